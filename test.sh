@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds the test configuration (ASan + UBSan) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLARA_SANITIZE=ON \
+      -DVELLARA_TESTS=ON -DVELLARA_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

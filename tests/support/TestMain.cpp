@@ -1,0 +1,32 @@
+// The main of every test executable: Qt runs headless (offscreen unless a platform is set),
+// the logical DPI is fixed at 96 and the profile store lives in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "support/TestEnvironment.h"
+
+#include <string>
+
+namespace {
+std::string g_configFolder;
+}
+
+const char* TestConfigFolder() { return g_configFolder.c_str(); }
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_FONT_DPI", "96", 1);
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+  QTemporaryDir configDir;
+  g_configFolder = configDir.path().toStdString();
+  setenv("XDG_CONFIG_HOME", g_configFolder.c_str(), 1);
+
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  int rc = RUN_ALL_TESTS();
+  return rc;
+}
