@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "resources/ProgramResources.h"
 #include "support/TestEnvironment.h"
 
 #include <string>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", g_configFolder.c_str(), 1);
 
   QGuiApplication app(argc, argv);
+  RegisterProgramResources();
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   return rc;

@@ -1,0 +1,33 @@
+#include "resources/ProgramResources.h"
+
+#include "platform/base/Resource.h"
+
+namespace {
+
+struct StringEntry {
+  unsigned id;
+  const char* text;
+};
+
+// Each area of the program keeps its texts in a file of its own.
+#define VELLARA_STRING(id, text) {id, text},
+const StringEntry kEnglish[] = {
+#include "resources/en/strings_platform.inc"
+#include "resources/en/strings_geometry.inc"
+#include "resources/en/strings_dimensions.inc"
+#include "resources/en/strings_textformats.inc"
+    {0, nullptr}};
+const StringEntry kJapanese[] = {
+#include "resources/ja/strings_platform.inc"
+#include "resources/ja/strings_geometry.inc"
+#include "resources/ja/strings_dimensions.inc"
+#include "resources/ja/strings_textformats.inc"
+    {0, nullptr}};
+#undef VELLARA_STRING
+
+}  // namespace
+
+void RegisterProgramResources() {
+  for (const StringEntry* e = kEnglish; e->text; ++e) AfxRegisterString(LANG_ENGLISH_US, e->id, e->text);
+  for (const StringEntry* e = kJapanese; e->text; ++e) AfxRegisterString(LANG_JAPANESE_JP, e->id, e->text);
+}
