@@ -7,6 +7,7 @@
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;
 constexpr UINT CP_MACCP = 2;
+constexpr UINT CP_THREAD_ACP = 3;
 constexpr UINT CP_UTF8 = 65001;
 constexpr UINT CP_SJIS = 932;
 constexpr UINT CP_WESTERN = 1252;

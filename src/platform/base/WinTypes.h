@@ -51,6 +51,21 @@ using LPDWORD = DWORD*;
 using LPLONG = LONG*;
 using LPINT = int*;
 using LPWORD = WORD*;
+using PWSTR = WCHAR*;
+using LPBOOL = BOOL*;
+
+// COM-style result codes.
+using HRESULT = std::int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) {
+  return error == 0 ? 0 : static_cast<HRESULT>((error & 0xFFFFu) | 0x80070000u);
+}
 
 #ifndef TRUE
 #define TRUE 1
@@ -82,6 +97,7 @@ VELLARA_DECLARE_HANDLE(HENHMETAFILE);
 VELLARA_DECLARE_HANDLE(HKEY);
 VELLARA_DECLARE_HANDLE(HIMAGELIST);
 VELLARA_DECLARE_HANDLE(HMONITOR);
+VELLARA_DECLARE_HANDLE(HKL);
 #undef VELLARA_DECLARE_HANDLE
 using HANDLE = void*;
 using HGDIOBJ = void*;
