@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GeometryPrinters.h"
+
 #include <climits>
 #include <cstring>
 
