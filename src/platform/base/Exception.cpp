@@ -4,6 +4,14 @@
 #include <cerrno>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
+IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CFileException, CException)
+IMPLEMENT_DYNAMIC(CArchiveException, CException)
+
 BOOL CException::GetErrorMessage(LPTSTR buffer, UINT maxLength, UINT* helpContext) const {
   if (helpContext) *helpContext = 0;
   CString text = Describe();
@@ -32,7 +40,7 @@ int CFileException::OsErrorToException(LONG osError) {
     case ENOENT: return fileNotFound;
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return badPath;
     case EMFILE: case ENFILE: return tooManyOpenFiles;
-    case EACCES: case EPERM: case EROFS: return accessDenied;
+    case EACCES: case EPERM: case EROFS: case EBADF: return accessDenied;
     case EISDIR: return accessDenied;
     case ENOSPC: case EDQUOT: return diskFull;
     case ESPIPE: case EINVAL: return badSeek;

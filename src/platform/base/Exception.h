@@ -2,11 +2,12 @@
 // The class library's exceptions. They are thrown by pointer, as in the class library
 // (`throw new CArchiveException(...)`), and the catcher calls Delete().
 
+#include "platform/base/Object.h"
 #include "platform/base/String.h"
 
-class CException {
+class CException : public CObject {
+  DECLARE_DYNAMIC(CException)
  public:
-  virtual ~CException() = default;
   void Delete() { delete this; }
   // Writes a readable description; false when there is none.
   virtual BOOL GetErrorMessage(LPTSTR buffer, UINT maxLength, UINT* helpContext = nullptr) const;
@@ -14,27 +15,32 @@ class CException {
 };
 
 class CMemoryException : public CException {
+  DECLARE_DYNAMIC(CMemoryException)
  public:
   CString Describe() const override { return CString("Out of memory."); }
 };
 
 class CInvalidArgException : public CException {
+  DECLARE_DYNAMIC(CInvalidArgException)
  public:
   CString Describe() const override { return CString("Invalid argument."); }
 };
 
 class CNotSupportedException : public CException {
+  DECLARE_DYNAMIC(CNotSupportedException)
  public:
   CString Describe() const override { return CString("Operation not supported."); }
 };
 
 // Thrown after the user was already told of a problem; catchers show nothing more.
 class CUserException : public CException {
+  DECLARE_DYNAMIC(CUserException)
  public:
   CString Describe() const override { return CString(); }
 };
 
 class CFileException : public CException {
+  DECLARE_DYNAMIC(CFileException)
  public:
   enum {
     none, genericException, fileNotFound, badPath, tooManyOpenFiles, accessDenied,
@@ -52,6 +58,7 @@ class CFileException : public CException {
 };
 
 class CArchiveException : public CException {
+  DECLARE_DYNAMIC(CArchiveException)
  public:
   enum {
     none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema
