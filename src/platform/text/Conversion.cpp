@@ -1,0 +1,97 @@
+#include "platform/text/Conversion.h"
+
+#include <climits>
+#include <cstring>
+
+#include "platform/text/CodePageTables.h"
+#include "platform/text/ConversionCore.h"
+
+UINT ResolveCodePage(UINT codePage) {
+  switch (codePage) {
+    case CP_ACP:
+    case CP_OEMCP:  // the program has no separate console code page
+    case CP_THREAD_ACP:
+      return ResolveCodePage(GetACP());
+    case CP_MACCP:
+    case CP_MACROMAN:
+      return CP_MACROMAN;
+    case CP_WESTERN:
+    case CP_SJIS:
+    case CP_UTF8:
+      return codePage;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+size_t WideLength(LPCWSTR s) {
+  size_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
+                        int wideLength) {
+  UINT cp = ResolveCodePage(codePage);
+  if (cp == 0 || multiByte == nullptr || multiByteLength == 0 || multiByteLength < -1 || wideLength < 0 ||
+      (wideLength > 0 && wide == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = multiByteLength == -1 ? std::strlen(multiByte) + 1 : static_cast<size_t>(multiByteLength);
+  const BYTE* src = reinterpret_cast<const BYTE*>(multiByte);
+  bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
+  vellara::text::DecodeResult r;
+  if (wideLength == 0) {
+    vellara::text::CountSink<char16_t> sink;
+    r = vellara::text::Decode(cp, src, n, strict, sink);
+  } else {
+    vellara::text::BufferSink<char16_t> sink(wide, static_cast<size_t>(wideLength));
+    r = vellara::text::Decode(cp, src, n, strict, sink);
+  }
+  if (r.invalid) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  if (r.overflow || r.length > static_cast<size_t>(INT_MAX)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  return static_cast<int>(r.length);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR multiByte,
+                        int multiByteLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+  UINT cp = ResolveCodePage(codePage);
+  if (cp == 0 || wide == nullptr || wideLength == 0 || wideLength < -1 || multiByteLength < 0 ||
+      (multiByteLength > 0 && multiByte == nullptr) ||
+      (cp == CP_UTF8 && (defaultChar != nullptr || usedDefaultChar != nullptr))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = wideLength == -1 ? WideLength(wide) + 1 : static_cast<size_t>(wideLength);
+  vellara::text::DefaultChar fallback = vellara::text::MakeDefaultChar(cp, defaultChar);
+  bool strict = cp == CP_UTF8 && (flags & WC_ERR_INVALID_CHARS) != 0;
+  vellara::text::EncodeResult r;
+  if (multiByteLength == 0) {
+    vellara::text::CountSink<char> sink;
+    r = vellara::text::Encode(cp, wide, n, strict, fallback, sink);
+  } else {
+    vellara::text::BufferSink<char> sink(multiByte, static_cast<size_t>(multiByteLength));
+    r = vellara::text::Encode(cp, wide, n, strict, fallback, sink);
+  }
+  if (r.invalid) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  if (r.overflow || r.length > static_cast<size_t>(INT_MAX)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (usedDefaultChar) *usedDefaultChar = r.usedDefault ? TRUE : FALSE;
+  return static_cast<int>(r.length);
+}
