@@ -8,6 +8,7 @@
 // As in the registry, section and value names are compared without regard to ASCII case, and
 // a value has one kind: reading it as another kind gives the default. Strings are stored as
 // UTF-8 and come back in the program code page. With no file open the values live in memory.
+// The store belongs to the UI thread.
 //
 // File form: "[section]" lines, then "name=value" lines; an int is decimal ("name=-1"), a
 // string quoted ("name=\"C:\\path\""), a binary value hex ("name=hex:2C00FF"). In names the
