@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+IMPLEMENT_DYNAMIC(CMapper, CObject)
+
 namespace {
 // Only the low 16 bits of a device coordinate survive the shift, as in the stored formulas.
 Fixed DeviceToFixed(LONG v) { return Fixed::FromRaw(static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 16)); }

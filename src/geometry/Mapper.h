@@ -5,11 +5,15 @@
 // pages, off-screen bitmaps and pictures.
 
 #include "geometry/Fixed.h"
+#include "platform/base/Object.h"
 #include "platform/base/Rect.h"
 
-class CMapper {
+class CMapper : public CObject {
+  DECLARE_DYNAMIC(CMapper)
+
  public:
-  virtual ~CMapper() = default;
+  CMapper() = default;
+  ~CMapper() override = default;
 
   virtual Fixed ScaleFixed(Fixed length) const { return length; }
   virtual int ScaleInt(int length) const { return length; }
@@ -38,7 +42,7 @@ class CMapper {
 };
 
 // Multiplies by a factor after subtracting an origin: printing, previews, image export and
-// the slide show build one on the stack.
+// the slide show build one on the stack. It reports CMapper's run-time class.
 class CFactorMapper : public CMapper {
  public:
   CFactorMapper(double factor, const LongPoint& origin) : m_factor(factor), m_origin(origin) {}
