@@ -278,7 +278,8 @@ int CString::Insert(int index, char ch) {
 int CString::Insert(int index, const char* s) {
   if (index < 0) index = 0;
   if (index > GetLength()) index = GetLength();
-  if (s) m_s.insert(static_cast<size_t>(index), s);
+  // Copied first: the text may point into this string.
+  if (s) m_s.insert(static_cast<size_t>(index), std::string(s));
   return GetLength();
 }
 
