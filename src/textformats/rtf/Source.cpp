@@ -1,0 +1,22 @@
+#include "textformats/rtf/Source.h"
+
+namespace text_format_rtf {
+
+std::size_t std_source::read(char* buffer, std::size_t size) {
+  if (!buffer || size == 0 || !m_stream) return 0;
+  m_stream.read(buffer, static_cast<std::streamsize>(size));
+  const std::streamsize got = m_stream.gcount();
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+void std_logger::debug(const char* text) { m_stream << "DEBUG   : " << (text ? text : "") << '\n'; }
+
+void std_logger::warning(int, const char* text) {
+  m_stream << "WARNING : " << (text ? text : "") << '\n';
+}
+
+void std_logger::error(int, const char* text) {
+  m_stream << "ERROR   : " << (text ? text : "") << '\n';
+}
+
+}  // namespace text_format_rtf
