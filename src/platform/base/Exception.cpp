@@ -8,6 +8,7 @@ IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
@@ -64,6 +65,7 @@ CString CArchiveException::Describe() const {
 void AfxThrowMemoryException() { throw new CMemoryException(); }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException(); }
+void AfxThrowResourceException() { throw new CResourceException(); }
 void AfxThrowUserException() { throw new CUserException(); }
 void AfxThrowFileException(int cause, LONG osError, LPCTSTR fileName) {
   throw new CFileException(cause, osError, fileName);

@@ -32,6 +32,13 @@ class CNotSupportedException : public CException {
   CString Describe() const override { return CString("Operation not supported."); }
 };
 
+// A drawing object or other system resource could not be made.
+class CResourceException : public CException {
+  DECLARE_DYNAMIC(CResourceException)
+ public:
+  CString Describe() const override { return CString("A required resource was unavailable."); }
+};
+
 // Thrown after the user was already told of a problem; catchers show nothing more.
 class CUserException : public CException {
   DECLARE_DYNAMIC(CUserException)
@@ -73,6 +80,7 @@ class CArchiveException : public CException {
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowNotSupportedException();
+[[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowUserException();
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, LPCTSTR fileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCTSTR fileName = nullptr);
