@@ -17,3 +17,29 @@ IMPLEMENT_DYNAMIC(CMapWordToOb, CObject)
 IMPLEMENT_DYNAMIC(CMapStringToPtr, CObject)
 IMPLEMENT_DYNAMIC(CMapStringToOb, CObject)
 IMPLEMENT_DYNAMIC(CMapStringToString, CObject)
+
+void CObArray::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(GetSize()));
+    for (CObject* pOb : m_data) ar << pOb;
+    return;
+  }
+  DWORD_PTR count = ar.ReadCount();
+  RemoveAll();
+  // Each object takes at least two bytes of the stream, so the array grows with what is read.
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    CObject* pOb = ar.ReadObject(nullptr);
+    Add(pOb);
+  }
+}
+
+void CObList::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
+    for (CNode* n = m_pNodeHead; n; n = n->pNext) ar << n->data;
+    return;
+  }
+  for (DWORD_PTR count = ar.ReadCount(); count > 0; --count) AddTail(ar.ReadObject(nullptr));
+}

@@ -3,6 +3,7 @@
 // iteration, and hash maps. A bad index or position throws CInvalidArgException; a size that
 // cannot be allocated throws CMemoryException.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -152,6 +153,9 @@ class CArray : public CObject {
       AfxThrowInvalidArgException();
     m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
   }
+
+  // The element count, then the elements (SerializeElements).
+  void Serialize(CArchive& ar) override;
 
  protected:
   std::size_t Checked(INT_PTR nIndex) const {
@@ -309,6 +313,9 @@ class CList : public CObject {
     while (nIndex-- > 0) n = n->pNext;
     return ToPos(n);
   }
+
+  // The element count, then the elements; loading appends to the list.
+  void Serialize(CArchive& ar) override;
 
  protected:
   static POSITION ToPos(CNode* n) { return reinterpret_cast<POSITION>(n); }
@@ -503,6 +510,9 @@ class CMap : public CObject {
 
 class CObArray : public CArray<CObject*, CObject*> {
   DECLARE_SERIAL(CObArray)
+ public:
+  // The element count, then each element as an object record.
+  void Serialize(CArchive& ar) override;
 };
 class CPtrArray : public CArray<void*, void*> {
   DECLARE_DYNAMIC(CPtrArray)
@@ -527,6 +537,8 @@ class CObList : public CList<CObject*, CObject*> {
   DECLARE_SERIAL(CObList)
  public:
   explicit CObList(INT_PTR nBlockSize = 10) : CList(nBlockSize) {}
+  // The element count, then each element as an object record; loading appends to the list.
+  void Serialize(CArchive& ar) override;
 };
 class CPtrList : public CList<void*, void*> {
   DECLARE_DYNAMIC(CPtrList)
@@ -644,3 +656,80 @@ class CTypedPtrMap : public BASE_CLASS {
     rValue = static_cast<VALUE>(v);
   }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Archive forms
+
+#include "platform/files/Archive.h"
+
+// How CArray and CList store their elements: CStrings in their archive form, other plain
+// values as their bytes in memory (little-endian). Specialise it for an element type with an
+// archive form of its own.
+template <class TYPE>
+void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount) {
+  if (nCount <= 0) return;
+  if constexpr (std::is_same_v<TYPE, CString>) {
+    for (INT_PTR i = 0; i < nCount; ++i) {
+      if (ar.IsStoring()) {
+        ar << pElements[i];
+      } else {
+        ar >> pElements[i];
+      }
+    }
+  } else if constexpr (std::is_trivially_copyable_v<TYPE> && !std::is_pointer_v<TYPE>) {
+    BYTE* p = reinterpret_cast<BYTE*>(pElements);
+    std::size_t left = static_cast<std::size_t>(nCount) * sizeof(TYPE);
+    while (left) {
+      UINT piece = static_cast<UINT>(left < 0x40000000u ? left : 0x40000000u);
+      if (ar.IsStoring()) {
+        ar.Write(p, piece);
+      } else {
+        ar.Read(p, piece);
+      }
+      p += piece;
+      left -= piece;
+    }
+  } else {
+    AfxThrowNotSupportedException();
+  }
+}
+
+namespace vellara_detail {
+// Elements are read a piece at a time, so that a lying count runs into the end of the stream
+// rather than into a huge allocation.
+constexpr std::size_t kLoadPieceBytes = 0x10000;
+}  // namespace vellara_detail
+
+template <class TYPE, class ARG_TYPE>
+void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(GetSize()));
+    SerializeElements<TYPE>(ar, GetData(), GetSize());
+    return;
+  }
+  DWORD_PTR count = ar.ReadCount();
+  RemoveAll();
+  const INT_PTR piece = static_cast<INT_PTR>(std::max<std::size_t>(1, vellara_detail::kLoadPieceBytes / sizeof(TYPE)));
+  for (INT_PTR done = 0, total = static_cast<INT_PTR>(count); done < total;) {
+    INT_PTR n = total - done < piece ? total - done : piece;
+    SetSize(done + n);
+    SerializeElements<TYPE>(ar, GetData() + done, n);
+    done += n;
+  }
+}
+
+template <class TYPE, class ARG_TYPE>
+void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
+  CObject::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
+    for (CNode* n = m_pNodeHead; n; n = n->pNext) SerializeElements<TYPE>(ar, &n->data, 1);
+    return;
+  }
+  for (DWORD_PTR count = ar.ReadCount(); count > 0; --count) {
+    TYPE value{};
+    SerializeElements<TYPE>(ar, &value, 1);
+    AddTail(value);
+  }
+}

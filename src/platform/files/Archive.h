@@ -1,0 +1,236 @@
+#pragma once
+// CArchive: the class library's binary archive over a CFile, byte for byte. Scalars are
+// little-endian without padding; strings carry the class library's length prefix; objects are
+// written as class records, class references and object back-references sharing one index
+// sequence from 1. Reading checks every tag, index, length and class against what is there and
+// throws CArchiveException (endOfFile, badIndex, badClass, badSchema...) on a bad stream.
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "platform/base/Object.h"
+#include "platform/base/String.h"
+#include "platform/files/File.h"
+
+class CDocument;
+
+class CArchive {
+ public:
+  enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
+
+  // nBufSize is the size of the archive's buffer (4096 by the class library's default); a
+  // caller's lpBuf of that size may be given. Memory files are read and written in place.
+  CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096, void* lpBuf = nullptr);
+  // Closes the archive (flushing a storing one) unless bNoFlushOnDelete was given; errors of
+  // that last flush are dropped, so call Close() where they matter.
+  ~CArchive();
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  BOOL IsLoading() const { return (m_nMode & load) != 0; }
+  BOOL IsStoring() const { return (m_nMode & load) == 0; }
+  BOOL IsByteSwapping() const { return FALSE; }
+  // True when everything read into the buffer has been consumed.
+  BOOL IsBufferEmpty() const { return m_lpBufCur == m_lpBufMax; }
+  CFile* GetFile() const { return m_pFile; }
+
+  // Raw blocks. Read throws endOfFile when fewer than nMax bytes remain.
+  UINT Read(void* lpBuf, UINT nMax);
+  void Write(const void* lpBuf, UINT nMax);
+  // Storing: writes the buffer to the file. Loading: gives back to the file what the buffer
+  // holds unread, so the file position follows what was read.
+  void Flush();
+  void Close();
+  // Closes without writing anything more; never throws.
+  void Abort();
+
+  // Element counts: 16 bits, or 0xFFFF and 32 bits (and 0xFFFFFFFF and 64 bits beyond that).
+  void WriteCount(DWORD_PTR dwCount);
+  DWORD_PTR ReadCount();
+
+  // Object records. A class that cannot be stored throws CNotSupportedException on writing.
+  void WriteObject(const CObject* pOb);
+  // The object read: new, an earlier object again, or null. With pClassRefRequested the
+  // object must be of that kind (badClass otherwise).
+  CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+  void WriteClass(const CRuntimeClass* pClassRef);
+  // The class of the next class record or reference; the stored schema goes to *pSchema, or
+  // becomes GetObjectSchema() when pSchema is null. An object reference in place of a class
+  // throws badIndex unless pObTag is given, which then receives it (and null is returned).
+  CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr, UINT* pSchema = nullptr,
+                           DWORD* pObTag = nullptr);
+  void SerializeClass(const CRuntimeClass* pClassRef);
+  // Gives the object the next index without writing it, so that later writes refer to it.
+  void MapObject(const CObject* pOb);
+  // The schema stored for the object being read, for its whole Serialize call; (UINT)-1 when
+  // Serialize was called directly rather than through ReadObject.
+  UINT GetObjectSchema() const { return m_nObjectSchema; }
+  void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
+
+  // Scalars, little-endian. bool is one byte 0 or 1; WCHAR two bytes.
+  CArchive& operator<<(BYTE by) { return Put(by); }
+  CArchive& operator<<(char ch) { return Put(ch); }
+  CArchive& operator<<(signed char ch) { return Put(ch); }
+  CArchive& operator<<(bool b) { return Put(static_cast<BYTE>(b ? 1 : 0)); }
+  CArchive& operator<<(WORD w) { return Put(w); }
+  CArchive& operator<<(short s) { return Put(s); }
+  CArchive& operator<<(WCHAR ch) { return Put(ch); }
+  CArchive& operator<<(int i) { return Put(i); }
+  CArchive& operator<<(unsigned u) { return Put(u); }
+  CArchive& operator<<(long l) { return Put(static_cast<std::int64_t>(l)); }
+  CArchive& operator<<(unsigned long u) { return Put(static_cast<std::uint64_t>(u)); }
+  CArchive& operator<<(long long l) { return Put(static_cast<std::int64_t>(l)); }
+  CArchive& operator<<(unsigned long long u) { return Put(static_cast<std::uint64_t>(u)); }
+  CArchive& operator<<(float f) { return Put(f); }
+  CArchive& operator<<(double d) { return Put(d); }
+
+  CArchive& operator>>(BYTE& by) { return Get(by); }
+  CArchive& operator>>(char& ch) { return Get(ch); }
+  CArchive& operator>>(signed char& ch) { return Get(ch); }
+  CArchive& operator>>(bool& b) {
+    BYTE v;
+    Get(v);
+    b = v != 0;
+    return *this;
+  }
+  CArchive& operator>>(WORD& w) { return Get(w); }
+  CArchive& operator>>(short& s) { return Get(s); }
+  CArchive& operator>>(WCHAR& ch) { return Get(ch); }
+  CArchive& operator>>(int& i) { return Get(i); }
+  CArchive& operator>>(unsigned& u) { return Get(u); }
+  CArchive& operator>>(long& l) { return GetAs<std::int64_t>(l); }
+  CArchive& operator>>(unsigned long& u) { return GetAs<std::uint64_t>(u); }
+  CArchive& operator>>(long long& l) { return GetAs<std::int64_t>(l); }
+  CArchive& operator>>(unsigned long long& u) { return GetAs<std::uint64_t>(u); }
+  CArchive& operator>>(float& f) { return Get(f); }
+  CArchive& operator>>(double& d) { return Get(d); }
+
+  // Strings: the length prefix, then the bytes (no terminator). A string stored with the
+  // Unicode marker is converted from UTF-16 to the program code page.
+  CArchive& operator<<(const CString& s);
+  CArchive& operator<<(const char* psz) { return *this << CString(psz); }
+  CArchive& operator<<(char* psz) { return *this << CString(psz); }
+  CArchive& operator>>(CString& s);
+
+  // Object pointers go through WriteObject/ReadObject. Reading into a typed pointer requires
+  // the object to be of that class or derived from it (badClass otherwise).
+  CArchive& operator<<(const CObject* pOb) {
+    WriteObject(pOb);
+    return *this;
+  }
+  template <class T>
+  CArchive& operator<<(T* pOb) {
+    static_assert(std::is_base_of_v<CObject, T>, "only CObject pointers can be archived");
+    WriteObject(pOb);
+    return *this;
+  }
+  CArchive& operator>>(CObject*& pOb) {
+    pOb = ReadObject(nullptr);
+    return *this;
+  }
+  CArchive& operator>>(const CObject*& pOb) {
+    pOb = ReadObject(nullptr);
+    return *this;
+  }
+  template <class T>
+  CArchive& operator>>(T*& pOb) {
+    static_assert(std::is_base_of_v<CObject, T>, "only CObject pointers can be archived");
+    pOb = static_cast<T*>(ReadObject(std::remove_const_t<T>::GetThisClass()));
+    return *this;
+  }
+
+  // Structures as their Windows layout: x then y, cx then cy, left, top, right, bottom.
+  CArchive& operator<<(const POINT& pt) { return *this << pt.x << pt.y; }
+  CArchive& operator<<(const SIZE& sz) { return *this << sz.cx << sz.cy; }
+  CArchive& operator<<(const RECT& rc) { return *this << rc.left << rc.top << rc.right << rc.bottom; }
+  CArchive& operator>>(POINT& pt) { return *this >> pt.x >> pt.y; }
+  CArchive& operator>>(SIZE& sz) { return *this >> sz.cx >> sz.cy; }
+  CArchive& operator>>(RECT& rc) { return *this >> rc.left >> rc.top >> rc.right >> rc.bottom; }
+
+  CDocument* m_pDocument = nullptr;
+  UINT m_nMode;
+  CString m_strFileName;
+
+  // Tags of the object records.
+  static constexpr WORD wNullTag = 0x0000;
+  static constexpr WORD wNewClassTag = 0xFFFF;
+  static constexpr WORD wClassTag = 0x8000;
+  static constexpr DWORD dwBigClassTag = 0x80000000u;
+  static constexpr WORD wBigObjectTag = 0x7FFF;
+  static constexpr DWORD nMaxMapCount = 0x3FFFFFFEu;
+
+ private:
+  template <class T>
+  CArchive& Put(T v) {
+    if (m_nMode & load) ThrowWrongDirection();
+    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) MakeRoom(sizeof(T));
+    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swapped(v);
+    std::memcpy(m_lpBufCur, &v, sizeof(T));
+    m_lpBufCur += sizeof(T);
+    return *this;
+  }
+  template <class T>
+  CArchive& Get(T& v) {
+    if (!(m_nMode & load)) ThrowWrongDirection();
+    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) FillBuffer(sizeof(T));
+    std::memcpy(&v, m_lpBufCur, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swapped(v);
+    m_lpBufCur += sizeof(T);
+    return *this;
+  }
+  template <class S, class T>
+  CArchive& GetAs(T& v) {
+    S s;
+    Get(s);
+    v = static_cast<T>(s);
+    return *this;
+  }
+  template <class T>
+  static T Swapped(T v) {
+    BYTE b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
+    std::memcpy(&v, b, sizeof(T));
+    return v;
+  }
+
+  [[noreturn]] void ThrowWrongDirection() const;
+  [[noreturn]] void Throw(int cause) const;
+  // Storing: makes room for n more bytes in the buffer.
+  void MakeRoom(std::size_t n);
+  // Loading: makes at least n unread bytes available, or throws endOfFile.
+  void FillBuffer(std::size_t n);
+  void CheckCount() const;
+  // Reads a string's bytes of the given length in pieces, so that a lying length runs into
+  // the end of the stream rather than into a huge allocation.
+  void ReadBytes(std::string& out, ULONGLONG length);
+
+  // Storing: object and class addresses to their index (open addressing).
+  struct StoreMap {
+    std::vector<std::pair<const void*, DWORD>> slots;
+    std::size_t count = 0;
+    DWORD Find(const void* key) const;
+    void Insert(const void* key, DWORD index);
+  };
+  // Loading: what each index stands for. Index 0 is the null object.
+  struct LoadEntry {
+    void* p;
+    UINT schema;  // the stored schema of a class entry
+    bool isClass;
+  };
+
+  CFile* m_pFile;
+  BYTE* m_lpBufStart = nullptr;
+  BYTE* m_lpBufCur = nullptr;
+  BYTE* m_lpBufMax = nullptr;
+  std::vector<BYTE> m_ownBuffer;
+  std::size_t m_nBufSize;
+  bool m_bDirect = false;    // the buffer is the memory file's own block
+  UINT m_nObjectSchema = static_cast<UINT>(-1);
+  DWORD m_nMapCount = 1;
+  StoreMap m_storeMap;
+  std::vector<LoadEntry> m_loadArray;
+};
