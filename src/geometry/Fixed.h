@@ -10,6 +10,8 @@
 
 #include "platform/base/WinTypes.h"
 
+class CArchive;
+
 // Truncation toward zero of a double to 32 bits. Values that do not fit (and NaN) give
 // INT32_MIN, the "integer indefinite" of the hardware conversion, rather than undefined
 // behaviour.
@@ -251,3 +253,8 @@ constexpr LongRect MakeLongRect(const LongPoint& a, const LongPoint& b) {
 
 // A rectangle of zero width or height is empty here.
 constexpr bool IsLongRectEmpty(const LongRect& r) { return r.top >= r.bottom || r.left >= r.right; }
+
+// The stored form of a point in every shape and edge: x then y, each a little-endian int32.
+// Reading from a storing archive or writing to a loading one throws CArchiveException.
+CArchive& operator<<(CArchive& ar, const LongPoint& p);
+CArchive& operator>>(CArchive& ar, LongPoint& p);
