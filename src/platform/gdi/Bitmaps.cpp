@@ -1,0 +1,551 @@
+// Bitmaps: device-dependent bitmaps, DIB sections with the Windows row order and stride, their
+// pixels as the raster engine sees them, and the conversions to and from packed DIBs.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/Resource.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/GdiInternal.h"
+
+namespace gdi {
+
+namespace {
+
+constexpr long long kMaxBitmapBytes = 1LL << 30;
+constexpr int kMaxBitmapSide = 1 << 16;
+
+int MaskShift(DWORD mask) {
+  int s = 0;
+  while (mask && !(mask & 1)) { mask >>= 1; ++s; }
+  return s;
+}
+int MaskBits(DWORD mask) {
+  mask >>= MaskShift(mask);
+  int n = 0;
+  while (mask & 1) { mask >>= 1; ++n; }
+  return n;
+}
+uint32_t Expand(uint32_t v, DWORD mask) {
+  if (!mask) return 0;
+  const int bits = MaskBits(mask);
+  const uint32_t c = (v & mask) >> MaskShift(mask);
+  if (bits >= 8) return c >> (bits - 8);
+  const uint32_t max = (1u << bits) - 1;
+  return (c * 255 + max / 2) / max;
+}
+uint32_t Pack(uint32_t c8, DWORD mask) {
+  if (!mask) return 0;
+  const int bits = MaskBits(mask);
+  const uint32_t c = bits >= 8 ? (c8 << (bits - 8)) : (c8 * ((1u << bits) - 1) + 127) / 255;
+  return (c << MaskShift(mask)) & mask;
+}
+
+bool StandardMasks(const DWORD* m) { return m[0] == 0x00FF0000 && m[1] == 0x0000FF00 && m[2] == 0x000000FF; }
+
+}  // namespace
+
+int DibStride(int width, int bpp) {
+  return static_cast<int>(((static_cast<long long>(width) * bpp + 31) / 32) * 4);
+}
+
+void DefaultMasks(int bpp, DWORD compression, DWORD* masks) {
+  if (compression == BI_BITFIELDS) return;
+  if (bpp == 16) {
+    masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+  } else if (bpp == 32 || bpp == 24) {
+    masks[0] = 0x00FF0000; masks[1] = 0x0000FF00; masks[2] = 0x000000FF;
+  } else {
+    masks[0] = masks[1] = masks[2] = 0;
+  }
+}
+
+uint32_t DecodePixel(const PixelLayout& f, const uint8_t* row, int x) {
+  switch (f.bpp) {
+    case 32: {
+      uint32_t v;
+      std::memcpy(&v, row + x * 4, 4);
+      if (StandardMasks(f.masks)) return v;
+      return (Expand(v, f.masks[0]) << 16) | (Expand(v, f.masks[1]) << 8) | Expand(v, f.masks[2]);
+    }
+    case 24: {
+      const uint8_t* p = row + x * 3;
+      return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+    }
+    case 16: {
+      const uint32_t v = row[x * 2] | (static_cast<uint32_t>(row[x * 2 + 1]) << 8);
+      return (Expand(v, f.masks[0]) << 16) | (Expand(v, f.masks[1]) << 8) | Expand(v, f.masks[2]);
+    }
+    default: {
+      unsigned index;
+      if (f.bpp == 8) index = row[x];
+      else if (f.bpp == 4) index = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+      else index = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      if (!f.colors || index >= f.colors->size()) return 0;
+      const RGBQUAD& q = (*f.colors)[index];
+      return (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
+    }
+  }
+}
+
+unsigned NearestIndex(const std::vector<RGBQUAD>& colors, uint32_t pixel) {
+  const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+  unsigned best = 0;
+  long long bestDistance = -1;
+  for (size_t i = 0; i < colors.size(); ++i) {
+    const long long dr = colors[i].rgbRed - r, dg = colors[i].rgbGreen - g, db = colors[i].rgbBlue - b;
+    const long long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = static_cast<unsigned>(i);
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+void EncodePixel(const PixelLayout& f, uint8_t* row, int x, uint32_t v) {
+  switch (f.bpp) {
+    case 32: {
+      uint32_t out = v;
+      if (!StandardMasks(f.masks))
+        out = Pack((v >> 16) & 0xFF, f.masks[0]) | Pack((v >> 8) & 0xFF, f.masks[1]) | Pack(v & 0xFF, f.masks[2]);
+      std::memcpy(row + x * 4, &out, 4);
+      return;
+    }
+    case 24: {
+      uint8_t* p = row + x * 3;
+      p[0] = v & 0xFF;
+      p[1] = (v >> 8) & 0xFF;
+      p[2] = (v >> 16) & 0xFF;
+      return;
+    }
+    case 16: {
+      const uint32_t out = Pack((v >> 16) & 0xFF, f.masks[0]) | Pack((v >> 8) & 0xFF, f.masks[1]) | Pack(v & 0xFF, f.masks[2]);
+      row[x * 2] = out & 0xFF;
+      row[x * 2 + 1] = (out >> 8) & 0xFF;
+      return;
+    }
+    default: {
+      const unsigned index = f.colors ? NearestIndex(*f.colors, v) : 0;
+      if (f.bpp == 8) {
+        row[x] = static_cast<uint8_t>(index);
+      } else if (f.bpp == 4) {
+        const int shift = (x & 1) ? 0 : 4;
+        row[x >> 1] = static_cast<uint8_t>((row[x >> 1] & ~(0x0F << shift)) | ((index & 0x0F) << shift));
+      } else {
+        const int bit = 7 - (x & 7);
+        row[x >> 3] = static_cast<uint8_t>((row[x >> 3] & ~(1 << bit)) | ((index & 1) << bit));
+      }
+      return;
+    }
+  }
+}
+
+PixelLayout LayoutOf(const Bitmap& b) {
+  PixelLayout f;
+  f.bpp = b.bpp;
+  std::copy(b.masks, b.masks + 3, f.masks);
+  f.colors = &b.colors;
+  return f;
+}
+
+Bitmap::~Bitmap() { delete[] bits; }
+
+uint32_t ReadPixel(const Bitmap& b, int x, int y) { return DecodePixel(LayoutOf(b), b.Row(y), x); }
+
+void WritePixel(Bitmap& b, int x, int y, uint32_t value) { EncodePixel(LayoutOf(b), b.Row(y), x, value); }
+
+void SetUpSurfaces(Bitmap& b) {
+  b.alias = QImage();
+  b.shadow = QImage();
+  const bool plain32 = b.bpp == 32 && StandardMasks(b.masks);
+  if (plain32)
+    b.alias = QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32);
+  else if (b.bpp == 24)
+    b.alias = QImage(b.bits, b.width, b.height, b.stride, QImage::Format_BGR888);
+  else
+    b.shadow = QImage(b.width, b.height, QImage::Format_RGB32);
+}
+
+void ImportShadow(Bitmap& b, const QRect& box) {
+  if (b.Direct() || b.shadow.isNull()) return;
+  const QRect r = box.intersected(QRect(0, 0, b.width, b.height));
+  const PixelLayout f = LayoutOf(b);
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(b.shadow.scanLine(y));
+    const uint8_t* row = b.Row(y);
+    for (int x = r.left(); x <= r.right(); ++x) out[x] = DecodePixel(f, row, x) | 0xFF000000u;
+  }
+}
+
+void ExportShadow(Bitmap& b, const QRect& box) {
+  if (b.Direct() || b.shadow.isNull()) return;
+  const QRect r = box.intersected(QRect(0, 0, b.width, b.height));
+  const PixelLayout f = LayoutOf(b);
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(b.shadow.constScanLine(y));
+    uint8_t* row = b.Row(y);
+    for (int x = r.left(); x <= r.right(); ++x) EncodePixel(f, row, x, in[x] & 0x00FFFFFF);
+  }
+}
+
+bool ReadDibFormat(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out) {
+  if (!info) return false;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const DWORD size = h.biSize;
+  const uint8_t* afterHeader;
+  if (size == sizeof(BITMAPCOREHEADER)) {
+    const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(info);
+    out.width = core->bcWidth;
+    out.height = core->bcHeight;
+    out.topDown = false;
+    out.layout.bpp = core->bcBitCount;
+    out.compression = BI_RGB;
+    if (core->bcPlanes != 1) return false;
+    afterHeader = reinterpret_cast<const uint8_t*>(info) + size;
+    if (out.layout.bpp <= 8) {
+      // Core tables hold three bytes per colour.
+      const int n = 1 << out.layout.bpp;
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* t = afterHeader + i * 3;
+        out.colors.push_back(RGBQUAD{t[0], t[1], t[2], 0});
+      }
+    }
+  } else {
+    if (size != 40 && size != 52 && size != 56 && size != 108 && size != 124) return false;
+    if (h.biPlanes != 1) return false;
+    if (h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
+    out.width = h.biWidth;
+    out.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    out.topDown = h.biHeight < 0;
+    out.layout.bpp = h.biBitCount;
+    out.compression = h.biCompression;
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(info);
+    afterHeader = base + size;
+    if (h.biCompression == BI_BITFIELDS) {
+      if (h.biBitCount != 16 && h.biBitCount != 32) return false;
+      const uint8_t* m = size == 40 ? afterHeader : base + 40;
+      std::memcpy(out.layout.masks, m, 12);
+      if (size == 40) afterHeader += 12;
+      if (!out.layout.masks[0] && !out.layout.masks[1] && !out.layout.masks[2]) return false;
+    } else if (h.biCompression != BI_RGB) {
+      return false;
+    }
+    if (h.biBitCount <= 8) {
+      const DWORD full = 1u << h.biBitCount;
+      const DWORD n = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
+      if (usage == DIB_PAL_COLORS) {
+        const auto* idx = reinterpret_cast<const WORD*>(afterHeader);
+        for (DWORD i = 0; i < n; ++i) {
+          const COLORREF c = dc ? ResolveColor(*dc, PALETTEINDEX(idx[i])) : 0;
+          out.colors.push_back(RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0});
+        }
+      } else {
+        const auto* q = reinterpret_cast<const RGBQUAD*>(afterHeader);
+        out.colors.assign(q, q + n);
+      }
+    }
+  }
+  const int bpp = out.layout.bpp;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  if (out.width <= 0 || out.width > kMaxBitmapSide || out.height > kMaxBitmapSide) return false;
+  out.stride = DibStride(out.width, bpp);
+  if (static_cast<long long>(out.stride) * out.height > kMaxBitmapBytes) return false;
+  DefaultMasks(bpp, out.compression, out.layout.masks);
+  return true;
+}
+
+Bitmap* NewBitmap(int width, int height, int bpp, int stride, bool dib) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+  if (static_cast<long long>(stride) * height > kMaxBitmapBytes) return nullptr;
+  auto* b = new Bitmap();
+  b->dib = dib;
+  b->width = width;
+  b->height = height;
+  b->bpp = bpp;
+  b->stride = stride;
+  b->bits = new (std::nothrow) uint8_t[static_cast<size_t>(stride) * height]();
+  if (!b->bits) {
+    delete b;
+    return nullptr;
+  }
+  DefaultMasks(bpp, BI_RGB, b->masks);
+  return b;
+}
+
+Bitmap* NewDeviceBitmap(int width, int height, bool mono) {
+  Bitmap* b = mono ? NewBitmap(width, height, 1, ((width + 15) / 16) * 2, false)
+                   : NewBitmap(width, height, 32, width * 4, false);
+  if (!b) return nullptr;
+  if (mono) {
+    b->colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+  } else {
+    // Device bitmaps carry no alpha: keep the byte opaque as Qt expects of RGB32.
+    auto* p = reinterpret_cast<uint32_t*>(b->bits);
+    std::fill(p, p + static_cast<size_t>(width) * height, 0xFF000000u);
+  }
+  SetUpSurfaces(*b);
+  Register(b);
+  return b;
+}
+
+// Copies DIB rows into a bitmap; rows are counted from the bottom for bottom-up DIBs.
+int WriteDibRows(Bitmap& b, UINT startScan, UINT scanLines, const void* bits, const DibFormat& f) {
+  if (!bits || f.width <= 0) return 0;
+  const auto* src = static_cast<const uint8_t*>(bits);
+  int written = 0;
+  const int w = std::min(f.width, b.width);
+  for (UINT i = 0; i < scanLines; ++i) {
+    const long long scan = static_cast<long long>(startScan) + i;
+    if (scan >= f.height) break;
+    // Scan s of the DIB: memory row i of the given block.
+    const int dibRow = static_cast<int>(scan);
+    const int topRow = f.topDown ? dibRow : f.height - 1 - dibRow;
+    const int y = topRow;
+    if (y < 0 || y >= b.height) continue;
+    const uint8_t* row = src + static_cast<size_t>(i) * f.stride;
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = DecodePixel(f.Layout(), row, x);
+      if (!(f.layout.bpp == 32 && f.compression == BI_RGB)) v &= 0x00FFFFFF;
+      if (!b.dib && b.bpp == 32) v |= 0xFF000000u;
+      WritePixel(b, x, y, v);
+    }
+    ++written;
+  }
+  return written;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+namespace {
+
+HBITMAP Handle(Bitmap* b) { return static_cast<HBITMAP>(static_cast<void*>(static_cast<Object*>(b))); }
+
+}  // namespace
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
+  if (planes != 1) return nullptr;
+  if (width == 0 || height == 0) return Handle(DefaultBitmap());
+  if (width < 0 || height < 0) return nullptr;
+  if (bitCount != 1 && bitCount != 32) return nullptr;
+  Bitmap* b = NewDeviceBitmap(width, height, bitCount == 1);
+  if (!b) return nullptr;
+  if (bits) {
+    if (bitCount == 1) {
+      std::memcpy(b->bits, bits, static_cast<size_t>(b->stride) * height);
+    } else {
+      const auto* in = static_cast<const uint32_t*>(bits);
+      auto* out = reinterpret_cast<uint32_t*>(b->bits);
+      for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) out[i] = in[i] | 0xFF000000u;
+    }
+  }
+  return Handle(b);
+}
+
+HBITMAP CreateBitmapIndirect(const BITMAP* bitmap) {
+  if (!bitmap) return nullptr;
+  return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel, bitmap->bmBits);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  Dc* d = FindDc(dc);
+  if (!d || width < 0 || height < 0) return nullptr;
+  if (width == 0 || height == 0) return Handle(DefaultBitmap());
+  const bool mono = d->kind == DcKind::Memory && d->s.bitmap && d->s.bitmap->Mono();
+  Bitmap* b = NewDeviceBitmap(width, height, mono);
+  return b ? Handle(b) : nullptr;
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+  Dc* d = FindDc(dc);
+  if (!d || !header || header->biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  const int width = header->biWidth;
+  const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  const bool mono = d->kind == DcKind::Memory && d->s.bitmap && d->s.bitmap->Mono();
+  Bitmap* b = NewDeviceBitmap(width, height, mono);
+  if (!b) return nullptr;
+  if (init & CBM_INIT) {
+    DibFormat f;
+    if (!ReadDibFormat(info, usage, d, f)) {
+      Destroy(b);
+      return nullptr;
+    }
+    WriteDibRows(*b, 0, static_cast<UINT>(f.height), bits, f);
+  }
+  return Handle(b);
+}
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+  if (bits) *bits = nullptr;
+  if (section) return nullptr;  // file mappings are not offered
+  Dc* d = FindDc(dc);
+  DibFormat f;
+  if (!ReadDibFormat(info, usage, d, f)) return nullptr;
+  Bitmap* b = NewBitmap(f.width, f.height, f.layout.bpp, f.stride, true);
+  if (!b) return nullptr;
+  b->topDown = f.topDown;
+  b->compression = f.compression;
+  std::copy(f.layout.masks, f.layout.masks + 3, b->masks);
+  b->colors = f.colors;
+  if (info->bmiHeader.biSize == sizeof(BITMAPCOREHEADER)) {
+    b->header.biSize = sizeof(BITMAPINFOHEADER);
+    b->header.biWidth = f.width;
+    b->header.biHeight = f.height;
+    b->header.biPlanes = 1;
+    b->header.biBitCount = static_cast<WORD>(f.layout.bpp);
+  } else {
+    std::memcpy(&b->header, &info->bmiHeader, sizeof(BITMAPINFOHEADER));
+  }
+  b->header.biSizeImage = static_cast<DWORD>(static_cast<long long>(f.stride) * f.height);
+  SetUpSurfaces(*b);
+  Register(b);
+  if (bits) *bits = b->bits;
+  return Handle(b);
+}
+
+int GetBitmapObject(Bitmap& b, int size, LPVOID buffer) {
+  BITMAP bm{0, b.width, b.height, b.stride, 1, static_cast<WORD>(b.bpp), b.dib ? b.bits : nullptr};
+  if (!buffer) return b.dib ? static_cast<int>(sizeof(DIBSECTION)) : static_cast<int>(sizeof(BITMAP));
+  if (b.dib && size >= static_cast<int>(sizeof(DIBSECTION))) {
+    DIBSECTION ds{};
+    ds.dsBm = bm;
+    ds.dsBmih = b.header;
+    if (b.compression == BI_BITFIELDS) std::copy(b.masks, b.masks + 3, ds.dsBitfields);
+    std::memcpy(buffer, &ds, sizeof(ds));
+    return sizeof(DIBSECTION);
+  }
+  if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+  std::memcpy(buffer, &bm, sizeof(bm));
+  return sizeof(BITMAP);
+}
+
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
+  auto* b = FindAs<Bitmap>(bitmap, OBJ_BITMAP);
+  if (!b || b->stock) return 0;
+  DibFormat f;
+  if (!ReadDibFormat(info, usage, FindDc(dc), f)) return 0;
+  return WriteDibRows(*b, startScan, scanLines, bits, f);
+}
+
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bits, LPBITMAPINFO info, UINT usage) {
+  auto* b = FindAs<Bitmap>(bitmap, OBJ_BITMAP);
+  if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+  (void)dc;
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biBitCount == 0) {
+    // Describe the bitmap.
+    h.biWidth = b->width;
+    h.biHeight = b->height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(b->bpp);
+    h.biCompression = b->compression;
+    h.biSizeImage = static_cast<DWORD>(DibStride(b->width, b->bpp) * b->height);
+    h.biClrUsed = 0;
+    if (b->compression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER))
+      std::memcpy(reinterpret_cast<uint8_t*>(info) + sizeof(BITMAPINFOHEADER), b->masks, 12);
+    return b->height;
+  }
+  const int bpp = h.biBitCount;
+  const bool sameIndexed = bpp <= 8 && b->bpp == bpp;
+  if (bpp != 24 && bpp != 32 && !sameIndexed) return 0;
+  if (h.biCompression != BI_RGB) return 0;
+  const int outHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  const bool topDown = h.biHeight < 0;
+  if (h.biWidth != b->width || outHeight != b->height) return 0;
+  const int stride = DibStride(b->width, bpp);
+  h.biSizeImage = static_cast<DWORD>(stride * b->height);
+  if (sameIndexed && usage == DIB_RGB_COLORS) {
+    auto* table = info->bmiColors;
+    for (size_t i = 0; i < b->colors.size() && i < (1u << bpp); ++i) table[i] = b->colors[i];
+  }
+  if (!bits) return b->height;
+  auto* out = static_cast<uint8_t*>(bits);
+  PixelLayout f;
+  f.bpp = bpp;
+  DefaultMasks(bpp, BI_RGB, f.masks);
+  f.colors = &b->colors;
+  int copied = 0;
+  for (UINT i = 0; i < scanLines; ++i) {
+    const long long scan = static_cast<long long>(startScan) + i;
+    if (scan >= b->height) break;
+    const int y = topDown ? static_cast<int>(scan) : b->height - 1 - static_cast<int>(scan);
+    uint8_t* row = out + static_cast<size_t>(i) * stride;
+    if (sameIndexed) {
+      std::memcpy(row, b->Row(y), static_cast<size_t>(std::min(stride, b->stride)));
+    } else {
+      for (int x = 0; x < b->width; ++x) {
+        uint32_t v = ReadPixel(*b, x, y);
+        if (!(b->dib && b->bpp == 32)) v &= 0x00FFFFFF;
+        EncodePixel(f, row, x, v);
+      }
+    }
+    ++copied;
+  }
+  return copied;
+}
+
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
+  Dc* d = FindDc(dc);
+  if (!d || !d->s.bitmap || !d->s.bitmap->dib || !colors) return 0;
+  const auto& table = d->s.bitmap->colors;
+  if (start >= table.size()) return 0;
+  const UINT n = std::min<UINT>(count, static_cast<UINT>(table.size()) - start);
+  std::copy_n(table.begin() + start, n, colors);
+  return n;
+}
+
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors) {
+  Dc* d = FindDc(dc);
+  if (!d || !d->s.bitmap || !d->s.bitmap->dib || !colors) return 0;
+  auto& table = d->s.bitmap->colors;
+  if (start >= table.size()) return 0;
+  const UINT n = std::min<UINT>(count, static_cast<UINT>(table.size()) - start);
+  std::copy_n(colors, n, table.begin() + start);
+  return n;
+}
+
+HBITMAP LoadBitmapResource(UINT id) {
+  HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(id), RT_BITMAP);
+  if (!res) return nullptr;
+  const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, res)));
+  const DWORD size = SizeofResource(nullptr, res);
+  if (!data || size < sizeof(DWORD)) return nullptr;
+  // Validate the packed DIB against the bytes that are really there.
+  DWORD headerSize;
+  std::memcpy(&headerSize, data, 4);
+  if (headerSize > size) return nullptr;
+  if (headerSize != sizeof(BITMAPCOREHEADER) && headerSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  std::vector<uint8_t> copy(data, data + size);
+  copy.resize(size + 16);  // room for the masks a short header claims
+  DibFormat f;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(copy.data());
+  if (!ReadDibFormat(info, DIB_RGB_COLORS, nullptr, f)) return nullptr;
+  size_t tableBytes = f.colors.size() * (headerSize == sizeof(BITMAPCOREHEADER) ? 3 : 4);
+  if (headerSize == sizeof(BITMAPINFOHEADER) && f.compression == BI_BITFIELDS) tableBytes = 12;
+  const size_t bitsOffset = headerSize + tableBytes;
+  const size_t bitsBytes = static_cast<size_t>(f.stride) * f.height;
+  if (bitsOffset > size || bitsBytes > size - bitsOffset) return nullptr;
+  Bitmap* b = NewDeviceBitmap(f.width, f.height, f.layout.bpp == 1);
+  if (!b) return nullptr;
+  WriteDibRows(*b, 0, static_cast<UINT>(f.height), copy.data() + bitsOffset, f);
+  return Handle(b);
+}
+
+QImage PlatformBitmapImage(HBITMAP bitmap) {
+  auto* b = FindAs<Bitmap>(bitmap, OBJ_BITMAP);
+  if (!b) return QImage();
+  QImage out(b->width, b->height, QImage::Format_ARGB32);
+  const bool keepAlpha = b->dib && b->bpp == 32;
+  for (int y = 0; y < b->height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    for (int x = 0; x < b->width; ++x) {
+      const uint32_t v = ReadPixel(*b, x, y);
+      row[x] = keepAlpha ? v : (v | 0xFF000000u);
+    }
+  }
+  return out;
+}

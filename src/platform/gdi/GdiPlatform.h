@@ -1,0 +1,42 @@
+#pragma once
+// What the other platform layers (windows, printing, GDI+) need of the drawing layer beyond
+// the Windows interface: contexts over images they own, and Qt forms of regions and bitmaps.
+
+#include <QImage>
+#include <QRegion>
+
+#include "platform/gdi/GdiTypes.h"
+
+// The capabilities a context reports through GetDeviceCaps. Screens and memory contexts have
+// 96 dots per inch; whoever makes a printer context sets its page and resolution.
+struct DcDeviceCaps {
+  int technology = DT_RASDISPLAY;
+  int logPixelsX = 96;
+  int logPixelsY = 96;
+  int horzRes = 0;          // printable area in pixels (0: the screen's size)
+  int vertRes = 0;
+  int physicalWidth = 0;    // whole page in pixels (0: the printable area)
+  int physicalHeight = 0;
+  int physicalOffsetX = 0;  // printable area's offset on the page
+  int physicalOffsetY = 0;
+};
+
+// A context drawing on `image`, which the caller owns and keeps alive until DeleteDC; a null
+// image makes a context that measures and records but draws nothing (the screen's).
+HDC PlatformCreateImageDC(QImage* image);
+void PlatformSetDeviceCaps(HDC dc, const DcDeviceCaps& caps);
+// The area the context may draw in at all, in device pixels (a window's update or visible
+// region), beside the clip region the program selects: drawing and GetClipBox honour both,
+// GetClipRgn reports only the program's. Null removes it.
+void PlatformSetSystemClip(HDC dc, const QRegion* region);
+
+// Regions in device pixels.
+QRegion PlatformRegion(HRGN region);
+HRGN PlatformCreateRegion(const QRegion& region);
+
+// A bitmap's pixels as a Format_ARGB32 copy (DIB sections keep their alpha byte; other
+// bitmaps are opaque), top row first; null for an invalid handle.
+QImage PlatformBitmapImage(HBITMAP bitmap);
+
+// A COLORREF as the context draws it: palette indexes resolved through its palette.
+COLORREF PlatformResolveColor(HDC dc, COLORREF color);
