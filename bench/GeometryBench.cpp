@@ -11,7 +11,8 @@ namespace {
 
 std::vector<LongPoint> Vectors() {
   std::vector<LongPoint> v;
-  for (int i = 0; i < 256; ++i) v.push_back(LongPoint::FromRaw((i * 7919) % 200003 - 100000, (i * 104729) % 200003 - 100000));
+  for (int i = 0; i < 256; ++i)
+    v.push_back(LongPoint::FromRaw((i * 7919) % 200003 - 100000, (i * 104729) % 200003 - 100000));
   return v;
 }
 

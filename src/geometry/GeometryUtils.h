@@ -62,8 +62,9 @@ bool OffsetLine(const LongPoint& a, const LongPoint& b, Fixed distance, int mode
                 LongPoint& a2, LongPoint& b2);
 
 // Circle through three points; false when two coincide exactly, they are collinear, or the
-// centre or radius lies beyond 6000 units. The first chord's bisector is cached between calls
-// (the drag of a three-point arc keeps p1 and p2 fixed).
+// centre or radius lies beyond 6000 units (the centre is already written when only the radius
+// is too large). The first chord's bisector is cached between calls (the drag of a three-point
+// arc keeps p1 and p2 fixed).
 bool CircleThroughPoints(LongPoint& centre, Fixed& radius, const LongPoint& p1, const LongPoint& p2,
                          const LongPoint& p3);
 void ResetCircleThroughPointsCache();

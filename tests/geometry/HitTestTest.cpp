@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "GeometryPrinters.h"
-
 #include <vector>
 
+#include "GeometryPrinters.h"
 #include "geometry/HitTest.h"
 
 namespace {
@@ -30,15 +29,13 @@ struct SegmentCase {
 
 TEST(HitTest, ThinSegmentsHaveTwoPixelsOfAllowance) {
   const SegmentCase horizontal[] = {
-      {5, 2, true},   {5, 4, false}, {5, -2, true}, {5, -3, true},  {5, 3, false},  // bottom edge exclusive
-      {-3, 0, true},  {12, 0, true}, {13, 0, false}, {-4, 0, false},
+      {5, 2, true},  {5, 4, false}, {5, -2, true},  {5, -3, true},  {5, 3, false},  // bottom edge exclusive
+      {-3, 0, true}, {12, 0, true}, {13, 0, false}, {-4, 0, false},
   };
-  for (const auto& c : horizontal)
-    EXPECT_EQ(HitLineSegment(c.x, c.y, 0, 0, 10, 0, 1, 1), c.hit) << c.x << "," << c.y;
+  for (const auto& c : horizontal) EXPECT_EQ(HitLineSegment(c.x, c.y, 0, 0, 10, 0, 1, 1), c.hit) << c.x << "," << c.y;
 
   const SegmentCase diagonal[] = {{5, 5, true}, {5, 7, true}, {2, 10, false}, {10, 10, true}, {0, 6, false}};
-  for (const auto& c : diagonal)
-    EXPECT_EQ(HitLineSegment(c.x, c.y, 0, 0, 10, 10, 1, 1), c.hit) << c.x << "," << c.y;
+  for (const auto& c : diagonal) EXPECT_EQ(HitLineSegment(c.x, c.y, 0, 0, 10, 10, 1, 1), c.hit) << c.x << "," << c.y;
 
   const SegmentCase anti[] = {{5, 5, true}, {0, 0, false}, {10, 10, false}, {1, 9, true}};
   for (const auto& c : anti) {
@@ -54,7 +51,7 @@ TEST(HitTest, WidePensMoveTheSegmentByBorderPosition) {
   };
   // A 10-pixel pen on the top edge of a clockwise outline, (0,10) to (100,10).
   const Case cases[] = {
-      {1, 15, true}, {1, 16, false}, {1, 4, true},  {1, 3, false},   // centred: 10 +- 6
+      {1, 15, true}, {1, 16, false}, {1, 4, true},   {1, 3, false},   // centred: 10 +- 6
       {2, -1, true}, {2, 10, true},  {2, 11, false}, {2, -2, false},  // outside: moved up by 5
       {0, 20, true}, {0, 21, false}, {0, 9, true},   {0, 8, false},   // inside: moved down by 5
   };
@@ -98,8 +95,10 @@ TEST(HitTest, Ellipses) {
     bool hit;
   };
   // Along the long axis distances shrink with the squash onto the circle: 5 pixels out still hits.
-  const Case flat[] = {{20, 0, true}, {0, 10, true}, {-18, 0, true}, {15, 0, false}, {0, 0, false}, {25, 0, true}, {26, 0, false}};
-  for (const auto& k : flat) EXPECT_EQ(HitEllipse(k.x, k.y, c, 20, 10, Fixed(), 1, 1, false), k.hit) << k.x << "," << k.y;
+  const Case flat[] = {{20, 0, true}, {0, 10, true}, {-18, 0, true}, {15, 0, false},
+                       {0, 0, false}, {25, 0, true}, {26, 0, false}};
+  for (const auto& k : flat)
+    EXPECT_EQ(HitEllipse(k.x, k.y, c, 20, 10, Fixed(), 1, 1, false), k.hit) << k.x << "," << k.y;
   EXPECT_TRUE(HitEllipse(5, 2, c, 20, 10, Fixed(), 1, 1, true));  // filled: the area counts
 
   // Turned by 90 degrees the long axis stands upright.
@@ -122,7 +121,7 @@ TEST(HitTest, PointInPolygonStep) {
   const std::vector<LongPoint> square = {LongPoint(0, 0), LongPoint(10, 0), LongPoint(10, 10), LongPoint(0, 10)};
   const std::vector<LongPoint> diamond = {LongPoint(0, -10), LongPoint(10, 0), LongPoint(0, 10), LongPoint(-10, 0)};
   // A U shape: the notch between x 3 and 7 reaches down to y 6.
-  const std::vector<LongPoint> u = {LongPoint(0, 0), LongPoint(3, 0), LongPoint(3, 6), LongPoint(7, 6),
+  const std::vector<LongPoint> u = {LongPoint(0, 0), LongPoint(3, 0),  LongPoint(3, 6),   LongPoint(7, 6),
                                     LongPoint(7, 0), LongPoint(10, 0), LongPoint(10, 10), LongPoint(0, 10)};
   struct Case {
     const std::vector<LongPoint>* poly;
@@ -130,11 +129,11 @@ TEST(HitTest, PointInPolygonStep) {
     bool inside;
   };
   const Case cases[] = {
-      {&square, LongPoint(5, 5), true},   {&square, LongPoint(15, 5), false}, {&square, LongPoint(-5, 5), false},
-      {&square, LongPoint(5, 15), false}, {&diamond, LongPoint(0, 0), true},  // scan line through two vertices
+      {&square, LongPoint(5, 5), true},    {&square, LongPoint(15, 5), false},   {&square, LongPoint(-5, 5), false},
+      {&square, LongPoint(5, 15), false},  {&diamond, LongPoint(0, 0), true},  // scan line through two vertices
       {&diamond, LongPoint(20, 0), false}, {&diamond, LongPoint(-20, 0), false}, {&diamond, LongPoint(8, 8), false},
-      {&u, LongPoint(5, 3), false},       {&u, LongPoint(1, 3), true},        {&u, LongPoint(9, 3), true},
-      {&u, LongPoint(5, 8), true},        {&u, LongPoint(5, 6), true},         // along the notch's floor
+      {&u, LongPoint(5, 3), false},        {&u, LongPoint(1, 3), true},          {&u, LongPoint(9, 3), true},
+      {&u, LongPoint(5, 8), true},         {&u, LongPoint(5, 6), true},  // along the notch's floor
       {&u, LongPoint(11, 6), false},
   };
   for (const auto& c : cases) EXPECT_EQ(Inside(*c.poly, c.p), c.inside) << c.p.x.ToDouble() << "," << c.p.y.ToDouble();
