@@ -1,0 +1,92 @@
+#include "platform/gdiplus/Font.h"
+
+#include <QFontMetricsF>
+
+#include "platform/gdiplus/GdiBridge.h"
+#include "platform/gdiplus/Graphics.h"
+
+namespace Gdiplus {
+
+Font::Font(HDC hdc, HFONT hFont) : m_unit(UnitWorld) {
+  bridge::FontSpec spec;
+  if (!bridge::FontOfHandle(hdc, hFont, &spec)) {
+    m_available = false;
+    Record(InvalidParameter);
+    return;
+  }
+  m_family = spec.family;
+  m_size = static_cast<REAL>(spec.emPixels);
+  m_style = (spec.bold ? FontStyleBold : 0) | (spec.italic ? FontStyleItalic : 0) | (spec.underline ? FontStyleUnderline : 0) |
+            (spec.strikeout ? FontStyleStrikeout : 0);
+}
+
+Font::Font(const WCHAR* familyName, REAL emSize, INT style, Unit unit, const void*) : m_size(emSize), m_style(style), m_unit(unit) {
+  if (!familyName || !(emSize > 0) || unit == UnitDisplay) {
+    m_available = false;
+    Record(InvalidParameter);
+    return;
+  }
+  m_family = bridge::SubstituteFace(QString::fromUtf16(familyName));
+}
+
+Font* Font::Clone() const {
+  auto* f = new Font();
+  f->m_family = m_family;
+  f->m_size = m_size;
+  f->m_style = m_style;
+  f->m_unit = m_unit;
+  f->m_available = m_available;
+  return f;
+}
+
+Status Font::Record(Status status) const {
+  if (status != Ok) m_lastStatus = status;
+  return status;
+}
+
+Status Font::GetLastStatus() const {
+  const Status s = m_lastStatus;
+  m_lastStatus = Ok;
+  return s;
+}
+
+qreal Font::PlatformEmPixels(qreal dpi, qreal worldToDevice) const {
+  switch (m_unit) {
+    case UnitWorld:
+      return m_size * worldToDevice;
+    case UnitPixel:
+    case UnitDisplay:
+      return m_size;
+    case UnitPoint:
+      return m_size * dpi / 72.0;
+    case UnitInch:
+      return m_size * dpi;
+    case UnitDocument:
+      return m_size * dpi / 300.0;
+    case UnitMillimeter:
+      return m_size * dpi / 25.4;
+  }
+  return m_size;
+}
+
+QFont Font::PlatformFont() const {
+  QFont f(m_family);
+  f.setBold((m_style & FontStyleBold) != 0);
+  f.setItalic((m_style & FontStyleItalic) != 0);
+  f.setUnderline((m_style & FontStyleUnderline) != 0);
+  f.setStrikeOut((m_style & FontStyleStrikeout) != 0);
+  f.setKerning(false);
+  return f;
+}
+
+REAL Font::GetHeight(const Graphics* g) const {
+  const qreal dpi = g ? g->GetDpiY() : 96.0;
+  const qreal scale = g ? g->PlatformPageScale() : 1.0;
+  const qreal em = PlatformEmPixels(dpi, scale);
+  QFont f = PlatformFont();
+  f.setPointSizeF(em * 72.0 / 96.0);
+  const QFontMetricsF fm(f, bridge::ReferenceDevice());
+  return static_cast<REAL>(fm.lineSpacing() / scale);
+}
+
+}  // namespace Gdiplus

@@ -1,0 +1,50 @@
+#pragma once
+// A font: a family, an em size in a unit and a style. Faces missing here are substituted the
+// way the GDI fonts substitute them.
+
+#include <QFont>
+#include <QString>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+
+namespace Gdiplus {
+
+class Graphics;
+
+class Font {
+ public:
+  // The font selected as hFont, its em size in device pixels of hdc.
+  Font(HDC hdc, HFONT hFont);
+  Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint, const void* fontCollection = nullptr);
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+  virtual ~Font() = default;
+
+  Font* Clone() const;
+  REAL GetSize() const { return m_size; }
+  Unit GetUnit() const { return m_unit; }
+  INT GetStyle() const { return m_style; }
+  BOOL IsAvailable() const { return m_available ? TRUE : FALSE; }
+  // The line spacing in the world units of g (pixels at 96 dots per inch without one).
+  REAL GetHeight(const Graphics* g) const;
+  Status GetLastStatus() const;
+
+  // The em size in device pixels at the given resolution and world-unit scale.
+  qreal PlatformEmPixels(qreal dpi, qreal worldToDevice) const;
+  // The Qt font with the family and style, its size still to be set.
+  QFont PlatformFont() const;
+  const QString& PlatformFamily() const { return m_family; }
+
+ private:
+  Font() = default;
+  Status Record(Status status) const;
+
+  QString m_family;
+  REAL m_size = 0;
+  INT m_style = FontStyleRegular;
+  Unit m_unit = UnitPoint;
+  bool m_available = true;
+  mutable Status m_lastStatus = Ok;
+};
+
+}  // namespace Gdiplus

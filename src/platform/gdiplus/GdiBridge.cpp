@@ -1,0 +1,110 @@
+#include "platform/gdiplus/GdiBridge.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPlatform.h"
+
+namespace Gdiplus::bridge {
+
+bool DescribeDC(HDC hdc, DeviceInfo* info) {
+  CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr;
+  if (!dc) return false;
+  info->hasClip = dc->PlatformHasClip();
+  if (info->hasClip) info->clip = dc->PlatformClip();
+  const CPoint org = dc->GetViewportOrg();
+  info->viewportOrg = QPoint(org.x, org.y);
+  info->printing = dc->IsPrinting() != FALSE;
+  info->dpiX = dc->GetDeviceCaps(LOGPIXELSX);
+  info->dpiY = dc->GetDeviceCaps(LOGPIXELSY);
+  if (info->dpiX <= 0) info->dpiX = 96;
+  if (info->dpiY <= 0) info->dpiY = 96;
+  return true;
+}
+
+QImage* ImageOfDC(HDC hdc, QTransform* deviceToImage) {
+  CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr;
+  if (!dc) return nullptr;
+  QImage* image = dc->PlatformImage();
+  if (image && deviceToImage) *deviceToImage = dc->PlatformDeviceTransform();
+  return image;
+}
+
+void CommitDC(HDC hdc) {
+  if (CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr) dc->PlatformCommitImage();
+}
+
+bool RegionOfHandle(HRGN hRgn, QRegion* region) {
+  if (!hRgn || GetObjectType(hRgn) != OBJ_REGION) return false;
+  *region = PlatformRegion(hRgn);
+  return true;
+}
+
+bool FontOfHandle(HDC hdc, HFONT hFont, FontSpec* spec) {
+  LOGFONTA lf{};
+  if (!hFont || GetObject(hFont, sizeof(lf), &lf) != static_cast<int>(sizeof(lf))) return false;
+  if (lf.lfHeight < 0) {
+    spec->emPixels = -static_cast<qreal>(lf.lfHeight);
+  } else {
+    // A cell height (or the default size): the em is the cell less its internal leading.
+    HDC probe = CreateCompatibleDC(hdc);
+    if (!probe) return false;
+    HGDIOBJ old = SelectObject(probe, hFont);
+    TEXTMETRICA tm{};
+    const BOOL ok = GetTextMetricsA(probe, &tm);
+    SelectObject(probe, old);
+    DeleteDC(probe);
+    if (!ok) return false;
+    spec->emPixels = tm.tmHeight - tm.tmInternalLeading;
+  }
+  lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = 0;
+  spec->family = SubstituteFace(QString::fromLatin1(lf.lfFaceName));
+  spec->bold = lf.lfWeight > 550;
+  spec->italic = lf.lfItalic != 0;
+  spec->underline = lf.lfUnderline != 0;
+  spec->strikeout = lf.lfStrikeOut != 0;
+  return true;
+}
+
+QString SubstituteFace(const QString& face) { return face; }
+
+bool ImageOfBitmap(HBITMAP hbm, HPALETTE, QImage* pixels) {
+  if (!hbm) return false;
+  *pixels = PlatformBitmapImage(hbm);
+  return !pixels->isNull();
+}
+
+HDC CreateImageDC(QImage* image) { return PlatformCreateImageDC(image); }
+
+void DeleteImageDC(HDC hdc) { DeleteDC(hdc); }
+
+bool IsRecording(HDC hdc) {
+  CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr;
+  return dc && dc->PlatformRecord();
+}
+
+void RecordCall(HDC hdc, RecordedCall call) {
+  CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr;
+  DcRecord* record = dc ? dc->PlatformRecord() : nullptr;
+  if (!record) return;
+  DcRecordEntry e;
+  e.op = call.op;
+  e.points = std::move(call.points);
+  e.colors = std::move(call.colors);
+  e.values = std::move(call.values);
+  e.region = std::move(call.region);
+  e.image = std::move(call.image);
+  e.text = std::move(call.text);
+  record->Append(std::move(e));
+}
+
+const QPaintDevice* ReferenceDevice() {
+  static const QImage device = [] {
+    QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    return img;
+  }();
+  return &device;
+}
+
+}  // namespace Gdiplus::bridge

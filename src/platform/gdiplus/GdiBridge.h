@@ -1,0 +1,70 @@
+#pragma once
+// What GDI+ takes from the GDI layer: a device context's pixels, clip, origin and
+// resolution, region and bitmap contents, fonts, and the device's call record.
+
+#include <QImage>
+#include <QPaintDevice>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <QTransform>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/WinTypes.h"
+
+
+namespace Gdiplus::bridge {
+
+struct DeviceInfo {
+  bool hasClip = false;
+  QRegion clip;  // device pixels
+  QPoint viewportOrg;
+  bool printing = false;
+  int dpiX = 96;
+  int dpiY = 96;
+};
+
+// False for a handle that is no device context.
+bool DescribeDC(HDC hdc, DeviceInfo* info);
+// The pixels a device context draws on now, with the mapping from its device pixels to
+// image pixels; null while it only records. CommitDC after drawing on them.
+QImage* ImageOfDC(HDC hdc, QTransform* deviceToImage);
+void CommitDC(HDC hdc);
+// The rectangles of a GDI region, in its device coordinates.
+bool RegionOfHandle(HRGN hRgn, QRegion* region);
+
+struct FontSpec {
+  QString family;  // after substitution
+  qreal emPixels = 0;
+  bool bold = false, italic = false, underline = false, strikeout = false;
+};
+bool FontOfHandle(HDC hdc, HFONT hFont, FontSpec* spec);
+// The face that stands for a face name that may be missing here.
+QString SubstituteFace(const QString& face);
+
+// A copy of a GDI bitmap's pixels, 32 bits a pixel.
+bool ImageOfBitmap(HBITMAP hbm, HPALETTE hpal, QImage* pixels);
+
+// A memory device context drawing on an image, and its release.
+HDC CreateImageDC(QImage* image);
+void DeleteImageDC(HDC hdc);
+
+// What a drawing call appends to the device's call record, when it keeps one.
+struct RecordedCall {
+  const char* op;
+  std::vector<POINT> points;   // device pixels
+  std::vector<DWORD> colors;   // ARGB
+  std::vector<LONG> values;
+  QRegion region;
+  QImage image;
+  std::string text;  // UTF-8
+};
+bool IsRecording(HDC hdc);
+void RecordCall(HDC hdc, RecordedCall call);
+
+// Measuring needs a device when there is none to draw on: 96 dots per inch.
+const QPaintDevice* ReferenceDevice();
+
+}  // namespace Gdiplus::bridge

@@ -1,0 +1,788 @@
+#include "platform/gdiplus/Graphics.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdiplus/GdiBridge.h"
+
+namespace Gdiplus {
+
+namespace {
+
+QPolygonF ToPolygon(const PointF* points, INT count) {
+  QPolygonF poly;
+  poly.reserve(count);
+  for (INT i = 0; i < count; ++i) poly.append(QPointF(points[i].X, points[i].Y));
+  return poly;
+}
+
+QPolygonF ToPolygon(const Point* points, INT count) {
+  QPolygonF poly;
+  poly.reserve(count);
+  for (INT i = 0; i < count; ++i) poly.append(QPointF(points[i].X, points[i].Y));
+  return poly;
+}
+
+bool IsIdentityExceptAlpha(const ColorMatrix& m, REAL* alpha) {
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) {
+      if (r == 3 && c == 3) continue;
+      const REAL expected = (r == c) ? 1.0f : 0.0f;
+      if (m.m[r][c] != expected) return false;
+    }
+  *alpha = m.m[3][3];
+  return true;
+}
+
+// Each pixel's (red, green, blue, alpha, 1) from 0 to 1 times the matrix, clamped.
+QImage ApplyMatrix(const QImage& source, const ColorMatrix& m) {
+  QImage img = source.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb px = row[x];
+      const float in[5] = {qRed(px) / 255.0f, qGreen(px) / 255.0f, qBlue(px) / 255.0f, qAlpha(px) / 255.0f, 1.0f};
+      int out[4];
+      for (int c = 0; c < 4; ++c) {
+        float v = 0;
+        for (int k = 0; k < 5; ++k) v += in[k] * m.m[k][c];
+        out[c] = std::clamp(static_cast<int>(std::lround(v * 255.0f)), 0, 255);
+      }
+      row[x] = qRgba(out[0], out[1], out[2], out[3]);
+    }
+  }
+  return img;
+}
+
+QRect DeviceRect(const QPainter& p) { return QRect(0, 0, p.device()->width(), p.device()->height()); }
+
+QString ToQString(const WCHAR* string, INT length) {
+  if (!string) return QString();
+  if (length < 0) return QString::fromUtf16(string);
+  return QString::fromUtf16(string, length);
+}
+
+}  // namespace
+
+// One painter for one call: the device context may be drawn on by GDI between calls.
+// Device pixels reach the image through the device's own mapping (bottom-up bitmaps).
+class Graphics::PaintScope {
+ public:
+  PaintScope(const Graphics& g, bool smooth) : m_hdc(g.m_image ? nullptr : g.m_hdc) {
+    QImage* img = g.Target(&m_toImage);
+    if (!img || img->isNull()) return;
+    const std::optional<QRegion> clip = g.EffectiveClip();
+    if (clip && clip->isEmpty()) return;
+    if (!m_painter.begin(img)) return;
+    if (clip) m_painter.setClipRegion(m_toImage.map(*clip));
+    m_painter.setRenderHint(QPainter::Antialiasing, smooth);
+    m_painter.setCompositionMode(g.m_state.compositing == CompositingModeSourceCopy ? QPainter::CompositionMode_Source
+                                                                                    : QPainter::CompositionMode_SourceOver);
+    m_painter.setTransform(m_toImage);
+    m_active = true;
+  }
+  ~PaintScope() {
+    if (!m_active) return;
+    m_painter.end();
+    if (m_hdc) bridge::CommitDC(m_hdc);
+  }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  bool Active() const { return m_active; }
+  QPainter& P() { return m_painter; }
+  // Device pixels to image pixels.
+  const QTransform& ToImage() const { return m_toImage; }
+  // Draws in coordinates that t maps to device pixels.
+  void SetTransform(const QTransform& t) { m_painter.setTransform(t * m_toImage); }
+
+ private:
+  HDC m_hdc;
+  QTransform m_toImage;
+  QPainter m_painter;
+  bool m_active = false;
+};
+
+Graphics::Graphics(HDC hdc) : m_hdc(hdc) {
+  bridge::DeviceInfo info;
+  if (!hdc || !bridge::DescribeDC(hdc, &info)) {
+    m_usable = false;
+    Record(OutOfMemory);
+    return;
+  }
+  // The device's clip and origin as they are now.
+  if (info.hasClip) m_dcClip = info.clip;
+  m_viewportOrg = info.viewportOrg;
+  m_printing = info.printing;
+  m_dpiX = info.dpiX;
+  m_dpiY = info.dpiY;
+}
+
+Graphics::Graphics(Image* image) : m_image(image) {
+  if (!image || image->PlatformImage().isNull()) {
+    m_usable = false;
+    Record(InvalidParameter);
+    return;
+  }
+  const QImage& img = image->PlatformImage();
+  m_dpiX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
+  m_dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
+}
+
+Graphics::~Graphics() {
+  if (m_imageDC) bridge::DeleteImageDC(m_imageDC);
+}
+
+bool Graphics::IsRecording() const { return !m_image && m_usable && bridge::IsRecording(m_hdc); }
+
+void Graphics::RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region,
+                        std::string text, QImage image, LONG value) const {
+  if (!IsRecording()) return;
+  bridge::RecordedCall call;
+  call.op = op;
+  for (const QPointF& pt : devicePoints) call.points.push_back(POINT{static_cast<LONG>(std::lround(pt.x())), static_cast<LONG>(std::lround(pt.y()))});
+  call.colors = std::move(colors);
+  call.values = {static_cast<LONG>(m_state.smoothing), static_cast<LONG>(m_state.compositing), value};
+  call.region = region;
+  call.text = std::move(text);
+  call.image = std::move(image);
+  bridge::RecordCall(m_hdc, std::move(call));
+}
+
+Status Graphics::Record(Status status) const {
+  if (status != Ok) m_lastStatus = status;
+  return status;
+}
+
+Status Graphics::GetLastStatus() const {
+  const Status s = m_lastStatus;
+  m_lastStatus = Ok;
+  return s;
+}
+
+QImage* Graphics::Target(QTransform* deviceToImage) const {
+  if (deviceToImage) deviceToImage->reset();
+  if (!m_usable) return nullptr;
+  if (m_image) return &m_image->PlatformImage();
+  return bridge::ImageOfDC(m_hdc, deviceToImage);
+}
+
+QRect Graphics::Limit() const {
+  const QImage* img = Target();
+  if (img) return img->rect();
+  return QRect(-(1 << 22), -(1 << 22), 1 << 23, 1 << 23);
+}
+
+std::optional<QRegion> Graphics::EffectiveClip() const {
+  if (m_dcClip && m_state.clip) return m_dcClip->intersected(*m_state.clip);
+  if (m_dcClip) return m_dcClip;
+  return m_state.clip;
+}
+
+HDC Graphics::GetHDC() {
+  if (!m_usable) {
+    Record(InvalidParameter);
+    return nullptr;
+  }
+  if (m_hdc) return m_hdc;
+  if (!m_imageDC) m_imageDC = bridge::CreateImageDC(&m_image->PlatformImage());
+  if (!m_imageDC) Record(OutOfMemory);
+  return m_imageDC;
+}
+
+void Graphics::ReleaseHDC(HDC hdc) {
+  if (hdc && hdc == m_imageDC) {
+    bridge::DeleteImageDC(m_imageDC);
+    m_imageDC = nullptr;
+  }
+}
+
+GraphicsState Graphics::Save() {
+  const GraphicsState id = m_nextState++;
+  m_saved.push_back({id, m_state});
+  return id;
+}
+
+Status Graphics::Restore(GraphicsState state) {
+  // The state saved under the token comes back; it and any later ones are dropped.
+  for (size_t i = m_saved.size(); i-- > 0;) {
+    if (m_saved[i].id == state) {
+      m_state = m_saved[i].state;
+      m_saved.resize(i);
+      return Ok;
+    }
+  }
+  return Ok;
+}
+
+Status Graphics::SetPageUnit(Unit unit) {
+  if (unit < UnitDisplay || unit > UnitMillimeter) return Record(InvalidParameter);
+  m_state.pageUnit = unit;
+  return Ok;
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+  if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) return Record(InvalidParameter);
+  m_state.smoothing = mode;
+  return Ok;
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode) {
+  if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic) return Record(InvalidParameter);
+  m_state.interpolation = mode;
+  return Ok;
+}
+
+Status Graphics::SetCompositingMode(CompositingMode mode) {
+  if (mode != CompositingModeSourceOver && mode != CompositingModeSourceCopy) return Record(InvalidParameter);
+  m_state.compositing = mode;
+  return Ok;
+}
+
+qreal Graphics::PlatformPageScale() const {
+  switch (m_state.pageUnit) {
+    case UnitDisplay: return m_printing ? m_dpiX / 100.0 : 1.0;
+    case UnitPoint: return m_dpiX / 72.0;
+    case UnitInch: return m_dpiX;
+    case UnitDocument: return m_dpiX / 300.0;
+    case UnitMillimeter: return m_dpiX / 25.4;
+    case UnitPixel:
+    case UnitWorld: return 1.0;
+  }
+  return 1.0;
+}
+
+QTransform Graphics::PlatformToDevice() const {
+  const qreal s = PlatformPageScale();
+  return m_state.world * QTransform::fromScale(s, s) * QTransform::fromTranslate(m_viewportOrg.x(), m_viewportOrg.y());
+}
+
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+  const QTransform t = QTransform::fromTranslate(dx, dy);
+  m_state.world = order == MatrixOrderAppend ? m_state.world * t : t * m_state.world;
+  return Ok;
+}
+
+Status Graphics::ResetTransform() {
+  m_state.world.reset();
+  return Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipping
+
+Status Graphics::CombineClip(const QRegion& area, CombineMode mode) {
+  const QRegion everything(Limit());
+  std::optional<QRegion>& clip = m_state.clip;
+  switch (mode) {
+    case CombineModeReplace: clip = area; break;
+    case CombineModeIntersect: clip = clip ? clip->intersected(area) : area; break;
+    case CombineModeUnion:
+      if (clip) clip = clip->united(area);
+      break;
+    case CombineModeXor: clip = (clip ? *clip : everything).xored(area); break;
+    case CombineModeExclude: clip = (clip ? *clip : everything).subtracted(area); break;
+    case CombineModeComplement: clip = area.subtracted(clip ? *clip : everything); break;
+    default: return Record(InvalidParameter);
+  }
+  return Ok;
+}
+
+Status Graphics::SetClip(const Region* region, CombineMode mode) {
+  if (!region) return Record(InvalidParameter);
+  if (!m_usable) return Record(InvalidParameter);
+  if (region->IsInfinite(this) && mode == CombineModeReplace) return ResetClip();
+  return CombineClip(region->PlatformDeviceRegion(PlatformToDevice(), Limit()), mode);
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode) {
+  const Region r(rect);
+  return SetClip(&r, mode);
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
+  const Region r(rect);
+  return SetClip(&r, mode);
+}
+
+Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode) {
+  if (!path) return Record(InvalidParameter);
+  const Region r(path);
+  return SetClip(&r, mode);
+}
+
+Status Graphics::ResetClip() {
+  m_state.clip.reset();
+  return Ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+Status Graphics::Clear(const Color& color) {
+  if (!m_usable) return Record(InvalidParameter);
+  if (m_image && m_image->PlatformLocked()) return Record(WrongState);
+  PaintScope scope(*this, false);
+  if (!scope.Active()) return Ok;
+  scope.P().setCompositionMode(QPainter::CompositionMode_Source);
+  scope.P().resetTransform();
+  scope.P().fillRect(Target()->rect(), QColor::fromRgba(color.GetValue()));
+  RecordOp("GdipClear", QPolygonF(), {color.GetValue()});
+  return Ok;
+}
+
+Status Graphics::FillRegion(const Brush* brush, const Region* region) {
+  if (!brush || !region || !m_usable) return Record(InvalidParameter);
+  if (m_image && m_image->PlatformLocked()) return Record(WrongState);
+  if (!brush->PlatformUsable()) return Record(InvalidParameter);
+  const QTransform toDevice = PlatformToDevice();
+  const QRegion area = region->PlatformDeviceRegion(toDevice, Limit());
+  if (area.isEmpty()) return Ok;
+  RecordOp("GdipFillRegion", QPolygonF(), brush->PlatformColors(), EffectiveClip() ? area.intersected(*EffectiveClip()) : area);
+  // Region fills take whole pixels: never antialiased.
+  PaintScope scope(*this, false);
+  if (!scope.Active()) return Ok;
+  QPainter& p = scope.P();
+  p.resetTransform();
+  p.setClipRegion(scope.ToImage().map(area), Qt::IntersectClip);
+  const QTransform t = toDevice * PixelCentres() * scope.ToImage();
+  QPainterPath brushClip;
+  if (brush->PlatformClipPath(&brushClip)) p.setClipPath(brushClip * t, Qt::IntersectClip);
+  const QRect box = scope.ToImage().mapRect(area.boundingRect());
+  QBrush b = brush->PlatformBrush(t, box);
+  b.setTransform(b.transform() * t);
+  p.fillRect(box, b);
+  return Ok;
+}
+
+Status Graphics::FillShape(const Brush* brush, const QPainterPath& path) {
+  if (!brush || !m_usable) return Record(InvalidParameter);
+  if (m_image && m_image->PlatformLocked()) return Record(WrongState);
+  if (!brush->PlatformUsable()) return Record(InvalidParameter);
+  const bool smooth = m_state.smoothing == SmoothingModeHighQuality || m_state.smoothing == SmoothingModeAntiAlias;
+  const QTransform toDevice = PlatformToDevice() * PixelCentres();
+  if (IsRecording()) RecordOp("GdipFillPath", (path * PlatformToDevice()).toFillPolygon(), brush->PlatformColors());
+  PaintScope scope(*this, smooth);
+  if (!scope.Active()) return Ok;
+  QPainter& p = scope.P();
+  scope.SetTransform(toDevice);
+  const QTransform t = toDevice * scope.ToImage();
+  QPainterPath brushClip;
+  if (brush->PlatformClipPath(&brushClip)) p.setClipPath(brushClip, Qt::IntersectClip);
+  QRect area;
+  if (brush->GetType() == BrushTypePathGradient)
+    area = t.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(DeviceRect(p));
+  p.setPen(Qt::NoPen);
+  p.setBrush(brush->PlatformBrush(t, area));
+  p.drawPath(path);
+  return Ok;
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const Rect& rect) { return FillRectangle(brush, RectF(rect)); }
+
+Status Graphics::FillRectangle(const Brush* brush, const RectF& rect) {
+  QPainterPath path;
+  if (rect.Width > 0 && rect.Height > 0) path.addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
+  return FillShape(brush, path);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, const RectF& rect) {
+  QPainterPath path;
+  path.addEllipse(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
+  return FillShape(brush, path);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode fillMode) {
+  if (!points || count <= 0) return Record(InvalidParameter);
+  QPainterPath path;
+  path.addPolygon(ToPolygon(points, count));
+  path.closeSubpath();
+  path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  return FillShape(brush, path);
+}
+
+Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode fillMode) {
+  if (!points || count <= 0) return Record(InvalidParameter);
+  QPainterPath path;
+  path.addPolygon(ToPolygon(points, count));
+  path.closeSubpath();
+  path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  return FillShape(brush, path);
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
+  if (!path) return Record(InvalidParameter);
+  return FillShape(brush, path->PlatformPath());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outlines
+
+Status Graphics::StrokeShape(const Pen* pen, const QPainterPath& path) {
+  if (!pen || !m_usable) return Record(InvalidParameter);
+  if (m_image && m_image->PlatformLocked()) return Record(WrongState);
+  const bool smooth = m_state.smoothing == SmoothingModeHighQuality || m_state.smoothing == SmoothingModeAntiAlias;
+  const QTransform toDevice = PlatformToDevice() * PixelCentres();
+  if (IsRecording()) {
+    std::vector<DWORD> colors;
+    Color c;
+    if (pen->GetColor(&c) == Ok) colors.push_back(c.GetValue());
+    QPolygonF outline;
+    for (const QPolygonF& part : (path * PlatformToDevice()).toSubpathPolygons()) outline += part;
+    RecordOp("GdipDrawPath", outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())));
+  }
+  PaintScope scope(*this, smooth);
+  if (!scope.Active()) return Ok;
+  QPainter& p = scope.P();
+  scope.SetTransform(toDevice);
+  const QTransform t = toDevice * scope.ToImage();
+  const qreal half = pen->GetWidth() / 2.0 + 1.0;
+  const QRect area = t.mapRect(path.controlPointRect().adjusted(-half, -half, half, half)).toAlignedRect().intersected(DeviceRect(p));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(pen->PlatformPen(t, area));
+  p.drawPath(path);
+  return Ok;
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+  QPainterPath path(QPointF(x1, y1));
+  path.lineTo(x2, y2);
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
+  return DrawLine(pen, static_cast<REAL>(x1), static_cast<REAL>(y1), static_cast<REAL>(x2), static_cast<REAL>(y2));
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
+  if (!points || count < 2) return Record(InvalidParameter);
+  QPainterPath path;
+  path.addPolygon(ToPolygon(points, count));
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
+  if (!points || count < 2) return Record(InvalidParameter);
+  QPainterPath path;
+  path.addPolygon(ToPolygon(points, count));
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
+  if (!points || count < 2) return Record(InvalidParameter);
+  QPainterPath path;
+  path.addPolygon(ToPolygon(points, count));
+  path.closeSubpath();
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
+  if (!points || count < 2) return Record(InvalidParameter);
+  QPainterPath path;
+  path.addPolygon(ToPolygon(points, count));
+  path.closeSubpath();
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect) {
+  QPainterPath path;
+  path.addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawEllipse(const Pen* pen, const RectF& rect) {
+  QPainterPath path;
+  path.addEllipse(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
+  return StrokeShape(pen, path);
+}
+
+Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
+  if (!path) return Record(InvalidParameter);
+  return StrokeShape(pen, path->PlatformPath());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Images
+
+Status Graphics::DrawImagePart(Image* image, const QRectF& dest, const QRectF& source, const ImageAttributes* attributes) {
+  if (!image || !m_usable || image->PlatformImage().isNull()) return Record(InvalidParameter);
+  if (image->PlatformLocked() || (m_image && m_image->PlatformLocked())) return Record(WrongState);
+  if (dest.width() <= 0 || dest.height() <= 0 || source.width() <= 0 || source.height() <= 0) return Ok;
+  const QImage& pixels = image->PlatformImage();
+  // A source reaching past the image draws only the part inside, at the same scale.
+  const QRectF inside = source.intersected(QRectF(pixels.rect()));
+  if (inside.isEmpty()) return Ok;
+  const qreal sx = dest.width() / source.width(), sy = dest.height() / source.height();
+  const QRectF target(dest.x() + (inside.x() - source.x()) * sx, dest.y() + (inside.y() - source.y()) * sy, inside.width() * sx,
+                      inside.height() * sy);
+
+  QImage adjusted;
+  QRectF from = inside;
+  qreal opacity = 1.0;
+  if (const ColorMatrix* m = attributes ? attributes->PlatformMatrix() : nullptr) {
+    REAL alpha = 1.0f;
+    if (IsIdentityExceptAlpha(*m, &alpha)) {
+      opacity = std::clamp(static_cast<qreal>(alpha), 0.0, 1.0);
+    } else {
+      const QRect whole = inside.toAlignedRect();
+      adjusted = ApplyMatrix(pixels.copy(whole), *m);
+      from = inside.translated(-whole.x(), -whole.y());
+    }
+  }
+  if (IsRecording()) {
+    const QPolygonF corners = PlatformToDevice().map(QPolygonF(target));
+    RecordOp("GdipDrawImage", corners, {}, QRegion(), std::string(),
+             (adjusted.isNull() ? pixels : adjusted).copy(from.toAlignedRect()), static_cast<LONG>(std::lround(opacity * 255)));
+  }
+  PaintScope scope(*this, false);
+  if (!scope.Active()) return Ok;
+  QPainter& p = scope.P();
+  scope.SetTransform(PlatformToDevice());
+  p.setRenderHint(QPainter::SmoothPixmapTransform, m_state.interpolation != InterpolationModeNearestNeighbor);
+  if (opacity < 1.0) p.setOpacity(opacity);
+  p.drawImage(target, adjusted.isNull() ? pixels : adjusted, from);
+  return Ok;
+}
+
+Status Graphics::DrawImage(Image* image, INT x, INT y) { return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y)); }
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
+  if (!image) return Record(InvalidParameter);
+  const QRectF all(0, 0, image->GetWidth(), image->GetHeight());
+  return DrawImagePart(image, all.translated(x, y), all, nullptr);
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& destRect) { return DrawImage(image, RectF(destRect)); }
+
+Status Graphics::DrawImage(Image* image, const RectF& destRect) {
+  if (!image) return Record(InvalidParameter);
+  return DrawImagePart(image, QRectF(destRect.X, destRect.Y, destRect.Width, destRect.Height),
+                       QRectF(0, 0, image->GetWidth(), image->GetHeight()), nullptr);
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& destRect, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit,
+                           const ImageAttributes* imageAttributes, DrawImageAbort callback, void* callbackData) {
+  return DrawImage(image, RectF(destRect), static_cast<REAL>(srcx), static_cast<REAL>(srcy), static_cast<REAL>(srcwidth),
+                   static_cast<REAL>(srcheight), srcUnit, imageAttributes, callback, callbackData);
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight, Unit srcUnit,
+                           const ImageAttributes* imageAttributes, DrawImageAbort callback, void* callbackData) {
+  if (srcUnit != UnitPixel) return Record(NotImplemented);
+  if (callback && callback(callbackData)) return Record(Aborted);
+  return DrawImagePart(image, QRectF(destRect.X, destRect.Y, destRect.Width, destRect.Height), QRectF(srcx, srcy, srcwidth, srcheight),
+                       imageAttributes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+namespace {
+
+struct TextLine {
+  QString text;
+  int chars = 0;  // of the original text
+  qreal width = 0;
+};
+
+QString TrimTrailingSpaces(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1).isSpace()) --n;
+  return s.left(n);
+}
+
+// The text cut to a width by a trimming rule.
+QString Trim(const QString& text, qreal width, StringTrimming trimming, const QFontMetricsF& fm, int* chars) {
+  const QString ellipsis(QChar(0x2026));
+  const bool withEllipsis = trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord ||
+                            trimming == StringTrimmingEllipsisPath;
+  if (trimming == StringTrimmingEllipsisPath) {
+    const QString elided = fm.elidedText(text, Qt::ElideMiddle, width);
+    *chars = static_cast<int>(text.size());
+    return elided;
+  }
+  const qreal room = withEllipsis ? width - fm.horizontalAdvance(ellipsis) : width;
+  qsizetype fit = 0;
+  while (fit < text.size() && fm.horizontalAdvance(TrimTrailingSpaces(text.left(fit + 1))) <= room) ++fit;
+  qsizetype cut = fit;
+  if (trimming == StringTrimmingWord || trimming == StringTrimmingEllipsisWord) {
+    // Back to the end of the last whole word; a single long word is cut where it must.
+    qsizetype w = fit;
+    if (w < text.size() && !text.at(w).isSpace())
+      while (w > 0 && !text.at(w - 1).isSpace()) --w;
+    if (w > 0) cut = w;
+  }
+  *chars = static_cast<int>(cut);
+  QString out = TrimTrailingSpaces(text.left(cut));
+  if (withEllipsis) out += ellipsis;
+  return out;
+}
+
+}  // namespace
+
+Status Graphics::LayoutString(const WCHAR* string, INT length, const Font* font, const RectF& layout, bool bounded,
+                              const StringFormat* format, bool draw, const Brush* brush, RectF* box, INT* fitted, INT* lines) const {
+  if (!string || !font || !m_usable || (draw && !brush)) return Record(InvalidParameter);
+  if (!font->IsAvailable()) return Record(InvalidParameter);
+  if (draw && !brush->PlatformUsable()) return Record(InvalidParameter);
+  if (draw && m_image && m_image->PlatformLocked()) return Record(WrongState);
+  QString text = ToQString(string, length);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+  const StringFormat defaults;
+  const StringFormat& fmt = format ? *format : defaults;
+  const INT flags = fmt.GetFormatFlags();
+  const qreal width = bounded ? layout.Width : 0;
+  const qreal height = bounded ? layout.Height : 0;
+  const bool wrap = width > 0 && !(flags & StringFormatFlagsNoWrap);
+
+  const QPaintDevice* device = Target();
+  if (!device) device = bridge::ReferenceDevice();
+  const qreal scale = PlatformPageScale();
+  const qreal emWorld = std::max(0.01, font->PlatformEmPixels(m_dpiY, scale) / scale);
+  QFont qfont = font->PlatformFont();
+  qfont.setPointSizeF(emWorld * 72.0 / device->logicalDpiY());
+  const QFontMetricsF fm(qfont, device);
+  const qreal lineHeight = fm.lineSpacing();
+
+  // Lines as wrapping gives them; forced breaks start new ones.
+  std::vector<TextLine> all;
+  QString laid = text;
+  laid.replace(QChar('\n'), QChar::LineSeparator);
+  QTextLayout layoutEngine(laid, qfont, device);
+  QTextOption option;
+  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+  layoutEngine.setTextOption(option);
+  layoutEngine.beginLayout();
+  for (;;) {
+    QTextLine line = layoutEngine.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(wrap ? width : 1e9);
+    QString part = text.mid(line.textStart(), line.textLength());
+    if (part.endsWith(QChar('\n'))) part.chop(1);
+    all.push_back({part, line.textLength(), 0});
+  }
+  layoutEngine.endLayout();
+  if (text.isEmpty()) all.clear();
+
+  // Lines that show; trimming keeps whole lines only.
+  const StringTrimming trimming = fmt.GetTrimming();
+  size_t visible = all.size();
+  if (height > 0) {
+    const qreal fitLines = height / lineHeight + 1e-4;
+    size_t limit;
+    if (flags & StringFormatFlagsLineLimit)
+      limit = static_cast<size_t>(std::floor(fitLines));
+    else if (trimming != StringTrimmingNone)
+      limit = std::max<size_t>(1, static_cast<size_t>(std::floor(fitLines)));
+    else
+      limit = static_cast<size_t>(std::ceil(height / lineHeight));
+    visible = std::min(visible, limit);
+  }
+  int chars = 0;
+  for (size_t i = 0; i < visible; ++i) {
+    TextLine& l = all[i];
+    const bool cutOff = i + 1 == visible && visible < all.size();
+    if (width > 0 && trimming != StringTrimmingNone && (cutOff || fm.horizontalAdvance(TrimTrailingSpaces(l.text)) > width)) {
+      QString rest = l.text;
+      for (size_t k = i + 1; cutOff && k < all.size(); ++k) rest += QChar(' ') + all[k].text;
+      int used = 0;
+      l.text = Trim(rest, width, trimming, fm, &used);
+      l.chars = std::min(used, static_cast<int>(rest.size()));
+    }
+    l.text = TrimTrailingSpaces(l.text);
+    l.width = fm.horizontalAdvance(l.text);
+    chars += l.chars;
+  }
+  all.resize(visible);
+
+  const qreal total = lineHeight * static_cast<qreal>(visible);
+  qreal top = layout.Y;
+  switch (fmt.GetLineAlignment()) {
+    case StringAlignmentNear: break;
+    case StringAlignmentCenter: top = height > 0 ? layout.Y + (height - total) / 2 : layout.Y - total / 2; break;
+    case StringAlignmentFar: top = height > 0 ? layout.Y + height - total : layout.Y - total; break;
+  }
+  const auto lineX = [&](qreal w) {
+    switch (fmt.GetAlignment()) {
+      case StringAlignmentNear: return static_cast<qreal>(layout.X);
+      case StringAlignmentCenter: return width > 0 ? layout.X + (width - w) / 2 : layout.X - w / 2;
+      case StringAlignmentFar: return width > 0 ? layout.X + width - w : layout.X - w;
+    }
+    return static_cast<qreal>(layout.X);
+  };
+
+  qreal left = 0, right = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const qreal x = lineX(all[i].width);
+    left = i == 0 ? x : std::min(left, x);
+    right = i == 0 ? x + all[i].width : std::max(right, x + all[i].width);
+  }
+  if (all.empty()) left = right = lineX(0);
+  if (box) *box = RectF(static_cast<REAL>(left), static_cast<REAL>(top), static_cast<REAL>(right - left), static_cast<REAL>(total));
+  if (fitted) *fitted = chars;
+  if (lines) *lines = static_cast<INT>(visible);
+  if (!draw || all.empty()) return Ok;
+
+  const QTransform toDevice = PlatformToDevice();
+  if (IsRecording()) {
+    const QPolygonF corners = toDevice.map(QPolygonF(QRectF(left, top, right - left, total)));
+    std::string utf8;
+    for (const TextLine& l : all) utf8 += (utf8.empty() ? "" : "\n") + l.text.toStdString();
+    RecordOp("GdipDrawString", corners, brush->PlatformColors(), QRegion(), utf8);
+  }
+  PaintScope scope(*this, true);
+  if (!scope.Active()) return Ok;
+  QPainter& p = scope.P();
+  scope.SetTransform(toDevice);
+  if (bounded && !(flags & StringFormatFlagsNoClip) && width > 0 && height > 0)
+    p.setClipRect(QRectF(layout.X, layout.Y, width, height), Qt::IntersectClip);
+  const QRect area = (toDevice * scope.ToImage()).mapRect(QRectF(left, top, right - left, total)).toAlignedRect();
+  QPainterPath brushClip;
+  if (brush->PlatformClipPath(&brushClip)) p.setClipPath(brushClip, Qt::IntersectClip);
+  p.setFont(qfont);
+  p.setPen(QPen(brush->PlatformBrush(toDevice * scope.ToImage(), area), 0));
+  for (size_t i = 0; i < all.size(); ++i)
+    p.drawText(QPointF(lineX(all[i].width), top + lineHeight * static_cast<qreal>(i) + fm.ascent()), all[i].text);
+  return Ok;
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin, const Brush* brush) {
+  return LayoutString(string, length, font, RectF(origin.X, origin.Y, 0, 0), false, nullptr, true, brush, nullptr, nullptr, nullptr);
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                            const Brush* brush) {
+  return LayoutString(string, length, font, RectF(origin.X, origin.Y, 0, 0), false, format, true, brush, nullptr, nullptr, nullptr);
+}
+
+Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect, const StringFormat* format,
+                            const Brush* brush) {
+  return LayoutString(string, length, font, layoutRect, true, format, true, brush, nullptr, nullptr, nullptr);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin, RectF* boundingBox) const {
+  return MeasureString(string, length, font, origin, nullptr, boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                               RectF* boundingBox) const {
+  if (!boundingBox) return Record(InvalidParameter);
+  return LayoutString(string, length, font, RectF(origin.X, origin.Y, 0, 0), false, format, false, nullptr, boundingBox, nullptr,
+                      nullptr);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect, RectF* boundingBox) const {
+  return MeasureString(string, length, font, layoutRect, nullptr, boundingBox);
+}
+
+Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect, const StringFormat* format,
+                               RectF* boundingBox, INT* codepointsFitted, INT* linesFilled) const {
+  if (!boundingBox) return Record(InvalidParameter);
+  return LayoutString(string, length, font, layoutRect, true, format, false, nullptr, boundingBox, codepointsFitted, linesFilled);
+}
+
+}  // namespace Gdiplus

@@ -1,0 +1,58 @@
+#pragma once
+// An area in world coordinates: everything, rectangles (as a GDI region gives them) or the
+// inside of a path.
+
+#include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
+
+#include "platform/gdiplus/GdiplusTypes.h"
+
+namespace Gdiplus {
+
+class Graphics;
+class GraphicsPath;
+
+class Region {
+ public:
+  Region();  // infinite
+  explicit Region(const Rect& rect);
+  explicit Region(const RectF& rect);
+  explicit Region(const GraphicsPath* path);
+  explicit Region(HRGN hRgn);
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+  virtual ~Region() = default;
+
+  static Region* FromHRGN(HRGN hRgn);
+  Region* Clone() const;
+
+  Status GetBounds(Rect* rect, const Graphics* g) const;
+  Status GetBounds(RectF* rect, const Graphics* g) const;
+  BOOL IsEmpty(const Graphics* g) const;
+  BOOL IsInfinite(const Graphics* g) const;
+  Status GetLastStatus() const;
+
+  // The device pixels of the region under a world-to-device mapping, within limit (which
+  // stands for the whole device when the region is infinite). Path areas take the pixels
+  // whose centres they cover.
+  QRegion PlatformDeviceRegion(const QTransform& toDevice, const QRect& limit) const;
+
+ private:
+  enum class Kind { Infinite, Rects, Path };
+  Status Record(Status status) const;
+
+  Kind m_kind = Kind::Infinite;
+  QRegion m_rects;
+  QPainterPath m_path;
+  mutable Status m_lastStatus = Ok;
+};
+
+// Device coordinates to the raster's: pixel centres sit on whole coordinates, half a pixel
+// off the raster's own, and a centre on a left or top edge is inside.
+QTransform PixelCentres();
+
+// The pixels whose centres lie inside a path given in raster coordinates.
+QRegion RasterizePath(const QPainterPath& rasterPath, const QRect& limit);
+
+}  // namespace Gdiplus

@@ -1,0 +1,60 @@
+#pragma once
+// The COM pieces that image decoding and encoding go through: class identifiers and a
+// byte stream with a memory implementation.
+
+#include <cstring>
+
+#include "platform/base/WinTypes.h"
+
+struct GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
+using CLSID = GUID;
+using IID = GUID;
+using REFGUID = const GUID&;
+using REFCLSID = const CLSID&;
+inline bool IsEqualGUID(REFGUID a, REFGUID b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
+
+struct LARGE_INTEGER {
+  LONGLONG QuadPart;
+};
+struct ULARGE_INTEGER {
+  ULONGLONG QuadPart;
+};
+
+constexpr DWORD STREAM_SEEK_SET = 0;
+constexpr DWORD STREAM_SEEK_CUR = 1;
+constexpr DWORD STREAM_SEEK_END = 2;
+constexpr DWORD STATFLAG_DEFAULT = 0;
+constexpr DWORD STATFLAG_NONAME = 1;
+constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001u);
+constexpr HRESULT STG_E_MEDIUMFULL = static_cast<HRESULT>(0x80030070u);
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+
+struct STATSTG {
+  ULARGE_INTEGER cbSize;
+};
+
+// A reference-counted byte stream; Release deletes it with the last reference.
+class IStream {
+ public:
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+  virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
+  virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
+  virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
+  virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
+  virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
+
+ protected:
+  virtual ~IStream() = default;
+};
+using LPSTREAM = IStream*;
+
+// A new memory stream holding a copy of the bytes (none for a null pointer), positioned at
+// its start, with one reference; null when it cannot be allocated.
+IStream* SHCreateMemStream(const BYTE* pInit, UINT cbInit);
