@@ -1,0 +1,207 @@
+#include "render/DIBSection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/files/Archive.h"
+#include "platform/gdi/Gdi.h"
+#include "render/ScreenDC.h"
+
+namespace {
+constexpr UINT kHeaderBytes = sizeof(BITMAPINFOHEADER);
+constexpr UINT kMaskBytes = 3 * sizeof(DWORD);
+// Sections larger than this are refused when read; no drawing holds such a bitmap.
+constexpr ULONGLONG kMaxSectionBytes = 512ull * 1024 * 1024;
+// Archive bytes are read in pieces of this size, so that a lying length runs into the end of
+// the archive rather than into a huge allocation.
+constexpr UINT kReadChunk = 64 * 1024;
+
+// A BITMAPINFO with room for the bit-field masks or a full colour table.
+struct SectionInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colors[256];
+  BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+
+bool GetSection(HBITMAP bitmap, DIBSECTION& ds) {
+  ds = DIBSECTION{};
+  return bitmap && ::GetObject(bitmap, sizeof(ds), &ds) == static_cast<int>(sizeof(ds));
+}
+
+ULONGLONG SectionBytes(const DIBSECTION& ds) {
+  const LONG height = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+  return static_cast<ULONGLONG>(ds.dsBm.bmWidthBytes) * static_cast<ULONGLONG>(height);
+}
+
+// Colour-table entries of a section of at most 8 bits per pixel: the used ones, or the full
+// table when the header leaves the count at 0 (otherwise the colours would be lost).
+UINT TableEntries(const BITMAPINFOHEADER& h) {
+  if (h.biBitCount == 0 || h.biBitCount > 8) return 0;
+  const UINT full = 1u << h.biBitCount;
+  return h.biClrUsed == 0 ? full : std::min<UINT>(h.biClrUsed, full);
+}
+
+UINT ReadColorTable(HBITMAP bitmap, UINT count, RGBQUAD* colors) {
+  std::fill(colors, colors + count, RGBQUAD{0, 0, 0, 0});
+  if (count == 0) return 0;
+  CScreenDC screen;
+  HDC memory = ::CreateCompatibleDC(screen);
+  if (!memory) return 0;
+  HGDIOBJ previous = ::SelectObject(memory, bitmap);
+  const UINT got = ::GetDIBColorTable(memory, 0, count, colors);
+  if (previous) ::SelectObject(memory, previous);
+  ::DeleteDC(memory);
+  return got;
+}
+
+void ReadChunked(CArchive& ar, std::vector<BYTE>& out, ULONGLONG bytes) {
+  out.clear();
+  while (bytes > 0) {
+    const UINT piece = static_cast<UINT>(std::min<ULONGLONG>(bytes, kReadChunk));
+    const std::size_t at = out.size();
+    out.resize(at + piece);
+    ar.Read(out.data() + at, piece);
+    bytes -= piece;
+  }
+}
+
+// The bitmap's pixels as a 32-bit bottom-up image with the fourth byte forced to 255.
+bool GetPixels32(HBITMAP bitmap, LONG& width, LONG& height, std::vector<DWORD>& pixels) {
+  width = 0;
+  height = 0;
+  pixels.clear();
+  BITMAP bm{};
+  if (!bitmap || ::GetObject(bitmap, sizeof(bm), &bm) == 0) return false;
+  if (bm.bmWidth <= 0 || bm.bmHeight == 0) return false;
+  const LONG w = bm.bmWidth;
+  const LONG h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+  if (static_cast<ULONGLONG>(w) * static_cast<ULONGLONG>(h) * 4 > kMaxSectionBytes) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = kHeaderBytes;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  CScreenDC screen;
+  if (::GetDIBits(screen, bitmap, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS) == 0) {
+    pixels.clear();
+    return false;
+  }
+  for (DWORD& p : pixels) reinterpret_cast<BYTE*>(&p)[3] = 255;
+  width = w;
+  height = h;
+  return true;
+}
+}  // namespace
+
+HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
+  DIBSECTION ds;
+  if (!GetSection(bitmap, ds) || !ds.dsBm.bmBits) return nullptr;
+  SectionInfo info{};
+  info.header = ds.dsBmih;
+  info.header.biSize = kHeaderBytes;
+  if (info.header.biCompression == BI_BITFIELDS) {
+    std::memcpy(info.colors, ds.dsBitfields, kMaskBytes);
+  } else {
+    const UINT entries = TableEntries(info.header);
+    if (entries) {
+      info.header.biClrUsed = entries;
+      ReadColorTable(bitmap, entries, info.colors);
+    }
+  }
+  void* bits = nullptr;
+  CScreenDC screen;
+  HBITMAP copy = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!copy) return nullptr;
+  DIBSECTION made;
+  if (!GetSection(copy, made) || !bits) {
+    ::DeleteObject(copy);
+    return nullptr;
+  }
+  std::memcpy(bits, ds.dsBm.bmBits, static_cast<std::size_t>(std::min(SectionBytes(ds), SectionBytes(made))));
+  return copy;
+}
+
+void WriteDIBSection(CArchive& ar, HBITMAP bitmap) {
+  DIBSECTION ds;
+  const bool valid = GetSection(bitmap, ds) && ds.dsBm.bmBits;
+  if (!valid) ds = DIBSECTION{};
+  BITMAPINFOHEADER header = ds.dsBmih;
+  // The pixels written are the section's own, whatever its header claims.
+  header.biSizeImage = static_cast<DWORD>(SectionBytes(ds));
+  const bool bitFields = header.biCompression == BI_BITFIELDS;
+  const UINT entries = bitFields ? 0 : TableEntries(header);
+  if (entries) header.biClrUsed = entries;
+  if (bitFields) header.biSize = kHeaderBytes + kMaskBytes;
+  ar.Write(&header, kHeaderBytes);
+  if (bitFields) ar.Write(ds.dsBitfields, kMaskBytes);
+  if (header.biSizeImage) ar.Write(ds.dsBm.bmBits, header.biSizeImage);
+  if (entries) {
+    RGBQUAD colors[256];
+    ReadColorTable(bitmap, entries, colors);
+    ar.Write(colors, entries * sizeof(RGBQUAD));
+  }
+}
+
+HBITMAP ReadDIBSection(CArchive& ar) {
+  SectionInfo info{};
+  ar.Read(&info.header, kHeaderBytes);
+  const bool masks = info.header.biSize > kHeaderBytes;
+  if (masks) {
+    info.header.biSize = kHeaderBytes;
+    ar.Read(info.colors, kMaskBytes);
+  }
+  std::vector<BYTE> pixels;
+  ReadChunked(ar, pixels, info.header.biSizeImage);
+  if (info.header.biBitCount <= 8) {
+    std::vector<BYTE> table;
+    ReadChunked(ar, table, static_cast<ULONGLONG>(info.header.biClrUsed) * sizeof(RGBQUAD));
+    if (!masks) std::memcpy(info.colors, table.data(), std::min<std::size_t>(table.size(), sizeof(info.colors)));
+    info.header.biClrUsed = TableEntries(info.header);
+  }
+
+  const BITMAPINFOHEADER& h = info.header;
+  const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000) || h.biPlanes != 1) return nullptr;
+  const ULONGLONG stride = ((static_cast<ULONGLONG>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
+  if (stride * static_cast<ULONGLONG>(height) > kMaxSectionBytes) return nullptr;
+
+  void* bits = nullptr;
+  CScreenDC screen;
+  HBITMAP bitmap = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return nullptr;
+  DIBSECTION made;
+  if (!GetSection(bitmap, made) || !bits) {
+    ::DeleteObject(bitmap);
+    return nullptr;
+  }
+  std::memcpy(bits, pixels.data(), static_cast<std::size_t>(std::min<ULONGLONG>(pixels.size(), SectionBytes(made))));
+  return bitmap;
+}
+
+DWORD HashBitmapBits(HBITMAP bitmap) {
+  LONG width;
+  LONG height;
+  std::vector<DWORD> pixels;
+  GetPixels32(bitmap, width, height, pixels);
+  DWORD hash = 0;
+  for (DWORD p : pixels) hash ^= p;
+  return hash;
+}
+
+int CompareBitmapBits(HBITMAP first, HBITMAP second) {
+  LONG w1;
+  LONG h1;
+  LONG w2;
+  LONG h2;
+  std::vector<DWORD> p1;
+  std::vector<DWORD> p2;
+  if (!GetPixels32(first, w1, h1, p1)) return 1;
+  if (!GetPixels32(second, w2, h2, p2)) return 2;
+  if (w1 != w2 || h1 != h2) return 1;
+  const int order = std::memcmp(p1.data(), p2.data(), p1.size() * sizeof(DWORD));
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Device-independent section bitmaps as fills and pens of kind 3 and bitmap shapes own them:
+// duplication, the archive form, and the pixel hash and comparison that match fill patterns
+// between documents.
+
+#include "platform/base/WinTypes.h"
+
+class CArchive;
+
+// A new section with the same header (bit-field masks included), pixels and colour table;
+// null when the bitmap is not a section or the copy cannot be made.
+HBITMAP DuplicateDIBSection(HBITMAP bitmap);
+
+// The archive form: the 40-byte header (52 with the three bit-field masks after it), the
+// pixels, and for 8 bits per pixel or fewer the colour table. A missing bitmap is written as
+// an empty header, which reads back as no bitmap.
+void WriteDIBSection(CArchive& ar, HBITMAP bitmap);
+// Null, with the record consumed, when the stored header describes no bitmap this program can
+// make; a short archive throws the archive's end-of-file exception.
+HBITMAP ReadDIBSection(CArchive& ar);
+
+// The exclusive-or of the bitmap's pixels as 32-bit blue, green, red, 255 words; 0 for none.
+DWORD HashBitmapBits(HBITMAP bitmap);
+// 0 when the pixels are equal; 1 when the first bitmap has none, 2 when the second has none;
+// 1 when the sizes differ; else -1 or 1 by the first differing byte.
+int CompareBitmapBits(HBITMAP first, HBITMAP second);
