@@ -1,6 +1,9 @@
 #include "platform/gdiplus/Font.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "platform/gdiplus/GdiBridge.h"
 #include "platform/gdiplus/Graphics.h"
@@ -14,6 +17,7 @@ Font::Font(HDC hdc, HFONT hFont) : m_unit(UnitWorld) {
     Record(InvalidParameter);
     return;
   }
+  m_face = spec.face;
   m_family = spec.family;
   m_size = static_cast<REAL>(spec.emPixels);
   m_style = (spec.bold ? FontStyleBold : 0) | (spec.italic ? FontStyleItalic : 0) | (spec.underline ? FontStyleUnderline : 0) |
@@ -26,11 +30,13 @@ Font::Font(const WCHAR* familyName, REAL emSize, INT style, Unit unit, const voi
     Record(InvalidParameter);
     return;
   }
-  m_family = bridge::SubstituteFace(QString::fromUtf16(familyName));
+  m_face = QString::fromUtf16(familyName);
+  m_family = bridge::SubstituteFace(m_face);
 }
 
 Font* Font::Clone() const {
   auto* f = new Font();
+  f->m_face = m_face;
   f->m_family = m_family;
   f->m_size = m_size;
   f->m_style = m_style;
@@ -77,6 +83,23 @@ QFont Font::PlatformFont() const {
   f.setStrikeOut((m_style & FontStyleStrikeout) != 0);
   f.setKerning(false);
   return f;
+}
+
+Status Font::GetLogFontA(const Graphics* g, LOGFONTA* logfontA) const {
+  if (!logfontA || !m_available) return Record(InvalidParameter);
+  const qreal dpi = g ? g->GetDpiY() : 96.0;
+  const qreal scale = g ? g->PlatformPageScale() : 1.0;
+  LOGFONTA lf{};
+  lf.lfHeight = -static_cast<LONG>(std::lround(PlatformEmPixels(dpi, scale)));
+  lf.lfWeight = (m_style & FontStyleBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (m_style & FontStyleItalic) ? 1 : 0;
+  lf.lfUnderline = (m_style & FontStyleUnderline) ? 1 : 0;
+  lf.lfStrikeOut = (m_style & FontStyleStrikeout) ? 1 : 0;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  const QByteArray face = m_face.toLatin1();
+  std::memcpy(lf.lfFaceName, face.constData(), std::min<size_t>(face.size(), sizeof(lf.lfFaceName) - 1));
+  *logfontA = lf;
+  return Ok;
 }
 
 REAL Font::GetHeight(const Graphics* g) const {

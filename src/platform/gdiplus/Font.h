@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+#include "platform/gdi/GdiTypes.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 namespace Gdiplus {
@@ -25,6 +26,9 @@ class Font {
   Unit GetUnit() const { return m_unit; }
   INT GetStyle() const { return m_style; }
   BOOL IsAvailable() const { return m_available ? TRUE : FALSE; }
+  // The GDI twin of the font: its face, style and character height in device pixels of g
+  // (96 dots per inch without one).
+  Status GetLogFontA(const Graphics* g, LOGFONTA* logfontA) const;
   // The line spacing in the world units of g (pixels at 96 dots per inch without one).
   REAL GetHeight(const Graphics* g) const;
   Status GetLastStatus() const;
@@ -33,13 +37,13 @@ class Font {
   qreal PlatformEmPixels(qreal dpi, qreal worldToDevice) const;
   // The Qt font with the family and style, its size still to be set.
   QFont PlatformFont() const;
-  const QString& PlatformFamily() const { return m_family; }
 
  private:
   Font() = default;
   Status Record(Status status) const;
 
-  QString m_family;
+  QString m_face;    // as asked for
+  QString m_family;  // as drawn
   REAL m_size = 0;
   INT m_style = FontStyleRegular;
   Unit m_unit = UnitPoint;

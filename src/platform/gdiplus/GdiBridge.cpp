@@ -57,7 +57,8 @@ bool FontOfHandle(HDC hdc, HFONT hFont, FontSpec* spec) {
     spec->emPixels = tm.tmHeight - tm.tmInternalLeading;
   }
   lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = 0;
-  spec->family = SubstituteFace(QString::fromLatin1(lf.lfFaceName));
+  spec->face = QString::fromLatin1(lf.lfFaceName);
+  spec->family = SubstituteFace(spec->face);
   spec->bold = lf.lfWeight > 550;
   spec->italic = lf.lfItalic != 0;
   spec->underline = lf.lfUnderline != 0;

@@ -36,6 +36,7 @@ void CommitDC(HDC hdc);
 bool RegionOfHandle(HRGN hRgn, QRegion* region);
 
 struct FontSpec {
+  QString face;    // as the GDI font names it
   QString family;  // after substitution
   qreal emPixels = 0;
   bool bold = false, italic = false, underline = false, strikeout = false;

@@ -1,5 +1,8 @@
 #include "platform/gdiplus/Stream.h"
 
+#include "platform/base/GlobalMemory.h"
+
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <new>
@@ -79,7 +82,122 @@ class MemStream final : public IStream {
   size_t m_pos = 0;
 };
 
+class HGlobalStream final : public IStream {
+ public:
+  HGlobalStream(HGLOBAL block, bool deleteOnRelease) : m_block(block), m_size(GlobalSize(block)), m_delete(deleteOnRelease) {}
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    const ULONG left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+    if (pcbRead) *pcbRead = 0;
+    if (!pv && cb) return E_POINTER;
+    const SIZE_T size = std::min<SIZE_T>(m_size, GlobalSize(m_block));
+    ULONG n = 0;
+    if (m_pos < size) n = static_cast<ULONG>(std::min<SIZE_T>(cb, size - m_pos));
+    if (n) {
+      const auto* data = static_cast<const BYTE*>(GlobalLock(m_block));
+      if (!data) return E_FAIL;
+      std::memcpy(pv, data + m_pos, n);
+      GlobalUnlock(m_block);
+    }
+    m_pos += n;
+    if (pcbRead) *pcbRead = n;
+    return n < cb ? S_FALSE : S_OK;
+  }
+
+  HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override {
+    if (pcbWritten) *pcbWritten = 0;
+    if (!pv && cb) return E_POINTER;
+    if (cb == 0) return S_OK;
+    const SIZE_T end = m_pos + cb;
+    if (end > GlobalSize(m_block) && !Grow(end)) return STG_E_MEDIUMFULL;
+    auto* data = static_cast<BYTE*>(GlobalLock(m_block));
+    if (!data) return E_FAIL;
+    std::memcpy(data + m_pos, pv, cb);
+    GlobalUnlock(m_block);
+    m_pos = end;
+    m_size = std::max(m_size, end);
+    if (pcbWritten) *pcbWritten = cb;
+    return S_OK;
+  }
+
+  HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) override {
+    long long base = 0;
+    switch (origin) {
+      case STREAM_SEEK_SET: base = 0; break;
+      case STREAM_SEEK_CUR: base = static_cast<long long>(m_pos); break;
+      case STREAM_SEEK_END: base = static_cast<long long>(m_size); break;
+      default: return STG_E_INVALIDFUNCTION;
+    }
+    if ((move.QuadPart > 0 && base > std::numeric_limits<long long>::max() - move.QuadPart) || base + move.QuadPart < 0)
+      return STG_E_INVALIDFUNCTION;
+    m_pos = static_cast<SIZE_T>(base + move.QuadPart);
+    if (newPos) newPos->QuadPart = m_pos;
+    return S_OK;
+  }
+
+  HRESULT SetSize(ULARGE_INTEGER size) override {
+    if (size.QuadPart > GlobalSize(m_block) && !Grow(static_cast<SIZE_T>(size.QuadPart))) return STG_E_MEDIUMFULL;
+    m_size = static_cast<SIZE_T>(size.QuadPart);
+    return S_OK;
+  }
+
+  HRESULT Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return E_POINTER;
+    stat->cbSize.QuadPart = m_size;
+    return S_OK;
+  }
+
+  HGLOBAL Block() const { return m_block; }
+
+ private:
+  ~HGlobalStream() override {
+    if (m_delete) GlobalFree(m_block);
+  }
+  bool Grow(SIZE_T size) {
+    HGLOBAL grown = GlobalReAlloc(m_block, size, GMEM_MOVEABLE);
+    if (!grown) return false;
+    m_block = grown;
+    return true;
+  }
+
+  HGLOBAL m_block;
+  SIZE_T m_size;
+  bool m_delete;
+  std::atomic<ULONG> m_refs{1};
+  SIZE_T m_pos = 0;
+};
+
 }  // namespace
+
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
+  if (!ppstm) return E_INVALIDARG;
+  *ppstm = nullptr;
+  const bool made = hGlobal == nullptr;
+  if (made) hGlobal = GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, 0);
+  if (!hGlobal) return E_OUTOFMEMORY;
+  if (!made && GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE) return E_INVALIDARG;
+  auto* s = new (std::nothrow) HGlobalStream(hGlobal, fDeleteOnRelease != FALSE);
+  if (!s) {
+    if (made) GlobalFree(hGlobal);
+    return E_OUTOFMEMORY;
+  }
+  *ppstm = s;
+  return S_OK;
+}
+
+HRESULT GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal) {
+  if (!phglobal) return E_INVALIDARG;
+  *phglobal = nullptr;
+  auto* s = dynamic_cast<HGlobalStream*>(pstm);
+  if (!s) return E_INVALIDARG;
+  *phglobal = s->Block();
+  return S_OK;
+}
 
 IStream* SHCreateMemStream(const BYTE* pInit, UINT cbInit) {
   auto* s = new (std::nothrow) MemStream();

@@ -55,6 +55,13 @@ class IStream {
 };
 using LPSTREAM = IStream*;
 
+// A stream over a global memory block (a new moveable one for null), positioned at its start,
+// as long as the block's size; writing past the end grows the block. The last Release frees
+// the block when deleteOnRelease is set.
+HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);
+// The block under a stream made by CreateStreamOnHGlobal.
+HRESULT GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal);
+
 // A new memory stream holding a copy of the bytes (none for a null pointer), positioned at
 // its start, with one reference; null when it cannot be allocated.
 IStream* SHCreateMemStream(const BYTE* pInit, UINT cbInit);

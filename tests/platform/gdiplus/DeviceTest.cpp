@@ -157,6 +157,19 @@ TEST(GdiplusDevice, FontOfAGdiFontTakesItsCharacterHeight) {
   g.MeasureString(u"Measured", -1, &same, PointF(0, 0), &b);
   EXPECT_NEAR(a.Width, b.Width, 0.01);
   DeleteObject(hf);
+
+  // The GDI twin of a font named by family: the face as asked, the height in pixels.
+  const Font segoe(u"Segoe UI", 13, FontStyleItalic, UnitPixel);
+  LOGFONTA twin{};
+  ASSERT_EQ(segoe.GetLogFontA(&g, &twin), Ok);
+  EXPECT_EQ(twin.lfHeight, -13);
+  EXPECT_EQ(twin.lfWeight, FW_NORMAL);
+  EXPECT_EQ(twin.lfItalic, 1);
+  EXPECT_STREQ(twin.lfFaceName, "Segoe UI");
+  const Font marlett(u"Marlett", 10, FontStyleRegular, UnitPoint);
+  ASSERT_EQ(marlett.GetLogFontA(&g, &twin), Ok);
+  EXPECT_EQ(twin.lfHeight, -13);
+
   const Font bad(d.hdc, static_cast<HFONT>(nullptr));
   EXPECT_EQ(bad.GetLastStatus(), InvalidParameter);
 }

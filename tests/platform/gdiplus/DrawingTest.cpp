@@ -67,6 +67,22 @@ TEST(GdiplusDrawing, SmoothingSoftensOnlyTheEdges) {
   EXPECT_LT(edge, 200);
 }
 
+TEST(GdiplusDrawing, FillModesOfASelfCrossingStar) {
+  const Point star[] = {Point(50, 5), Point(78, 90), Point(5, 36), Point(95, 36), Point(22, 90)};
+  const SolidBrush black(Color(255, 0, 0, 0));
+  Canvas alternate, winding;
+  alternate.g.FillPolygon(&black, star, 5);
+  winding.g.FillPolygon(&black, star, 5, FillModeWinding);
+  EXPECT_EQ(alternate.At(50, 50), 0xFFFFFFFFu);
+  EXPECT_EQ(winding.At(50, 50), 0xFF000000u);
+  EXPECT_EQ(alternate.At(50, 20), 0xFF000000u);
+  GraphicsPath path(FillModeWinding);
+  path.AddPolygon(star, 5);
+  Canvas viaPath;
+  viaPath.g.FillPath(&black, &path);
+  EXPECT_EQ(viaPath.At(50, 50), 0xFF000000u);
+}
+
 TEST(GdiplusDrawing, LinearGradientRunsFromItsFirstPoint) {
   Canvas c;
   LinearGradientBrush brush(Point(0, 0), Point(0, 100), Color(255, 255, 0, 0), Color(255, 0, 0, 255));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/GlobalMemory.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using namespace Gdiplus;
@@ -130,6 +131,56 @@ TEST(GdiplusImage, StreamsCarryEncodedImagesBothWays) {
   Bitmap half(s);
   s->Release();
   EXPECT_EQ(half.GetLastStatus(), InvalidParameter);
+}
+
+TEST(GdiplusImage, GlobalMemoryStreams) {
+  CLSID png{};
+  ASSERT_TRUE(FindEncoder(u"image/png", &png));
+  std::unique_ptr<Bitmap> b(Pattern());
+
+  // Encoding into a stream that makes its own block, which grows with the writes.
+  IStream* out = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &out), S_OK);
+  ASSERT_EQ(b->Save(out, &png), Ok);
+  STATSTG stat{};
+  out->Stat(&stat, STATFLAG_NONAME);
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(GetHGlobalFromStream(out, &block), S_OK);
+  ASSERT_GE(GlobalSize(block), stat.cbSize.QuadPart);
+  std::vector<BYTE> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
+  std::memcpy(bytes.data(), GlobalLock(block), bytes.size());
+  GlobalUnlock(block);
+  out->Release();
+  EXPECT_EQ(bytes[1], 'P');
+
+  // Decoding from a block the caller keeps, as a resource copy is read.
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(copy), bytes.data(), bytes.size());
+  GlobalUnlock(copy);
+  IStream* in = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(copy, FALSE, &in), S_OK);
+  Bitmap back(in);
+  in->Release();
+  ASSERT_EQ(back.GetLastStatus(), Ok);
+  EXPECT_EQ(back.PlatformImage().pixel(2, 1), b->PlatformImage().pixel(2, 1));
+  EXPECT_EQ(GlobalSize(copy), bytes.size()) << "the block outlives its stream";
+  GlobalFree(copy);
+
+  IStream* other = SHCreateMemStream(nullptr, 0);
+  EXPECT_EQ(GetHGlobalFromStream(other, &block), E_INVALIDARG);
+  other->Release();
+  int notABlock = 0;
+  EXPECT_EQ(CreateStreamOnHGlobal(&notABlock, FALSE, &in), E_INVALIDARG);
+}
+
+TEST(GdiplusImage, StartupChecksItsInput) {
+  ULONG_PTR token = 0;
+  GdiplusStartupInput input;
+  ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+  EXPECT_NE(token, 0u);
+  GdiplusShutdown(token);
+  input.GdiplusVersion = 2;
+  EXPECT_EQ(GdiplusStartup(&token, &input, nullptr), UnsupportedGdiplusVersion);
 }
 
 TEST(GdiplusImage, LockBitsGivesRowsInTheAskedFormat) {
