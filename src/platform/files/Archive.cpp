@@ -54,9 +54,11 @@ std::string FromUtf16(const std::u16string& text) {
   return out;
 }
 
+// Objects made one after another lie close together; keeping them close in the table keeps
+// the lookups of a long run of objects in the cache.
 std::size_t HashPointer(const void* p, std::size_t mask) {
   auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-  return static_cast<std::size_t>((v >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+  return static_cast<std::size_t>((v >> 4) ^ (v >> 20) ^ (v >> 36)) & mask;
 }
 
 }  // namespace
@@ -73,20 +75,28 @@ DWORD CArchive::StoreMap::Find(const void* key) const {
   }
 }
 
-void CArchive::StoreMap::Insert(const void* key, DWORD index) {
+DWORD& CArchive::StoreMap::Claim(const void* key) {
   if ((count + 1) * 2 > slots.size()) {
     std::vector<std::pair<const void*, DWORD>> old;
     old.swap(slots);
     slots.assign(old.empty() ? 64 : old.size() * 2, {nullptr, 0});
-    count = 0;
-    for (auto& e : old)
-      if (e.first) Insert(e.first, e.second);
+    ++generation;
+    std::size_t mask = slots.size() - 1;
+    for (auto& e : old) {
+      if (!e.first) continue;
+      std::size_t i = HashPointer(e.first, mask);
+      while (slots[i].first) i = (i + 1) & mask;
+      slots[i] = e;
+    }
   }
   std::size_t mask = slots.size() - 1;
   std::size_t i = HashPointer(key, mask);
   while (slots[i].first && slots[i].first != key) i = (i + 1) & mask;
-  if (!slots[i].first) ++count;
-  slots[i] = {key, index};
+  if (!slots[i].first) {
+    slots[i] = {key, 0};
+    ++count;
+  }
+  return slots[i].second;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,7 +116,23 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf) : m_nMod
     m_lpBufCur = m_lpBufStart;
     m_lpBufMax = IsLoading() ? m_lpBufStart : m_lpBufStart + m_nBufSize;
   }
+  SetLimits();
   if (IsLoading()) m_loadArray.push_back({nullptr, 0, false});
+}
+
+void CArchive::SetLimits() {
+  m_lpReadMax = IsLoading() ? m_lpBufMax : m_lpBufStart;
+  m_lpWriteMax = IsLoading() ? m_lpBufStart : m_lpBufMax;
+}
+
+void CArchive::MakeRoomChecked(std::size_t n) {
+  if (m_nMode & load) ThrowWrongDirection();
+  if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < n) MakeRoom(n);
+}
+
+void CArchive::FillBufferChecked(std::size_t n) {
+  if (!(m_nMode & load)) ThrowWrongDirection();
+  FillBuffer(n);
 }
 
 CArchive::~CArchive() {
@@ -139,6 +165,7 @@ void CArchive::MakeRoom(std::size_t n) {
     m_pFile->GetBufferPtr(CFile::bufferWrite, static_cast<UINT>(std::max(n, m_nBufSize)), &start, &max);
     m_lpBufStart = m_lpBufCur = static_cast<BYTE*>(start);
     m_lpBufMax = static_cast<BYTE*>(max);
+    SetLimits();
     return;
   }
   if (m_lpBufCur != m_lpBufStart) m_pFile->Write(m_lpBufStart, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
@@ -164,6 +191,7 @@ void CArchive::FillBuffer(std::size_t n) {
         Throw(CArchiveException::genericException);
       }
       m_lpBufMax = static_cast<BYTE*>(max);
+      SetLimits();
       unread = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
     }
     return;
@@ -172,11 +200,16 @@ void CArchive::FillBuffer(std::size_t n) {
   if (unread) std::memmove(m_lpBufStart, m_lpBufCur, unread);
   m_lpBufCur = m_lpBufStart;
   m_lpBufMax = m_lpBufStart + unread;
+  SetLimits();
   while (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < n) {
     UINT got = m_pFile->Read(m_lpBufMax, static_cast<UINT>(m_nBufSize - (m_lpBufMax - m_lpBufStart)));
-    if (got == 0) Throw(CArchiveException::endOfFile);
+    if (got == 0) {
+      SetLimits();
+      Throw(CArchiveException::endOfFile);
+    }
     m_lpBufMax += got;
   }
+  SetLimits();
 }
 
 UINT CArchive::Read(void* lpBuf, UINT nMax) {
@@ -248,6 +281,7 @@ void CArchive::Flush() {
     std::size_t unread = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
     m_lpBufCur = m_lpBufMax;
     if (!m_bDirect) m_lpBufCur = m_lpBufMax = m_lpBufStart;
+    SetLimits();
     if (unread) m_pFile->Seek(-static_cast<LONGLONG>(unread), CFile::current);
     return;
   }
@@ -255,6 +289,7 @@ void CArchive::Flush() {
     if (m_lpBufCur != m_lpBufStart)
       m_pFile->GetBufferPtr(CFile::bufferCommit, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
     m_lpBufStart = m_lpBufCur = m_lpBufMax = nullptr;
+    SetLimits();
     return;
   }
   if (m_lpBufCur != m_lpBufStart) {
@@ -274,6 +309,7 @@ void CArchive::Abort() {
   m_pFile = nullptr;
   // Every later read or write finds no room and no file, and throws.
   m_lpBufStart = m_lpBufCur = m_lpBufMax = nullptr;
+  SetLimits();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -385,9 +421,11 @@ CArchive& CArchive::operator>>(CString& s) {
 
 void CArchive::MapObject(const CObject* pOb) {
   if (IsStoring()) {
-    if (!pOb || m_storeMap.Find(pOb)) return;
+    if (!pOb) return;
+    DWORD& index = m_storeMap.Claim(pOb);
+    if (index) return;
     CheckCount();
-    m_storeMap.Insert(pOb, m_nMapCount++);
+    index = m_nMapCount++;
   } else {
     CheckCount();
     m_loadArray.push_back({const_cast<CObject*>(pOb), 0, false});
@@ -401,7 +439,8 @@ void CArchive::WriteObject(const CObject* pOb) {
     *this << wNullTag;
     return;
   }
-  if (DWORD index = m_storeMap.Find(pOb)) {
+  DWORD* slot = &m_storeMap.Claim(pOb);
+  if (DWORD index = *slot) {
     if (index < wBigObjectTag) {
       *this << static_cast<WORD>(index);
     } else {
@@ -409,10 +448,12 @@ void CArchive::WriteObject(const CObject* pOb) {
     }
     return;
   }
+  unsigned generation = m_storeMap.generation;
   WriteClass(pOb->GetRuntimeClass());
   // The index is taken before Serialize runs, so that the object's parts can refer back to it.
   CheckCount();
-  m_storeMap.Insert(pOb, m_nMapCount++);
+  if (generation != m_storeMap.generation) slot = &m_storeMap.Claim(pOb);
+  *slot = m_nMapCount++;
   const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
@@ -420,7 +461,10 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (m_nMode & load) ThrowWrongDirection();
   if (!pClassRef) AfxThrowInvalidArgException();
   if (pClassRef->m_wSchema == AFX_NO_SCHEMA) AfxThrowNotSupportedException();
-  if (DWORD index = m_storeMap.Find(pClassRef)) {
+  DWORD index = pClassRef == m_pLastClass ? m_nLastClassIndex : m_storeMap.Find(pClassRef);
+  if (index) {
+    m_pLastClass = pClassRef;
+    m_nLastClassIndex = index;
     if (index < wBigObjectTag) {
       *this << static_cast<WORD>(wClassTag | index);
     } else {
@@ -434,7 +478,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   *this << wNewClassTag << static_cast<WORD>(pClassRef->m_wSchema) << static_cast<WORD>(length);
   Write(pClassRef->m_lpszClassName, static_cast<UINT>(length));
   CheckCount();
-  m_storeMap.Insert(pClassRef, m_nMapCount++);
+  m_storeMap.Claim(pClassRef) = m_nMapCount++;
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {

@@ -165,20 +165,24 @@ class CArchive {
  private:
   template <class T>
   CArchive& Put(T v) {
-    if (m_nMode & load) ThrowWrongDirection();
-    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) MakeRoom(sizeof(T));
+    // The write limit sits at the buffer's start unless storing, so one test covers the
+    // direction, the closed archive and a full buffer.
+    if (m_lpWriteMax - m_lpBufCur < static_cast<std::ptrdiff_t>(sizeof(T))) MakeRoomChecked(sizeof(T));
     if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swapped(v);
-    std::memcpy(m_lpBufCur, &v, sizeof(T));
-    m_lpBufCur += sizeof(T);
+    BYTE* cur = m_lpBufCur;
+    m_lpBufCur = cur + sizeof(T);
+    std::memcpy(cur, &v, sizeof(T));
     return *this;
   }
   template <class T>
   CArchive& Get(T& v) {
-    if (!(m_nMode & load)) ThrowWrongDirection();
-    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < sizeof(T)) FillBuffer(sizeof(T));
-    std::memcpy(&v, m_lpBufCur, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swapped(v);
+    if (m_lpReadMax - m_lpBufCur < static_cast<std::ptrdiff_t>(sizeof(T))) FillBufferChecked(sizeof(T));
+    const BYTE* cur = m_lpBufCur;
     m_lpBufCur += sizeof(T);
+    T value;
+    std::memcpy(&value, cur, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) value = Swapped(value);
+    v = value;
     return *this;
   }
   template <class S, class T>
@@ -201,6 +205,11 @@ class CArchive {
   [[noreturn]] void Throw(int cause) const;
   // Storing: makes room for n more bytes in the buffer.
   void MakeRoom(std::size_t n);
+  // The same after checking the direction.
+  void MakeRoomChecked(std::size_t n);
+  void FillBufferChecked(std::size_t n);
+  // Sets the read and write limits after the buffer changed.
+  void SetLimits();
   // Loading: makes at least n unread bytes available, or throws endOfFile.
   void FillBuffer(std::size_t n);
   void CheckCount() const;
@@ -212,8 +221,10 @@ class CArchive {
   struct StoreMap {
     std::vector<std::pair<const void*, DWORD>> slots;
     std::size_t count = 0;
+    unsigned generation = 0;  // changes whenever the slots move
     DWORD Find(const void* key) const;
-    void Insert(const void* key, DWORD index);
+    // The index of key, added with index 0 when absent.
+    DWORD& Claim(const void* key);
   };
   // Loading: what each index stands for. Index 0 is the null object.
   struct LoadEntry {
@@ -226,10 +237,14 @@ class CArchive {
   BYTE* m_lpBufStart = nullptr;
   BYTE* m_lpBufCur = nullptr;
   BYTE* m_lpBufMax = nullptr;
+  BYTE* m_lpReadMax = nullptr;   // m_lpBufMax when loading, else m_lpBufStart
+  BYTE* m_lpWriteMax = nullptr;  // m_lpBufMax when storing, else m_lpBufStart
   std::vector<BYTE> m_ownBuffer;
   std::size_t m_nBufSize;
   bool m_bDirect = false;    // the buffer is the memory file's own block
   UINT m_nObjectSchema = static_cast<UINT>(-1);
+  const CRuntimeClass* m_pLastClass = nullptr;  // the class written last, and its index
+  DWORD m_nLastClassIndex = 0;
   DWORD m_nMapCount = 1;
   StoreMap m_storeMap;
   std::vector<LoadEntry> m_loadArray;
