@@ -483,7 +483,6 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
   if (!(m_nMode & load)) ThrowWrongDirection();
-  if (pClassRefRequested && pClassRefRequested->m_wSchema == AFX_NO_SCHEMA) AfxThrowNotSupportedException();
   WORD wTag;
   *this >> wTag;
   DWORD obTag;

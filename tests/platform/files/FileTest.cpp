@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/base/TestThrows.h"
+#include "platform/files/Archive.h"
 #include "platform/files/File.h"
 #include "platform/files/MemFile.h"
 #include "platform/files/SharedFile.h"
@@ -104,6 +105,14 @@ TEST_F(FileTest, FailuresCarryTheirCause) {
   CFileException bad;
   EXPECT_FALSE(CFile().Open(path.c_str(), 3, &bad));  // no such access mode
   EXPECT_EQ(bad.m_cause, CFileException::genericException);
+  EXPECT_FALSE(CFile().Open("", CFile::modeRead, &bad));
+  EXPECT_EQ(bad.m_cause, CFileException::badPath);
+  // A regular file used as a folder.
+  EXPECT_EQ(FileCause([&] { CFile f((path + "/inner").c_str(), CFile::modeRead); }), CFileException::badPath);
+  if (CFileStatus full; CFile::GetStatus("/dev/full", full)) {
+    CFile disk("/dev/full", CFile::modeWrite);
+    EXPECT_EQ(FileCause([&] { disk.Write("x", 1); }), CFileException::diskFull);
+  }
 }
 
 TEST_F(FileTest, StatusRenameRemove) {
@@ -233,4 +242,26 @@ TEST(CSharedFile, DetachGivesAGlobalBlockOfTheFileLength) {
     reader.Write("x", 1);
   }));
   // The file owns the block until it is detached; closing frees it.
+}
+
+TEST(CSharedFile, CarriesAnArchiveThroughAGlobalBlock) {
+  CSharedFile out;
+  {
+    CArchive ar(&out, CArchive::store);
+    for (LONG i = 0; i < 3000; ++i) ar << i;
+    ar << CString("end");
+  }
+  HGLOBAL h = out.Detach();
+  EXPECT_EQ(GlobalSize(h), 12004u);
+  CSharedFile in;
+  in.SetHandle(h, FALSE);
+  CArchive ar(&in, CArchive::load);
+  LONG v = 0;
+  for (LONG i = 0; i < 3000; ++i) {
+    ar >> v;
+    ASSERT_EQ(v, i);
+  }
+  CString s;
+  ar >> s;
+  EXPECT_STREQ(s, "end");
 }
