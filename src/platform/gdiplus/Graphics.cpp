@@ -325,12 +325,12 @@ Status Graphics::ResetClip() {
 Status Graphics::Clear(const Color& color) {
   if (!m_usable) return Record(InvalidParameter);
   if (m_image && m_image->PlatformLocked()) return Record(WrongState);
+  RecordOp("GdipClear", QPolygonF(), {color.GetValue()}, EffectiveClip().value_or(QRegion()));
   PaintScope scope(*this, false);
   if (!scope.Active()) return Ok;
   scope.P().setCompositionMode(QPainter::CompositionMode_Source);
   scope.P().resetTransform();
   scope.P().fillRect(Target()->rect(), QColor::fromRgba(color.GetValue()));
-  RecordOp("GdipClear", QPolygonF(), {color.GetValue()});
   return Ok;
 }
 
@@ -358,13 +358,13 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
   return Ok;
 }
 
-Status Graphics::FillShape(const Brush* brush, const QPainterPath& path) {
+Status Graphics::FillShape(const char* op, const Brush* brush, const QPainterPath& path) {
   if (!brush || !m_usable) return Record(InvalidParameter);
   if (m_image && m_image->PlatformLocked()) return Record(WrongState);
   if (!brush->PlatformUsable()) return Record(InvalidParameter);
   const bool smooth = m_state.smoothing == SmoothingModeHighQuality || m_state.smoothing == SmoothingModeAntiAlias;
   const QTransform toDevice = PlatformToDevice() * PixelCentres();
-  if (IsRecording()) RecordOp("GdipFillPath", (path * PlatformToDevice()).toFillPolygon(), brush->PlatformColors());
+  if (IsRecording()) RecordOp(op, (path * PlatformToDevice()).toFillPolygon(), brush->PlatformColors());
   PaintScope scope(*this, smooth);
   if (!scope.Active()) return Ok;
   QPainter& p = scope.P();
@@ -386,13 +386,13 @@ Status Graphics::FillRectangle(const Brush* brush, const Rect& rect) { return Fi
 Status Graphics::FillRectangle(const Brush* brush, const RectF& rect) {
   QPainterPath path;
   if (rect.Width > 0 && rect.Height > 0) path.addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
-  return FillShape(brush, path);
+  return FillShape("GdipFillRectangle", brush, path);
 }
 
 Status Graphics::FillEllipse(const Brush* brush, const RectF& rect) {
   QPainterPath path;
   path.addEllipse(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
-  return FillShape(brush, path);
+  return FillShape("GdipFillEllipse", brush, path);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode fillMode) {
@@ -401,7 +401,7 @@ Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count
   path.addPolygon(ToPolygon(points, count));
   path.closeSubpath();
   path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  return FillShape(brush, path);
+  return FillShape("GdipFillPolygon", brush, path);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode fillMode) {
@@ -410,18 +410,18 @@ Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
   path.addPolygon(ToPolygon(points, count));
   path.closeSubpath();
   path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  return FillShape(brush, path);
+  return FillShape("GdipFillPolygon", brush, path);
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
   if (!path) return Record(InvalidParameter);
-  return FillShape(brush, path->PlatformPath());
+  return FillShape("GdipFillPath", brush, path->PlatformPath());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Outlines
 
-Status Graphics::StrokeShape(const Pen* pen, const QPainterPath& path) {
+Status Graphics::StrokeShape(const char* op, const Pen* pen, const QPainterPath& path) {
   if (!pen || !m_usable) return Record(InvalidParameter);
   if (m_image && m_image->PlatformLocked()) return Record(WrongState);
   const bool smooth = m_state.smoothing == SmoothingModeHighQuality || m_state.smoothing == SmoothingModeAntiAlias;
@@ -432,7 +432,7 @@ Status Graphics::StrokeShape(const Pen* pen, const QPainterPath& path) {
     if (pen->GetColor(&c) == Ok) colors.push_back(c.GetValue());
     QPolygonF outline;
     for (const QPolygonF& part : (path * PlatformToDevice()).toSubpathPolygons()) outline += part;
-    RecordOp("GdipDrawPath", outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())));
+    RecordOp(op, outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())));
   }
   PaintScope scope(*this, smooth);
   if (!scope.Active()) return Ok;
@@ -450,7 +450,7 @@ Status Graphics::StrokeShape(const Pen* pen, const QPainterPath& path) {
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
   QPainterPath path(QPointF(x1, y1));
   path.lineTo(x2, y2);
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawLine", pen, path);
 }
 
 Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
@@ -461,14 +461,14 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2) return Record(InvalidParameter);
   QPainterPath path;
   path.addPolygon(ToPolygon(points, count));
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawLines", pen, path);
 }
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
   if (!points || count < 2) return Record(InvalidParameter);
   QPainterPath path;
   path.addPolygon(ToPolygon(points, count));
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawLines", pen, path);
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
@@ -476,7 +476,7 @@ Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
   QPainterPath path;
   path.addPolygon(ToPolygon(points, count));
   path.closeSubpath();
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawPolygon", pen, path);
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
@@ -484,24 +484,24 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
   QPainterPath path;
   path.addPolygon(ToPolygon(points, count));
   path.closeSubpath();
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawPolygon", pen, path);
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect) {
   QPainterPath path;
   path.addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawRectangle", pen, path);
 }
 
 Status Graphics::DrawEllipse(const Pen* pen, const RectF& rect) {
   QPainterPath path;
   path.addEllipse(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
-  return StrokeShape(pen, path);
+  return StrokeShape("GdipDrawEllipse", pen, path);
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
   if (!path) return Record(InvalidParameter);
-  return StrokeShape(pen, path->PlatformPath());
+  return StrokeShape("GdipDrawPath", pen, path->PlatformPath());
 }
 
 // ---------------------------------------------------------------------------------------------

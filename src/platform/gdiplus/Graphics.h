@@ -158,8 +158,8 @@ class Graphics {
   void RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region = QRegion(),
                 std::string text = std::string(), QImage image = QImage(), LONG value = 0) const;
   Status CombineClip(const QRegion& area, CombineMode mode);
-  Status FillShape(const Brush* brush, const QPainterPath& path);
-  Status StrokeShape(const Pen* pen, const QPainterPath& path);
+  Status FillShape(const char* op, const Brush* brush, const QPainterPath& path);
+  Status StrokeShape(const char* op, const Pen* pen, const QPainterPath& path);
   Status DrawImagePart(Image* image, const QRectF& dest, const QRectF& src, const ImageAttributes* attributes);
   Status LayoutString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect, bool bounded,
                       const StringFormat* format, bool draw, const Brush* brush, RectF* box, INT* fitted, INT* lines) const;

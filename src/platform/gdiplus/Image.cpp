@@ -181,11 +181,23 @@ Bitmap::Bitmap(INT width, INT height, INT stride, PixelFormat format, BYTE* scan
     return;
   }
   const INT rowBytes = width > 0 ? static_cast<INT>((static_cast<long long>(width) * GetPixelFormatSize(format) + 7) / 8) : 0;
-  if (width <= 0 || height <= 0 || qf == QImage::Format_Invalid || stride < rowBytes || stride % 4 != 0) {
+  const long long step = stride < 0 ? -static_cast<long long>(stride) : stride;
+  if (width <= 0 || height <= 0 || qf == QImage::Format_Invalid || step < rowBytes || step % 4 != 0) {
     Record(InvalidParameter);
     return;
   }
-  m_image = QImage(scan0, width, height, stride, qf);
+  if (stride > 0) {
+    m_image = QImage(scan0, width, height, stride, qf);
+  } else {
+    // Rows running upward (scan0 at the top row of a bottom-up buffer) cannot be shared:
+    // they are copied.
+    m_image = QImage(width, height, qf);
+    if (m_image.isNull()) {
+      Record(OutOfMemory);
+      return;
+    }
+    for (int y = 0; y < height; ++y) std::memcpy(m_image.scanLine(y), scan0 + static_cast<long long>(y) * stride, static_cast<size_t>(rowBytes));
+  }
   m_format = format;
 }
 

@@ -60,6 +60,7 @@ class Bitmap : public Image {
  public:
   Bitmap(INT width, INT height, ::Gdiplus::PixelFormat format = PixelFormat32bppARGB);
   // Pixels in the caller's memory, which must outlive the bitmap; without memory, as above.
+  // A negative stride (rows running upward from scan0) makes a copy instead.
   Bitmap(INT width, INT height, INT stride, ::Gdiplus::PixelFormat format, BYTE* scan0);
   // A copy of a GDI bitmap's pixels, opaque; the palette resolves palette bitmaps.
   Bitmap(HBITMAP hbm, HPALETTE hpal);

@@ -130,7 +130,7 @@ TEST(GdiplusDevice, CallsAreAddedToTheDeviceRecord) {
   EXPECT_EQ(ours[0]->op, "GdipFillRegion");
   EXPECT_EQ(ours[0]->colors, std::vector<COLORREF>{0x64010203u});
   EXPECT_EQ(ours[0]->region, QRegion(5, 0, 10, 10));
-  EXPECT_EQ(ours[1]->op, "GdipDrawPath");
+  EXPECT_EQ(ours[1]->op, "GdipDrawLine");
   ASSERT_EQ(ours[1]->points.size(), 2u);
   EXPECT_EQ(ours[1]->points[0].x, 5);
   EXPECT_EQ(ours[1]->points[1].x, 35);

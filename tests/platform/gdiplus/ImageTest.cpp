@@ -253,6 +253,12 @@ TEST(GdiplusImage, BitmapsOverCallerMemoryAndClones) {
   pixels[8 + 5] = 0xFF445566u;
   EXPECT_EQ(wrapped.PlatformImage().pixel(5, 1), 0xFF445566u) << "the bitmap reads the caller's memory";
 
+  // Rows running upward from the last row of the buffer.
+  Bitmap upward(6, 2, -32, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data() + 8));
+  ASSERT_EQ(upward.GetLastStatus(), Ok);
+  EXPECT_EQ(upward.PlatformImage().pixel(5, 0), 0xFF445566u);
+  EXPECT_EQ(upward.PlatformImage().pixel(5, 1), 0xFF112233u);
+
   Bitmap badStride(6, 2, 20, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()));
   EXPECT_EQ(badStride.GetLastStatus(), InvalidParameter);
   Bitmap empty(0, 5);
