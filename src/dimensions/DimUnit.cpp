@@ -417,7 +417,8 @@ class CDimUnit::Reader {
     }
   }
 
-  // Degrees, minutes and seconds: "30°15'", "30 15", "15'", ".5d".
+  // Degrees, minutes and seconds: "30°15'", "30 15", "15'", ".5d". False only for a mark out
+  // of place; otherwise the cursor stays where the numbers ended.
   bool ReadAngle(Cursor& p, double& degrees) const {
     double parts[3] = {0, 0, 0};
     int slot = 0;
@@ -440,7 +441,7 @@ class CDimUnit::Reader {
       ++slot;
     }
     degrees = (parts[2] / 60 + parts[1]) / 60 + parts[0];
-    return *p == 0;
+    return true;
   }
 
  private:
@@ -743,5 +744,5 @@ bool CDimUnit::ParseAngle(LPCTSTR text, Fixed& angle) const {
   const double degrees = std::fmod(whole, 360.0) + (c - whole);
   const LONG raw = TruncateToRaw(degrees * 65536);
   angle = Fixed::FromRaw(minus ? -raw : raw);
-  return true;
+  return *p == 0;
 }

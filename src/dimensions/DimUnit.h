@@ -82,8 +82,9 @@ class CDimUnit {
   // Reads a typed length as a display value. An empty text fails and leaves the value as it
   // was; after any other failure the value is not to be used.
   bool ParseLength(LPCTSTR text, double& displayValue) const;
-  // Reads a typed angle in degrees; true when the whole text was read. An empty text fails
-  // and leaves the angle as it was.
+  // Reads a typed angle in degrees; true when the whole text was read. An empty text or a
+  // mark out of place fails and leaves the angle as it was; text left behind the numbers
+  // fails with the angle of what was read, so keep the last accepted angle elsewhere.
   bool ParseAngle(LPCTSTR text, Fixed& angle) const;
 
   // The fields, in their order. The document writes the scale index of its active layer here.

@@ -123,6 +123,8 @@ struct AngleCase {
   LONG angle;
 };
 
+constexpr LONG kUnchanged = 0x7777;  // the angle handed in
+
 const AngleCase kAngleCases[] = {
     {"30\xB0" "15'", true, 0x1E4000},
     {"30 15", true, 0x1E4000},
@@ -136,20 +138,22 @@ const AngleCase kAngleCases[] = {
     {"1\x94", true, 18},    // a second through the typographic mark
     {" 45.5 ", true, 0x2D8000},
     {"-", true, 0},
-    {"10' 5\xB0", false, 0},
-    {"1\" 2'", false, 0},
-    {"1 2 3 4", false, 0},
-    {"30 x", false, 0},
+    {"10' 5\xB0", false, kUnchanged},
+    {"1 2 3'", false, kUnchanged},  // a minute mark once the seconds are current
+    // Text behind the numbers fails, with the angle of what was read.
+    {"1\" 2'", false, 18},
+    {"1 2 3 4", false, 67775},
+    {"30 x", false, 0x1E0000},
     {".", false, 0},
 };
 
 void CheckAngleCases() {
   CDimUnit unit = MakeUnit(0x4000);
   for (const AngleCase& c : kAngleCases) {
-    Fixed angle = Fixed::FromRaw(0x7777);
+    Fixed angle = Fixed::FromRaw(kUnchanged);
     bool ok = unit.ParseAngle(c.text, angle);
     EXPECT_EQ(ok, c.ok) << "\"" << c.text << "\"";
-    EXPECT_EQ(Raw(angle), c.ok ? c.angle : 0x7777) << "\"" << c.text << "\"";
+    EXPECT_EQ(Raw(angle), c.angle) << "\"" << c.text << "\"";
   }
 }
 
