@@ -242,6 +242,7 @@ TEST(GeometryUtils, ClipLineToRect) {
       {P(1, 1), P(2, 2), true, P(0, 0), P(100, 100)},
       {P(0, 10), P(2, 11), true, P(0, 10), P(100, 60)},
       {P(40, 0), P(41, 5), true, P(40, 0), P(60, 100)},  // through top and bottom
+      {P(0, 0), P(1, 2), true, P(0, 0), P(50, 100)},     // the corner found on the left and the top counts once
       {P(0, 0), P(-1, 1), false, P(0, 0), P(-1, 1)},      // touches one corner only
       {P(-10, 200), P(-9, 202), false, P(-10, 200), P(-9, 202)},
   };
