@@ -70,7 +70,6 @@ constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) {
 
 // The Windows path limit, where a length check is behaviour.
 constexpr int MAX_PATH = 260;
-constexpr int _MAX_PATH = 260;
 
 #ifndef TRUE
 #define TRUE 1

@@ -66,7 +66,7 @@ BOOL AfxFullPath(LPTSTR lpszPathOut, LPCTSTR lpszFileIn) {
   if (!lpszPathOut) return FALSE;
   lpszPathOut[0] = '\0';
   CString full = AfxFullPath(lpszFileIn);
-  if (full.IsEmpty() || full.GetLength() >= _MAX_PATH) return FALSE;
+  if (full.IsEmpty() || full.GetLength() >= MAX_PATH) return FALSE;
   std::memcpy(lpszPathOut, full.GetString(), static_cast<std::size_t>(full.GetLength()) + 1);
   return TRUE;
 }

@@ -99,6 +99,6 @@ class CFile : public CObject {
 
 // The absolute, lexically normal form of a path (symbolic links are not resolved).
 CString AfxFullPath(LPCTSTR lpszFileIn);
-// The same into a buffer of _MAX_PATH characters; false (with the buffer empty) when the full
+// The same into a buffer of MAX_PATH characters; false (with the buffer empty) when the full
 // path does not fit or the name is empty.
 BOOL AfxFullPath(LPTSTR lpszPathOut, LPCTSTR lpszFileIn);
