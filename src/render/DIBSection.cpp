@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/files/Archive.h"
@@ -159,15 +160,18 @@ HBITMAP ReadDIBSection(CArchive& ar) {
   if (info.header.biBitCount <= 8) {
     std::vector<BYTE> table;
     ReadChunked(ar, table, static_cast<ULONGLONG>(info.header.biClrUsed) * sizeof(RGBQUAD));
-    if (!masks) std::memcpy(info.colors, table.data(), std::min<std::size_t>(table.size(), sizeof(info.colors)));
+    if (!masks && !table.empty())
+      std::memcpy(info.colors, table.data(), std::min<std::size_t>(table.size(), sizeof(info.colors)));
     info.header.biClrUsed = TableEntries(info.header);
   }
 
   const BITMAPINFOHEADER& h = info.header;
   const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000) || h.biPlanes != 1) return nullptr;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min() || h.biPlanes != 1) return nullptr;
   const ULONGLONG stride = ((static_cast<ULONGLONG>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
-  if (stride * static_cast<ULONGLONG>(height) > kMaxSectionBytes) return nullptr;
+  // The pixels must all be there: a header cannot make a bitmap larger than what was stored.
+  const ULONGLONG needed = stride * static_cast<ULONGLONG>(height);
+  if (needed > kMaxSectionBytes || needed > pixels.size()) return nullptr;
 
   void* bits = nullptr;
   CScreenDC screen;
@@ -178,7 +182,8 @@ HBITMAP ReadDIBSection(CArchive& ar) {
     ::DeleteObject(bitmap);
     return nullptr;
   }
-  std::memcpy(bits, pixels.data(), static_cast<std::size_t>(std::min<ULONGLONG>(pixels.size(), SectionBytes(made))));
+  if (!pixels.empty())
+    std::memcpy(bits, pixels.data(), static_cast<std::size_t>(std::min<ULONGLONG>(pixels.size(), SectionBytes(made))));
   return bitmap;
 }
 
