@@ -29,6 +29,7 @@ class Font {
   // The GDI twin of the font: its face, style and character height in device pixels of g
   // (96 dots per inch without one).
   Status GetLogFontA(const Graphics* g, LOGFONTA* logfontA) const;
+  Status GetLogFont(const Graphics* g, LOGFONTA* logfontA) const { return GetLogFontA(g, logfontA); }
   // The line spacing in the world units of g (pixels at 96 dots per inch without one).
   REAL GetHeight(const Graphics* g) const;
   Status GetLastStatus() const;

@@ -731,7 +731,10 @@ Status Graphics::LayoutString(const WCHAR* string, INT length, const Font* font,
   if (IsRecording()) {
     const QPolygonF corners = toDevice.map(QPolygonF(QRectF(left, top, right - left, total)));
     std::string utf8;
-    for (const TextLine& l : all) utf8 += (utf8.empty() ? "" : "\n") + l.text.toStdString();
+    for (const TextLine& l : all) {
+      if (!utf8.empty()) utf8 += '\n';
+      utf8 += l.text.toStdString();
+    }
     RecordOp("GdipDrawString", corners, brush->PlatformColors(), QRegion(), utf8);
   }
   PaintScope scope(*this, true);

@@ -135,6 +135,18 @@ TEST(GdiplusDrawing, PathGradientPositionZeroIsTheBoundary) {
   ExpectNear(c.At(75, 50), 0, 255, 0, 12, "half way");
   ExpectNear(c.At(97, 50), 240, 15, 0, 25, "near the circle");
   EXPECT_EQ(c.At(2, 2), 0xFFFFFFFFu) << "outside the circle";
+
+  // A centre point off the middle: the rays from it are still graded from circle to point.
+  Canvas off(101, 101);
+  PathGradientBrush skewed(&path);
+  skewed.SetCenterPoint(Point(30, 50));
+  skewed.SetCenterColor(Color(255, 0, 0, 0));
+  Color white(255, 255, 255, 255);
+  skewed.SetSurroundColors(&white, &count);
+  ASSERT_EQ(off.g.FillEllipse(&skewed, 0, 0, 100, 100), Ok);
+  ExpectNear(off.At(30, 50), 0, 0, 0, 6, "off-centre point");
+  ExpectNear(off.At(15, 50), 128, 128, 128, 10, "half way to the left");
+  ExpectNear(off.At(65, 50), 128, 128, 128, 10, "half way to the right");
 }
 
 TEST(GdiplusDrawing, PathGradientOfAPolygonAndAnOffCentrePoint) {
