@@ -39,11 +39,11 @@ TEST(RtfAttributes, ResetPutsLaterSettingsBackWithNotifications) {
   const attributes_stack::frame frame = {{1, 0}, {14, 3}};
   EXPECT_EQ(*stack.current_frame(), frame);
 
-  // An id the frame does not hold: everything is put back, and the answer is still 1.
+  // An id the frame does not hold: nothing changes, and the answer is still 1.
   stack.changes.clear();
   EXPECT_EQ(stack.reset(7), 1);
   EXPECT_EQ(*stack.current_frame(), frame);
-  EXPECT_EQ(stack.changes.size(), 2u);
+  EXPECT_TRUE(stack.changes.empty());
 }
 
 TEST(RtfAttributes, ResetOnNoOrEmptyFrame) {

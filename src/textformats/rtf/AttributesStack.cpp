@@ -6,64 +6,77 @@ namespace text_format_rtf {
 
 void attributes_stack::on_change(int, int, int) {}
 
+int attributes_stack::count_of(std::size_t frame_index, int id) const {
+  const auto& counts = m_counts[frame_index];
+  const auto it = counts.find(id);
+  return it == counts.end() ? 0 : it->second;
+}
+
 void attributes_stack::set(int id, int value) {
   if (m_frames.empty()) return;
   m_frames.back().emplace_back(id, value);
+  ++m_counts.back()[id];
   on_change(id, value, 1);
 }
 
-void attributes_stack::push() { m_frames.emplace_back(); }
+void attributes_stack::push() {
+  m_frames.emplace_back();
+  m_counts.emplace_back();
+}
 
 void attributes_stack::pop() {
   if (m_frames.empty()) return;
   clear_frame();
-  m_frames.pop_back();
+  drop_frame();
+}
+
+// Takes the setting at index out of the current frame and notifies its removal.
+void attributes_stack::remove_at(std::size_t index) {
+  frame& f = m_frames.back();
+  const setting s = f[index];
+  f.erase(f.begin() + static_cast<std::ptrdiff_t>(index));
+  auto& counts = m_counts.back();
+  if (--counts[s.first] <= 0) counts.erase(s.first);
+  on_change(s.first, s.second, 0);
 }
 
 int attributes_stack::reset(int id) {
   if (m_frames.empty() || m_frames.back().empty()) return 0;
-  // Settings made after the one removed are taken off and put back in their order, so that
-  // a listener sees them take effect again.
-  std::vector<setting> kept;
-  while (!m_frames.back().empty()) {
-    const setting s = m_frames.back().back();
-    m_frames.back().pop_back();
-    if (s.first == id) {
-      on_change(s.first, s.second, 0);
-      break;
-    }
-    kept.push_back(s);
-  }
-  for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-    if (m_frames.empty()) break;
-    m_frames.back().push_back(*it);
-    on_change(it->first, it->second, 1);
+  // Without a setting of id the frame would be taken apart and put back as it was.
+  if (count_of(m_frames.size() - 1, id) == 0) return 1;
+  std::size_t index = m_frames.back().size();
+  while (index-- > 0)
+    if (m_frames.back()[index].first == id) break;
+  remove_at(index);
+  // The settings made after the removed one take effect again, in their order.
+  for (std::size_t i = index; !m_frames.empty() && i < m_frames.back().size(); ++i) {
+    const setting s = m_frames.back()[i];
+    on_change(s.first, s.second, 1);
   }
   return 1;
 }
 
 void attributes_stack::drop_frame() {
-  if (!m_frames.empty()) m_frames.pop_back();
+  if (m_frames.empty()) return;
+  m_frames.pop_back();
+  m_counts.pop_back();
 }
 
 void attributes_stack::clear_frame() {
-  while (!m_frames.empty() && !m_frames.back().empty()) {
-    const setting s = m_frames.back().back();
-    m_frames.back().pop_back();
-    on_change(s.first, s.second, 0);
-  }
+  while (!m_frames.empty() && !m_frames.back().empty()) remove_at(m_frames.back().size() - 1);
 }
 
 void attributes_stack::clear_cell() { clear_frame(); }
 
 void attributes_stack::reset_list(const int* ids, int count) {
   if (m_frames.empty() || !ids || count <= 0) return;
-  for (size_t i = m_frames.back().size(); i-- > 0;) {
-    if (m_frames.empty() || i >= m_frames.back().size()) break;
-    const setting s = m_frames.back()[i];
-    if (std::find(ids, ids + count, s.first) == ids + count) continue;
-    m_frames.back().erase(m_frames.back().begin() + static_cast<std::ptrdiff_t>(i));
-    on_change(s.first, s.second, 0);
+  int left = 0;
+  for (int i = 0; i < count; ++i)
+    if (std::find(ids, ids + i, ids[i]) == ids + i) left += count_of(m_frames.size() - 1, ids[i]);
+  for (std::size_t i = m_frames.back().size(); left > 0 && i-- > 0;) {
+    if (std::find(ids, ids + count, m_frames.back()[i].first) == ids + count) continue;
+    remove_at(i);
+    --left;
   }
 }
 
@@ -84,9 +97,11 @@ void attributes_stack::add_style(const style_record& record) {
 }
 
 int attributes_stack::get(int id) const {
-  for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f)
-    for (auto s = f->rbegin(); s != f->rend(); ++s)
+  for (std::size_t f = m_frames.size(); f-- > 0;) {
+    if (count_of(f, id) == 0) continue;
+    for (auto s = m_frames[f].rbegin(); s != m_frames[f].rend(); ++s)
       if (s->first == id) return s->second;
+  }
   return -1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,8 @@ class attributes_stack {
   virtual void set(int id, int value);
   virtual void push();
   virtual void pop();
-  // Removes the latest setting of id from the current frame; 0 only when there is no frame or
-  // the frame is empty.
+  // Removes the latest setting of id from the current frame; the settings made after it are
+  // notified again as taking effect. 0 only when there is no frame or the frame is empty.
   virtual int reset(int id);
   virtual void drop_frame();
   virtual void clear_frame();
@@ -83,7 +84,15 @@ class attributes_stack {
 
  protected:
   std::map<std::pair<int, int>, style_record> m_styles;  // keyed by (kind, number)
+
+ private:
+  void remove_at(std::size_t index);
+  int count_of(std::size_t frame_index, int id) const;
+
   std::vector<frame> m_frames;
+  // Per frame, how many settings of each id it holds, so that lookups and resets of ids a
+  // frame does not hold cost nothing however many settings hostile input piles up.
+  std::vector<std::unordered_map<int, int>> m_counts;
 };
 
 }  // namespace text_format_rtf
