@@ -11,17 +11,17 @@
 namespace Gdiplus {
 
 Font::Font(HDC hdc, HFONT hFont) : m_unit(UnitWorld) {
-  bridge::FontSpec spec;
-  if (!bridge::FontOfHandle(hdc, hFont, &spec)) {
+  bridge::FontDesc desc;
+  if (!bridge::FontOfHandle(hdc, hFont, &desc)) {
     m_available = false;
     Record(InvalidParameter);
     return;
   }
-  m_face = spec.face;
-  m_family = spec.family;
-  m_size = static_cast<REAL>(spec.emPixels);
-  m_style = (spec.bold ? FontStyleBold : 0) | (spec.italic ? FontStyleItalic : 0) | (spec.underline ? FontStyleUnderline : 0) |
-            (spec.strikeout ? FontStyleStrikeout : 0);
+  m_face = desc.face;
+  m_family = desc.family;
+  m_size = static_cast<REAL>(desc.emPixels);
+  m_style = (desc.bold ? FontStyleBold : 0) | (desc.italic ? FontStyleItalic : 0) | (desc.underline ? FontStyleUnderline : 0) |
+            (desc.strikeout ? FontStyleStrikeout : 0);
 }
 
 Font::Font(const WCHAR* familyName, REAL emSize, INT style, Unit unit, const void*) : m_size(emSize), m_style(style), m_unit(unit) {

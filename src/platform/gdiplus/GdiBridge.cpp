@@ -39,11 +39,11 @@ bool RegionOfHandle(HRGN hRgn, QRegion* region) {
   return true;
 }
 
-bool FontOfHandle(HDC hdc, HFONT hFont, FontSpec* spec) {
+bool FontOfHandle(HDC hdc, HFONT hFont, FontDesc* desc) {
   LOGFONTA lf{};
   if (!hFont || GetObject(hFont, sizeof(lf), &lf) != static_cast<int>(sizeof(lf))) return false;
   if (lf.lfHeight < 0) {
-    spec->emPixels = -static_cast<qreal>(lf.lfHeight);
+    desc->emPixels = -static_cast<qreal>(lf.lfHeight);
   } else {
     // A cell height (or the default size): the em is the cell less its internal leading.
     HDC probe = CreateCompatibleDC(hdc);
@@ -54,15 +54,15 @@ bool FontOfHandle(HDC hdc, HFONT hFont, FontSpec* spec) {
     SelectObject(probe, old);
     DeleteDC(probe);
     if (!ok) return false;
-    spec->emPixels = tm.tmHeight - tm.tmInternalLeading;
+    desc->emPixels = tm.tmHeight - tm.tmInternalLeading;
   }
   lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = 0;
-  spec->face = QString::fromLatin1(lf.lfFaceName);
-  spec->family = SubstituteFace(spec->face);
-  spec->bold = lf.lfWeight > 550;
-  spec->italic = lf.lfItalic != 0;
-  spec->underline = lf.lfUnderline != 0;
-  spec->strikeout = lf.lfStrikeOut != 0;
+  desc->face = QString::fromLatin1(lf.lfFaceName);
+  desc->family = SubstituteFace(desc->face);
+  desc->bold = lf.lfWeight > 550;
+  desc->italic = lf.lfItalic != 0;
+  desc->underline = lf.lfUnderline != 0;
+  desc->strikeout = lf.lfStrikeOut != 0;
   return true;
 }
 

@@ -35,13 +35,13 @@ void CommitDC(HDC hdc);
 // The rectangles of a GDI region, in its device coordinates.
 bool RegionOfHandle(HRGN hRgn, QRegion* region);
 
-struct FontSpec {
+struct FontDesc {
   QString face;    // as the GDI font names it
   QString family;  // after substitution
   qreal emPixels = 0;
   bool bold = false, italic = false, underline = false, strikeout = false;
 };
-bool FontOfHandle(HDC hdc, HFONT hFont, FontSpec* spec);
+bool FontOfHandle(HDC hdc, HFONT hFont, FontDesc* desc);
 // The face that stands for a face name that may be missing here.
 QString SubstituteFace(const QString& face);
 
