@@ -186,7 +186,11 @@ void ExportShadow(Bitmap& b, const QRect& box) {
   for (int y = r.top(); y <= r.bottom(); ++y) {
     const auto* in = reinterpret_cast<const uint32_t*>(b.shadow.constScanLine(y));
     uint8_t* row = b.Row(y);
-    for (int x = r.left(); x <= r.right(); ++x) EncodePixel(f, row, x, in[x] & 0x00FFFFFF);
+    for (int x = r.left(); x <= r.right(); ++x) {
+      // Untouched pixels keep their bits (an index whose colour repeats in the table stays).
+      const uint32_t v = in[x] & 0x00FFFFFF;
+      if ((DecodePixel(f, row, x) & 0x00FFFFFF) != v) EncodePixel(f, row, x, v);
+    }
   }
 }
 
@@ -194,6 +198,12 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& 
   if (!info) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const DWORD size = h.biSize;
+  // Check the bit count before anything is read after the header.
+  const int declaredBpp = size == sizeof(BITMAPCOREHEADER) ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcBitCount
+                                                           : h.biBitCount;
+  if (declaredBpp != 1 && declaredBpp != 4 && declaredBpp != 8 && declaredBpp != 16 && declaredBpp != 24 &&
+      declaredBpp != 32)
+    return false;
   const uint8_t* afterHeader;
   if (size == sizeof(BITMAPCOREHEADER)) {
     const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(info);

@@ -52,12 +52,16 @@ int RegionKind(const QRegion& r) {
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+}  // namespace
+
 QSize ScreenSize() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (QScreen* s = QGuiApplication::primaryScreen()) return s->geometry().size();
   }
   return QSize(1920, 1080);
 }
+
+namespace {
 
 long long RoundDiv(long long num, long long den) {
   if (den == 0) return num;
@@ -184,6 +188,7 @@ void RecordColor(Dc& d, const char* op, COLORREF color) {
 }
 
 void RecordClip(Dc& d) {
+  ++d.clipGen;
   if (!Recording(d)) return;
   DcRecordEntry e = Entry("SelectClipRgn");
   e.values = {d.s.hasClip ? 1 : 0};
@@ -229,6 +234,7 @@ void PlatformSetSystemClip(HDC dc, const QRegion* region) {
   if (!d) return;
   d->hasSystemClip = region != nullptr;
   d->systemClip = region ? *region : QRegion();
+  ++d->clipGen;
 }
 
 BOOL DeleteDC(HDC dc) {
@@ -287,6 +293,7 @@ BOOL RestoreDC(HDC dc, int savedDC) {
   d->s = restored;  // the saved references move over
   ReleaseStateRefs(old);
   d->styleStep = 0;
+  ++d->clipGen;
   RecordValue(*d, "RestoreDC", savedDC);
   return TRUE;
 }
@@ -353,6 +360,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
       ReleaseBitmap(*d);
       if (!b->stock) b->selectedInto = d;
       HoldAs(d->s.bitmap, b);
+      ++d->clipGen;
       break;
     }
     case OBJ_REGION: {

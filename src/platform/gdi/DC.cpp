@@ -477,6 +477,7 @@ void CDC::PlatformAttachImage(QImage* image) {
   d->kind = gdi::DcKind::Image;
   d->type = OBJ_DC;
   d->external = image;
+  ++d->clipGen;
 }
 
 void CDC::PlatformSetSystemClip(const QRegion* region) {

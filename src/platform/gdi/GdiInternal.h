@@ -114,6 +114,7 @@ struct Region : Object {
 };
 
 struct Dc;
+class Clip;
 
 struct Bitmap : Object {
   Bitmap() : Object(OBJ_BITMAP) {}
@@ -191,6 +192,11 @@ struct Dc : Object {
   DcDeviceCaps caps;
   bool hasSystemClip = false;
   QRegion systemClip;
+  // The clip as the raster engine wants it, rebuilt when clipGen or the surface size changes.
+  uint64_t clipGen = 1;
+  uint64_t clipCacheGen = 0;
+  QSize clipCacheSize;
+  std::shared_ptr<Clip> clipCache;
   DcRecord* record = nullptr;
   std::unique_ptr<DcRecord> ownRecord;  // metafile contexts
   int pathState = 0;                     // 0 none, 1 being built, 2 closed
@@ -240,6 +246,9 @@ FontInstance& CurrentFont(Dc& dc);
 std::u16string ToUtf16(const char* text, int count);
 std::string ToProgramCodePage(const std::u16string& text);
 std::string ToUtf8(const std::u16string& text);
+
+// The screen's size in pixels (the primary screen's, or 1920 x 1080 without one).
+QSize ScreenSize();
 
 // Stock objects.
 Object* Stock(int index);

@@ -501,7 +501,7 @@ int GetObject(HGDIOBJ handle, int size, LPVOID buffer) {
       e->elpColor = p->color;
       e->elpHatch = p->brushHatch;
       e->elpNumEntries = static_cast<DWORD>(n);
-      std::memcpy(bytes.data() + offsetof(EXTLOGPEN, elpStyleEntry), p->userStyle.data(), n * sizeof(DWORD));
+      if (n) std::memcpy(bytes.data() + offsetof(EXTLOGPEN, elpStyleEntry), p->userStyle.data(), n * sizeof(DWORD));
       std::memcpy(buffer, bytes.data(), bytes.size());
       return need;
     }

@@ -1,0 +1,153 @@
+// Fonts from LOGFONTA, metrics and extents in the program code page.
+
+#include <QFontInfo>
+#include <cstring>
+
+#include "GdiTestSupport.h"
+#include "platform/base/CodePage.h"
+
+namespace {
+
+LOGFONTA Gothic(LONG height) {
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+  lf.lfQuality = PROOF_QUALITY;
+  lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::strcpy(lf.lfFaceName, "MS PGothic");
+  return lf;
+}
+
+class CodePageScope {
+ public:
+  explicit CodePageScope(UINT cp) : m_old(GetACP()) { SetProgramCodePage(cp); }
+  ~CodePageScope() { SetProgramCodePage(m_old); }
+
+ private:
+  UINT m_old;
+};
+
+TEST(TextTest, LogFontIsKeptByteForByte) {
+  LOGFONTA lf = Gothic(-16);
+  std::memset(lf.lfFaceName + 11, 0x5A, sizeof(lf.lfFaceName) - 12);  // bytes after the name
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  LOGFONTA back{};
+  EXPECT_EQ(font.GetLogFont(&back), 60);
+  EXPECT_EQ(std::memcmp(&lf, &back, sizeof(LOGFONTA)), 0);
+}
+
+TEST(TextTest, DoubleByteTextIsWiderThanItsAsciiPart) {
+  CodePageScope japanese(CP_SJIS);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  LOGFONTA lf = Gothic(-16);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = dc.SelectObject(&font);
+  // "AB" followed by two double-byte characters (a and i in hiragana).
+  const char text[] = "AB\x82\xa0\x82\xa2";
+  const CSize ascii = dc.GetTextExtent(text, 2);
+  const CSize mixed = dc.GetTextExtent(text, 6);
+  EXPECT_GT(ascii.cx, 0);
+  // Two double-byte characters, each nearly a full em wide.
+  EXPECT_GE(mixed.cx - ascii.cx, 2 * 12);
+  EXPECT_EQ(mixed.cy, ascii.cy);
+  // The face was substituted.
+  QFont substituted("IPAPGothic");
+  EXPECT_EQ(QFontInfo(substituted).family(), QStringLiteral("IPAPGothic"));
+  dc.SelectObject(old);
+}
+
+TEST(TextTest, MetricsAddUpToTheCellHeight) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  for (LONG height : {-16, -11, 20, -40}) {
+    LOGFONTA lf = Gothic(height);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight) << height;
+    if (height < 0) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -height) << height;
+    else EXPECT_NEAR(tm.tmHeight, height, 1) << height;
+    EXPECT_EQ(dc.GetTextExtent("x", 1).cy, tm.tmHeight);
+    dc.SelectObject(old);
+  }
+}
+
+TEST(TextTest, UpdateCurrentPositionAdvancesByTheExtent) {
+  DibCanvas canvas(200, 40);
+  LOGFONTA lf = Gothic(-16);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = canvas.dc.SelectObject(&font);
+  canvas.dc.SetTextAlign(TA_BASELINE | TA_UPDATECP);
+  canvas.dc.SetBkMode(TRANSPARENT);
+  canvas.dc.SetTextColor(RGB(255, 255, 255));
+  canvas.dc.MoveTo(10, 30);
+  canvas.dc.TextOut(0, 0, "Wall", 4);
+  const CSize extent = canvas.dc.GetTextExtent("Wall", 4);
+  EXPECT_EQ(canvas.dc.GetCurrentPosition(), CPoint(10 + extent.cx, 30));
+  // The glyphs sit above the baseline, starting at the current position.
+  int lit = 0, below = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (canvas.At(x, y)) ++(y > 31 ? below : lit);
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(below, 0);
+  canvas.dc.SelectObject(old);
+}
+
+TEST(TextTest, OpaqueTextPaintsItsCellAndAlignmentMovesIt) {
+  DibCanvas canvas(120, 40);
+  canvas.Fill(0xFFFFFF);
+  LOGFONTA lf = Gothic(-16);
+  lf.lfQuality = NONANTIALIASED_QUALITY;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = canvas.dc.SelectObject(&font);
+  canvas.dc.SetBkColor(RGB(0, 0, 255));
+  canvas.dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+  canvas.dc.TextOut(100, 30, "Hi", 2);
+  const CSize extent = canvas.dc.GetTextExtent("Hi", 2);
+  // The cell ends left of and above the reference point.
+  const CRect cell(100 - extent.cx, 30 - extent.cy, 100, 30);
+  int outside = 0, glyph = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const uint32_t v = canvas.At(x, y);
+      if (!cell.PtInRect(CPoint(x, y))) outside += v != 0xFFFFFF;
+      else if (v == 0) ++glyph;
+      else EXPECT_EQ(v, Rgb(0, 0, 255)) << x << "," << y;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(glyph, 10);
+  canvas.dc.SelectObject(old);
+}
+
+TEST(TextTest, DrawTextCentresASingleLine) {
+  DibCanvas canvas(100, 30);
+  canvas.dc.SetBkMode(TRANSPARENT);
+  canvas.dc.SetTextColor(RGB(255, 255, 255));
+  RECT r{0, 0, 100, 30};
+  const int height = canvas.dc.DrawText("Loading...", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EXPECT_GT(height, 0);
+  int minX = 100, maxX = -1;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (canvas.At(x, y)) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  ASSERT_GE(maxX, 0);
+  EXPECT_NEAR(minX + maxX, 100, 6);
+  RECT calc{0, 0, 0, 0};
+  canvas.dc.DrawText("Loading...", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc.right, canvas.dc.GetTextExtent("Loading...", 10).cx);
+}
+
+}  // namespace
