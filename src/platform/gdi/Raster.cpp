@@ -341,12 +341,24 @@ void CosmeticLine(Target& t, const Clip& clip, POINT a, POINT b, const Paint& pa
   for (int d : dashes) period += d;
   if (!solid && period <= 0) return;
 
+  // Plain copies of one colour need no read of the destination.
+  const bool plainCopy = solid && rop2 == R2_COPYPEN && paint.kind == Paint::Solid && t.bpp == 32;
+  const uint32_t plainValue = TargetColor(t, paint.color) | t.alphaOr;
   long long num = 2 * iLo * dmin + dmaj;
   long long k = num / (2 * dmaj);
   long long rem = num - k * 2 * dmaj;
   for (long long i = iLo; i <= iHi; ++i) {
     const int major = static_cast<int>(m0 + sm * i), minor = static_cast<int>(n0 + sn * k);
     const int x = xMajor ? major : minor, y = xMajor ? minor : major;
+    if (plainCopy) {
+      if (!complexClip || clip.Contains(x, y)) reinterpret_cast<uint32_t*>(t.row0 + y * t.stride)[x] = plainValue;
+      rem += 2 * dmin;
+      if (rem >= 2 * dmaj) {
+        rem -= 2 * dmaj;
+        ++k;
+      }
+      continue;
+    }
     const Paint* use = &paint;
     if (!solid) {
       long long pos = (firstStep + i) % period;
