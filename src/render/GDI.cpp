@@ -1,14 +1,9 @@
 #include "render/GDI.h"
 
-#include "render/ScreenDC.h"
+#include "platform/gdi/Gdi.h"
 
 CGDIBitmapDC::CGDIBitmapDC(CDC* dc, CBitmap* bitmap) {
-  if (dc) {
-    Attach(::CreateCompatibleDC(dc->m_hDC));
-  } else {
-    CScreenDC screen;
-    Attach(::CreateCompatibleDC(screen));
-  }
+  Attach(::CreateCompatibleDC(dc ? dc->m_hDC : nullptr));
   if (m_hDC) m_hPrevious = ::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr);
 }
 

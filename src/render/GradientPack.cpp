@@ -150,6 +150,20 @@ BOOL CGradientPack::ReadNative(CFile& file) {
   return TRUE;
 }
 
+void WriteGradientResource(CFile& file, const CGradientPack* gradients, int count) {
+  const std::int32_t n = std::max(count, 0);
+  file.Write(&n, sizeof(n));
+  for (int i = 0; i < n; ++i) gradients[i].WriteNative(file);
+}
+
+int ReadGradientResource(CFile& file, CGradientPack* gradients, int maxCount) {
+  std::int32_t n = 0;
+  if (file.Read(&n, sizeof(n)) != sizeof(n) || n < 0 || n > maxCount) return -1;
+  for (int i = 0; i < n; ++i)
+    if (!gradients[i].ReadNative(file)) return -1;
+  return n;
+}
+
 void CGradientPack::GetPaintStops(BYTE alpha, std::vector<ARGB>& colors, std::vector<REAL>& positions) const {
   colors.clear();
   positions.clear();

@@ -66,3 +66,10 @@ class CGradientPack {
 // The archive form.
 void LoadGradientPack(CArchive& ar, CGradientPack& gradient);
 void StoreGradientPack(CArchive& ar, const CGradientPack& gradient);
+
+// The "GRAD" resource of the native drawing file: the count as a little-endian int32, then
+// every gradient in its native form.
+void WriteGradientResource(CFile& file, const CGradientPack* gradients, int count);
+// Fills gradients[0 .. n - 1] and returns n; -1 when the count is negative or above
+// maxCount or a gradient is damaged.
+int ReadGradientResource(CFile& file, CGradientPack* gradients, int maxCount);

@@ -96,6 +96,31 @@ TEST(GradientPackTest, BadNativeBytesAreRefused) {
   EXPECT_EQ(read(bytes), std::make_pair(TRUE, 2));
 }
 
+TEST(GradientPackTest, GradientResourcePayload) {
+  CGradientPack written[2] = {TwoStops(0.0, 1.0), TwoStops(0.2, 0.8, RGB(9, 8, 7), RGB(6, 5, 4))};
+  written[1].m_bRadial = true;
+  CMemFile file;
+  WriteGradientResource(file, written, 2);
+  EXPECT_EQ(file.GetLength(), 4u + 53 + 53);
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  EXPECT_EQ(bytes[0], 2);
+
+  auto read = [](std::vector<BYTE> b, int maxCount) {
+    CMemFile in(b.data(), static_cast<UINT>(b.size()));
+    CGradientPack table[4];
+    const int n = ReadGradientResource(in, table, maxCount);
+    return std::make_pair(n, n > 0 && table[1].m_bRadial && table[1].m_colors[0] == RGB(9, 8, 7));
+  };
+  EXPECT_EQ(read(bytes, 4), std::make_pair(2, true));
+  EXPECT_EQ(read(bytes, 1).first, -1);  // more gradients than the table holds
+  EXPECT_EQ(read(std::vector<BYTE>(bytes.begin(), bytes.end() - 3), 4).first, -1);
+  std::vector<BYTE> negative = bytes;
+  negative[3] = 0x80;
+  EXPECT_EQ(read(negative, 4).first, -1);
+}
+
 TEST(GradientPackTest, BadArchivesThrow) {
   std::vector<BYTE> bytes = StoreBytes([](CArchive& ar) { StoreGradientPack(ar, TwoStops(0.0, 1.0)); });
   std::vector<BYTE> negative = bytes;
