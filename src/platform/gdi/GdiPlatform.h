@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QString>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -37,6 +38,9 @@ HRGN PlatformCreateRegion(const QRegion& region);
 // A bitmap's pixels as a Format_ARGB32 copy (DIB sections keep their alpha byte; other
 // bitmaps are opaque), top row first; null for an invalid handle.
 QImage PlatformBitmapImage(HBITMAP bitmap);
+
+// The Qt family that draws a LOGFONTA's face ("MS PGothic" is drawn with IPAPGothic...).
+QString PlatformFontFamily(const LOGFONTA& font);
 
 // A COLORREF as the context draws it: palette indexes resolved through its palette.
 COLORREF PlatformResolveColor(HDC dc, COLORREF color);

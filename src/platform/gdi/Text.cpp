@@ -136,6 +136,7 @@ FontInstance& CurrentFont(Dc& dc) {
   const long long key = height * 2000003LL + width;
   auto it = font->instances.find(key);
   if (it != font->instances.end()) return *it->second;
+  if (font->instances.size() >= 64) font->instances.clear();  // zooming through many sizes
 
   auto inst = std::make_unique<FontInstance>();
   QFont f = BaseFont(lf);
@@ -539,6 +540,8 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
   if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
   return CreateFontIndirectA(&lf);
 }
+
+QString PlatformFontFamily(const LOGFONTA& font) { return FamilyFor(font); }
 
 void SetFontSubstitute(LPCSTR windowsFace, LPCSTR linuxFamily) {
   if (!windowsFace) return;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "GdiTestSupport.h"
+#include "platform/base/Resource.h"
 
 namespace {
 
@@ -183,6 +184,65 @@ TEST(BitmapTest, BottomUpSectionDrawsUpright) {
   EXPECT_EQ(canvas.Raw()[9 * 10] & 0xFFFFFF, Rgb(255, 0, 0));
   EXPECT_EQ(canvas.Raw()[0] & 0xFFFFFF, 0u);
   EXPECT_EQ(canvas.dc.PlatformDeviceTransform().map(QPointF(0, 0)), QPointF(0, 10));
+}
+
+TEST(BitmapTest, ResourceBitmapsLoadAndBadOnesAreRefused) {
+  // An 8 x 8 one-bit packed DIB with rows 0x55 and 0xAA, as the report separators use.
+  std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + 8 + 8 * 4, 0);
+  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biWidth = 8;
+  h->biHeight = 8;
+  h->biPlanes = 1;
+  h->biBitCount = 1;
+  const RGBQUAD table[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  std::memcpy(dib.data() + sizeof(BITMAPINFOHEADER), table, sizeof(table));
+  for (int row = 0; row < 8; ++row) dib[sizeof(BITMAPINFOHEADER) + 8 + row * 4] = row % 2 ? 0xAA : 0x55;
+  AfxRegisterBitmap(64901, dib.data(), static_cast<DWORD>(dib.size()));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.LoadBitmap(64901));
+  BITMAP bm{};
+  bitmap.GetBitmap(&bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  EXPECT_EQ(bm.bmWidth, 8);
+
+  // As a pattern its pixels take the text and background colours.
+  DibCanvas canvas(8, 2);
+  CBrush brush(&bitmap);
+  canvas.dc.SetTextColor(RGB(255, 0, 0));
+  canvas.dc.SetBkColor(RGB(0, 0, 255));
+  const RECT all{0, 0, 8, 2};
+  canvas.dc.FillRect(&all, &brush);
+  // The DIB is bottom-up, so the top row is 0xAA: bits 1 take the background colour.
+  EXPECT_EQ(canvas.At(0, 0), Rgb(0, 0, 255));
+  EXPECT_EQ(canvas.At(1, 0), Rgb(255, 0, 0));
+  EXPECT_EQ(canvas.At(0, 1), Rgb(255, 0, 0));
+
+  // A resource whose bits run past its bytes.
+  dib.resize(dib.size() - 1);
+  AfxRegisterBitmap(64902, dib.data(), static_cast<DWORD>(dib.size()));
+  CBitmap bad;
+  EXPECT_FALSE(bad.LoadBitmap(64902));
+  EXPECT_FALSE(bad.LoadBitmap(64903));
+}
+
+TEST(BitmapTest, OversizedSectionsAreRefused) {
+  for (const auto& size : {std::pair{70000, 10}, std::pair{30000, 30000}, std::pair{-5, 5}}) {
+    BITMAPINFO info = Header(size.first, size.second, 32);
+    void* bits = nullptr;
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << size.first;
+  }
+}
+
+TEST(BitmapTest, GetDIBitsDescribesTheBitmap) {
+  DibCanvas canvas(5, 3, 24, false);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  ASSERT_NE(GetDIBits(canvas.dc.m_hDC, canvas.Bitmap(), 0, 0, nullptr, &info, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(info.bmiHeader.biWidth, 5);
+  EXPECT_EQ(info.bmiHeader.biHeight, 3);
+  EXPECT_EQ(info.bmiHeader.biBitCount, 24);
+  EXPECT_EQ(info.bmiHeader.biSizeImage, 16u * 3);
 }
 
 }  // namespace

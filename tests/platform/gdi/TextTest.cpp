@@ -150,4 +150,33 @@ TEST(TextTest, DrawTextCentresASingleLine) {
   EXPECT_EQ(calc.right, canvas.dc.GetTextExtent("Loading...", 10).cx);
 }
 
+TEST(TextTest, EscapementTurnsTheBaseline) {
+  DibCanvas canvas(60, 120);
+  LOGFONTA lf = Gothic(-16);
+  lf.lfEscapement = 900;  // tenths of a degree: upwards
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = canvas.dc.SelectObject(&font);
+  canvas.dc.SetBkMode(TRANSPARENT);
+  canvas.dc.SetTextColor(RGB(255, 255, 255));
+  canvas.dc.SetTextAlign(TA_BASELINE | TA_UPDATECP);
+  canvas.dc.MoveTo(30, 110);
+  canvas.dc.TextOut(0, 0, "WWWW", 4);
+  int minX = 60, maxX = -1, minY = 120, maxY = -1;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (canvas.At(x, y)) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  ASSERT_GE(maxX, 0);
+  EXPECT_GT(maxY - minY, 2 * (maxX - minX));  // a column of text
+  EXPECT_LE(maxX, 31);                         // left of the baseline, which runs up
+  const CSize extent = canvas.dc.GetTextExtent("WWWW", 4);
+  EXPECT_EQ(canvas.dc.GetCurrentPosition(), CPoint(30, 110 - extent.cx));
+  canvas.dc.SelectObject(old);
+}
+
 }  // namespace
