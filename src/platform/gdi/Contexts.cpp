@@ -248,7 +248,7 @@ BOOL DeleteDC(HDC dc) {
   if (d->tempDC) {
     d->tempDC->m_hDC = nullptr;
     d->tempDC->m_hAttribDC = nullptr;
-    d->tempDC.reset();
+    Bury(std::move(d->tempDC));
   }
   ReleaseBitmap(*d);
   for (const auto& s : d->saved) ReleaseStateRefs(s);

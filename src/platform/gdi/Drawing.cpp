@@ -24,6 +24,12 @@ bool HasSurface(const Dc& d) {
          (d.kind == DcKind::Memory && d.s.bitmap);
 }
 
+QRect BoxOf(POINT a, POINT b, int grow) {
+  auto c = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1 << 28), 1 << 28)); };
+  return QRect(QPoint(c(std::min<long long>(a.x, b.x) - grow), c(std::min<long long>(a.y, b.y) - grow)),
+               QPoint(c(std::max<long long>(a.x, b.x) + grow), c(std::max<long long>(a.y, b.y) + grow)));
+}
+
 QRect BoxOf(const std::vector<POINT>& pts, int grow = 0) {
   if (pts.empty()) return QRect();
   long long l = pts[0].x, r = pts[0].x, t = pts[0].y, b = pts[0].y;
@@ -639,7 +645,7 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (PenVisible(*d)) {
       if (ThinPen(*d) && HasSurface(*d)) {
         // The common case, kept short.
-        Surface surf(*d, BoxOf({from, to}, 1));
+        Surface surf(*d, BoxOf(from, to, 1));
         if (surf.Valid()) {
           const PenDesc& pen = *d->s.pen;
           CosmeticLine(surf.t, ClipOf(*d), from, to, PenPaint(*d, &pen), d->s.rop2, CosmeticDashes(pen), d->styleStep,

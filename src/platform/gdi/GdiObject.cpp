@@ -27,11 +27,9 @@ T* TempWrapper(HGDIOBJ handle, std::initializer_list<DWORD> types) {
   for (DWORD t : types) typeOk = typeOk || o->type == t;
   if (!typeOk) return nullptr;
   if (o->wrapper) return static_cast<T*>(o->wrapper);
-  if (!o->tempWrapper) {
-    auto* w = new T();
-    w->m_hObject = handle;
-    o->tempWrapper.reset(w);
-  }
+  if (!o->tempWrapper) o->tempWrapper.reset(new T());
+  // (Deleting through it detached it; the object may still be alive, or a stock one.)
+  o->tempWrapper->m_hObject = handle;
   return static_cast<T*>(o->tempWrapper.get());
 }
 
@@ -73,9 +71,7 @@ HGDIOBJ CGdiObject::Detach() {
 
 BOOL CGdiObject::DeleteObject() {
   if (!m_hObject) return FALSE;
-  // A temporary wrapper does not own its object.
-  gdi::Object* o = gdi::Find(m_hObject);
-  if (o && o->tempWrapper.get() == this) return FALSE;
+  // A temporary wrapper may delete its object; it stays valid itself until the idle clean-up.
   return ::DeleteObject(Detach());
 }
 

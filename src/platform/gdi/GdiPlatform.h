@@ -42,5 +42,9 @@ QImage PlatformBitmapImage(HBITMAP bitmap);
 // The Qt family that draws a LOGFONTA's face ("MS PGothic" is drawn with IPAPGothic...).
 QString PlatformFontFamily(const LOGFONTA& font);
 
+// Frees the wrappers FromHandle made for objects and contexts deleted since; the window layer
+// calls it when idle, as the class library frees its temporary objects.
+void PlatformDeleteTemporaryWrappers();
+
 // A COLORREF as the context draws it: palette indexes resolved through its palette.
 COLORREF PlatformResolveColor(HDC dc, COLORREF color);

@@ -22,7 +22,25 @@ std::unordered_set<const void*>& Live() {
 
 }  // namespace
 
-Object::~Object() = default;
+Object::~Object() {
+  if (tempWrapper) {
+    tempWrapper->m_hObject = nullptr;
+    Bury(std::move(tempWrapper));
+  }
+}
+
+namespace {
+
+std::vector<std::unique_ptr<CObject>>& Graveyard() {
+  static auto* graves = new std::vector<std::unique_ptr<CObject>>();
+  return *graves;
+}
+
+}  // namespace
+
+void Bury(std::unique_ptr<CObject> wrapper) {
+  if (wrapper) Graveyard().push_back(std::move(wrapper));
+}
 
 void Register(Object* object) { Live().insert(object); }
 
@@ -204,6 +222,13 @@ std::shared_ptr<const Pattern> PatternFromBitmap(HBITMAP handle) {
 }  // namespace
 
 HGDIOBJ GetStockObject(int index) { return Handle(Stock(index)); }
+
+void PlatformDeleteTemporaryWrappers() {
+  // Taken out first: a wrapper's destructor may bury more.
+  auto graves = std::move(Graveyard());
+  Graveyard().clear();
+  graves.clear();
+}
 
 BOOL DeleteObject(HGDIOBJ handle) {
   Object* o = Find(handle);

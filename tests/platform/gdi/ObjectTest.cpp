@@ -51,6 +51,20 @@ TEST(ObjectTest, DeletingASelectedObjectWaitsForItsRelease) {
   EXPECT_FALSE(DeleteObject(pen));
 }
 
+TEST(ObjectTest, TemporaryWrappersOutliveTheirObjectsUntilIdle) {
+  HBRUSH h = CreateSolidBrush(RGB(1, 2, 3));
+  CBrush* temp = CBrush::FromHandle(h);
+  ASSERT_NE(temp, nullptr);
+  EXPECT_EQ(CBrush::FromHandle(h), temp);
+  EXPECT_TRUE(temp->DeleteObject());
+  EXPECT_EQ(GetObjectType(h), 0u);
+  EXPECT_EQ(temp->m_hObject, nullptr);  // still a valid wrapper, of nothing
+  CGdiObject* stock = CGdiObject::FromHandle(GetStockObject(BLACK_PEN));
+  EXPECT_TRUE(stock->DeleteObject());
+  EXPECT_EQ(CGdiObject::FromHandle(GetStockObject(BLACK_PEN))->m_hObject, GetStockObject(BLACK_PEN));
+  PlatformDeleteTemporaryWrappers();
+}
+
 TEST(ObjectTest, BitmapsGoIntoOneContextAtATime) {
   CBitmap bitmap;
   CDC screen;
