@@ -1224,20 +1224,31 @@ BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type) {
     return type == FLOODFILLSURFACE ? v == ref : v != ref;
   };
   if (!inside(p.x, p.y)) return FALSE;
-  // Find the area first, then paint it, so the brush's own colour cannot leak the fill.
+  // Find the area first, then paint it, so the brush's own colour cannot leak the fill. The
+  // area grows a row span at a time, with a seed for each run of the rows above and below.
   const int w = size.width(), h = size.height();
   std::vector<uint8_t> mark(static_cast<size_t>(w) * h, 0);
-  std::vector<QPoint> stack{QPoint(p.x, p.y)};
-  while (!stack.empty()) {
-    const QPoint q = stack.back();
-    stack.pop_back();
-    const size_t idx = static_cast<size_t>(q.y()) * w + q.x();
-    if (mark[idx] || !clip.Contains(q.x(), q.y()) || !inside(q.x(), q.y())) continue;
-    mark[idx] = 1;
-    if (q.x() > 0) stack.emplace_back(q.x() - 1, q.y());
-    if (q.x() + 1 < w) stack.emplace_back(q.x() + 1, q.y());
-    if (q.y() > 0) stack.emplace_back(q.x(), q.y() - 1);
-    if (q.y() + 1 < h) stack.emplace_back(q.x(), q.y() + 1);
+  auto open = [&](int px, int py) {
+    return !mark[static_cast<size_t>(py) * w + px] && clip.Contains(px, py) && inside(px, py);
+  };
+  std::vector<QPoint> seeds{QPoint(p.x, p.y)};
+  while (!seeds.empty()) {
+    const QPoint q = seeds.back();
+    seeds.pop_back();
+    if (!open(q.x(), q.y())) continue;
+    int a = q.x(), b = q.x();
+    while (a > 0 && open(a - 1, q.y())) --a;
+    while (b + 1 < w && open(b + 1, q.y())) ++b;
+    for (int x = a; x <= b; ++x) mark[static_cast<size_t>(q.y()) * w + x] = 1;
+    for (int ny : {q.y() - 1, q.y() + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      bool run = false;
+      for (int x = a; x <= b; ++x) {
+        const bool o = open(x, ny);
+        if (o && !run) seeds.emplace_back(x, ny);
+        run = o;
+      }
+    }
   }
   const Paint paint = BrushPaint(*d, d->s.brush);
   for (int py = 0; py < h; ++py)

@@ -176,4 +176,18 @@ TEST(ShapeTest, RoundCapPathStrokesWithTheGeometricPen) {
   canvas.dc.SelectStockObject(BLACK_PEN);
 }
 
+TEST(ShapeTest, FloodFillStopsAtOtherColours) {
+  DibCanvas canvas(20, 20);
+  canvas.Fill(0xFFFFFF);
+  canvas.dc.SelectStockObject(NULL_BRUSH);
+  canvas.dc.Rectangle(2, 2, 12, 12);  // a black frame
+  CBrush green(RGB(0, 255, 0));
+  canvas.dc.SelectObject(&green);
+  ASSERT_TRUE(canvas.dc.ExtFloodFill(5, 5, RGB(255, 255, 255), FLOODFILLSURFACE));
+  EXPECT_EQ(canvas.Count(Rgb(0, 255, 0)), 8 * 8);
+  EXPECT_EQ(canvas.At(15, 15), 0xFFFFFFu);
+  EXPECT_FALSE(canvas.dc.ExtFloodFill(5, 5, RGB(255, 255, 255), FLOODFILLSURFACE));
+  canvas.dc.SelectStockObject(WHITE_BRUSH);
+}
+
 }  // namespace
