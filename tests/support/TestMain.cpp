@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
 
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   g_configFolder = configDir.path().toStdString();
   setenv("XDG_CONFIG_HOME", g_configFolder.c_str(), 1);
 
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // widgets present windows in the tests that want a screen
   RegisterProgramResources();
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
