@@ -1,5 +1,8 @@
 #include "platform/gdiplus/GdiBridge.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
@@ -58,7 +61,7 @@ bool FontOfHandle(HDC hdc, HFONT hFont, FontDesc* desc) {
   }
   lf.lfFaceName[sizeof(lf.lfFaceName) - 1] = 0;
   desc->face = QString::fromLatin1(lf.lfFaceName);
-  desc->family = SubstituteFace(desc->face);
+  desc->family = PlatformFontFamily(lf);
   desc->bold = lf.lfWeight > 550;
   desc->italic = lf.lfItalic != 0;
   desc->underline = lf.lfUnderline != 0;
@@ -66,7 +69,13 @@ bool FontOfHandle(HDC hdc, HFONT hFont, FontDesc* desc) {
   return true;
 }
 
-QString SubstituteFace(const QString& face) { return face; }
+QString SubstituteFace(const QString& face) {
+  // The same substitution table as GDI, so both draw a face with one family.
+  LOGFONTA lf{};
+  const QByteArray name = face.toLatin1();
+  std::memcpy(lf.lfFaceName, name.constData(), std::min<std::size_t>(name.size(), sizeof(lf.lfFaceName) - 1));
+  return PlatformFontFamily(lf);
+}
 
 bool ImageOfBitmap(HBITMAP hbm, HPALETTE, QImage* pixels) {
   if (!hbm) return false;

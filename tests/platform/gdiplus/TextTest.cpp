@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <cstring>
+
+#include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/Gdiplus.h"
 
 using namespace Gdiplus;
@@ -120,4 +123,21 @@ TEST(GdiplusText, DrawnTextLandsInItsBoxInTheBrushColour) {
   EXPECT_NEAR(at.left(), 51, 2);
   EXPECT_GE(at.top(), 10);
   EXPECT_LE(at.top(), 16);
+}
+
+TEST(GdiplusText, FacesAreSubstitutedAsInGdi) {
+  // GDI+ and GDI must draw a face with one family, or translucent and opaque text differ.
+  const Font byName(u"MS PGothic", 16, FontStyleRegular, UnitPixel);
+  EXPECT_EQ(byName.PlatformFont().family(), QStringLiteral("IPAPGothic"));
+
+  LOGFONTA lf{};
+  lf.lfHeight = -16;
+  lf.lfCharSet = 128;
+  std::strcpy(lf.lfFaceName, "MS PGothic");
+  HFONT hFont = CreateFontIndirectA(&lf);
+  HDC hdc = CreateCompatibleDC(nullptr);
+  const Font fromHandle(hdc, hFont);
+  EXPECT_EQ(fromHandle.PlatformFont().family(), QStringLiteral("IPAPGothic"));
+  DeleteDC(hdc);
+  DeleteObject(hFont);
 }
