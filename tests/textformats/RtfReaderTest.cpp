@@ -216,8 +216,8 @@ TEST(RtfReader, FontTable) {
 
 TEST(RtfReader, ColorTable) {
   RecordingSink sink;
-  Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red300\\green65535\\blue7;}\\cf1 x}", sink);
-  ASSERT_EQ(sink.color_count(), 3);
+  Read("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red300\\green65535\\blue7;\\red-2;}\\cf1 x}", sink);
+  ASSERT_EQ(sink.color_count(), 4);
   const auto* black = sink.color(0);
   EXPECT_EQ(black->red + black->green + black->blue, 0);
   EXPECT_EQ(sink.color(1)->red, 255);
@@ -225,22 +225,25 @@ TEST(RtfReader, ColorTable) {
   EXPECT_EQ(sink.color(2)->red, 1) << "300 is shifted down to one byte";
   EXPECT_EQ(sink.color(2)->green, 255);
   EXPECT_EQ(sink.color(2)->blue, 7);
+  EXPECT_EQ(sink.color(3)->red, 254) << "a negative component keeps its low byte";
   EXPECT_EQ(sink.runs.at(0).color, 1);
 }
 
 TEST(RtfReader, StyleSheetStylesApply) {
   RecordingSink sink;
-  Read("{\\rtf1{\\stylesheet{\\s1\\b\\fs40 Heading;}{\\*\\cs2\\i\\f3 Emphasis;}}"
-       "{\\s1 x}{\\cs2 y}}",
+  Read("{\\rtf1{\\stylesheet{\\s1\\b\\fs40 Heading;}{\\*\\cs2\\i\\f3 Emphasis;}{\\ds0\\f5 Section;}}"
+       "{\\s1 x}{\\cs2 y}{\\cs0 z}}",
        sink);
-  ASSERT_EQ(sink.styles().size(), 2u);
+  ASSERT_EQ(sink.styles().size(), 3u);
   EXPECT_EQ(sink.styles().at({0, 1}).name, "Heading;");
-  EXPECT_EQ(sink.styles().at({1, 2}).name, "Emphasis;");
-  ASSERT_EQ(sink.runs.size(), 2u);
+  EXPECT_EQ(sink.styles().at({1, 0}).name, "Emphasis;") << "only \\s gives an entry its number";
+  EXPECT_EQ(sink.styles().at({2, 0}).name, "Section;");
+  ASSERT_EQ(sink.runs.size(), 3u);
   EXPECT_EQ(sink.runs[0].bold, 0);
   EXPECT_EQ(sink.runs[0].size, 40);
-  EXPECT_EQ(sink.runs[1].italic, 0) << "\\cs applies the character style of that number";
-  EXPECT_EQ(sink.runs[1].font, 3);
+  EXPECT_EQ(sink.runs[1].italic, -1) << "\\cs looks among the \\ds entries";
+  EXPECT_EQ(sink.runs[1].font, -1);
+  EXPECT_EQ(sink.runs[2].font, 5);
 }
 
 TEST(RtfReader, InfoGroupAndCharsetEvents) {

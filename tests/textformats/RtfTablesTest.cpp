@@ -39,11 +39,13 @@ TEST(RtfAttributes, ResetPutsLaterSettingsBackWithNotifications) {
   const attributes_stack::frame frame = {{1, 0}, {14, 3}};
   EXPECT_EQ(*stack.current_frame(), frame);
 
-  // An id the frame does not hold: nothing changes, and the answer is still 1.
+  // An id the frame does not hold: every setting is put back with its notification, the
+  // frame stays as it was and the answer is still 1.
   stack.changes.clear();
   EXPECT_EQ(stack.reset(7), 1);
   EXPECT_EQ(*stack.current_frame(), frame);
-  EXPECT_TRUE(stack.changes.empty());
+  const std::vector<Notified::Change> put_back = {{1, 0, 1}, {14, 3, 1}};
+  EXPECT_EQ(stack.changes, put_back);
 }
 
 TEST(RtfAttributes, ResetOnNoOrEmptyFrame) {

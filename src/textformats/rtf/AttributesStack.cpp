@@ -42,12 +42,15 @@ void attributes_stack::remove_at(std::size_t index) {
 
 int attributes_stack::reset(int id) {
   if (m_frames.empty() || m_frames.back().empty()) return 0;
-  // Without a setting of id the frame would be taken apart and put back as it was.
-  if (count_of(m_frames.size() - 1, id) == 0) return 1;
-  std::size_t index = m_frames.back().size();
-  while (index-- > 0)
-    if (m_frames.back()[index].first == id) break;
-  remove_at(index);
+  // Without a setting of id the whole frame is taken off and put back, and every setting
+  // is notified again.
+  std::size_t index = 0;
+  if (count_of(m_frames.size() - 1, id) > 0) {
+    index = m_frames.back().size();
+    while (index-- > 0)
+      if (m_frames.back()[index].first == id) break;
+    remove_at(index);
+  }
   // The settings made after the removed one take effect again, in their order.
   for (std::size_t i = index; !m_frames.empty() && i < m_frames.back().size(); ++i) {
     const setting s = m_frames.back()[i];

@@ -64,8 +64,9 @@ class attributes_stack {
   virtual void set(int id, int value);
   virtual void push();
   virtual void pop();
-  // Removes the latest setting of id from the current frame; the settings made after it are
-  // notified again as taking effect. 0 only when there is no frame or the frame is empty.
+  // Removes the latest setting of id from the current frame; the settings made after it (all
+  // of the frame's when it holds none of id) are notified again as taking effect. 0 only
+  // when there is no frame or the frame is empty.
   virtual int reset(int id);
   virtual void drop_frame();
   virtual void clear_frame();
@@ -90,8 +91,8 @@ class attributes_stack {
   int count_of(std::size_t frame_index, int id) const;
 
   std::vector<frame> m_frames;
-  // Per frame, how many settings of each id it holds, so that lookups and resets of ids a
-  // frame does not hold cost nothing however many settings hostile input piles up.
+  // Per frame, how many settings of each id it holds, so that lookups of ids a frame does
+  // not hold cost nothing however many settings hostile input piles up.
   std::vector<std::unordered_map<int, int>> m_counts;
 };
 

@@ -30,7 +30,7 @@ const keyword kTableC[] = {
     {"colortbl", param_optional, &P::h_color_table, 0},
     {"cols", param_optional, nullptr, 0},
     {"column", param_optional, nullptr, 0},
-    {"cs", param_required, &P::h_style, 1},
+    {"cs", param_required, &P::h_style, 2},
     {"cbpat", param_optional, nullptr, 0},
     {"cellx", param_optional, nullptr, 0},
     {"cfpat", param_optional, nullptr, 0},
@@ -591,10 +591,8 @@ void processor::h_color_table(const token&, int) {
       else if (t->text_value == "green") rgb[1] = t->param;
       else if (t->text_value == "blue") rgb[2] = t->param;
     } else if (t->text_value == ";") {
-      for (int& c : rgb) {
+      for (int& c : rgb)
         while (c > 255) c >>= 8;
-        if (c < 0) c = 0;
-      }
       m_sink->push_color(rgb[0], rgb[1], rgb[2]);
       rgb[0] = rgb[1] = rgb[2] = 0;
     }
@@ -628,13 +626,10 @@ void processor::h_style_sheet(const token&, int) {
           record.number = t->param;
           record.kind = 0;
         } else if (w == "cs" && t->has_param) {
-          record.number = t->param;
-          record.kind = 1;
+          record.kind = 1;  // only \s numbers an entry
         } else if (w == "ds" && t->has_param) {
-          record.number = t->param;
           record.kind = 2;
         } else if (w == "ts" && t->has_param) {
-          record.number = t->param;
           record.kind = 3;
         } else if (w == "tsrowd") {
           record.kind = 4;
