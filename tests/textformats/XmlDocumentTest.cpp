@@ -46,6 +46,8 @@ TEST(XmlDocument, OtherErrors) {
       {"<a/ >", 1, "Element must be closed."},
       {"<a></a", 2, "it must be closed with </a>"},
       {"<a b></a>", 4, "<a> attribute has error "},
+      // Markup before the root, then an end tag where the root should start.
+      {"<!-- c --></a>", 1, "Element must be closed."},
   };
   for (const Case& c : cases) {
     XmlDocument doc;
@@ -58,7 +60,7 @@ TEST(XmlDocument, OtherErrors) {
 TEST(XmlDocument, TruncatedTextsFailWithoutReadingPastTheEnd) {
   const char* texts[] = {"",           "no markup",      "<a",          "<a x=\"1",     "<a x=",
                          "<!-- open",  "<?xml version", "<![CDATA[x",  "<!DOCTYPE x", "<?xml?><!-- c -->",
-                         "<a x='1'",   "<a\\"};
+                         "<a x='1'",   "<a\\",          "<a/><!-- open"};
   for (const char* text : texts) {
     // An exact-size copy, so that a read past the end would be caught.
     const std::size_t n = std::strlen(text);

@@ -238,7 +238,6 @@ const char* XmlParser::ParseElement(XmlNode* node, const char* p, int depth) {
     if (node->parent && node->parent->kind == XmlNode::Element) return q;
     p = q;
     if (p >= m_end || *p != '<') return nullptr;  // no element after the markup
-    if (m_end - p >= 2 && p[1] == '/') return p;
   }
 
   const char* nameStart = p + 1;
@@ -336,6 +335,6 @@ const char* XmlDocument::Load(const char* text, std::size_t length, XmlParseInfo
   AddChild(root);
   bool consumed = false;
   const char* q = parser.ParseMarkup(root, p, &consumed);
-  // Markup after the root that does not parse is left alone, like any other trailing text.
-  return q && consumed ? q : p;
+  if (!q) return nullptr;
+  return consumed ? q : p;
 }
