@@ -166,8 +166,8 @@ HBITMAP ReadDIBSection(CArchive& ar) {
   }
 
   const BITMAPINFOHEADER& h = info.header;
-  const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min() || h.biPlanes != 1) return nullptr;
+  const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const ULONGLONG stride = ((static_cast<ULONGLONG>(h.biWidth) * h.biBitCount + 31) / 32) * 4;
   // The pixels must all be there: a header cannot make a bitmap larger than what was stored.
   const ULONGLONG needed = stride * static_cast<ULONGLONG>(height);

@@ -144,6 +144,13 @@ TEST(PackedPatternTest, HostileSectionRecordsAreConsumedOrRefused) {
   EXPECT_TRUE(LoadBytes(bytes, [&](CArchive& ar) { read = ReadDIBSection(ar); }));
   EXPECT_EQ(read, nullptr);
 
+  // The most negative height has no upward twin.
+  BITMAPINFOHEADER lowest{40, 2, INT32_MIN, 1, 32, BI_RGB, 8, 0, 0, 0, 0};
+  std::memcpy(bytes.data(), &lowest, 40);
+  read = reinterpret_cast<HBITMAP>(1);
+  EXPECT_TRUE(LoadBytes(bytes, [&](CArchive& ar) { read = ReadDIBSection(ar); }));
+  EXPECT_EQ(read, nullptr);
+
   // Pixel and colour counts beyond the archive run into its end.
   BITMAPINFOHEADER lying{40, 2, 2, 1, 8, BI_RGB, 0x7FFFFFFF, 0, 0, 0, 0};
   std::memcpy(bytes.data(), &lying, 40);
