@@ -678,8 +678,13 @@ CString CDimUnit::FormatAngle(Fixed angle, bool noPlaces) const {
     text.Format("%3.*f%s", places, degrees, marks[kDegreeMark].GetString());
     return text;
   }
+  // A negative angle is its magnitude's split behind a minus: split directly, its degrees
+  // would round down and -30.5 would read "-31° 30'".
+  const LONG raw = angle.Raw();
+  const LONG magnitude = raw == INT32_MIN ? INT32_MAX : (raw < 0 ? -raw : raw);
   SHORT d = 0, m = 0, s = 0;
-  SplitDegrees(angle, d, m, s);
+  SplitDegrees(Fixed::FromRaw(magnitude), d, m, s);
+  CString degreesText;
   if (m_angularUnits == kDegreesMinutes) {
     if (s > 29) ++m;
     if (m == 60) {
@@ -687,10 +692,12 @@ CString CDimUnit::FormatAngle(Fixed angle, bool noPlaces) const {
       ++d;
     }
     if (d == 360) d = 0;
-    text.Format("%3d%s %2d%s", d, marks[kDegreeMark].GetString(), m,
+    degreesText.Format(raw < 0 && (d != 0 || m != 0) ? "-%d" : "%d", d);
+    text.Format("%3s%s %2d%s", degreesText.GetString(), marks[kDegreeMark].GetString(), m,
                 marks[kMinuteMark].GetString());
   } else if (m_angularUnits == kDegreesMinutesSeconds) {
-    text.Format("%3d%s %2d%s %2d%s", d, marks[kDegreeMark].GetString(), m,
+    degreesText.Format(raw < 0 && (d != 0 || m != 0 || s != 0) ? "-%d" : "%d", d);
+    text.Format("%3s%s %2d%s %2d%s", degreesText.GetString(), marks[kDegreeMark].GetString(), m,
                 marks[kMinuteMark].GetString(), s, marks[kSecondMark].GetString());
   }
   return text;

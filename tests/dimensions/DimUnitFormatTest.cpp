@@ -129,6 +129,11 @@ const AngleCase kAngleCases[] = {
     {1, 0, false, Degrees(359, 59, 40), "  0\xB0  0'"},
     {1, 0, false, Degrees(45, 7, 29), " 45\xB0  7'"},
     {2, 0, false, Degrees(10, 29, 30), " 10\xB0 29' 30\""},
+    // Negative angles show their magnitude behind a minus.
+    {1, 0, false, -Degrees(30, 30), "-30\xB0 30'"},
+    {2, 0, false, -Degrees(0, 29, 30), " -0\xB0 29' 30\""},
+    {2, 0, false, -Degrees(5, 0, 1), " -5\xB0  0'  1\""},
+    {1, 0, false, -Degrees(0, 0, 10), "  0\xB0  0'"},
     {0, 2, false, Degrees(45.5), "45.50\xB0"},
     {0, 2, true, Degrees(7.25), "  7\xB0"},
     {-400, 0, false, Degrees(90), "100"},
