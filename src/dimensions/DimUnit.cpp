@@ -242,7 +242,6 @@ class CDimUnit::Reader {
     Cursor q = start;
     double feet = 0;
     if (!ReadDecimal(q, feet)) feet = 0;
-    const Cursor behindFeet = q;
     const bool spaceFollows = IsSkippedSpace(*q);
     double in = 0;
     if (MatchFootMark(q) || spaceFollows) {
@@ -256,8 +255,10 @@ class CDimUnit::Reader {
         }
       }
     }
+    // Not feet and inches after all: the whole text is inches, so that the formatter's own
+    // "6.50\"" reads back from scale index 10 on (behind the feet number nothing could be read).
     if (*q) {
-      q = behindFeet;
+      q = start;
       double v = 0;
       bool ok = ReadDecimalInches(q, v);
       p = q;

@@ -45,6 +45,8 @@ const LengthCase kLengthCases[] = {
     {0x4001, 0, "5' 6.5\"", 66.5},
     {0x4001, 0, "30.5", 30.5},
     {0x4001, 12, "2.5", 30},
+    {0x4001, 12, "6.50\"", 6.5},  // the formatter's text below a foot, read back as inches
+    {0x4001, 12, "0.00\"", 0},
     {0x4001, 0, "1' 1/2\"", 12.5},  // through the fractional reader
     {0x4001, 0, "5 6 7", kFails},
     // Decimal inches
