@@ -221,16 +221,23 @@ TEST(PackedPatternTest, SectionFromAHeaderWithoutImageSizeFillsItIn) {
 }
 
 TEST(PackedPatternTest, BlocksThatLieAboutTheirBitmapMakeNoBitmap) {
-  struct {
-    BITMAPINFOHEADER header;
-    DWORD pixel;
-  } packed{{40, 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0}, 0};  // 64 bytes of pixels claimed, 4 there
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(packed));
-  std::memcpy(::GlobalLock(block), &packed, sizeof(packed));
-  ::GlobalUnlock(block);
-  CPackedDIB pattern(block, true);
-  EXPECT_EQ(pattern.CreateDDB(), nullptr);
-  EXPECT_EQ(pattern.CreateDIBSection(), nullptr);
+  const BITMAPINFOHEADER headers[] = {
+      {40, 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0},  // 64 bytes of pixels claimed, 8 there
+      // Compressed pixels are not counted from the size: a row far too wide for any bitmap.
+      {40, 806465073, 1, 1, 8, BI_RLE8, 4, 0, 0, 1, 0},
+  };
+  for (const BITMAPINFOHEADER& header : headers) {
+    struct {
+      BITMAPINFOHEADER header;
+      DWORD rest[2];
+    } packed{header, {0, 0}};
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(packed));
+    std::memcpy(::GlobalLock(block), &packed, sizeof(packed));
+    ::GlobalUnlock(block);
+    CPackedDIB pattern(block, true);
+    EXPECT_EQ(pattern.CreateDDB(), nullptr) << header.biWidth;
+    EXPECT_EQ(pattern.CreateDIBSection(), nullptr) << header.biWidth;
+  }
   CPackedDIB empty;
   EXPECT_EQ(empty.CreateDDB(), nullptr);
 }

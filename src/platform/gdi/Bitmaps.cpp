@@ -285,6 +285,8 @@ Bitmap* NewBitmap(int width, int height, int bpp, int stride, bool dib) {
 }
 
 Bitmap* NewDeviceBitmap(int width, int height, bool mono) {
+  // The width is checked before a row size is worked out from it.
+  if (width <= 0 || width > kMaxBitmapSide) return nullptr;
   Bitmap* b = mono ? NewBitmap(width, height, 1, ((width + 15) / 16) * 2, false)
                    : NewBitmap(width, height, 32, width * 4, false);
   if (!b) return nullptr;
