@@ -1,6 +1,7 @@
 #include "render/PackedDIB.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -61,7 +62,8 @@ bool GetParts(BYTE* p, SIZE_T size, PackedParts& parts) {
     BITMAPINFOHEADER info;
     std::memcpy(&info, p, sizeof(info));
     width = info.biWidth;
-    height = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+    // The most negative height has no upward twin; it stays negative and is refused below.
+    height = info.biHeight < 0 && info.biHeight != INT32_MIN ? -info.biHeight : info.biHeight;
     bitCount = info.biBitCount;
     compression = info.biCompression;
     imageSize = info.biSizeImage;

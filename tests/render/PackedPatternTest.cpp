@@ -225,6 +225,7 @@ TEST(PackedPatternTest, BlocksThatLieAboutTheirBitmapMakeNoBitmap) {
       {40, 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0},  // 64 bytes of pixels claimed, 8 there
       // Compressed pixels are not counted from the size: a row far too wide for any bitmap.
       {40, 806465073, 1, 1, 8, BI_RLE8, 4, 0, 0, 1, 0},
+      {40, 1, INT32_MIN, 1, 32, BI_RGB, 0, 0, 0, 0, 0},  // the most negative height has no upward twin
   };
   for (const BITMAPINFOHEADER& header : headers) {
     struct {
