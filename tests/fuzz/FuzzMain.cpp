@@ -5,10 +5,16 @@
 // The second form mutates the seed inputs at random (bit flips, byte changes, insertions of
 // dictionary tokens, deletions, duplications, splices) for N runs or T seconds, whichever
 // ends first. Each input is handed over in a buffer of exactly its size, so the sanitizers
-// see a read past its end.
+// see a read past its end. A target's LLVMFuzzerInitialize runs first, as under libFuzzer.
+// An input that aborts or makes a sanitizer stop the program is written to crash-<pid> in the
+// current folder, so that it can be run again alone.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +27,54 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/common_interface_defs.h>)
+#include <sanitizer/common_interface_defs.h>
+#define VELLARA_FUZZ_DEATH_CALLBACK 1
+#endif
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+const std::uint8_t* g_current = nullptr;
+std::size_t g_currentSize = 0;
+
+// Only calls that are safe in a signal handler.
+void SaveCurrentInput() {
+  if (!g_current) return;
+  const std::uint8_t* data = g_current;
+  g_current = nullptr;
+  char name[32] = "crash-";
+  char digits[16];
+  int n = 0;
+  for (long pid = static_cast<long>(getpid()); pid > 0 && n < 15; pid /= 10) digits[n++] = static_cast<char>('0' + pid % 10);
+  int at = 6;
+  while (n > 0) name[at++] = digits[--n];
+  name[at] = '\0';
+  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return;
+  for (std::size_t done = 0; done < g_currentSize;) {
+    const ssize_t w = write(fd, data + done, g_currentSize - done);
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  close(fd);
+  const char note[] = "the input is written to ";
+  (void)!write(2, note, sizeof note - 1);
+  (void)!write(2, name, static_cast<std::size_t>(at));
+  (void)!write(2, "\n", 1);
+}
+
+void OnAbort(int signal) {
+  SaveCurrentInput();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 bool ReadFile(const std::filesystem::path& path, Bytes& out) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +86,10 @@ bool ReadFile(const std::filesystem::path& path, Bytes& out) {
 void Run(const Bytes& input) {
   std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[input.empty() ? 1 : input.size()]);
   if (!input.empty()) std::memcpy(exact.get(), input.data(), input.size());
+  g_current = exact.get();
+  g_currentSize = input.size();
   LLVMFuzzerTestOneInput(exact.get(), input.size());
+  g_current = nullptr;
 }
 
 // Dictionary lines in libFuzzer's form: name="value" or "value", with \\, \" and \xHH.
@@ -149,6 +201,11 @@ bool Flag(const std::string& arg, const char* name, std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGABRT, OnAbort);
+#ifdef VELLARA_FUZZ_DEATH_CALLBACK
+  __sanitizer_set_death_callback(SaveCurrentInput);
+#endif
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   long long runs = -1;
   unsigned seed = 1;
   std::size_t maxLength = 4096;
