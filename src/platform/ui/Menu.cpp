@@ -70,11 +70,6 @@ MenuResources& Resources() {
   return resources;
 }
 
-std::map<HWND, HMENU>& WindowMenus() {
-  static std::map<HWND, HMENU> menus;
-  return menus;
-}
-
 ULONG_PTR g_nextMenu = 0x30000;
 
 MenuData* Data(HMENU menu) {
@@ -220,8 +215,8 @@ BOOL DestroyMenu(HMENU menu) {
       data->object->m_hMenu = nullptr;
     }
   }
-  for (auto& [hwnd, m] : WindowMenus())
-    if (m == menu) m = nullptr;
+  for (auto& [hwnd, w] : S().windows)
+    if (w->menu == menu && !(w->style & WS_CHILD)) w->menu = nullptr;
   return TRUE;
 }
 
@@ -435,13 +430,14 @@ HMENU LoadMenu(HINSTANCE, LPCTSTR name) {
 }
 
 HMENU GetMenu(HWND hwnd) {
-  auto it = WindowMenus().find(hwnd);
-  return it == WindowMenus().end() ? nullptr : it->second;
+  Window* w = Find(hwnd);
+  return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
-  if (!IsWindow(hwnd)) return FALSE;
-  WindowMenus()[hwnd] = menu;
+  Window* w = Find(hwnd);
+  if (!w || (w->style & WS_CHILD)) return FALSE;
+  w->menu = menu;
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/ui/UiState.h"
 #include "platform/ui/WindowDC.h"
 
@@ -56,7 +57,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND hwnd) {
   Window* w = Find(hwnd);
-  if (!hwnd || hwnd == GetDesktopWindow()) return CreateWindowDC(nullptr, nullptr, POINT{0, 0});
+  // The screen's context measures and records but draws on nothing.
+  if (!hwnd || hwnd == GetDesktopWindow()) return PlatformCreateImageDC(nullptr);
   if (!w) return nullptr;
   HDC hdc = CreateWindowDC(w, nullptr, POINT{0, 0});
   if (hdc) OpenDCs().push_back(OpenDC{hdc, hwnd});

@@ -16,6 +16,7 @@ namespace ui {
 struct Records {
   std::vector<UINT> beeps;
   std::vector<PlatformMessageBoxRecord> boxes;
+  std::vector<PlatformHintRecord> hints;
   std::function<int(const PlatformMessageBoxRecord&)> boxResponder;
   std::function<UINT(const PlatformPopupMenuRequest&)> menuResponder;
   std::function<INT_PTR(const PlatformModalRequest&)> modalResponder;
@@ -262,9 +263,12 @@ bool PlatformEraseDue(HWND hwnd) {
 const std::vector<UINT>& PlatformBeeps() { return R().beeps; }
 const std::vector<PlatformMessageBoxRecord>& PlatformMessageBoxes() { return R().boxes; }
 
+const std::vector<PlatformHintRecord>& PlatformDocumentHints() { return R().hints; }
+
 void PlatformClearRecords() {
   R().beeps.clear();
   R().boxes.clear();
+  R().hints.clear();
 }
 
 void PlatformSetMessageBoxResponder(std::function<int(const PlatformMessageBoxRecord&)> responder) {
@@ -301,6 +305,10 @@ int PlatformAnswerMessageBox(PlatformMessageBoxRecord& record) {
 }
 
 void PlatformRecordBeep(UINT type) { R().beeps.push_back(type); }
+
+void RecordHint(CDocument* doc, CView* sender, LPARAM hint, CObject* object) {
+  if (!S().screen) R().hints.push_back(PlatformHintRecord{doc, sender, hint, object});
+}
 
 UINT PlatformAnswerPopupMenu(const PlatformPopupMenuRequest& request) {
   if (!R().menuResponder) Stall("a pop-up menu waits for a choice and no responder is set");

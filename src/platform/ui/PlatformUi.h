@@ -87,6 +87,17 @@ struct PlatformMessageBoxRecord {
 };
 const std::vector<UINT>& PlatformBeeps();
 const std::vector<PlatformMessageBoxRecord>& PlatformMessageBoxes();
+// Every UpdateAllViews call: the document, the view that sent it, the hint and its object.
+class CDocument;
+class CView;
+class CObject;
+struct PlatformHintRecord {
+  CDocument* document;
+  CView* sender;
+  LPARAM hint;
+  CObject* object;
+};
+const std::vector<PlatformHintRecord>& PlatformDocumentHints();
 void PlatformClearRecords();
 
 // Answers to modal questions while headless. Without a responder the question stalls.

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/ScrollBarDraw.h"
 #include "platform/ui/UiState.h"
@@ -480,8 +481,10 @@ BOOL DestroyWindow(HWND hwnd) {
   if (w->parent && !(w->exStyle & WS_EX_NOPARENTNOTIFY))
     SendMessage(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(WM_DESTROY), static_cast<WORD>(w->id)),
                 reinterpret_cast<LPARAM>(hwnd));
+  HMENU menu = (w->style & WS_CHILD) ? nullptr : w->menu;
   SendDestroy(hwnd);
   SendNcDestroy(hwnd);
+  if (menu && IsMenu(menu)) DestroyMenu(menu);  // a window's menu goes with it
   if (wasActive) {
     s.active = nullptr;
     HWND next = nullptr;

@@ -241,6 +241,7 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (wnd->m_hWnd == hwnd) {
       wnd->m_hWnd = nullptr;
+      AfxWindowDestroyed(wnd);
       wnd->PostNcDestroy();
     }
   }
@@ -299,8 +300,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   Creating() = this;
   HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
                                cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  if (Creating() == this) Creating() = nullptr;
+  bool attached = Creating() != this;
   Creating() = outer;
+  // A class that does not exist never reached the window: the object is let go as after
+  // a failed creation.
+  if (!hwnd && !attached) PostNcDestroy();
   return hwnd != nullptr;
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/ui/Messages.h"
 
+class CWnd;
+
 // Attaches the CWnd whose Create is running to the window just made.
 void AfxAttachCreatingWnd(HWND hwnd);
 // The window is gone: detach its CWnd and free a temporary one.
@@ -11,3 +13,5 @@ void AfxReleaseWnd(HWND hwnd);
 bool AfxPumpPreTranslate(MSG* msg);
 // One idle pass of the application; false when it wants no more.
 bool AfxPumpIdle(long count);
+// A window the application may know went away (its main window ends the message loop).
+void AfxWindowDestroyed(CWnd* wnd);
