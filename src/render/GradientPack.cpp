@@ -229,8 +229,9 @@ void CGradientPack::GetLinearLayout(const RECT& rect, double angle, POINT& p1, P
 
 void CGradientPack::GetRadialLayout(const RECT& rect, double centerX, double centerY, int& x, int& y, int& side,
                                     POINT& center) {
-  const double cx = std::clamp(centerX, -100.0, 100.0);
-  const double cy = std::clamp(centerY, -100.0, 100.0);
+  // A centre that is no number (a damaged drawing) is the middle; clamping would keep it.
+  const double cx = std::isnan(centerX) ? 0 : std::clamp(centerX, -100.0, 100.0);
+  const double cy = std::isnan(centerY) ? 0 : std::clamp(centerY, -100.0, 100.0);
   const double width = rect.right - rect.left;
   const double height = rect.bottom - rect.top;
   // The radius reaches the farthest corner; the margin keeps the outer colour visible there.

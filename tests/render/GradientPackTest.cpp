@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "RenderTestSupport.h"
 #include "platform/gdi/DC.h"
@@ -218,6 +219,13 @@ TEST(GradientPackTest, RadialCircleReachesTheFarthestCorner) {
   int side;
   POINT center;
   CGradientPack::GetRadialLayout(RECT{0, 0, 100, 50}, 0, 0, x, y, side, center);
+  EXPECT_EQ(x, -7);
+  EXPECT_EQ(y, -32);
+  EXPECT_EQ(side, 115);
+  EXPECT_EQ(CPoint(center), CPoint(50, 25));
+  // A centre that is no number, as a damaged drawing may hold, is the middle.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  CGradientPack::GetRadialLayout(RECT{0, 0, 100, 50}, nan, -nan, x, y, side, center);
   EXPECT_EQ(x, -7);
   EXPECT_EQ(y, -32);
   EXPECT_EQ(side, 115);
