@@ -182,6 +182,8 @@ void CGradientPack::GetPaintStops(BYTE alpha, std::vector<ARGB>& colors, std::ve
 }
 
 void CGradientPack::GetLinearLayout(const RECT& rect, double angle, POINT& p1, POINT& p2, RECT& fill) {
+  // An angle that is no finite number (a damaged drawing) runs straight down.
+  if (!std::isfinite(angle)) angle = 0;
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   // The axis reaches one pixel beyond each side, so that antialiased edges get full colour.

@@ -207,6 +207,16 @@ TEST(GradientPackTest, LinearAxisRunsThroughTheGrownRectangle) {
   EXPECT_EQ(p1.y, -1);
   EXPECT_EQ(p2.y, 51);
   EXPECT_NEAR(p1.x, 50, 1);
+  // An angle that is no finite number, as a damaged drawing may hold, runs the same way.
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+    POINT q1;
+    POINT q2;
+    RECT f;
+    CGradientPack::GetLinearLayout(rect, bad, q1, q2, f);
+    EXPECT_EQ(CPoint(q1), CPoint(p1));
+    EXPECT_EQ(CPoint(q2), CPoint(p2));
+    EXPECT_EQ(CRect(f), CRect(fill));
+  }
   CGradientPack::GetLinearLayout(rect, 180, p1, p2, fill);
   EXPECT_NEAR(p1.y, 51, 1);
   EXPECT_NEAR(p2.y, -1, 1);
