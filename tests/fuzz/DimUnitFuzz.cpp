@@ -36,9 +36,10 @@ CDimUnit MakeUnit(BYTE a, BYTE b) {
 }
 
 // Half of what the display rounds to, in display units, and a little for the arithmetic.
+// Fractions round to sixty-fourths first, whole inches from those.
 double LengthTolerance(const CDimUnit& unit, double value) {
   const double slack = 1e-9 * std::fabs(value) + 1e-9;
-  if (unit.m_denominator > 1) return (unit.m_places == 0 ? 0.5 : 0.5 / unit.m_denominator) + slack;
+  if (unit.m_denominator > 1) return (unit.m_places == 0 ? 0.5 : 0) + 0.5 / unit.m_denominator + slack;
   return 0.5 * std::pow(10.0, -unit.m_places) + slack;
 }
 
