@@ -1,3 +1,16 @@
-// Vellara: until the application shell exists, the program starts and quits cleanly.
+// Vellara: the program's entry point.
 
-int main() { return 0; }
+#include <QApplication>
+
+#include "app/ShellApp.h"
+#include "resources/ProgramResources.h"
+
+namespace {
+CShellApp theApp;
+}
+
+int main(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  RegisterProgramResources();
+  return AfxWinMain(argc, argv);
+}

@@ -860,6 +860,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     else if (w->client.Size() != oldClient.Size())
       Invalidate(w, all - QRegion(0, 0, oldClient.Width(), oldClient.Height()), true, false);
   }
+  if (S().screen && !w->parent && visible && !w->presenter) w->presenter = MakePresenter(hwnd);
   MarkPresenterDirty(w);
   if (w->presenter) {
     if (visible != wasVisible) w->presenter->Show(visible);

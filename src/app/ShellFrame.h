@@ -1,0 +1,17 @@
+#pragma once
+// The program's main window until the application shell exists: an empty multiple-document
+// frame with a status bar.
+
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/StatusBar.h"
+
+class CShellFrame : public CMDIFrameWnd {
+ public:
+  CShellFrame() = default;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+
+  CStatusBar m_wndStatusBar;
+  DECLARE_MESSAGE_MAP()
+};
