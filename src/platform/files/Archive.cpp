@@ -544,6 +544,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   }
 
   CheckCount();
+  if (m_nObjectDepth >= nMaxObjectDepth) Throw(CArchiveException::genericException);
   CObject* pOb = pClassRef->CreateObject();
   // A class that cannot be created has no business in a stream.
   if (!pOb) Throw(CArchiveException::badClass);
@@ -552,15 +553,18 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   ++m_nMapCount;
   UINT saved = m_nObjectSchema;
   m_nObjectSchema = nSchema;
+  ++m_nObjectDepth;
   try {
     pOb->Serialize(*this);
   } catch (...) {
     // Nobody holds the half-read object yet, so it goes here rather than leaking.
+    --m_nObjectDepth;
     m_nObjectSchema = saved;
     m_loadArray[index].p = nullptr;
     delete pOb;
     throw;
   }
+  --m_nObjectDepth;
   m_nObjectSchema = saved;
   return pOb;
 }

@@ -161,6 +161,9 @@ class CArchive {
   static constexpr DWORD dwBigClassTag = 0x80000000u;
   static constexpr WORD wBigObjectTag = 0x7FFF;
   static constexpr DWORD nMaxMapCount = 0x3FFFFFFEu;
+  // Objects read inside objects deeper than this throw genericException: every level is a
+  // Serialize call on the stack, and no drawing nests anywhere near so deep.
+  static constexpr UINT nMaxObjectDepth = 1024;
 
  private:
   template <class T>
@@ -243,6 +246,7 @@ class CArchive {
   std::size_t m_nBufSize;
   bool m_bDirect = false;    // the buffer is the memory file's own block
   UINT m_nObjectSchema = static_cast<UINT>(-1);
+  UINT m_nObjectDepth = 0;  // ReadObject calls under way
   const CRuntimeClass* m_pLastClass = nullptr;  // the class written last, and its index
   DWORD m_nLastClassIndex = 0;
   DWORD m_nMapCount = 1;

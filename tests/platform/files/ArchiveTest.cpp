@@ -340,6 +340,28 @@ TEST(CArchive, BadStreamsThrowTheirCause) {
   }
 }
 
+TEST(CArchive, ObjectsNestedDeeperThanAnyDrawingAreRefused) {
+  // `levels` nodes, each holding the next; every level is a Serialize call on the stack.
+  auto chain = [](UINT levels) {
+    Bytes b = Concat({NewClass(1, "CArNode"), Le32(0)});
+    for (UINT i = 1; i < levels; ++i) b = Concat({b, {0x01, 0x80}, Le32(i)});
+    return Concat({b, {0, 0}});
+  };
+  UINT read = 0;
+  Load(chain(CArchive::nMaxObjectDepth), [&](CArchive& ar) {
+    for (CObject* p = ar.ReadObject(nullptr); p; ++read) {
+      CObject* next = static_cast<CArNode*>(p)->m_pOther;
+      delete p;
+      p = next;
+    }
+  });
+  EXPECT_EQ(read, CArchive::nMaxObjectDepth);
+  EXPECT_EQ(ArchiveCause([&] {
+              Load(chain(CArchive::nMaxObjectDepth + 1), [](CArchive& ar) { ar.ReadObject(nullptr); });
+            }),
+            CArchiveException::genericException);
+}
+
 TEST(CArchive, TypedReadsRequireTheClass) {
   Bytes leaf = Concat({NewClass(1, "CArLeaf"), {1}});
   EXPECT_EQ(ArchiveCause([&] {
