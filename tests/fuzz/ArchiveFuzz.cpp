@@ -484,6 +484,13 @@ std::vector<FuzzBytes> MakeSeeds() {
   // A Unicode-marked string, a collection named in the stream, and the big index form.
   FuzzBytes unicode{2, opString, 0xFF, 0xFE, 0xFF, 3, 'a', 0, 0xAC, 0x20, 0x3D, 0xD8};
   seeds.push_back(unicode);
+  // Arrays inside arrays, one level deeper than the archive reads.
+  seeds.push_back(store(0, [&](CArchive& ar) {
+    std::vector<CObArray> nested(CArchive::nMaxObjectDepth + 1);
+    for (std::size_t i = 0; i + 1 < nested.size(); ++i) nested[i].Add(&nested[i + 1]);
+    op(ar, opObject);
+    ar << &nested[0];
+  }));
   seeds.push_back(store(0, [&](CArchive& ar) {
     CObArray inner;
     CFzLeaf leaf;
