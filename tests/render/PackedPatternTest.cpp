@@ -172,6 +172,7 @@ TEST(PackedPatternTest, ColorTableSizeOfPackedHeaders) {
   } cases[] = {
       {40, 8, BI_RGB, 16, 64}, {40, 8, BI_RGB, 0, 1024}, {40, 1, BI_RGB, 0, 8}, {40, 24, BI_RGB, 0, 0},
       {40, 16, BI_BITFIELDS, 0, 12}, {40, 24, BI_RGB, 3, 12}, {124, 4, BI_RGB, 0, 64},
+      {40, 16, BI_BITFIELDS, 1, 16},  // the masks come before a colour table
   };
   for (const Case& c : cases) {
     BITMAPINFOHEADER h{c.size, 1, 1, 1, c.bitCount, c.compression, 0, 0, 0, c.used, 0};
@@ -226,6 +227,8 @@ TEST(PackedPatternTest, BlocksThatLieAboutTheirBitmapMakeNoBitmap) {
       // Compressed pixels are not counted from the size: a row far too wide for any bitmap.
       {40, 806465073, 1, 1, 8, BI_RLE8, 4, 0, 0, 1, 0},
       {40, 1, INT32_MIN, 1, 32, BI_RGB, 0, 0, 0, 0, 0},  // the most negative height has no upward twin
+      // Masks, a colour table of one and a row of pixels take 20 bytes; 8 are there.
+      {40, 2, 1, 1, 16, BI_BITFIELDS, 0, 0, 0, 1, 0},
   };
   for (const BITMAPINFOHEADER& header : headers) {
     struct {
