@@ -373,7 +373,7 @@ class QtPresenter : public Presenter {
       m_widget->setCursor(ShapeOf(cursor));
   }
   void Activate() override {
-    if (m_widget->isVisible() && !m_widget->isActiveWindow()) {
+    if (m_widget->isVisible() && !m_widget->isActiveWindow() && QGuiApplication::platformName() != "offscreen") {
       m_widget->raise();
       m_widget->activateWindow();
     }
