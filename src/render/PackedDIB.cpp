@@ -48,7 +48,6 @@ bool GetParts(BYTE* p, SIZE_T size, PackedParts& parts) {
   LONG height;
   WORD bitCount;
   DWORD compression = BI_RGB;
-  DWORD imageSize = 0;
   if (headerSize == sizeof(BITMAPCOREHEADER)) {
     if (size < sizeof(BITMAPCOREHEADER)) return false;
     BITMAPCOREHEADER core;
@@ -66,16 +65,18 @@ bool GetParts(BYTE* p, SIZE_T size, PackedParts& parts) {
     height = info.biHeight < 0 && info.biHeight != INT32_MIN ? -info.biHeight : info.biHeight;
     bitCount = info.biBitCount;
     compression = info.biCompression;
-    imageSize = info.biSizeImage;
   }
   if (width <= 0 || height <= 0) return false;
+  // Only the depths and forms the drawing layer draws: any other header would size a screen
+  // bitmap from pixels that were never stored, and a few bytes could ask for a gigabyte.
+  if (compression != BI_RGB && compression != BI_BITFIELDS) return false;
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    return false;
   const ULONGLONG offset = static_cast<ULONGLONG>(headerSize) +
                            PackedDIBColorTableSize(reinterpret_cast<const BITMAPINFOHEADER*>(p));
   if (offset > size) return false;
   const ULONGLONG stride = ((static_cast<ULONGLONG>(width) * bitCount + 31) / 32) * 4;
-  const ULONGLONG needed = (compression == BI_RGB || compression == BI_BITFIELDS)
-                               ? stride * static_cast<ULONGLONG>(height)
-                               : imageSize;
+  const ULONGLONG needed = stride * static_cast<ULONGLONG>(height);
   if (needed > size - offset) return false;
   parts.header = reinterpret_cast<const BITMAPINFOHEADER*>(p);
   parts.bits = p + offset;

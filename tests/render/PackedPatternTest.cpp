@@ -224,8 +224,11 @@ TEST(PackedPatternTest, SectionFromAHeaderWithoutImageSizeFillsItIn) {
 TEST(PackedPatternTest, BlocksThatLieAboutTheirBitmapMakeNoBitmap) {
   const BITMAPINFOHEADER headers[] = {
       {40, 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0},  // 64 bytes of pixels claimed, 8 there
-      // Compressed pixels are not counted from the size: a row far too wide for any bitmap.
+      // Compressed pixels or a depth the drawing layer cannot draw: no screen bitmap of that
+      // size is made for them (a row far too wide for any bitmap, a gigabyte of pixels).
       {40, 806465073, 1, 1, 8, BI_RLE8, 4, 0, 0, 1, 0},
+      {40, 65536, 4096, 1, 8, BI_RLE8, 4, 0, 0, 1, 0},
+      {40, 65536, 4096, 1, 0, BI_RGB, 0, 0, 0, 0, 0},
       {40, 1, INT32_MIN, 1, 32, BI_RGB, 0, 0, 0, 0, 0},  // the most negative height has no upward twin
       // Masks, a colour table of one and a row of pixels take 20 bytes; 8 are there.
       {40, 2, 1, 1, 16, BI_BITFIELDS, 0, 0, 0, 1, 0},
