@@ -1095,7 +1095,8 @@ HWND HitTest(POINT pt, int* hit) {
 
 HWND WindowFromPoint(POINT point) {
   int hit = 0;
-  return ui::HitTest(point, &hit);
+  HWND hwnd = ui::HitTest(point, &hit);
+  return hwnd ? hwnd : GetDesktopWindow();  // no window there: the screen itself
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
