@@ -709,6 +709,8 @@ void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
     return;
   }
   DWORD_PTR count = ar.ReadCount();
+  // No stream holds that many elements; as a signed size it would read as none at all.
+  if (count > static_cast<DWORD_PTR>(PTRDIFF_MAX)) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
   RemoveAll();
   const INT_PTR piece = static_cast<INT_PTR>(std::max<std::size_t>(1, vellara_detail::kLoadPieceBytes / sizeof(TYPE)));
   for (INT_PTR done = 0, total = static_cast<INT_PTR>(count); done < total;) {

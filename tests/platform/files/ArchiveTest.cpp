@@ -433,6 +433,14 @@ TEST(CArchive, LyingLengthsRunIntoTheEnd) {
               });
             }),
             CArchiveException::endOfFile);
+  // A 64-bit count too large for any array is not read as an empty one.
+  EXPECT_EQ(ArchiveCause([] {
+              Load({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80, 1, 2, 3, 4}, [](CArchive& ar) {
+                CDWordArray a;
+                a.Serialize(ar);
+              });
+            }),
+            CArchiveException::endOfFile);
   EXPECT_EQ(ArchiveCause([] {
               Load({1, 2, 3}, [](CArchive& ar) {
                 BYTE block[16];
