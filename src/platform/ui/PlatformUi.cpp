@@ -323,6 +323,21 @@ void ui::Stall(const char* what) {
   throw PlatformStallError(message);
 }
 
+bool PlatformHasModalResponder() { return static_cast<bool>(R().modalResponder); }
+
+void PlatformSetAppActive(bool active) {
+  State& s = S();
+  if (s.appActive == active) return;
+  static HWND lastActive = nullptr;
+  s.appActive = active;
+  if (!active) {
+    lastActive = s.active;
+    SetActiveWindow(nullptr);
+  }
+  for (HWND t : std::vector<HWND>(s.topLevels)) SendMessage(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+  if (active && IsWindow(lastActive)) SetActiveWindow(lastActive);
+}
+
 INT_PTR PlatformAnswerModal(const PlatformModalRequest& request) {
   if (!R().modalResponder) {
     std::string what = std::string("a modal ") + (request.kind ? request.kind : "loop") + " " +

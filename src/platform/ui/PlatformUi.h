@@ -49,6 +49,9 @@ void PlatformPostText(std::u16string text, ULONGLONG time = 0);
 // Runs `action` when the queue reaches `time` among the input (a message posted there by a
 // test arrives in the middle of a scripted gesture).
 void PlatformPostAction(std::function<void()> action, ULONGLONG time = 0);
+// The program becomes active (WM_ACTIVATEAPP TRUE to every top-level window, the last
+// active window active again) or inactive (WM_ACTIVATEAPP FALSE, no window active).
+void PlatformSetAppActive(bool active);
 // Holds a key down (or lets it go) without a message, from now on.
 void PlatformSetKeyDown(UINT vk, bool down);
 // The time of the newest input posted (or now, when later).
@@ -118,4 +121,7 @@ struct PlatformModalRequest {
   void* object;      // the class-library object running the loop
 };
 void PlatformSetModalResponder(std::function<INT_PTR(const PlatformModalRequest&)> responder);
+// The answer of a modal responder that lets a modal loop run on the scripted input.
+constexpr INT_PTR PLATFORM_RUN_MODAL_LOOP = -0x7FFF0001;
+bool PlatformHasModalResponder();
 INT_PTR PlatformAnswerModal(const PlatformModalRequest& request);

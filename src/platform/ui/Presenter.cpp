@@ -448,6 +448,8 @@ void FlushPresenters() {
 }
 
 void ProcessScreenEvents() {
+  // What was drawn shows even while input keeps the queue busy (a drag's feedback).
+  FlushPresenters();
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

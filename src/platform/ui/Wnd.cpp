@@ -9,8 +9,10 @@
 #include "platform/base/Resource.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PlatformUi.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WndHooks.h"
 
 using namespace ui;
@@ -781,6 +783,65 @@ int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
 }
 
 void CWnd::DragAcceptFiles(BOOL accept) { ModifyStyleEx(accept ? 0 : WS_EX_ACCEPTFILES, accept ? WS_EX_ACCEPTFILES : 0); }
+
+// ---------------------------------------------------------------------------------------
+// Modal loops
+
+int CWnd::RunModalLoop(DWORD flags) {
+  m_bContinueModal = TRUE;
+  m_nModalResult = -1;
+  if (!PlatformHasScreen() && PlatformHasModalResponder()) {
+    PlatformModalRequest request{"modal", static_cast<UINT>(GetDlgCtrlID()), m_hWnd, this};
+    INT_PTR answer = PlatformAnswerModal(request);
+    if (answer != PLATFORM_RUN_MODAL_LOOP) {
+      m_bContinueModal = FALSE;
+      m_nModalResult = static_cast<int>(answer);
+      return m_nModalResult;
+    }
+  }
+  HWND hwnd = m_hWnd;
+  bool shown = (GetStyle() & WS_VISIBLE) != 0;
+  while (ContinueModal()) {
+    MSG msg;
+    if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      // Idle: the owner learns the loop waits; a window made hidden shows now.
+      if ((flags & MLF_SHOWONIDLE) && !shown && ::IsWindow(hwnd)) {
+        ::ShowWindow(hwnd, SW_SHOWNORMAL);
+        shown = true;
+      }
+      if (!(flags & MLF_NOIDLEMSG))
+        if (HWND owner = ::GetWindow(hwnd, GW_OWNER)) ::SendMessage(owner, WM_ENTERIDLE, 0, reinterpret_cast<LPARAM>(hwnd));
+    }
+    if (!ContinueModal()) break;
+    if (!::GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // the program's own loop ends on it
+      break;
+    }
+    bool filtered = false;
+    if (AfxGetApp()) {
+      filtered = AfxPumpPreTranslate(&msg);
+    } else {
+      // Without an application: the window the message is for and its parents up to here.
+      for (HWND h = msg.hwnd; h && !filtered; h = (h == hwnd) ? nullptr : ::GetParent(h))
+        if (CWnd* wnd = FromHandlePermanent(h)) filtered = wnd->PreTranslateMessage(&msg) != FALSE;
+    }
+    if (!filtered) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+    if (!::IsWindow(hwnd)) break;
+  }
+  m_bContinueModal = FALSE;
+  return m_nModalResult;
+}
+
+void CWnd::EndModalLoop(int result) {
+  m_nModalResult = result;
+  if (m_bContinueModal) {
+    m_bContinueModal = FALSE;
+    ::PostMessage(nullptr, WM_NULL, 0, 0);  // wakes a loop waiting for a message
+  }
+}
 
 // ---------------------------------------------------------------------------------------
 // Default handlers

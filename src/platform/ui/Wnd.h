@@ -212,6 +212,15 @@ class CWnd : public CCmdTarget {
   int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
   void DragAcceptFiles(BOOL accept = TRUE);
 
+  // A modal loop on this window (a dialog's): it pumps messages, through the windows'
+  // PreTranslateMessage, until EndModalLoop. Without a screen the modal responder answers
+  // first (request kind "modal"); PLATFORM_RUN_MODAL_LOOP from it lets the loop run on the
+  // scripted input instead.
+  virtual int RunModalLoop(DWORD flags = 0);
+  virtual void EndModalLoop(int result);
+  virtual BOOL ContinueModal() { return m_bContinueModal; }
+  int m_nModalResult = -1;
+
   // Places the control bars of a frame-like window and the rest in the remaining area.
   enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
   void RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags = reposDefault,
@@ -294,8 +303,13 @@ class CWnd : public CCmdTarget {
   afx_msg void OnParentNotify(UINT message, LPARAM lParam);
   afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
+  BOOL m_bContinueModal = FALSE;
   DECLARE_MESSAGE_MAP()
 };
+
+constexpr DWORD MLF_NOIDLEMSG = 0x0001;
+constexpr DWORD MLF_NOKICKIDLE = 0x0002;
+constexpr DWORD MLF_SHOWONIDLE = 0x0004;
 
 // The last message sent to a CWnd, for Default and GetCurrentMessage.
 const MSG* AfxGetCurrentMessage();

@@ -516,3 +516,96 @@ TEST_F(FrameworkTest, ScrollViewSetsItsBarsAndScrollsItsPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose modal loop a click ends.
+class ModalWnd : public CWnd {
+ protected:
+  afx_msg void OnLButtonDown(UINT, CPoint) { EndModalLoop(IDOK); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ModalWnd, CWnd)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(FrameworkTest, ModalLoopRunsOnScriptedInputOrTakesTheResponderAnswer) {
+  ModalWnd modal;
+  ASSERT_TRUE(modal.CreateEx(0, AfxRegisterWndClass(0), "modal", WS_POPUP | WS_VISIBLE, CRect(500, 300, 600, 400),
+                             app->main, 0));
+  PlatformPumpUntilIdle();
+  GestureScript(modal).Wait(100).Click({10, 10});
+  EXPECT_EQ(modal.RunModalLoop(), IDOK);
+  {
+    ModalAnswers answers([](const PlatformModalRequest& request) -> INT_PTR {
+      EXPECT_STREQ(request.kind, "modal");
+      return IDCANCEL;
+    });
+    EXPECT_EQ(modal.RunModalLoop(), IDCANCEL);
+  }
+  modal.DestroyWindow();
+}
+
+// A bar of a fixed thickness along the top.
+class StripBar : public CControlBar {
+ public:
+  BOOL Create(CWnd* parent, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE, id, CBRS_TOP); }
+  CSize CalcFixedLayout(BOOL stretch, BOOL horz) override {
+    CSize size = CControlBar::CalcFixedLayout(stretch, horz);
+    size.cy = 30;
+    if (!stretch) size.cx = 120;
+    return size;
+  }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override { ++updates; }
+  int updates = 0;
+};
+
+TEST_F(FrameworkTest, BarsDockFloatHideAndKeepTheirState) {
+  StripBar bar;
+  ASSERT_TRUE(bar.Create(app->main, 101));
+  bar.SetWindowText("Strip");
+  app->main->RecalcLayout();
+  CRect client, strip;
+  ::GetWindowRect(app->main->m_hWndMDIClient, &client);
+  bar.GetWindowRect(&strip);
+  EXPECT_EQ(strip.Height(), 30);
+  EXPECT_EQ(client.top, strip.bottom);  // the client starts below the bar
+  app->OnIdle(0);
+  EXPECT_EQ(bar.updates, 1);  // idle time updates the bar's items
+
+  app->main->FloatControlBar(&bar, CPoint(700, 100));
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_TRUE(bar.IsVisible());
+  CWnd* floating = bar.GetParent();
+  CRect floatingRect;
+  floating->GetWindowRect(&floatingRect);
+  EXPECT_EQ(floatingRect.TopLeft(), CPoint(700, 100));
+  CRect barClient;
+  bar.GetClientRect(&barClient);
+  EXPECT_EQ(barClient.Size(), CSize(120, 30));
+  ::GetWindowRect(app->main->m_hWndMDIClient, &client);
+  EXPECT_LT(client.top, strip.bottom);  // the room went back to the client
+
+  app->main->ShowControlBar(&bar, FALSE, FALSE);
+  EXPECT_FALSE(bar.IsVisible());
+  EXPECT_FALSE(floating->IsWindowVisible());
+  app->main->SaveBarState("Bars");
+  app->main->ShowControlBar(&bar, TRUE, FALSE);
+  EXPECT_TRUE(bar.IsVisible());
+  app->main->LoadBarState("Bars");
+  EXPECT_FALSE(bar.IsVisible());
+
+  app->main->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FALSE(bar.IsFloating());
+  bar.DestroyWindow();
+}
+
+TEST_F(FrameworkTest, TheProgramLosingActivationTellsItsWindows) {
+  EXPECT_EQ(GetActiveWindow(), app->main->m_hWnd);
+  PlatformSetAppActive(false);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  PlatformSetAppActive(true);
+  EXPECT_EQ(GetActiveWindow(), app->main->m_hWnd);
+}
+
+}  // namespace
