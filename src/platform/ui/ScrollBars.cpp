@@ -169,7 +169,7 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screenPt) {
     if (msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) break;
     if (msg.message == WM_CAPTURECHANGED || msg.message == WM_CANCELMODE) break;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
-    if (msg.message == WM_CAPTURECHANGED || GetCapture() != hwnd) break;
+    if (GetCapture() != hwnd) break;
     if (msg.message == WM_MOUSEMOVE && thumb) {
       if (!(w = Find(hwnd)) || !(b = BarOf(w, bar))) break;
       POINT pt = msg.pt;

@@ -13,6 +13,7 @@
 #include "platform/ui/Metrics.h"
 #include "platform/ui/ScrollBarDraw.h"
 #include "platform/ui/UiState.h"
+#include "platform/ui/WindowDC.h"
 #include "platform/ui/WndHooks.h"
 
 namespace ui {
@@ -897,9 +898,7 @@ CRect MaximizedRect(Window* w) {
   mmi.ptMaxPosition = POINT{screen.left, screen.top};
   mmi.ptMinTrackSize = POINT{1, 1};
   mmi.ptMaxTrackSize = POINT{screen.Width() * 4, screen.Height() * 4};
-  HWND hwnd = w->hwnd;
   CallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  (void)hwnd;
   return CRect(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
                mmi.ptMaxPosition.y + mmi.ptMaxSize.y);
 }
@@ -972,8 +971,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
     CRect r = w->normalRect;
     SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.Width(), r.Height(), show | SWP_FRAMECHANGED | activate);
   } else {
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, show | SWP_NOMOVE | SWP_NOSIZE | activate |
-                                                  ((command == SW_SHOWNA || command == SW_SHOWNOACTIVATE) ? SWP_NOZORDER : 0));
+    // Showing a child keeps its place among its siblings.
+    bool keepOrder = w->parent || command == SW_SHOWNA || command == SW_SHOWNOACTIVATE;
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, show | SWP_NOMOVE | SWP_NOSIZE | activate | (keepOrder ? SWP_NOZORDER : 0));
   }
   if ((w = Find(hwnd)) && w->presenter) w->presenter->Show(true);
   return wasVisible ? TRUE : FALSE;
@@ -1146,7 +1146,11 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   if (rect) *rect = w->update.isEmpty() ? CRect() : CRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
   bool any = !w->update.isEmpty();
   if (any && erase && w->erase) {
-    // Erasing now is left to BeginPaint; the flag stays.
+    // The background is erased now rather than at the next BeginPaint.
+    w->erase = false;
+    HDC dc = CreateWindowDC(w, &w->update, POINT{0, 0});
+    SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseWindowDC(dc);
   }
   return any ? TRUE : FALSE;
 }

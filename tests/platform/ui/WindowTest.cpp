@@ -13,6 +13,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/Wnd.h"
 #include "support/UiTestSupport.h"
 
@@ -388,6 +389,63 @@ TEST_F(WindowTest, ResourceMenusAndAcceleratorsLoadInTheInterfaceLanguage) {
   AfxSetUILanguage(LANG_ENGLISH_US);
   EXPECT_EQ(japaneseMenu.GetSubMenu(0)->GetMenuItemCount(), 1u);
   EXPECT_FALSE(CMenu().LoadMenu(991));
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that records the scroll requests of its scroll-bar control.
+class ScrollParentWnd : public CWnd {
+ public:
+  std::vector<UINT> codes;
+  CScrollBar bar;
+
+ protected:
+  afx_msg void OnVScroll(UINT code, UINT, CScrollBar* from) {
+    if (from == &bar) codes.push_back(code);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ScrollParentWnd, CWnd)
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, ScrollBarControlKeepsItsStateAndReportsClicks) {
+  ScrollParentWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 300), nullptr, 0));
+  ASSERT_TRUE(parent.bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(183, 0, 200, 283), &parent, 8001));
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 500 + 99, 100, 550, 0};
+  parent.bar.SetScrollInfo(&info);
+  EXPECT_EQ(parent.bar.GetScrollLimit(), 599 - 100 + 1);
+  EXPECT_EQ(parent.bar.GetScrollPos(), 500);  // clamped to the limit
+  PlatformPumpUntilIdle();
+  // A click on the lower arrow: one line down, then the end of scrolling.
+  GestureScript(parent.bar).Down({8, 275}).Up({8, 275});
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{SB_LINEDOWN, SB_ENDSCROLL}));
+  parent.bar.EnableScrollBar(ESB_DISABLE_BOTH);
+  EXPECT_FALSE(parent.bar.IsWindowEnabled());
+}
+
+TEST_F(WindowTest, ZOrderAndStyleChangesTakeEffect) {
+  RecordingWnd top, a, b;
+  ASSERT_TRUE(top.Make("top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200)));
+  ASSERT_TRUE(a.Make("a", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+  ASSERT_TRUE(b.Make("b", WS_CHILD | WS_VISIBLE, CRect(50, 50, 150, 150), &top, 2));
+  // Earlier children lie above later ones until moved.
+  EXPECT_EQ(WindowFromPoint(POINT{75, 75}), a.m_hWnd);
+  b.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{75, 75}), b.m_hWnd);
+  EXPECT_EQ(top.GetTopWindow(), &b);
+  // A border taken away gives its room to the client area.
+  b.ModifyStyle(0, WS_BORDER, SWP_FRAMECHANGED);
+  CRect client;
+  b.GetClientRect(&client);
+  EXPECT_EQ(client.Size(), CSize(98, 98));
+  b.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+  b.GetClientRect(&client);
+  EXPECT_EQ(client.Size(), CSize(100, 100));
 }
 
 }  // namespace
