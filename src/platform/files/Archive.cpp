@@ -67,36 +67,36 @@ std::size_t HashPointer(const void* p, std::size_t mask) {
 // Index map of the storing side
 
 DWORD CArchive::StoreMap::Find(const void* key) const {
-  if (slots.empty()) return 0;
-  std::size_t mask = slots.size() - 1;
+  if (entries.empty()) return 0;
+  std::size_t mask = entries.size() - 1;
   for (std::size_t i = HashPointer(key, mask);; i = (i + 1) & mask) {
-    if (slots[i].first == key) return slots[i].second;
-    if (!slots[i].first) return 0;
+    if (entries[i].first == key) return entries[i].second;
+    if (!entries[i].first) return 0;
   }
 }
 
 DWORD& CArchive::StoreMap::Claim(const void* key) {
-  if ((count + 1) * 2 > slots.size()) {
+  if ((count + 1) * 2 > entries.size()) {
     std::vector<std::pair<const void*, DWORD>> old;
-    old.swap(slots);
-    slots.assign(old.empty() ? 64 : old.size() * 2, {nullptr, 0});
+    old.swap(entries);
+    entries.assign(old.empty() ? 64 : old.size() * 2, {nullptr, 0});
     ++generation;
-    std::size_t mask = slots.size() - 1;
+    std::size_t mask = entries.size() - 1;
     for (auto& e : old) {
       if (!e.first) continue;
       std::size_t i = HashPointer(e.first, mask);
-      while (slots[i].first) i = (i + 1) & mask;
-      slots[i] = e;
+      while (entries[i].first) i = (i + 1) & mask;
+      entries[i] = e;
     }
   }
-  std::size_t mask = slots.size() - 1;
+  std::size_t mask = entries.size() - 1;
   std::size_t i = HashPointer(key, mask);
-  while (slots[i].first && slots[i].first != key) i = (i + 1) & mask;
-  if (!slots[i].first) {
-    slots[i] = {key, 0};
+  while (entries[i].first && entries[i].first != key) i = (i + 1) & mask;
+  if (!entries[i].first) {
+    entries[i] = {key, 0};
     ++count;
   }
-  return slots[i].second;
+  return entries[i].second;
 }
 
 // ---------------------------------------------------------------------------------------------

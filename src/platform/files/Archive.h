@@ -222,9 +222,9 @@ class CArchive {
 
   // Storing: object and class addresses to their index (open addressing).
   struct StoreMap {
-    std::vector<std::pair<const void*, DWORD>> slots;
+    std::vector<std::pair<const void*, DWORD>> entries;
     std::size_t count = 0;
-    unsigned generation = 0;  // changes whenever the slots move
+    unsigned generation = 0;  // changes whenever the entries move
     DWORD Find(const void* key) const;
     // The index of key, added with index 0 when absent.
     DWORD& Claim(const void* key);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/base/Resource.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/sys/ProfileStore.h"
 #include "platform/text/StringConversion.h"
 #include "platform/ui/AfxIds.h"
@@ -147,6 +148,9 @@ BOOL CWinApp::OnIdle(LONG count) {
       CWnd* wnd = CWnd::FromHandlePermanent(t);
       if (wnd && wnd != m_pMainWnd && DYNAMIC_DOWNCAST(CFrameWnd, wnd)) update(wnd);
     }
+  } else {
+    // Wrappers handed out for foreign handles live until the loop is idle, as in the class library.
+    PlatformDeleteTemporaryWrappers();
   }
   return count < 1;
 }
