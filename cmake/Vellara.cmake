@@ -1,6 +1,11 @@
 # Helpers shared by every folder.
 
 set(VELLARA_WARNINGS -Wall -Wextra)
+# GCC 12 reports -Wrestrict on std::string copies and assignments once they are inlined at -O2
+# (a known false positive of that release); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VELLARA_WARNINGS -Wno-restrict)
+endif()
 
 # vellara_library(<name> SOURCES ... [DEPS ...])
 # Defines the library target vellara_<name>; include paths are relative to src/.
