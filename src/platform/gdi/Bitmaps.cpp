@@ -375,6 +375,8 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
                        const BITMAPINFO* info, UINT usage) {
   Dc* d = FindDc(dc);
   if (!d || !header || header->biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
+  // The most negative height has no magnitude.
+  if (header->biHeight == INT32_MIN) return nullptr;
   const int width = header->biWidth;
   const int height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
   const bool mono = d->kind == DcKind::Memory && d->s.bitmap && d->s.bitmap->Mono();
@@ -464,7 +466,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bit
   const int bpp = h.biBitCount;
   const bool sameIndexed = bpp <= 8 && b->bpp == bpp;
   if (bpp != 24 && bpp != 32 && !sameIndexed) return 0;
-  if (h.biCompression != BI_RGB) return 0;
+  if (h.biCompression != BI_RGB || h.biHeight == INT32_MIN) return 0;
   const int outHeight = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   const bool topDown = h.biHeight < 0;
   if (h.biWidth != b->width || outHeight != b->height) return 0;

@@ -1,6 +1,8 @@
 // DIB sections keep the Windows layout; mirroring is pixel-exact; palettes resolve indexes.
 
 #include <QImage>
+#include <climits>
+#include <vector>
 
 #include "GdiTestSupport.h"
 #include "platform/base/Resource.h"
@@ -232,6 +234,18 @@ TEST(BitmapTest, OversizedSectionsAreRefused) {
     void* bits = nullptr;
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << size.first;
   }
+  // The most negative height has no magnitude: refused by every call that takes a header.
+  BITMAPINFO lowest = Header(4, INT32_MIN, 32);
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(CreateDIBitmap(dc, &lowest.bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+  BITMAPINFO fine = Header(4, 4, 32);
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &fine, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  std::vector<BYTE> out(64);
+  EXPECT_EQ(GetDIBits(dc, section, 0, 4, out.data(), &lowest, DIB_RGB_COLORS), 0);
+  DeleteObject(section);
+  DeleteDC(dc);
 }
 
 TEST(BitmapTest, GetDIBitsDescribesTheBitmap) {
