@@ -52,6 +52,17 @@ Status GraphicsPath::CloseFigure() {
   return Ok;
 }
 
+namespace {
+// Integer and float points alike, as Qt points.
+template <class P>
+std::vector<QPointF> ToQPoints(const P* points, INT count) {
+  std::vector<QPointF> pts;
+  pts.reserve(static_cast<size_t>(count));
+  for (INT i = 0; i < count; ++i) pts.emplace_back(points[i].X, points[i].Y);
+  return pts;
+}
+}  // namespace
+
 void GraphicsPath::AddPoints(const QPointF* points, int count, bool polygon) {
   m_onlyEllipses = false;
   m_pointCount += count;
@@ -85,36 +96,28 @@ Status GraphicsPath::AddLine(INT x1, INT y1, INT x2, INT y2) {
 
 Status GraphicsPath::AddLines(const PointF* points, INT count) {
   if (!points || count < 1) return Record(InvalidParameter);
-  std::vector<QPointF> pts;
-  pts.reserve(static_cast<size_t>(count));
-  for (INT i = 0; i < count; ++i) pts.emplace_back(points[i].X, points[i].Y);
+  const std::vector<QPointF> pts = ToQPoints(points, count);
   AddPoints(pts.data(), count, false);
   return Ok;
 }
 
 Status GraphicsPath::AddLines(const Point* points, INT count) {
   if (!points || count < 1) return Record(InvalidParameter);
-  std::vector<QPointF> pts;
-  pts.reserve(static_cast<size_t>(count));
-  for (INT i = 0; i < count; ++i) pts.emplace_back(points[i].X, points[i].Y);
+  const std::vector<QPointF> pts = ToQPoints(points, count);
   AddPoints(pts.data(), count, false);
   return Ok;
 }
 
 Status GraphicsPath::AddPolygon(const PointF* points, INT count) {
   if (!points || count < 3) return Record(InvalidParameter);
-  std::vector<QPointF> pts;
-  pts.reserve(static_cast<size_t>(count));
-  for (INT i = 0; i < count; ++i) pts.emplace_back(points[i].X, points[i].Y);
+  const std::vector<QPointF> pts = ToQPoints(points, count);
   AddPoints(pts.data(), count, true);
   return Ok;
 }
 
 Status GraphicsPath::AddPolygon(const Point* points, INT count) {
   if (!points || count < 3) return Record(InvalidParameter);
-  std::vector<QPointF> pts;
-  pts.reserve(static_cast<size_t>(count));
-  for (INT i = 0; i < count; ++i) pts.emplace_back(points[i].X, points[i].Y);
+  const std::vector<QPointF> pts = ToQPoints(points, count);
   AddPoints(pts.data(), count, true);
   return Ok;
 }
