@@ -10,6 +10,22 @@
 
 namespace {
 
+// The position a seek lands on from the current position and size, or false when it would
+// fall before the start, overflow, or the origin is unknown.
+bool SeekTarget(LARGE_INTEGER move, DWORD origin, std::size_t pos, std::size_t size, std::size_t* target) {
+  long long base = 0;
+  switch (origin) {
+    case STREAM_SEEK_SET: base = 0; break;
+    case STREAM_SEEK_CUR: base = static_cast<long long>(pos); break;
+    case STREAM_SEEK_END: base = static_cast<long long>(size); break;
+    default: return false;
+  }
+  if ((move.QuadPart > 0 && base > std::numeric_limits<long long>::max() - move.QuadPart) || base + move.QuadPart < 0)
+    return false;
+  *target = static_cast<std::size_t>(base + move.QuadPart);
+  return true;
+}
+
 class MemStream final : public IStream {
  public:
   ULONG AddRef() override { return ++m_refs; }
@@ -45,16 +61,7 @@ class MemStream final : public IStream {
   }
 
   HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) override {
-    long long base = 0;
-    switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<long long>(m_pos); break;
-      case STREAM_SEEK_END: base = static_cast<long long>(m_bytes.size()); break;
-      default: return STG_E_INVALIDFUNCTION;
-    }
-    if ((move.QuadPart > 0 && base > std::numeric_limits<long long>::max() - move.QuadPart) || base + move.QuadPart < 0)
-      return STG_E_INVALIDFUNCTION;
-    m_pos = static_cast<size_t>(base + move.QuadPart);
+    if (!SeekTarget(move, origin, m_pos, m_bytes.size(), &m_pos)) return STG_E_INVALIDFUNCTION;
     if (newPos) newPos->QuadPart = m_pos;
     return S_OK;
   }
@@ -126,16 +133,9 @@ class HGlobalStream final : public IStream {
   }
 
   HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) override {
-    long long base = 0;
-    switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<long long>(m_pos); break;
-      case STREAM_SEEK_END: base = static_cast<long long>(m_size); break;
-      default: return STG_E_INVALIDFUNCTION;
-    }
-    if ((move.QuadPart > 0 && base > std::numeric_limits<long long>::max() - move.QuadPart) || base + move.QuadPart < 0)
-      return STG_E_INVALIDFUNCTION;
-    m_pos = static_cast<SIZE_T>(base + move.QuadPart);
+    std::size_t target = 0;
+    if (!SeekTarget(move, origin, m_pos, m_size, &target)) return STG_E_INVALIDFUNCTION;
+    m_pos = static_cast<SIZE_T>(target);
     if (newPos) newPos->QuadPart = m_pos;
     return S_OK;
   }
