@@ -257,14 +257,7 @@ class CDimUnit::Reader {
     }
     // Not feet and inches after all: the whole text is inches, so that the formatter's own
     // "6.50\"" reads back from scale index 10 on (behind the feet number nothing could be read).
-    if (*q) {
-      q = start;
-      double v = 0;
-      bool ok = ReadDecimalInches(q, v);
-      p = q;
-      inches = v;
-      return ok;
-    }
+    if (*q) return ReadAllAsInches(&Reader::ReadDecimalInches, start, p, inches);
     p = q;
     inches = feet * 12 + in;
     return true;
@@ -331,20 +324,22 @@ class CDimUnit::Reader {
       q = r;
     else
       in = 0;
-    if (*q) {
-      q = start;
-      double v = 0;
-      bool ok = ReadFractionalInches(q, v);
-      p = q;
-      inches = v;
-      return ok;
-    }
+    if (*q) return ReadAllAsInches(&Reader::ReadFractionalInches, start, p, inches);
     p = q;
     inches = feet * 12 + in;
     return true;
   }
 
   using Method = bool (Reader::*)(Cursor&, double&) const;
+
+  // The whole text from start read by one inch reader; its result and position stand.
+  bool ReadAllAsInches(Method read, Cursor start, Cursor& p, double& inches) const {
+    double v = 0;
+    const bool ok = (this->*read)(start, v);
+    p = start;
+    inches = v;
+    return ok;
+  }
 
   // Tries the readers in turn, each from the start; the result is that of the last one tried.
   bool FirstOf(Cursor start, std::initializer_list<Method> readers, double& value) const {
