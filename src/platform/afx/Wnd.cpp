@@ -786,7 +786,7 @@ void CWnd::DragAcceptFiles(BOOL accept) { ModifyStyleEx(accept ? 0 : WS_EX_ACCEP
 int CWnd::RunModalLoop(DWORD flags) {
   m_bContinueModal = TRUE;
   m_nModalResult = -1;
-  if (!PlatformHasScreen() && PlatformHasModalResponder()) {
+  if (!(flags & MLF_NORESPONDER) && !PlatformHasScreen() && PlatformHasModalResponder()) {
     PlatformModalRequest request{"modal", static_cast<UINT>(GetDlgCtrlID()), m_hWnd, this};
     INT_PTR answer = PlatformAnswerModal(request);
     if (answer != PLATFORM_RUN_MODAL_LOOP) {

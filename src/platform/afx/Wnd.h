@@ -6,8 +6,10 @@
 #include "platform/afx/CmdTarget.h"
 #include "platform/base/Resource.h"
 #include "platform/base/String.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Window.h"
 
+class CDataExchange;
 class CFrameWnd;
 class CFont;
 class CRgn;
@@ -20,13 +22,6 @@ LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH ba
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The program's module (the handle of its resources).
 HINSTANCE AfxGetInstanceHandle();
-
-// Button messages and states that CCmdUI and data exchange send to controls.
-constexpr UINT BM_GETCHECK = 0x00F0;
-constexpr UINT BM_SETCHECK = 0x00F1;
-constexpr int BST_UNCHECKED = 0;
-constexpr int BST_CHECKED = 1;
-constexpr int BST_INDETERMINATE = 2;
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -221,6 +216,24 @@ class CWnd : public CCmdTarget {
   virtual BOOL ContinueModal() { return m_bContinueModal; }
   int m_nModalResult = -1;
 
+  // Dialog data and the dialog manager's helpers, for dialogs, forms and dialog bars.
+  // UpdateData runs DoDataExchange; false when a field was refused (it has the focus).
+  virtual BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  virtual void DoDataExchange(CDataExchange* dx);
+  BOOL IsDialogMessage(LPMSG msg);
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  void CheckRadioButton(int firstId, int lastId, int checkId);
+  int GetCheckedRadioButton(int firstId, int lastId);
+  void SetDlgItemText(int id, LPCTSTR text);
+  int GetDlgItemText(int id, LPTSTR buffer, int maxCount) const;
+  int GetDlgItemText(int id, CString& text) const;
+  void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+  UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const;
+  LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
+  CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const;
+
   // Places the control bars of a frame-like window and the rest in the remaining area.
   enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
   void RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags = reposDefault,
@@ -310,6 +323,8 @@ class CWnd : public CCmdTarget {
 constexpr DWORD MLF_NOIDLEMSG = 0x0001;
 constexpr DWORD MLF_NOKICKIDLE = 0x0002;
 constexpr DWORD MLF_SHOWONIDLE = 0x0004;
+// The caller has asked the modal responder already (a dialog's DoModal).
+constexpr DWORD MLF_NORESPONDER = 0x8000;
 
 // The last message sent to a CWnd, for Default and GetCurrentMessage.
 const MSG* AfxGetCurrentMessage();

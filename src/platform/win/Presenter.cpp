@@ -18,9 +18,11 @@
 
 #include "platform/base/Resource.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/DragImage.h"
 #include "platform/win/Input.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/PlatformUi.h"
+#include "platform/win/ResourceImage.h"
 #include "platform/win/ScrollBarDraw.h"
 #include "platform/win/TextInput.h"
 #include "platform/win/UiState.h"
@@ -117,6 +119,9 @@ QImage ComposeTopLevel(HWND hwnd) {
     p.setCompositionMode(QPainter::CompositionMode_Difference);
     p.fillRect(r, Qt::white);
   }
+  p.setClipping(false);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  PaintDragImage(p, hwnd);
   return image;
 }
 
@@ -212,38 +217,11 @@ Qt::CursorShape ShapeOf(HCURSOR cursor) {
   }
 }
 
-// A cursor of the program's resources: PNG bytes or a 32-bit packed DIB with alpha (of an
-// icon's doubled height when it carries a mask), with its hot spot.
+// A cursor of the program's resources with its hot spot.
 bool ResourceCursor(UINT id, QCursor* cursor) {
-  HINSTANCE module = AfxGetResourceHandle();
-  HRSRC info = FindResource(module, MAKEINTRESOURCE(id), RT_CURSOR);
-  if (!info) return false;
-  const auto* bytes = static_cast<const uchar*>(LockResource(LoadResource(module, info)));
-  DWORD size = SizeofResource(module, info);
-  if (!bytes || size == 0) return false;
   QImage image;
-  if (!image.loadFromData(bytes, static_cast<int>(size))) {
-    auto read32 = [&](DWORD at) -> LONG {
-      return static_cast<LONG>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<DWORD>(bytes[at + 3]) << 24));
-    };
-    if (size < 40) return false;
-    DWORD headerSize = static_cast<DWORD>(read32(0));
-    LONG width = read32(4), height = read32(8);
-    WORD bits = static_cast<WORD>(bytes[14] | (bytes[15] << 8));
-    if (headerSize < 40 || headerSize > size || bits != 32 || width <= 0 || width > 256 || height == 0) return false;
-    bool bottomUp = height > 0;
-    LONG rows = height < 0 ? -height : height;
-    if (rows == 2 * width) rows = width;  // colour half of an icon-style image
-    if (rows > 256 || static_cast<unsigned long long>(headerSize) + 4ull * width * rows > size) return false;
-    image = QImage(width, rows, QImage::Format_ARGB32);
-    for (LONG y = 0; y < rows; ++y) {
-      const uchar* row = bytes + headerSize + 4 * width * (bottomUp ? rows - 1 - y : y);
-      for (LONG x = 0; x < width; ++x)
-        image.setPixel(x, y, qRgba(row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]));
-    }
-  }
   POINT hot{0, 0};
-  AfxGetResourceHotSpot(info, &hot);
+  if (!LoadResourceImage(RT_CURSOR, id, &image, &hot)) return false;
   *cursor = QCursor(QPixmap::fromImage(image), hot.x, hot.y);
   return true;
 }

@@ -43,6 +43,14 @@ struct ScrollBarState {
 
 class Presenter;
 
+// What a window class keeps beside each of its windows (its window words): a dialog's
+// procedure and result, a control's widget and state. It goes with the window.
+struct WindowExtra {
+  virtual ~WindowExtra() = default;
+  // The window word at a non-negative index; null where the class has none.
+  virtual LONG_PTR* Word(int) { return nullptr; }
+};
+
 struct Window {
   HWND hwnd = nullptr;
   const WindowClass* cls = nullptr;
@@ -73,6 +81,7 @@ struct Window {
   std::unique_ptr<Presenter> presenter;
   bool presenterDirty = false;
   bool ncActive = false;  // WM_NCACTIVATE: the frame shows as active
+  std::unique_ptr<WindowExtra> extra;
 };
 
 struct Timer {

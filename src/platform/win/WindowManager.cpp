@@ -11,6 +11,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
+#include "platform/win/ControlBase.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/ScrollBarDraw.h"
@@ -95,6 +96,7 @@ void EnsureDesktop() {
   s.desktop = w->hwnd;
   s.windows[w->hwnd] = std::move(w);
   if (!s.classes.count("scrollbar")) RegisterScrollBarClass();
+  RegisterControlClasses();
 }
 
 }  // namespace
@@ -530,7 +532,10 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     case GWLP_ID: return static_cast<LONG_PTR>(w->id);
     case GWLP_USERDATA: return w->userData;
     case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    default: return 0;
+    default: {
+      LONG_PTR* word = index >= 0 && w->extra ? w->extra->Word(index) : nullptr;
+      return word ? *word : 0;
+    }
   }
 }
 
@@ -556,7 +561,12 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     case GWLP_HWNDPARENT:
       if (!w->parent) w->owner = TopLevelOf(reinterpret_cast<HWND>(value));
       break;
-    default: return 0;
+    default: {
+      LONG_PTR* word = index >= 0 && w->extra ? w->extra->Word(index) : nullptr;
+      if (!word) return 0;
+      *word = value;
+      break;
+    }
   }
   return old;
 }

@@ -1,0 +1,207 @@
+// CDialog and data exchange driven by posted input and by answers to the modal responder.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/afx/Dialog.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Resource.h"
+#include "platform/win/MessageBox.h"
+#include "support/DialogTestSupport.h"
+#include "support/UiTestSupport.h"
+
+namespace {
+
+constexpr UINT kNumberDialog = 9101;
+constexpr int kValue = 100;
+constexpr int kRatio = 101;
+constexpr int kName = 102;
+constexpr int kCheck = 103;
+constexpr int kFirstRadio = 104;
+constexpr int kCombo = 107;
+
+const DIALOG_RESOURCE_ITEM kNumberItems[] = {
+    {"Static", "&Value:", -1, WS_VISIBLE | SS_LEFT, 0, 7, 9, 40, 8},
+    {"Edit", "", kValue, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 50, 7, 60, 12},
+    {"Edit", "", kRatio, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 50, 23, 60, 12},
+    {"Edit", "", kName, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 50, 39, 60, 12},
+    {"Button", "&Locked", kCheck, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 7, 55, 60, 10},
+    {"Button", "&One", kFirstRadio, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 7, 68, 40, 10},
+    {"Button", "&Two", kFirstRadio + 1, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 50, 68, 40, 10},
+    {"Button", "T&hree", kFirstRadio + 2, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 93, 68, 40, 10},
+    {"ComboBox", "", kCombo, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, 7, 82, 80, 60},
+    {"Button", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 120, 7, 50, 14},
+    {"Button", "Cancel", IDCANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 120, 24, 50, 14},
+};
+
+void RegisterNumberDialog() {
+  DIALOG_RESOURCE resource{DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                           0, 0, 0, 180, 100, "Number", "MS Shell Dlg", 8,
+                           kNumberItems, static_cast<int>(std::size(kNumberItems))};
+  AfxRegisterDialog(LANG_ENGLISH_US, kNumberDialog, resource);
+}
+
+class NumberDialog : public CDialog {
+ public:
+  NumberDialog() : CDialog(kNumberDialog) {}
+  int value = 7;
+  double ratio = 0.5;
+  CString name = "plan";
+  int locked = 1;
+  int choice = 2;
+  int pick = 1;
+  bool limited = false;
+  CComboBox combo;
+
+  BOOL OnInitDialog() override {
+    // The list is filled before the members go in.
+    combo.SubclassDlgItem(kCombo, this);
+    for (const char* s : {"Inch", "Foot", "Metre"}) combo.AddString(s);
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kValue, value);
+    if (limited) DDV_MinMaxInt(dx, value, 3, 16);
+    DDX_Text(dx, kRatio, ratio);
+    DDV_MinMaxDouble(dx, ratio, -10000, 10000);
+    DDX_Text(dx, kName, name);
+    DDX_Check(dx, kCheck, locked);
+    DDX_Radio(dx, kFirstRadio, choice);
+    DDX_CBIndex(dx, kCombo, pick);
+  }
+};
+
+class DialogTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    RegisterNumberDialog();
+  }
+  // Something to do once the input posted so far has been taken.
+  static void Then(std::function<void()> action) { PlatformPostAction(std::move(action), PlatformInputTime() + 10); }
+};
+
+TEST_F(DialogTest, MembersGoIntoTheControlsAndTypedInputComesBackOnEnter) {
+  NumberDialog dialog;
+  DialogAnswers answers;
+  answers.RunOnInput(kNumberDialog);
+  HWND seen = nullptr;
+  Then([&] {
+    seen = dialog.m_hWnd;
+    EXPECT_EQ(ControlText(seen, kValue), "7");
+    EXPECT_EQ(ControlText(seen, kRatio), "0.5");
+    EXPECT_EQ(ControlText(seen, kName), "plan");
+    EXPECT_EQ(ControlCheck(seen, kCheck), BST_CHECKED);
+    EXPECT_EQ(ControlCheck(seen, kFirstRadio + 2), BST_CHECKED);
+    EXPECT_EQ(ComboSelection(seen, kCombo), 1);
+    // The first field has the focus with its text selected, so typing replaces it.
+    EXPECT_EQ(GetFocus(), GetDlgItem(seen, kValue));
+    EXPECT_EQ(EditSelection(GetDlgItem(seen, kValue)), std::make_pair(0, 1));
+  });
+  GestureScript(nullptr).Wait(20).KeyDown('4').KeyUp('4').KeyDown('2').KeyUp('2').Key(VK_RETURN);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_NE(seen, nullptr);
+  EXPECT_FALSE(IsWindow(seen));
+  EXPECT_EQ(dialog.value, 42);
+  EXPECT_EQ(dialog.ratio, 0.5);
+  EXPECT_EQ(dialog.choice, 2);
+  EXPECT_TRUE(PlatformMessageBoxes().empty());
+}
+
+TEST_F(DialogTest, ARefusedFieldTellsTheUserAndKeepsTheDialogOpenWithTheFieldSelected) {
+  struct Case {
+    const char16_t* typed;
+    bool limited;
+    const char* message;
+    int valueAfter;  // a range check runs after the member took the number
+  };
+  const Case cases[] = {
+      {u"4x2", false, "Please enter an integer.", 7},
+      {u"99999999999", false, "Please enter an integer.", 7},
+      {u"20", true, "Please enter an integer between 3 and 16.", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    PlatformClearRecords();
+    NumberDialog dialog;
+    dialog.limited = c.limited;
+    DialogAnswers answers;
+    answers.RunOnInput(kNumberDialog);
+    MessageBoxAnswers boxes({IDOK});
+    GestureScript(nullptr).Wait(20).Type(c.typed).Key(VK_RETURN);
+    bool checked = false;
+    Then([&] {
+      checked = true;
+      HWND value = GetDlgItem(dialog.m_hWnd, kValue);
+      EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
+      EXPECT_EQ(GetFocus(), value);
+      int length = static_cast<int>(std::u16string(c.typed).size());
+      EXPECT_EQ(EditSelection(value), std::make_pair(0, length));
+    });
+    GestureScript(nullptr).Wait(20).Key(VK_ESCAPE);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(checked);
+    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+    EXPECT_EQ(PlatformMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(PlatformMessageBoxes()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_EQ(dialog.value, c.valueAfter);
+  }
+}
+
+TEST_F(DialogTest, EscapeCancelsAndLeavesTheMembers) {
+  NumberDialog dialog;
+  DialogAnswers answers;
+  answers.RunOnInput(kNumberDialog);
+  GestureScript(nullptr).Wait(20).Type(u"99").Key(VK_ESCAPE);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.value, 7);
+  EXPECT_EQ(dialog.name, "plan");
+}
+
+TEST_F(DialogTest, AScriptedAnswerActsOnTheLiveDialogAndPressesItsButton) {
+  NumberDialog dialog;
+  DialogAnswers answers;
+  MessageBoxAnswers boxes({IDOK});
+  // The first answer is refused by validation, so the dialog asks again.
+  answers.On(kNumberDialog, [](HWND d) -> INT_PTR {
+    SetDlgItemText(d, kRatio, "20000");
+    return IDOK;
+  });
+  answers.On(kNumberDialog, [](HWND d) -> INT_PTR {
+    SetDlgItemText(d, kRatio, "-2.25");
+    SetDlgItemText(d, kName, "elevation");
+    SendDlgItemMessage(d, kFirstRadio, BM_CLICK, 0, 0);
+    SendDlgItemMessage(d, kCheck, BM_CLICK, 0, 0);
+    return IDOK;
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(answers.Asked(), 2);
+  ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+  EXPECT_EQ(PlatformMessageBoxes()[0].text, "Please enter a number between -10000 and 10000.");
+  EXPECT_EQ(dialog.ratio, -2.25);
+  EXPECT_EQ(dialog.name, "elevation");
+  EXPECT_EQ(dialog.choice, 0);
+  EXPECT_EQ(dialog.locked, 0);
+}
+
+// A dialog that a click on the check box ends with a value of its own.
+class EndingDialog : public NumberDialog {
+ protected:
+  afx_msg void OnLocked() { EndDialog(0xA100); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(EndingDialog, NumberDialog)
+  ON_BN_CLICKED(kCheck, OnLocked)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, EndDialogGivesItsValue) {
+  EndingDialog dialog;
+  DialogAnswers answers;
+  answers.Press(kNumberDialog, kCheck);
+  EXPECT_EQ(dialog.DoModal(), 0xA100);
+}
+
+}  // namespace

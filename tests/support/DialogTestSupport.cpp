@@ -1,0 +1,92 @@
+#include "support/DialogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win/Controls.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/PlatformDialogs.h"
+#include "platform/win/Window.h"
+
+DialogAnswers::DialogAnswers() {
+  PlatformSetModalResponder([this](const PlatformModalRequest& request) { return Answer(request); });
+}
+
+DialogAnswers::~DialogAnswers() { PlatformSetModalResponder(nullptr); }
+
+DialogAnswers& DialogAnswers::On(UINT templateId, Script script) {
+  m_scripts[templateId].push_back(std::move(script));
+  return *this;
+}
+
+DialogAnswers& DialogAnswers::Press(UINT templateId, int buttonId) {
+  return On(templateId, [buttonId](HWND) -> INT_PTR { return buttonId; });
+}
+
+DialogAnswers& DialogAnswers::RunOnInput(UINT templateId) {
+  return On(templateId, [](HWND) -> INT_PTR { return PLATFORM_RUN_MODAL_LOOP; });
+}
+
+DialogAnswers& DialogAnswers::OnFile(FileScript script) {
+  m_files.push_back(std::move(script));
+  return *this;
+}
+
+DialogAnswers& DialogAnswers::SaveAs(const CString& name) {
+  return OnFile([name](PlatformFileDialog& dialog) -> INT_PTR {
+    dialog.SetFileName(name);
+    return IDOK;
+  });
+}
+
+INT_PTR DialogAnswers::Answer(const PlatformModalRequest& request) {
+  ++m_asked;
+  std::string kind = request.kind ? request.kind : "";
+  if (kind == "file" || kind == "folder") {
+    if (m_files.empty() || !request.object) {
+      ADD_FAILURE() << "unexpected " << kind << " dialog";
+      throw PlatformStallError("a " + kind + " dialog came with no answer left");
+    }
+    FileScript script = std::move(m_files.front());
+    m_files.pop_front();
+    m_dialogs.push_back(request.hwnd);
+    return script(*static_cast<PlatformFileDialog*>(request.object));
+  }
+  auto it = m_scripts.find(request.id);
+  if (it == m_scripts.end() || it->second.empty()) {
+    ADD_FAILURE() << "unexpected " << kind << " " << request.id;
+    throw PlatformStallError("a " + kind + " " + std::to_string(request.id) + " came with no answer left");
+  }
+  Script script = std::move(it->second.front());
+  it->second.pop_front();
+  m_dialogs.push_back(request.hwnd);
+  return script(request.hwnd);
+}
+
+CString WindowTextOf(HWND hwnd) {
+  int length = GetWindowTextLength(hwnd);
+  std::string buffer(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+  GetWindowText(hwnd, buffer.data(), length + 1);
+  return CString(buffer.c_str());
+}
+
+CString ControlText(HWND dialog, int id) { return WindowTextOf(GetDlgItem(dialog, id)); }
+int ControlCheck(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0)); }
+int ComboSelection(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0)); }
+
+std::vector<CString> ListItems(HWND listBox) {
+  std::vector<CString> items;
+  int count = static_cast<int>(SendMessage(listBox, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    int length = static_cast<int>(SendMessage(listBox, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::string buffer(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    SendMessage(listBox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+    items.emplace_back(buffer.c_str());
+  }
+  return items;
+}
+
+std::pair<int, int> EditSelection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
