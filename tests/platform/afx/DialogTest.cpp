@@ -204,4 +204,54 @@ TEST_F(DialogTest, EndDialogGivesItsValue) {
   EXPECT_EQ(dialog.DoModal(), 0xA100);
 }
 
+std::vector<std::string> g_order;
+
+// A numeric field: letters typed into it never reach the edit control.
+class DigitsEdit : public CEdit {
+ protected:
+  afx_msg void OnChar(UINT ch, UINT, UINT) {
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return;
+    Default();
+  }
+  afx_msg BOOL OnKillFocusReflect() {
+    g_order.push_back("field");
+    return FALSE;  // the parent hears of it too
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DigitsEdit, CEdit)
+  ON_WM_CHAR()
+  ON_CONTROL_REFLECT_EX(EN_KILLFOCUS, OnKillFocusReflect)
+END_MESSAGE_MAP()
+
+class FieldDialog : public NumberDialog {
+ public:
+  DigitsEdit field;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kValue, field);
+    NumberDialog::DoDataExchange(dx);
+  }
+
+ protected:
+  afx_msg void OnValueKillFocus() { g_order.push_back("dialog"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FieldDialog, NumberDialog)
+  ON_EN_KILLFOCUS(kValue, OnValueKillFocus)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ASubclassSeesEachCharacterFirstAndAReflectedNotificationRunsBeforeTheParents) {
+  g_order.clear();
+  FieldDialog dialog;
+  DialogAnswers answers;
+  answers.RunOnInput(kNumberDialog);
+  GestureScript keys(nullptr);
+  keys.Wait(20).Key('1').KeyDown(VK_SHIFT).Key('A').KeyUp(VK_SHIFT).Key('2').Key(VK_TAB);
+  Then([&] { EXPECT_EQ(g_order, (std::vector<std::string>{"field", "dialog"})); });
+  GestureScript(nullptr).Wait(20).Key(VK_RETURN);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.value, 12);
+  EXPECT_EQ(dialog.field.m_hWnd, nullptr);  // gone with the dialog
+}
+
 }  // namespace

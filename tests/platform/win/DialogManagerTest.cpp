@@ -1,0 +1,326 @@
+// The dialog manager at the handle level: templates in dialog units, the keyboard interface,
+// the controls' notifications, owner drawing, colours and the interface language.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Resource.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
+#include "support/DialogTestSupport.h"
+#include "support/UiTestSupport.h"
+
+namespace {
+
+constexpr DWORD kDialogStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kVisible = WS_VISIBLE;
+
+struct Note {
+  UINT message;
+  int id;
+  UINT code;
+  bool operator==(const Note&) const = default;
+};
+std::vector<Note> g_notes;
+std::vector<DRAWITEMSTRUCT> g_draws;
+HBRUSH g_staticBrush = nullptr;
+
+// Records the notifications a dialog gets and paints the statics that ask.
+INT_PTR RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_COMMAND: g_notes.push_back(Note{message, LOWORD(wParam), HIWORD(wParam)}); return FALSE;
+    case WM_DRAWITEM: g_draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_MEASUREITEM: reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20; return TRUE;
+    case WM_CTLCOLORSTATIC:
+      if (g_staticBrush && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == 300) {
+        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(250, 250, 250));
+        return reinterpret_cast<INT_PTR>(g_staticBrush);
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+std::vector<Note> Notes(UINT code) {
+  std::vector<Note> out;
+  for (const Note& n : g_notes)
+    if (n.code == code) out.push_back(n);
+  return out;
+}
+
+DIALOG_RESOURCE Resource(const DIALOG_RESOURCE_ITEM* items, int count, const char* face = "MS Shell Dlg",
+                         const char* caption = "Test") {
+  return DIALOG_RESOURCE{kDialogStyle, 0, 10, 10, 200, 120, caption, face, 8, items, count};
+}
+
+INT_PTR EndingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    RecordingProc(dialog, message, wParam, lParam);
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return RecordingProc(dialog, message, wParam, lParam);
+}
+
+class DialogManagerTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    g_notes.clear();
+    g_draws.clear();
+  }
+  void TearDown() override {
+    AfxSetUILanguage(LANG_ENGLISH_US);
+    SetProgramCodePage(CP_WESTERN);
+    if (g_staticBrush) DeleteObject(g_staticBrush);
+    g_staticBrush = nullptr;
+    UiTest::TearDown();
+  }
+  static void Then(std::function<void()> action) { PlatformPostAction(std::move(action), PlatformInputTime() + 10); }
+  static POINT Centre(HWND control) {
+    RECT r{};
+    GetClientRect(control, &r);
+    return POINT{r.right / 2, r.bottom / 2};
+  }
+};
+
+const DIALOG_RESOURCE_ITEM kLayout[] = {
+    {"Static", "Name:", 200, kVisible | SS_LEFT, 0, 7, 9, 40, 8},
+    {"Edit", "", 201, kVisible | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 50, 7, 100, 12},
+    {"Button", "&Locked", 202, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 7, 25, 80, 10},
+    {"ListBox", "", 203, kVisible | WS_BORDER | LBS_NOTIFY | WS_TABSTOP, 0, 7, 40, 80, 50},
+    {"Button", "OK", IDOK, kVisible | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 143, 99, 50, 14},
+};
+
+TEST_F(DialogManagerTest, ControlRectanglesAreTheTemplatesInDialogUnitsOfTheDialogFont) {
+  DIALOG_RESOURCE resource = Resource(kLayout, 5);
+  HWND dialog = CreateDialogIndirectParam(nullptr, &resource, nullptr, RecordingProc, 0);
+  ASSERT_TRUE(dialog);
+  for (const DIALOG_RESOURCE_ITEM& item : kLayout) {
+    CRect expected(item.x, item.y, item.x + item.cx, item.y + item.cy);
+    MapDialogRect(dialog, &expected);
+    CRect actual;
+    GetWindowRect(GetDlgItem(dialog, item.id), &actual);
+    ScreenToClient(dialog, reinterpret_cast<POINT*>(&actual.left));
+    ScreenToClient(dialog, reinterpret_cast<POINT*>(&actual.right));
+    EXPECT_EQ(actual, expected) << item.id;
+  }
+  CRect client;
+  GetClientRect(dialog, &client);
+  CRect size(0, 0, 200, 120);
+  MapDialogRect(dialog, &size);
+  EXPECT_EQ(client.Size(), size.Size());
+  // The units are the font's: a quarter of its average letter width, an eighth of its height.
+  LOGFONTA lf{};
+  GetObject(reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+  EXPECT_EQ(lf.lfHeight, -11);
+  SIZE base = GetFontDialogBaseUnits(reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0)));
+  CRect unit(0, 0, 4, 8);
+  MapDialogRect(dialog, &unit);
+  EXPECT_EQ(unit.Size(), CSize(base.cx, base.cy));
+
+  // The dialog takes the width of the font that really draws it: "MS Shell Dlg" is drawn
+  // with a wider face than "MS Gothic" here, and its dialog is wider for it.
+  DIALOG_RESOURCE narrow = Resource(kLayout, 5, "MS Gothic");
+  HWND narrower = CreateDialogIndirectParam(nullptr, &narrow, nullptr, RecordingProc, 0);
+  CRect narrowClient;
+  GetClientRect(narrower, &narrowClient);
+  EXPECT_LT(narrowClient.Width(), client.Width());
+  DestroyWindow(narrower);
+  DestroyWindow(dialog);
+}
+
+const DIALOG_RESOURCE_ITEM kKeys[] = {
+    {"Edit", "", 301, kVisible | WS_BORDER | WS_TABSTOP, 0, 7, 7, 80, 12},
+    {"Static", "&Note", 302, kVisible, 0, 7, 22, 40, 8},
+    {"Edit", "", 303, kVisible | WS_BORDER | WS_TABSTOP | WS_DISABLED, 0, 50, 22, 80, 12},
+    {"Button", "&Locked", 304, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 7, 38, 80, 10},
+    {"Button", "&One", 305, kVisible | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 7, 52, 40, 10},
+    {"Button", "&Two", 306, kVisible | BS_AUTORADIOBUTTON, 0, 50, 52, 40, 10},
+    {"Button", "Th&ree", 307, kVisible | BS_AUTORADIOBUTTON, 0, 93, 52, 40, 10},
+    {"Button", "OK", IDOK, kVisible | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 143, 99, 50, 14},
+    {"Button", "Cancel", IDCANCEL, kVisible | BS_PUSHBUTTON | WS_TABSTOP, 0, 143, 80, 50, 14},
+};
+
+TEST_F(DialogManagerTest, TabArrowsEnterEscapeAndMnemonicsMoveAndPressAsInADialog) {
+  DIALOG_RESOURCE resource = Resource(kKeys, static_cast<int>(std::size(kKeys)));
+  AfxRegisterDialog(LANG_ENGLISH_US, 9300, resource);
+  DialogAnswers answers;
+  answers.RunOnInput(9300).RunOnInput(9300);
+  std::vector<int> focus;
+  auto record = [&] { focus.push_back(GetDlgCtrlID(GetFocus())); };
+  GestureScript keys(nullptr);
+  keys.Wait(20);
+  auto step = [&](UINT vk, bool shift = false) {
+    if (shift) keys.KeyDown(VK_SHIFT);
+    keys.Key(vk);
+    if (shift) keys.KeyUp(VK_SHIFT);
+    PlatformPostAction(record, keys.Wait(5).Time());
+  };
+  PlatformPostAction(record, keys.Time());
+  step(VK_TAB);              // over the label and the disabled edit to the check box
+  step(VK_TAB);              // into the radio group
+  step(VK_RIGHT);            // arrows stay in the group and check as they go
+  step(VK_DOWN);
+  step(VK_DOWN);             // round to the first of the group, not on to OK
+  step(VK_TAB);              // Tab leaves the group to OK
+  step(VK_TAB);
+  step(VK_TAB);              // and wraps round to the first field
+  step(VK_TAB, true);        // Shift+Tab goes back
+  keys.KeyDown(VK_MENU).Key('T').KeyUp(VK_MENU);  // Alt+T: the mnemonic of "&Two"
+  PlatformPostAction(record, keys.Wait(5).Time());
+  keys.Key(VK_RETURN);  // the default button
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, AfxFindDialog(MAKEINTRESOURCE(9300)), nullptr, EndingProc, 0), IDOK);
+  EXPECT_EQ(focus, (std::vector<int>{301, 304, 305, 306, 307, 305, IDOK, IDCANCEL, 301, IDCANCEL, 306}));
+  // Moving onto an auto radio button checks it: one click notification each.
+  std::vector<int> clicked;
+  for (const Note& n : Notes(BN_CLICKED)) clicked.push_back(n.id);
+  EXPECT_EQ(clicked, (std::vector<int>{306, 307, 305, 306, IDOK}));
+
+  // Escape sends IDCANCEL.
+  g_notes.clear();
+  GestureScript(nullptr).Wait(20).Key(VK_ESCAPE);
+  EXPECT_EQ(DialogBoxIndirectParam(nullptr, AfxFindDialog(MAKEINTRESOURCE(9300)), nullptr, EndingProc, 0), IDCANCEL);
+  EXPECT_EQ(Notes(BN_CLICKED), (std::vector<Note>{{WM_COMMAND, IDCANCEL, BN_CLICKED}}));
+}
+
+TEST_F(DialogManagerTest, TheUsersChangesNotifyAndTheProgramsOnlyWhereWindowsDoes) {
+  const DIALOG_RESOURCE_ITEM items[] = {
+      {"Edit", "", 401, kVisible | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 7, 80, 12},
+      {"Button", "Check", 402, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 7, 25, 80, 10},
+      {"ComboBox", "", 403, kVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 7, 40, 80, 60},
+  };
+  DIALOG_RESOURCE resource = Resource(items, 3);
+  HWND dialog = CreateDialogIndirectParam(nullptr, &resource, nullptr, EndingProc, 0);
+  ASSERT_TRUE(dialog);
+  ShowWindow(dialog, SW_SHOW);
+  HWND edit = GetDlgItem(dialog, 401), check = GetDlgItem(dialog, 402), combo = GetDlgItem(dialog, 403);
+  for (const char* s : {"Inch", "Foot", "Metre"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  PlatformPumpUntilIdle();
+  g_notes.clear();
+
+  SetWindowText(edit, "12");
+  EXPECT_EQ(Notes(EN_CHANGE).size(), 1u);
+  SendMessage(combo, CB_SETCURSEL, 1, 0);
+  SendMessage(check, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessage(check, BM_SETCHECK, BST_UNCHECKED, 0);
+  EXPECT_TRUE(Notes(CBN_SELCHANGE).empty());
+  EXPECT_TRUE(Notes(BN_CLICKED).empty());
+
+  GestureScript(check).Click(Centre(check));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(Notes(BN_CLICKED), (std::vector<Note>{{WM_COMMAND, 402, BN_CLICKED}}));
+  EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  SetFocus(combo);
+  GestureScript(nullptr).Key(VK_DOWN);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(Notes(CBN_SELCHANGE), (std::vector<Note>{{WM_COMMAND, 403, CBN_SELCHANGE}}));
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(WindowTextOf(combo), "Metre");
+  // A click drops the list; a click on an item chooses it and closes the list.
+  GestureScript(combo).Click(Centre(combo));
+  PlatformPumpUntilIdle();
+  EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Notes(CBN_DROPDOWN).size(), 1u);
+  int item = static_cast<int>(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0));
+  RECT comboRect{};
+  GetWindowRect(combo, &comboRect);
+  POINT first{comboRect.left + 10, comboRect.bottom + item / 2 + 1};
+  PlatformPostMouse(WM_LBUTTONDOWN, first, PlatformInputTime() + 10);
+  PlatformPostMouse(WM_LBUTTONUP, first, PlatformInputTime() + 10);
+  PlatformPumpUntilIdle();
+  EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Notes(CBN_SELCHANGE).size(), 2u);
+  EXPECT_EQ(Notes(CBN_CLOSEUP).size(), 1u);
+  DestroyWindow(dialog);
+}
+
+TEST_F(DialogManagerTest, AnOwnerDrawnListDrawsEachVisibleItemWithItsState) {
+  const DIALOG_RESOURCE_ITEM items[] = {
+      {"ListBox", "", 500, kVisible | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL, 0, 7, 7, 80, 40},
+  };
+  DIALOG_RESOURCE resource = Resource(items, 1);
+  HWND dialog = CreateDialogIndirectParam(nullptr, &resource, nullptr, RecordingProc, 0);
+  HWND list = GetDlgItem(dialog, 500);
+  ShowWindow(dialog, SW_SHOW);
+  // The height the parent measured is the items' height.
+  EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 20);
+  for (int i = 0; i < 10; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+  SendMessage(list, LB_SETCURSEL, 2, 0);
+  PlatformPumpUntilIdle();
+  g_draws.clear();
+  InvalidateRect(list, nullptr, TRUE);
+  PlatformPumpUntilIdle();
+  RECT client{};
+  GetClientRect(list, &client);
+  int visible = (client.bottom + 19) / 20;
+  ASSERT_EQ(static_cast<int>(g_draws.size()), visible);
+  for (int i = 0; i < visible; ++i) {
+    const DRAWITEMSTRUCT& d = g_draws[static_cast<size_t>(i)];
+    EXPECT_EQ(d.itemID, static_cast<UINT>(i));
+    EXPECT_EQ(d.CtlType, ODT_LISTBOX);
+    EXPECT_EQ(d.hwndItem, list);
+    EXPECT_EQ(CRect(d.rcItem), CRect(0, i * 20, client.right, i * 20 + 20));
+    EXPECT_EQ((d.itemState & ODS_SELECTED) != 0, i == 2) << i;
+  }
+  DestroyWindow(dialog);
+}
+
+TEST_F(DialogManagerTest, TheColoursTheParentGivesAStaticShowInIt) {
+  const DIALOG_RESOURCE_ITEM items[] = {
+      {"Static", "Sample", 300, kVisible | SS_LEFT, 0, 7, 7, 80, 20},
+      {"Static", "Plain", 301, kVisible | SS_LEFT, 0, 7, 30, 80, 20},
+  };
+  g_staticBrush = CreateSolidBrush(RGB(250, 250, 250));
+  DIALOG_RESOURCE resource = Resource(items, 2);
+  HWND dialog = CreateDialogIndirectParam(nullptr, &resource, nullptr, RecordingProc, 0);
+  ShowWindow(dialog, SW_SHOW);
+  PlatformPumpUntilIdle();
+  HWND sample = GetDlgItem(dialog, 300), plain = GetDlgItem(dialog, 301);
+  RECT r{};
+  GetClientRect(sample, &r);
+  EXPECT_EQ(WindowPixel(sample, r.right - 2, r.bottom - 2), RGB(250, 250, 250));
+  EXPECT_EQ(WindowPixel(plain, r.right - 2, r.bottom - 2), GetSysColor(COLOR_3DFACE));
+  // The text is drawn in the static: some pixel of it is dark.
+  bool dark = false;
+  for (int x = 0; x < 30 && !dark; ++x)
+    for (int y = 0; y < r.bottom && !dark; ++y) dark = GetRValue(WindowPixel(sample, x, y)) < 100;
+  EXPECT_TRUE(dark);
+  DestroyWindow(dialog);
+}
+
+TEST_F(DialogManagerTest, TheJapaneseInterfaceTakesItsTemplateAndTheEnglishOneServesAlone) {
+  const DIALOG_RESOURCE_ITEM items[] = {
+      {"Edit", "", 600, kVisible | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 7, 80, 12},
+  };
+  AfxRegisterDialog(LANG_ENGLISH_US, 9400, Resource(items, 1, "MS Shell Dlg", "Layer"));
+  AfxRegisterDialog(LANG_JAPANESE_JP, 9400, Resource(items, 1, "MS UI Gothic", "\x83\x8C\x83\x43\x83\x84\x81\x5B"));
+  AfxRegisterDialog(LANG_ENGLISH_US, 9401, Resource(items, 1, "MS Shell Dlg", "Only English"));
+  AfxSetUILanguage(LANG_JAPANESE_JP);
+  SetProgramCodePage(CP_SJIS);
+  HWND japanese = CreateDialogParam(nullptr, MAKEINTRESOURCE(9400), nullptr, RecordingProc, 0);
+  HWND english = CreateDialogParam(nullptr, MAKEINTRESOURCE(9401), nullptr, RecordingProc, 0);
+  ASSERT_TRUE(japanese && english);
+  EXPECT_EQ(WindowTextOf(japanese), "\x83\x8C\x83\x43\x83\x84\x81\x5B");
+  EXPECT_EQ(WindowTextOf(english), "Only English");
+
+  // Text an input method commits arrives as the code page's double-byte characters.
+  ShowWindow(japanese, SW_SHOW);
+  SetFocus(GetDlgItem(japanese, 600));
+  PlatformPostText(u"日本");
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(ControlText(japanese, 600), "\x93\xFA\x96\x7B");
+  EXPECT_EQ(EditSelection(GetDlgItem(japanese, 600)), std::make_pair(4, 4));
+  DestroyWindow(japanese);
+  DestroyWindow(english);
+}
+
+}  // namespace
