@@ -3,7 +3,8 @@
 // the clicks are the control's; the widget only shows them.
 
 #include <QCheckBox>
-#include <QGroupBox>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -41,6 +42,31 @@ class FocusLook : public Base {
     p.drawControl(Element, option);
   }
 };
+// A group box as the dialogs show it: a thin etched frame whose top line runs through the
+// title. Only the frame and the title are drawn: the controls in it show through.
+class GroupLook : public QWidget {
+ public:
+  QString title;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QFontMetrics fm(font());
+    int top = fm.height() / 2;
+    QRect frame(0, top, width() - 1, height() - top - 1);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(frame.adjusted(1, 1, 0, 0));
+    if (title.isEmpty()) return;
+    QString shown = WithoutMnemonic(title);
+    QRect text(8, 0, fm.horizontalAdvance(shown) + 4, fm.height());
+    p.fillRect(text, palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::WindowText : QPalette::Mid));
+    p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, shown);
+  }
+};
+
 using PushLook = FocusLook<QPushButton, QStyle::CE_PushButton>;
 using CheckLook = FocusLook<QCheckBox, QStyle::CE_CheckBox>;
 using RadioLook = FocusLook<QRadioButton, QStyle::CE_RadioButton>;
@@ -64,7 +90,7 @@ class Button : public Control {
     if (t == BS_OWNERDRAW) {
       widget = nullptr;
     } else if (t == BS_GROUPBOX) {
-      widget = new QGroupBox;
+      widget = new GroupLook;
     } else if ((IsCheck() || IsRadio()) && !PushLike()) {
       if (IsRadio())
         widget = new RadioLook;
@@ -81,8 +107,8 @@ class Button : public Control {
     QString text;
     const CString& t = Find(hwnd)->text;
     AssignText(&text, t.GetString(), t.GetLength());
-    if (auto* group = dynamic_cast<QGroupBox*>(m_widget)) {
-      group->setTitle(text);
+    if (auto* group = dynamic_cast<GroupLook*>(m_widget)) {
+      group->title = text;
       return;
     }
     auto* button = static_cast<QAbstractButton*>(m_widget);
@@ -211,6 +237,8 @@ class Button : public Control {
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     AttachControl<Button>(hwnd);
+    if ((StyleOf(hwnd) & BS_TYPEMASK) == BS_GROUPBOX)
+      SetWindowLong(hwnd, GWL_EXSTYLE, GetWindowLong(hwnd, GWL_EXSTYLE) | WS_EX_TRANSPARENT);
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   auto* b = ControlOf<Button>(hwnd);

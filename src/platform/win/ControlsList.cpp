@@ -643,7 +643,7 @@ class ComboBox : public Control {
     DWORD style = StyleOf(hwnd);
     DWORD kind = Kind();
     if (kind == 0) kind = CBS_DROPDOWN;
-    DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS;
+    DWORD listStyle = WS_BORDER | listScroll | LBS_NOTIFY | LBS_HASSTRINGS;
     if (style & CBS_SORT) listStyle |= LBS_SORT;
     if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
@@ -799,6 +799,7 @@ class ComboBox : public Control {
 
   HWND list = nullptr;
   HWND edit = nullptr;
+  DWORD listScroll = WS_VSCROLL;
   bool dropped = false;
   bool settingEdit = false;
   int droppedHeight = 100;
@@ -848,7 +849,9 @@ void ComboListMouse(HWND comboWnd, HWND listWnd, UINT message, LPARAM lParam) {
 
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    AttachControl<ComboBox>(hwnd);
+    // The scroll-bar styles are the list's: the combo box itself has none.
+    if (auto* c = AttachControl<ComboBox>(hwnd)) c->listScroll = StyleOf(hwnd) & (WS_VSCROLL | WS_HSCROLL);
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   ComboBox* c = ComboOf(hwnd);

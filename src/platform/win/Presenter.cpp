@@ -91,10 +91,13 @@ void DrawWindowTree(QPainter& p, Window* w, QPoint at, const QRect& clip) {
   if (!w->image.isNull()) p.drawImage(clientAt, w->image);
   QRect clientClip = visible & QRect(clientAt, QSize(w->client.Width(), w->client.Height()));
   p.restore();
-  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-    Window* c = Find(*it);
-    if (!c || !(c->style & WS_VISIBLE)) continue;
-    DrawWindowTree(p, c, clientAt + QPoint(c->rect.left, c->rect.top), clientClip);
+  // Transparent children (group boxes) lie under their siblings whatever their z-order.
+  for (bool transparent : {true, false}) {
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+      Window* c = Find(*it);
+      if (!c || !(c->style & WS_VISIBLE) || ((c->exStyle & WS_EX_TRANSPARENT) != 0) != transparent) continue;
+      DrawWindowTree(p, c, clientAt + QPoint(c->rect.left, c->rect.top), clientClip);
+    }
   }
 }
 

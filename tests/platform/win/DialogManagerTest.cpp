@@ -324,3 +324,64 @@ TEST_F(DialogManagerTest, TheJapaneseInterfaceTakesItsTemplateAndTheEnglishOneSe
 }
 
 }  // namespace
+
+namespace {
+
+const DIALOG_RESOURCE_ITEM kGallery[] = {
+    {"Static", "&Name:", -1, kVisible | SS_LEFT, 0, 7, 9, 36, 8},
+    {"Edit", "Ground floor", 701, kVisible | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 0, 45, 7, 100, 12},
+    {"Button", "Options", -1, kVisible | BS_GROUPBOX, 0, 7, 24, 138, 52},
+    {"Button", "&Locked", 702, kVisible | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 14, 36, 60, 10},
+    {"Button", "&Hidden", 703, kVisible | BS_AUTO3STATE | WS_TABSTOP, 0, 80, 36, 60, 10},
+    {"Button", "&Inches", 704, kVisible | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 14, 50, 60, 10},
+    {"Button", "&Metres", 705, kVisible | BS_AUTORADIOBUTTON, 0, 80, 50, 60, 10},
+    {"Static", "", -1, kVisible | SS_ETCHEDHORZ, 0, 7, 82, 138, 1},
+    {"ComboBox", "", 706, kVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, 7, 88, 80, 60},
+    {"ListBox", "", 707, kVisible | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_TABSTOP, 0, 152, 7, 70, 60},
+    {"Button", "OK", IDOK, kVisible | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 116, 104, 50, 14},
+    {"Button", "Cancel", IDCANCEL, kVisible | BS_PUSHBUTTON | WS_TABSTOP, 0, 172, 104, 50, 14},
+};
+
+TEST_F(DialogManagerTest, AWholeDialogComposesWithItsControls) {
+  DIALOG_RESOURCE resource{kDialogStyle, 0, 10, 10, 230, 125, "Layer Options", "MS Shell Dlg", 8, kGallery,
+                           static_cast<int>(std::size(kGallery))};
+  HWND dialog = CreateDialogIndirectParam(nullptr, &resource, nullptr, RecordingProc, 0);
+  ASSERT_TRUE(dialog);
+  for (const char* s : {"Inch", "Foot", "Metre"}) SendDlgItemMessage(dialog, 706, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendDlgItemMessage(dialog, 706, CB_SETCURSEL, 1, 0);
+  for (const char* s : {"Walls", "Doors", "Windows", "Furniture", "Notes", "Dimensions", "Grid"})
+    SendDlgItemMessage(dialog, 707, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendDlgItemMessage(dialog, 707, LB_SETCURSEL, 2, 0);
+  CheckDlgButton(dialog, 702, BST_CHECKED);
+  CheckDlgButton(dialog, 703, BST_INDETERMINATE);
+  CheckDlgButton(dialog, 705, BST_CHECKED);
+  ShowWindow(dialog, SW_SHOW);
+  PlatformPumpUntilIdle();
+  QImage shot = PlatformComposeWindow(dialog);
+  if (const char* path = std::getenv("VELLARA_DIALOG_SHOT")) shot.save(path);
+  // The list shows its white field and dark text where the template puts it; the dialog
+  // around it is the button face.
+  CRect edit(152, 7, 222, 67);
+  MapDialogRect(dialog, &edit);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  int dx = origin.x - frame.left, dy = origin.y - frame.top;
+  EXPECT_EQ(shot.pixel(dx + edit.right - 4, dy + edit.bottom - 3) & 0xFFFFFF, 0xFFFFFFu);
+  // The check boxes and radio buttons show through the group box around them.
+  CRect check(14, 36, 74, 46);
+  MapDialogRect(dialog, &check);
+  bool mark = false;
+  for (int x = check.left; x < check.left + 16 && !mark; ++x)
+    for (int y = check.top; y < check.bottom && !mark; ++y) mark = qGray(shot.pixel(dx + x, dy + y)) < 120;
+  EXPECT_TRUE(mark);
+  EXPECT_EQ(shot.pixel(dx + 2, dy + 2) & 0xFFFFFF, GetSysColor(COLOR_3DFACE) == RGB(240, 240, 240) ? 0xF0F0F0u : 0u);
+  bool text = false;
+  for (int x = edit.left; x < edit.left + 40 && !text; ++x)
+    for (int y = edit.top; y < edit.bottom && !text; ++y) text = qGray(shot.pixel(dx + x, dy + y)) < 90;
+  EXPECT_TRUE(text);
+  DestroyWindow(dialog);
+}
+
+}  // namespace
