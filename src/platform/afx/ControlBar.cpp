@@ -84,20 +84,27 @@ CControlBar::~CControlBar() {
     if (POSITION pos = m_pDockSite->m_listControlBars.Find(this)) m_pDockSite->m_listControlBars.RemoveAt(pos);
 }
 
-BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, DWORD barStyle) {
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id, DWORD barStyle, LPCTSTR className) {
   m_dwStyle = barStyle & CBRS_ALL;
-  CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent);
-  LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  LPCTSTR cls = className ? className
+                          : AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_ARROW),
+                                                reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   // Bar styles share bits with window styles: only the window's own go to the window.
   DWORD windowStyle = (style & ~CBRS_ALL) | WS_CHILD | WS_CLIPSIBLINGS;
   if (!CWnd::CreateEx(0, cls, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id)) return FALSE;
+  JoinFrame(parent, barStyle);
+  return TRUE;
+}
+
+void CControlBar::JoinFrame(CWnd* parent, DWORD barStyle) {
+  m_dwStyle = barStyle & CBRS_ALL;
+  CFrameWnd* frame = DYNAMIC_DOWNCAST(CFrameWnd, parent);
   SetOwner(parent);
   if (frame) {
     m_pDockSite = frame;
     if (!frame->m_listControlBars.Find(this)) frame->m_listControlBars.AddTail(this);
     frame->DelayRecalcLayout();
   }
-  return TRUE;
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL stretch, BOOL horz) {

@@ -84,7 +84,9 @@ class CControlBar : public CWnd {
  protected:
   CControlBar();
   // Creates the bar as a child of the frame, owned by it and laid out by it.
-  BOOL CreateBar(CWnd* parent, DWORD style, UINT id, DWORD barStyle);
+  BOOL CreateBar(CWnd* parent, DWORD style, UINT id, DWORD barStyle, LPCTSTR className = nullptr);
+  // Takes a bar window made elsewhere (a dialog bar's) into the frame's layout.
+  void JoinFrame(CWnd* parent, DWORD barStyle);
   virtual void DoPaint(CDC* dc);
   afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

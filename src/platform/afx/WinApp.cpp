@@ -4,7 +4,6 @@
 #include "platform/afx/WinApp.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 #include <cerrno>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "platform/afx/AfxIds.h"
 #include "platform/afx/AfxInternal.h"
 #include "platform/afx/AfxMessageBox.h"
+#include "platform/afx/CommonDialogs.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/FrameWnd.h"
@@ -165,34 +165,36 @@ int CWinApp::DoMessageBox(LPCTSTR prompt, UINT type, UINT) {
   return ::MessageBox(owner, prompt, m_pszAppName, type);
 }
 
-BOOL CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD, BOOL openFile, CDocTemplate* docTemplate) {
-  if (!PlatformHasScreen() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    PlatformModalRequest request{"file", titleId, nullptr, &fileName};
-    return PlatformAnswerModal(request) == IDOK;
-  }
-  // The filters of the templates, then all files.
-  QStringList filters;
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openFile, CDocTemplate* docTemplate) {
+  // The filters of the templates, then all files; the first template's extension is the
+  // default one.
+  CString filter, defaultExt;
   for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
     CDocTemplate* t = GetNextDocTemplate(pos);
     if (docTemplate && t != docTemplate) continue;
     CString name, ext;
-    if (t->GetDocString(name, CDocTemplate::filterName) && !name.IsEmpty() &&
-        t->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
-      QString patterns;
-      for (const QString& e : ui::ToQString(ext).split(';', Qt::SkipEmptyParts)) patterns += "*" + e.trimmed() + " ";
-      filters << ui::ToQString(name).section('(', 0, 0).trimmed() + " (" + patterns.trimmed() + ")";
+    if (!t->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
+        !t->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
+      continue;
+    CString patterns;
+    int start = 0;
+    for (CString e = ext.Tokenize(";", start); !e.IsEmpty(); e = ext.Tokenize(";", start)) {
+      e.Trim();
+      if (defaultExt.IsEmpty()) defaultExt = e.Mid(e[0] == '.' ? 1 : 0);
+      if (!patterns.IsEmpty()) patterns += ";";
+      patterns += "*" + e;
     }
+    filter += name + "|" + patterns + "|";
   }
   const char* all = AfxFindString(AFX_IDS_ALLFILTER);
-  filters << QString(all ? ui::ToQString(all).section('(', 0, 0).trimmed() : "All Files") + " (*)";
+  filter += CString(all ? all : "All Files (*.*)") + "|*.*||";
+  CFileDialog dialog(openFile, defaultExt.IsEmpty() ? nullptr : defaultExt.GetString(), fileName,
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags, filter);
   const char* title = AfxFindString(titleId);
-  QString caption = title ? ui::ToQString(title) : QString();
-  QString start = ui::ToQString(fileName);
-  QString chosen = openFile ? QFileDialog::getOpenFileName(nullptr, caption, start, filters.join(";;"))
-                            : QFileDialog::getSaveFileName(nullptr, caption, start, filters.join(";;"));
-  if (chosen.isEmpty()) return FALSE;
-  std::u16string wide = chosen.toStdU16String();
-  fileName = WideToCString(reinterpret_cast<LPCWSTR>(wide.c_str()), CP_ACP);
+  CString caption = title ? title : "";
+  if (!caption.IsEmpty()) dialog.m_ofn.lpstrTitle = caption;
+  if (dialog.DoModal() != IDOK) return FALSE;
+  fileName = dialog.GetPathName();
   return TRUE;
 }
 

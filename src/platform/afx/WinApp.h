@@ -31,8 +31,7 @@ class CWinApp : public CCmdTarget {
   virtual BOOL PumpMessage();
   virtual BOOL IsIdleMessage(MSG* msg);
   virtual int DoMessageBox(LPCTSTR prompt, UINT type, UINT helpId);
-  // Asks for a file name to open or save; the headless form asks the modal responder with
-  // kind "file" and the CString* as object.
+  // Asks for a file name to open or save in a CFileDialog with the templates' filters.
   virtual BOOL DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOOL openFile, CDocTemplate* docTemplate);
   CWnd* GetMainWnd() { return m_pMainWnd; }
 

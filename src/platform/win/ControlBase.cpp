@@ -46,13 +46,13 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 }  // namespace
 
-void Control::Render(UINT message) {
+void Control::Render(UINT message, int background, int text) {
   Window* w = Find(hwnd);
   if (!w || !m_widget || w->image.isNull()) return;
-  HWND parent = ::GetParent(hwnd);
+  HWND parent = message ? ::GetParent(hwnd) : nullptr;
   HDC dc = CreateWindowDC(w, nullptr, POINT{0, 0});
-  int bgIndex = DefaultBackgroundIndex(message);
-  COLORREF defaultText = GetSysColor(message == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT);
+  int bgIndex = background >= 0 ? background : DefaultBackgroundIndex(message);
+  COLORREF defaultText = GetSysColor(text >= 0 ? text : message == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT);
   ::SetTextColor(dc, defaultText);
   ::SetBkColor(dc, GetSysColor(bgIndex));
   auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessage(parent, message, reinterpret_cast<WPARAM>(dc),

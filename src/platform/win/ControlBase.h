@@ -26,8 +26,9 @@ class Control : public WindowExtra {
   void SetWidget(QWidget* widget);
   QWidget* Widget() const { return m_widget; }
   // The colours the parent gives (WM_CTLCOLORSTATIC, ...) become the widget's palette, then
-  // the widget is drawn into the backing image.
-  void Render(UINT ctlColorMessage);
+  // the widget is drawn into the backing image. Message 0 asks nobody: the system colours
+  // `background` and `text` are used.
+  void Render(UINT ctlColorMessage, int background = -1, int text = -1);
   // The colours of the last Render: the brush's, the text's and the text background's.
   COLORREF Background() const { return m_background; }
   COLORREF TextColor() const { return m_textColor; }

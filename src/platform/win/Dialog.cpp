@@ -370,7 +370,7 @@ UINT TemplateIdOf(const DIALOG_RESOURCE* res) {
 }
 
 HWND CreateDialogWindow(HINSTANCE instance, const DIALOG_RESOURCE* res, HWND parent, DLGPROC proc, LPARAM param,
-                        bool show) {
+                        bool show, LPVOID createParam) {
   if (!res) return nullptr;
   GetDesktopWindow();  // the window classes exist from here on
   DWORD style = res->style;
@@ -417,7 +417,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DIALOG_RESOURCE* res, HWND par
   const char* className = res->className && *res->className ? res->className : WC_DIALOG;
   g_pending = &pending;
   HWND dialog = CreateWindowEx(exStyle, className, res->caption ? res->caption : "", style & ~WS_VISIBLE, place.left,
-                               place.top, place.Width(), place.Height(), parent, nullptr, instance, nullptr);
+                               place.top, place.Width(), place.Height(), parent, nullptr, instance, createParam);
   if (g_pending == &pending) g_pending = nullptr;
   if (pending.ownFont) DeleteObject(pending.font);  // not taken by a dialog
   if (!dialog) return nullptr;
@@ -467,7 +467,8 @@ HWND CreateDialogParam(HINSTANCE instance, LPCTSTR name, HWND parent, DLGPROC pr
   return CreateDialogIndirectParam(instance, AfxFindDialog(name), parent, proc, param);
 }
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DIALOG_RESOURCE* res, HWND parent, DLGPROC proc, LPARAM param) {
+INT_PTR ui::RunModalDialog(HINSTANCE instance, const DIALOG_RESOURCE* res, HWND parent, DLGPROC proc, LPARAM param,
+                           const char* kind, UINT id) {
   if (!res) return -1;
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
   bool reenable = owner && IsWindowEnabled(owner);
@@ -476,14 +477,18 @@ INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DIALOG_RESOURCE* res, H
   SetDialogModal(dialog, true);
   if (reenable) EnableWindow(owner, FALSE);
   if (!DialogEnded(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
-  PlatformModalRequest request{"dialog", DialogTemplateId(dialog), dialog, nullptr};
+  PlatformModalRequest request{kind, id, dialog, nullptr};
   if (!AnswerModalRequest(request, [&] { return IsWindow(dialog) && !DialogEnded(dialog); },
-                          [&](INT_PTR id) { PressDialogButton(dialog, static_cast<int>(id)); }))
+                          [&](INT_PTR button) { PressDialogButton(dialog, static_cast<int>(button)); }))
     RunDialogLoop(dialog);
   INT_PTR result = DialogResult(dialog);
   if (reenable && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
+}
+
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DIALOG_RESOURCE* res, HWND parent, DLGPROC proc, LPARAM param) {
+  return RunModalDialog(instance, res, parent, proc, param, "dialog", TemplateIdOf(res));
 }
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCTSTR name, HWND parent, DLGPROC proc, LPARAM param) {

@@ -12,7 +12,7 @@ namespace ui {
 // Makes a dialog window, its controls and WM_INITDIALOG; it shows at the end when `show` and
 // the template says WS_VISIBLE.
 HWND CreateDialogWindow(HINSTANCE instance, const DIALOG_RESOURCE* resource, HWND parent, DLGPROC proc, LPARAM param,
-                        bool show);
+                        bool show, LPVOID createParam = nullptr);
 
 // Lets the modal responder answer a modal loop without a screen: each answer but
 // PLATFORM_RUN_MODAL_LOOP is given to `press` until `stillOpen` turns false. False when
@@ -22,6 +22,11 @@ bool AnswerModalRequest(const PlatformModalRequest& request, const std::function
 // Presses a dialog's button as the user would (a button that is not there or is disabled
 // still sends its command, as Enter and Escape do).
 void PressDialogButton(HWND dialog, int id);
+// A modal dialog on a template: the owner is disabled while it runs, the modal responder is
+// asked (this kind, this id) without a screen. The result is EndDialog's, -1 when the
+// dialog could not be made.
+INT_PTR RunModalDialog(HINSTANCE instance, const DIALOG_RESOURCE* resource, HWND parent, DLGPROC proc, LPARAM param,
+                       const char* kind, UINT id);
 // Pumps the dialog's messages through IsDialogMessage until EndDialog; the result.
 INT_PTR RunDialogLoop(HWND dialog);
 bool DialogEnded(HWND dialog);

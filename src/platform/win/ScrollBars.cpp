@@ -123,6 +123,8 @@ void DrawWindowScrollBars(QPainter& p, Window* w, QPoint windowOrigin) {
 
 // Follows the mouse on a scroll bar until the button is released, sending the scroll
 // requests to the owner: repeated lines or pages while held, or the thumb's track positions.
+LRESULT SizeBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 void TrackScrollBar(HWND hwnd, int bar, POINT screenPt) {
   Window* w = Find(hwnd);
   ScrollBarState* b = BarOf(w, bar);
@@ -216,6 +218,8 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screenPt) {
 namespace {
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A size box (SBS_SIZEBOX, SBS_SIZEGRIP) is a scroll bar only by its class.
+  if (GetWindowLong(hwnd, GWL_STYLE) & 0x0018) return SizeBoxProc(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

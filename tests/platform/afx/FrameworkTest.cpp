@@ -27,6 +27,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
+#include "support/DialogTestSupport.h"
 #include "support/UiTestSupport.h"
 
 namespace {
@@ -301,11 +302,8 @@ TEST_F(FrameworkTest, ClosingAskesToSaveAndSavesWhereTheUserSays) {
   doc->SetModifiedFlag();
   std::string path = folder.path().toStdString() + "/saved.tst";
   MessageBoxAnswers boxes({IDCANCEL, IDYES});
-  ModalAnswers dialogs([&](const PlatformModalRequest& request) -> INT_PTR {
-    EXPECT_STREQ(request.kind, "file");
-    *static_cast<CString*>(request.object) = path.c_str();
-    return IDOK;
-  });
+  DialogAnswers dialogs;
+  dialogs.SaveAs(path.c_str());
   app->main->SendMessage(WM_CLOSE);
   EXPECT_TRUE(IsWindow(app->main->m_hWnd));  // cancelled
   ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
