@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QString>
 
 #include <cerrno>
 #include <memory>

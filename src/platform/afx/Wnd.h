@@ -4,7 +4,6 @@
 // message map and passes what no entry handles to the window class's procedure.
 
 #include "platform/afx/CmdTarget.h"
-#include "platform/base/Resource.h"
 #include "platform/base/String.h"
 #include "platform/win/Window.h"
 

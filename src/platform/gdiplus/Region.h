@@ -2,11 +2,13 @@
 // An area in world coordinates: everything, rectangles (as a GDI region gives them) or the
 // inside of a path.
 
-#include <QPainterPath>
-#include <QRegion>
-#include <QTransform>
-
+#include "platform/base/Opaque.h"
 #include "platform/gdiplus/GdiplusTypes.h"
+
+class QPainterPath;
+class QRect;
+class QRegion;
+class QTransform;
 
 namespace Gdiplus {
 
@@ -22,7 +24,7 @@ class Region {
   explicit Region(HRGN hRgn);
   Region(const Region&) = delete;
   Region& operator=(const Region&) = delete;
-  virtual ~Region() = default;
+  virtual ~Region();
 
   static Region* FromHRGN(HRGN hRgn);
   Region* Clone() const;
@@ -43,8 +45,8 @@ class Region {
   Status Record(Status status) const;
 
   Kind m_kind = Kind::Infinite;
-  QRegion m_rects;
-  QPainterPath m_path;
+  Opaque<QRegion, 8> m_rects;
+  Opaque<QPainterPath, 8> m_path;
   mutable Status m_lastStatus = Ok;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/win/PlatformUi.h"
 
+#include <QImage>
+#include <QRegion>
+
 #include <algorithm>
 
 #include "platform/win/Input.h"
@@ -248,12 +251,12 @@ void PlatformRunFor(DWORD milliseconds) {
 
 const QImage* PlatformWindowImage(HWND hwnd) {
   Window* w = Find(hwnd);
-  return w ? &w->image : nullptr;
+  return w ? &*w->image : nullptr;
 }
 
 QRegion PlatformUpdateRegion(HWND hwnd) {
   Window* w = Find(hwnd);
-  return w ? w->update : QRegion();
+  return w ? *w->update : QRegion();
 }
 
 bool PlatformEraseDue(HWND hwnd) {
