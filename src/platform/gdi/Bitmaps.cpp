@@ -153,6 +153,7 @@ PixelLayout LayoutOf(const Bitmap& b) {
   return f;
 }
 
+Bitmap::Bitmap() : Object(OBJ_BITMAP) {}
 Bitmap::~Bitmap() { delete[] bits; }
 
 bool Bitmap::Direct() const { return !alias->isNull(); }

@@ -74,6 +74,7 @@ long long RoundDiv(long long num, long long den) {
 
 }  // namespace
 
+Dc::Dc(DWORD t) : Object(t) {}
 Dc::~Dc() = default;
 
 Dc* FindDc(HDC dc) {

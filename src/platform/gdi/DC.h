@@ -3,10 +3,9 @@
 // capabilities are asked on m_hAttribDC (the same handle except for metafile contexts).
 
 #include "platform/base/String.h"
+#include "platform/gdi/Forward.h"
 #include "platform/gdi/GdiObject.h"
 
-class DcRecord;
-struct DcDeviceCaps;
 class QImage;
 class QRegion;
 class QTransform;

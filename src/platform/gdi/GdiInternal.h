@@ -24,6 +24,7 @@ class QSize;
 namespace gdi {
 
 // ---- objects --------------------------------------------------------------------------------
+// Objects holding Qt values make and destroy them out of line, where the Qt classes are known.
 struct Object {
   explicit Object(DWORD t) : type(t) {}
   virtual ~Object();
@@ -100,7 +101,8 @@ struct FontInstance {
 };
 
 struct Font : Object {
-  Font() : Object(OBJ_FONT) {}
+  Font();
+  ~Font() override;
   LOGFONTA lf{};
   // Keyed by the character height in device pixels and the horizontal scale.
   std::unordered_map<long long, std::unique_ptr<FontInstance>> instances;
@@ -112,7 +114,8 @@ struct Palette : Object {
 };
 
 struct Region : Object {
-  Region() : Object(OBJ_REGION) {}
+  Region();
+  ~Region() override;
   Opaque<QRegion, 8> rgn;
 };
 
@@ -120,7 +123,7 @@ struct Dc;
 class Clip;
 
 struct Bitmap : Object {
-  Bitmap() : Object(OBJ_BITMAP) {}
+  Bitmap();
   ~Bitmap() override;
   bool dib = false;       // a DIB section; otherwise device-dependent
   int width = 0;
@@ -186,7 +189,7 @@ struct DcState {
 enum class DcKind { Image, Memory, MetaFile };
 
 struct Dc : Object {
-  explicit Dc(DWORD t) : Object(t) {}
+  explicit Dc(DWORD t);
   ~Dc() override;
   DcKind kind = DcKind::Image;
   QImage* external = nullptr;  // an image context's pixels (not owned)

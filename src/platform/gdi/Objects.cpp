@@ -25,6 +25,11 @@ std::unordered_set<const void*>& Live() {
 
 }  // namespace
 
+Font::Font() : Object(OBJ_FONT) {}
+Font::~Font() = default;
+Region::Region() : Object(OBJ_REGION) {}
+Region::~Region() = default;
+
 Object::~Object() {
   if (tempWrapper) {
     tempWrapper->m_hObject = nullptr;

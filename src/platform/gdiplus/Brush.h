@@ -6,6 +6,7 @@
 
 #include "platform/base/Opaque.h"
 #include "platform/gdiplus/Color.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class QBrush;
@@ -17,8 +18,6 @@ class QRectF;
 class QTransform;
 
 namespace Gdiplus {
-
-class GraphicsPath;
 
 class Brush {
  public:

@@ -4,14 +4,13 @@
 
 #include "platform/base/Opaque.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class QFont;
 class QString;
 
 namespace Gdiplus {
-
-class Graphics;
 
 class Font {
  public:

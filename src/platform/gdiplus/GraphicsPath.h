@@ -2,6 +2,7 @@
 // A sequence of figures in world coordinates: lines, polygons, rectangles and ellipses.
 
 #include "platform/base/Opaque.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class QPainterPath;
@@ -9,8 +10,6 @@ class QPointF;
 class QRectF;
 
 namespace Gdiplus {
-
-class Pen;
 
 class GraphicsPath {
  public:

@@ -3,6 +3,7 @@
 // inside of a path.
 
 #include "platform/base/Opaque.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class QPainterPath;
@@ -11,9 +12,6 @@ class QRegion;
 class QTransform;
 
 namespace Gdiplus {
-
-class Graphics;
-class GraphicsPath;
 
 class Region {
  public:
