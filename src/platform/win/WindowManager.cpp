@@ -366,19 +366,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     s.topLevels.insert(s.topLevels.begin(), hwnd);
   if (WndHooks* hooks = Hooks()) hooks->WindowCreated(hwnd);
 
-  CREATESTRUCT cs{};
-  cs.lpCreateParams = param;
-  cs.hInstance = instance;
-  cs.hMenu = menuOrId;
-  cs.hwndParent = parent;
-  cs.x = x;
-  cs.y = y;
-  cs.cx = width;
-  cs.cy = height;
-  cs.style = static_cast<LONG>(style);
-  cs.lpszName = windowName;
-  cs.lpszClass = className;
-  cs.dwExStyle = exStyle;
+  CREATESTRUCT cs =
+      MakeCreateStruct(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId, instance, param);
 
   if (!(style & WS_CHILD) || (style & WS_THICKFRAME)) {
     MINMAXINFO mmi{};
