@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "DrawContextTestSupport.h"
+#include "platform/base/Exception.h"
 #include "platform/gdi/MetaFileDC.h"
 #include "platform/gdiplus/Pen.h"
 #include "render/DIBSection.h"
@@ -195,6 +198,14 @@ TEST(GdiObjectSaverTest, SelectsForTheBlockAndNothingWithoutAHandle) {
     EXPECT_EQ(::GetCurrentObject(canvas.dc.m_hDC, OBJ_BRUSH), original);
   }
   EXPECT_EQ(::GetCurrentObject(canvas.dc.m_hDC, OBJ_BRUSH), original);
+  const HGDIOBJ font = ::GetCurrentObject(canvas.dc.m_hDC, OBJ_FONT);
+  CFont big;
+  big.CreatePointFont(240, "Arial");
+  {
+    CGDIObject<CFont> saver(&canvas.dc, &big);
+    EXPECT_EQ(::GetCurrentObject(canvas.dc.m_hDC, OBJ_FONT), big.m_hObject);
+  }
+  EXPECT_EQ(::GetCurrentObject(canvas.dc.m_hDC, OBJ_FONT), font);
 }
 
 // ---- fill painting --------------------------------------------------------------------------
@@ -360,6 +371,50 @@ TEST_F(DrawContextTest, GradientsAreLaidOutOverTheStrokeBoundsWhileTheyAreSet) {
     EXPECT_EQ(box.right(), fill.right) << i;
     EXPECT_EQ(box.top(), fill.top) << i;
   }
+}
+
+TEST_F(DrawContextTest, PrintingPatternsAreSectionsAndOneBitPatternsShowWhiteForTheirSecondColour) {
+  auto isSection = [](CBitmap& b) {
+    DIBSECTION ds{};
+    return b.m_hObject && ::GetObject(b.m_hObject, sizeof(ds), &ds) == static_cast<int>(sizeof(ds));
+  };
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } info{{sizeof(BITMAPINFOHEADER), 8, -8, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {0, 0, 255, 0}}};
+  void* bits = nullptr;
+  HBITMAP oneBit = ::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bits, nullptr);
+  std::memset(bits, 0xFF, 8 * 4);  // every pixel the second colour, red in the table
+  FillModel own;
+  own.SetOwnBitmap(oneBit);
+
+  target.canvas.Fill(0x0000FF);
+  context.SetFill(own);
+  EXPECT_FALSE(isSection(context.m_fillBitmap));
+  RectRegion region(0, 0, 10, 10);
+  context.PaintFill(&region);
+  EXPECT_EQ(target.canvas.At(5, 5), 0xFFFFFFu);
+
+  target.dc().m_bPrinting = TRUE;
+  context.SetFill(FillModel(FillModel::kindPattern, static_cast<DWORD>(red)));
+  EXPECT_TRUE(isSection(context.m_fillBitmap));
+  context.SetPen(PatternPen(red, 2));
+  EXPECT_TRUE(isSection(context.m_penBitmap));
+  context.SetFill(own);
+  EXPECT_TRUE(isSection(context.m_fillBitmap));
+}
+
+TEST_F(DrawContextTest, AGradientIndexBeyondThePackedItemsIsAnInvalidArgument) {
+  RectRegion region(0, 0, 10, 10);
+  bool thrown = false;
+  try {
+    context.FillRgnPattern(&region, nullptr, 99, 255);
+  } catch (CInvalidArgException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
 }
 
 // ---- joints ---------------------------------------------------------------------------------
