@@ -96,12 +96,11 @@ bool GetPixels32(HBITMAP bitmap, LONG& width, LONG& height, std::vector<DWORD>& 
   height = h;
   return true;
 }
-}  // namespace
-
-HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
-  DIBSECTION ds;
-  if (!GetSection(bitmap, ds) || !ds.dsBm.bmBits) return nullptr;
-  SectionInfo info{};
+// The section's header with its masks or colour table; a one-bit table's second colour white
+// when asked.
+bool GetSectionInfo(HBITMAP bitmap, DIBSECTION& ds, SectionInfo& info, bool secondColourWhite) {
+  if (!GetSection(bitmap, ds)) return false;
+  info = SectionInfo{};
   info.header = ds.dsBmih;
   info.header.biSize = kHeaderBytes;
   if (info.header.biCompression == BI_BITFIELDS) {
@@ -111,8 +110,44 @@ HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
     if (entries) {
       info.header.biClrUsed = entries;
       ReadColorTable(bitmap, entries, info.colors);
+      if (secondColourWhite && info.header.biBitCount == 1 && entries > 1) info.colors[1] = RGBQUAD{255, 255, 255, 0};
     }
   }
+  return true;
+}
+}  // namespace
+
+HBITMAP CreateScreenBitmapOfSection(HBITMAP section) {
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetSectionInfo(section, ds, info, true) || !ds.dsBm.bmBits) return nullptr;
+  CScreenDC screen;
+  return ::CreateDIBitmap(screen, &info.header, CBM_INIT, ds.dsBm.bmBits, info.Get(), DIB_RGB_COLORS);
+}
+
+HBITMAP CreateSectionLike(HBITMAP bitmap, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetSectionInfo(bitmap, ds, info, true)) {
+    info = SectionInfo{};
+    info.header.biSize = kHeaderBytes;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 32;
+    info.header.biCompression = BI_RGB;
+  }
+  info.header.biWidth = width;
+  info.header.biHeight = info.header.biHeight < 0 ? -height : height;
+  info.header.biSizeImage = 0;
+  void* bits = nullptr;
+  CScreenDC screen;
+  return ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetSectionInfo(bitmap, ds, info, false) || !ds.dsBm.bmBits) return nullptr;
   void* bits = nullptr;
   CScreenDC screen;
   HBITMAP copy = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);

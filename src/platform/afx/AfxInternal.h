@@ -16,6 +16,15 @@ MenuMap& Menus();
 // the outer one aside.
 CWnd*& CreatingWnd();
 
+// A frame's rectangle as CreateEx's coordinates: rectDefault leaves the place to the window
+// system.
+struct FramePlacement {
+  int x, y, width, height;
+};
+FramePlacement PlacementOf(const RECT& rect);
+// A frame's title: the first line of its resource string.
+CString FrameTitle(UINT idResource);
+
 }  // namespace afx
 
 // The application's part (its message filter, idle work, end of the main window).

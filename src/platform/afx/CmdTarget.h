@@ -6,16 +6,11 @@
 // are routed from target to target (view, document, frames, application) until one maps it.
 // Update handlers (ON_UPDATE_COMMAND_UI) set a command's state through a CCmdUI.
 
+#include "platform/afx/Forward.h"
 #include "platform/base/Object.h"
 #include "platform/base/Rect.h"
+#include "platform/gdi/Forward.h"
 #include "platform/win/Messages.h"
-
-class CCmdTarget;
-class CCmdUI;
-class CWnd;
-class CDC;
-class CMenu;
-class CScrollBar;
 
 #define afx_msg
 

@@ -3,9 +3,8 @@
 // floating in a small frame of its own. Each idle pass lets it update its items' states
 // through the frame's command routing.
 
+#include "platform/afx/Forward.h"
 #include "platform/afx/Wnd.h"
-
-class CFrameWnd;
 
 // Bar styles (the bar's own bits, kept apart from the window style).
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;

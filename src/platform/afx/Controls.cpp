@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/afx/HandleMap.h"
+#include "platform/base/Resource.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 

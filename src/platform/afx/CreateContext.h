@@ -2,12 +2,8 @@
 // What a frame needs to create its view: the view's class, the document it shows and the
 // template they come from.
 
+#include "platform/afx/Forward.h"
 #include "platform/base/Object.h"
-
-class CDocument;
-class CDocTemplate;
-class CView;
-class CFrameWnd;
 
 struct CCreateContext {
   CRuntimeClass* m_pNewViewClass = nullptr;

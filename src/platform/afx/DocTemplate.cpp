@@ -184,12 +184,20 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) {
   return doc;
 }
 
-void CMultiDocTemplate::SetDefaultTitle(CDocument* doc) {
+namespace {
+// The template's name for new documents, or the string table's "Untitled".
+CString NewDocumentName(const CDocTemplate& docTemplate) {
   CString name;
-  if (!GetDocString(name, fileNewName) || name.IsEmpty()) {
+  if (!docTemplate.GetDocString(name, CDocTemplate::fileNewName) || name.IsEmpty()) {
     const char* untitled = AfxFindString(AFX_IDS_UNTITLED);
     name = untitled ? untitled : "Untitled";
   }
+  return name;
+}
+}  // namespace
+
+void CMultiDocTemplate::SetDefaultTitle(CDocument* doc) {
+  CString name = NewDocumentName(*this);
   CString title;
   title.Format("%s%u", name.GetString(), m_nUntitledCount + 1);
   doc->SetTitle(title);
@@ -284,10 +292,5 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) 
 }
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* doc) {
-  CString name;
-  if (!GetDocString(name, fileNewName) || name.IsEmpty()) {
-    const char* untitled = AfxFindString(AFX_IDS_UNTITLED);
-    name = untitled ? untitled : "Untitled";
-  }
-  doc->SetTitle(name);
+  doc->SetTitle(NewDocumentName(*this));
 }

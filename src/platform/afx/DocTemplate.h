@@ -3,11 +3,9 @@
 // document strings of a string resource, and the documents open through the template.
 
 #include "platform/afx/CmdTarget.h"
+#include "platform/afx/Forward.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
-
-class CDocument;
-class CFrameWnd;
 
 class CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)

@@ -3,17 +3,12 @@
 // flag and views. UpdateAllViews is the only way a document tells its views of a change.
 
 #include "platform/afx/CmdTarget.h"
+#include "platform/afx/Forward.h"
 #include "platform/base/Collections.h"
+#include "platform/base/Forward.h"
 #include "platform/base/String.h"
 #include "platform/files/File.h"
-
-class CArchive;
-class CDocTemplate;
-class CException;
-class CFile;
-class CFileException;
-class CFrameWnd;
-class CView;
+#include "platform/files/Forward.h"
 
 class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)

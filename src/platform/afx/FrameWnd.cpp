@@ -3,6 +3,7 @@
 
 #include "platform/afx/FrameWnd.h"
 
+#include "platform/afx/AfxInternal.h"
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
@@ -76,21 +77,33 @@ BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const RECT
                        DWORD exStyle, CCreateContext* context) {
   HMENU menu = menuName ? ::LoadMenu(AfxGetInstanceHandle(), menuName) : nullptr;
   m_strTitle = title ? title : "";
-  bool byDefault = CRect(rect) == rectDefault;
-  int x = byDefault ? CW_USEDEFAULT : rect.left, y = byDefault ? CW_USEDEFAULT : rect.top;
-  int w = byDefault ? CW_USEDEFAULT : rect.right - rect.left, h = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
-  if (!CreateEx(exStyle, className, title, style, x, y, w, h, parent ? parent->m_hWnd : nullptr, menu, context)) {
+  const afx::FramePlacement at = afx::PlacementOf(rect);
+  if (!CreateEx(exStyle, className, title, style, at.x, at.y, at.width, at.height, parent ? parent->m_hWnd : nullptr,
+                menu, context)) {
     if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   return TRUE;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
-  m_nIDHelp = idResource;
+namespace afx {
+
+FramePlacement PlacementOf(const RECT& rect) {
+  if (CRect(rect) == CFrameWnd::rectDefault) return FramePlacement{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+  return FramePlacement{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+CString FrameTitle(UINT idResource) {
   CString strings = AfxFindString(idResource) ? AfxFindString(idResource) : "";
   int newline = strings.Find('\n');
-  CString title = newline < 0 ? strings : strings.Left(newline);
+  return newline < 0 ? strings : strings.Left(newline);
+}
+
+}  // namespace afx
+
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  m_nIDHelp = idResource;
+  CString title = afx::FrameTitle(idResource);
   HMENU menu = ::LoadMenu(AfxGetInstanceHandle(), MAKEINTRESOURCE(idResource));
   m_strTitle = title;
   if (!CreateEx(0, nullptr, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

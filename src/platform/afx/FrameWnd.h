@@ -5,12 +5,9 @@
 
 #include "platform/afx/AfxIds.h"
 #include "platform/afx/CreateContext.h"
+#include "platform/afx/Forward.h"
 #include "platform/afx/Wnd.h"
 #include "platform/base/Collections.h"
-
-class CControlBar;
-class CDocument;
-class CView;
 
 // Frame styles in the low style bits.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;

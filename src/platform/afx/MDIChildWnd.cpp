@@ -2,6 +2,7 @@
 
 #include "platform/afx/MDIChildWnd.h"
 
+#include "platform/afx/AfxInternal.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/MDIFrameWnd.h"
@@ -34,19 +35,17 @@ BOOL CMDIChildWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const R
   BOOL maximized = FALSE;
   frame->MDIGetActive(&maximized);
   if (maximized) style |= WS_MAXIMIZE;  // a new child joins the maximised state
-  bool byDefault = CRect(rect) == rectDefault;
-  int x = byDefault ? CW_USEDEFAULT : rect.left, y = byDefault ? CW_USEDEFAULT : rect.top;
-  int w = byDefault ? CW_USEDEFAULT : rect.right - rect.left, h = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
-  if (!CreateEx(0, className, title, style | WS_CHILD, x, y, w, h, frame->m_hWndMDIClient, nullptr, context)) return FALSE;
+  const afx::FramePlacement at = afx::PlacementOf(rect);
+  if (!CreateEx(0, className, title, style | WS_CHILD, at.x, at.y, at.width, at.height, frame->m_hWndMDIClient, nullptr,
+                context))
+    return FALSE;
   if (GetStyle() & WS_VISIBLE) MDIActivate();
   return TRUE;
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
   m_nIDHelp = idResource;
-  CString strings = AfxFindString(idResource) ? AfxFindString(idResource) : "";
-  int newline = strings.Find('\n');
-  CString title = newline < 0 ? strings : strings.Left(newline);
+  CString title = afx::FrameTitle(idResource);
   if (context && context->m_pNewDocTemplate)
     if (auto* multi = DYNAMIC_DOWNCAST(CMultiDocTemplate, context->m_pNewDocTemplate)) {
       m_hMenuShared = multi->m_hMenuShared;

@@ -1,9 +1,8 @@
 #pragma once
 // CMDIChildWnd: a child frame inside the MDI client of the main frame.
 
+#include "platform/afx/Forward.h"
 #include "platform/afx/FrameWnd.h"
-
-class CMDIFrameWnd;
 
 class CMDIChildWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIChildWnd)

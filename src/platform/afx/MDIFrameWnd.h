@@ -3,9 +3,8 @@
 // the child frames; commands go to the active child frame (its view, document and frame)
 // before the main frame and the application.
 
+#include "platform/afx/Forward.h"
 #include "platform/afx/FrameWnd.h"
-
-class CMDIChildWnd;
 
 class CMDIFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMDIFrameWnd)

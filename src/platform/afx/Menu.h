@@ -1,10 +1,9 @@
 #pragma once
 // CMenu: the class library's menu object over an HMENU.
 
+#include "platform/afx/Forward.h"
 #include "platform/base/String.h"
 #include "platform/win/Menu.h"
-
-class CWnd;
 
 class CMenu {
  public:

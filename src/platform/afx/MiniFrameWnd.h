@@ -2,6 +2,7 @@
 // Small frames: CMiniFrameWnd (a tool window with a small caption, owned by a frame) and
 // CMiniDockFrameWnd, the frame a floating control bar lives in.
 
+#include "platform/afx/Forward.h"
 #include "platform/afx/FrameWnd.h"
 
 constexpr DWORD MFS_SYNCACTIVE = 0x0100;
@@ -19,8 +20,6 @@ class CMiniFrameWnd : public CFrameWnd {
                 CWnd* parent = nullptr, UINT id = 0);
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 };
-
-class CControlBar;
 
 class CMiniDockFrameWnd : public CMiniFrameWnd {
   DECLARE_DYNCREATE(CMiniDockFrameWnd)

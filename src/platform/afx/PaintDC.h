@@ -3,10 +3,9 @@
 // region being painted; CClientDC on the client area and CWindowDC on the whole window, both
 // drawing straight into the window's backing image (XOR feedback outside painting works).
 
+#include "platform/afx/Forward.h"
 #include "platform/gdi/DC.h"
 #include "platform/win/Paint.h"
-
-class CWnd;
 
 class CPaintDC : public CDC {
  public:

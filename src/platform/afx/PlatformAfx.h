@@ -4,16 +4,11 @@
 
 #include <vector>
 
+#include "platform/afx/Forward.h"
+#include "platform/base/Forward.h"
 #include "platform/base/WinTypes.h"
 
-class CDocument;
-class CView;
-class CObject;
-
 // Every UpdateAllViews call: the document, the view that sent it, the hint and its object.
-class CDocument;
-class CView;
-class CObject;
 struct PlatformHintRecord {
   CDocument* document;
   CView* sender;

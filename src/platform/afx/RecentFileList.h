@@ -4,9 +4,8 @@
 
 #include <vector>
 
+#include "platform/afx/Forward.h"
 #include "platform/base/String.h"
-
-class CCmdUI;
 
 class CRecentFileList {
  public:

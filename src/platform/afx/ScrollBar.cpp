@@ -2,7 +2,6 @@
 
 #include "platform/afx/ScrollBar.h"
 
-
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 CScrollBar* AfxScrollBarFromHandle(HWND hwnd) {

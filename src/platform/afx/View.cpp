@@ -211,34 +211,23 @@ BOOL CScrollView::OnMouseWheel(UINT, short delta, CPoint) {
 
 BOOL CScrollView::OnScroll(UINT scrollCode, UINT pos, BOOL doScroll) {
   CPoint now = GetDeviceScrollPosition();
-  int x = now.x, y = now.y;
-  SCROLLINFO info{};
-  switch (LOBYTE(scrollCode)) {
-    case SB_TOP: x = 0; break;
-    case SB_BOTTOM: x = INT32_MAX; break;
-    case SB_LINEUP: x -= m_lineDev.cx; break;
-    case SB_LINEDOWN: x += m_lineDev.cx; break;
-    case SB_PAGEUP: x -= m_pageDev.cx; break;
-    case SB_PAGEDOWN: x += m_pageDev.cx; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      x = GetScrollInfo(SB_HORZ, &info, SIF_TRACKPOS) ? info.nTrackPos : static_cast<int>(pos);
-      break;
-    default: break;
-  }
-  switch (HIBYTE(scrollCode)) {
-    case SB_TOP: y = 0; break;
-    case SB_BOTTOM: y = INT32_MAX; break;
-    case SB_LINEUP: y -= m_lineDev.cy; break;
-    case SB_LINEDOWN: y += m_lineDev.cy; break;
-    case SB_PAGEUP: y -= m_pageDev.cy; break;
-    case SB_PAGEDOWN: y += m_pageDev.cy; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      y = GetScrollInfo(SB_VERT, &info, SIF_TRACKPOS) ? info.nTrackPos : static_cast<int>(pos);
-      break;
-    default: break;
-  }
+  // The position one bar's code asks for: the low byte is the horizontal bar's, the high the vertical's.
+  auto target = [&](BYTE code, int bar, int at, int line, int page) {
+    SCROLLINFO info{};
+    switch (code) {
+      case SB_TOP: return 0;
+      case SB_BOTTOM: return INT32_MAX;
+      case SB_LINEUP: return at - line;
+      case SB_LINEDOWN: return at + line;
+      case SB_PAGEUP: return at - page;
+      case SB_PAGEDOWN: return at + page;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: return GetScrollInfo(bar, &info, SIF_TRACKPOS) ? info.nTrackPos : static_cast<int>(pos);
+      default: return at;
+    }
+  };
+  int x = target(LOBYTE(scrollCode), SB_HORZ, now.x, m_lineDev.cx, m_pageDev.cx);
+  int y = target(HIBYTE(scrollCode), SB_VERT, now.y, m_lineDev.cy, m_pageDev.cy);
   return OnScrollBy(CSize(x - now.x, y - now.y), doScroll);
 }
 

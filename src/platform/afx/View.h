@@ -3,11 +3,8 @@
 // of changes through OnUpdate, and is routed commands before its document.
 
 #include "platform/afx/CreateContext.h"
+#include "platform/afx/Forward.h"
 #include "platform/afx/Wnd.h"
-
-class CDocument;
-class CFrameWnd;
-struct CPrintInfo;
 
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)

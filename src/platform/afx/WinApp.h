@@ -6,13 +6,10 @@
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/CommandLineInfo.h"
+#include "platform/afx/Forward.h"
 #include "platform/afx/RecentFileList.h"
 #include "platform/base/Collections.h"
 #include "platform/base/String.h"
-
-class CDocTemplate;
-class CDocument;
-class CWnd;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)

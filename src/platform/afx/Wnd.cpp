@@ -277,19 +277,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU idOrMenu, LPVOID param) {
-  CREATESTRUCT cs{};
-  cs.lpCreateParams = param;
-  cs.hInstance = AfxGetInstanceHandle();
-  cs.hMenu = idOrMenu;
-  cs.hwndParent = parent;
-  cs.cx = width;
-  cs.cy = height;
-  cs.x = x;
-  cs.y = y;
-  cs.style = static_cast<LONG>(style);
-  cs.lpszName = windowName;
-  cs.lpszClass = className;
-  cs.dwExStyle = exStyle;
+  CREATESTRUCT cs = MakeCreateStruct(exStyle, className, windowName, style, x, y, width, height, parent, idOrMenu,
+                                     AfxGetInstanceHandle(), param);
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;
@@ -522,22 +511,24 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE)); }
 DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
 
-BOOL CWnd::ModifyStyle(HWND hwnd, DWORD remove, DWORD add, UINT flags) {
-  DWORD style = static_cast<DWORD>(::GetWindowLong(hwnd, GWL_STYLE));
+namespace {
+// GWL_STYLE or GWL_EXSTYLE; `flags` are SetWindowPos flags for a change that needs them.
+BOOL ModifyStyleBits(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags) {
+  DWORD style = static_cast<DWORD>(::GetWindowLong(hwnd, index));
   DWORD changed = (style & ~remove) | add;
   if (changed == style) return FALSE;
-  ::SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(changed));
+  ::SetWindowLong(hwnd, index, static_cast<LONG>(changed));
   if (flags) ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
   return TRUE;
 }
+}  // namespace
+
+BOOL CWnd::ModifyStyle(HWND hwnd, DWORD remove, DWORD add, UINT flags) {
+  return ModifyStyleBits(hwnd, GWL_STYLE, remove, add, flags);
+}
 
 BOOL CWnd::ModifyStyleEx(HWND hwnd, DWORD remove, DWORD add, UINT flags) {
-  DWORD style = static_cast<DWORD>(::GetWindowLong(hwnd, GWL_EXSTYLE));
-  DWORD changed = (style & ~remove) | add;
-  if (changed == style) return FALSE;
-  ::SetWindowLong(hwnd, GWL_EXSTYLE, static_cast<LONG>(changed));
-  if (flags) ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
-  return TRUE;
+  return ModifyStyleBits(hwnd, GWL_EXSTYLE, remove, add, flags);
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return ModifyStyle(m_hWnd, remove, add, flags); }

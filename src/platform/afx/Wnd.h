@@ -4,16 +4,11 @@
 // message map and passes what no entry handles to the window class's procedure.
 
 #include "platform/afx/CmdTarget.h"
-#include "platform/base/Resource.h"
+#include "platform/afx/Forward.h"
 #include "platform/base/String.h"
+#include "platform/gdi/Forward.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Window.h"
-
-class CDataExchange;
-class CFrameWnd;
-class CFont;
-class CRgn;
-struct CCreateContext;
 
 // Registers (once) and names a window class with these attributes.
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,

@@ -59,8 +59,8 @@ QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); 
 // Paints the spectrum, the luminosity bar, the sample and the grids in their statics.
 void PaintArea(HWND control, ColorState* s) {
   Window* w = Find(control);
-  if (!w || w->image.isNull()) return;
-  QImage& image = w->image;
+  if (!w || w->image->isNull()) return;
+  QImage& image = *w->image;
   int width = image.width(), height = image.height();
   QPainter p(&image);
   switch (GetDlgCtrlID(control)) {

@@ -48,7 +48,7 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 void Control::Render(UINT message, int background, int text) {
   Window* w = Find(hwnd);
-  if (!w || !m_widget || w->image.isNull()) return;
+  if (!w || !m_widget || w->image->isNull()) return;
   HWND parent = message ? ::GetParent(hwnd) : nullptr;
   HDC dc = CreateWindowDC(w, nullptr, POINT{0, 0});
   int bgIndex = background >= 0 ? background : DefaultBackgroundIndex(message);
@@ -85,10 +85,10 @@ void Control::Render(UINT message, int background, int text) {
   if (m_widget->size() != QSize(w->client.Width(), w->client.Height()) && w->client.Width() > 0)
     m_widget->resize(w->client.Width(), w->client.Height());
   {
-    QPainter p(&w->image);
+    QPainter p(&*w->image);
     p.fillRect(QRect(0, 0, w->client.Width(), w->client.Height()), ToQColor(m_background));
   }
-  m_widget->render(&w->image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  m_widget->render(&*w->image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   MarkPresenterDirty(w);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/Cursor.h"
 
+
 #include "platform/base/Resource.h"
 #include "platform/win/PlatformUi.h"
 #include "platform/win/UiState.h"

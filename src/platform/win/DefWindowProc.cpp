@@ -1,5 +1,6 @@
 // The default handling of every message a window procedure passes on.
 
+
 #include <algorithm>
 #include <cstring>
 

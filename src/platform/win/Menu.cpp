@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QString>
 
 #include <algorithm>
 #include <cstring>

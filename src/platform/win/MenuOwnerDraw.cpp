@@ -2,6 +2,7 @@
 
 #include "platform/win/MenuOwnerDraw.h"
 
+#include <QIcon>
 #include <QPixmap>
 
 #include "platform/gdi/Gdi.h"

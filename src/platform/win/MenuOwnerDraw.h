@@ -1,9 +1,9 @@
 #pragma once
 // Internal: owner-drawn menu items.
 
-#include <QIcon>
-
 #include "platform/win/Menu.h"
+
+class QIcon;
 
 namespace ui {
 // The menu whose items the owner is measuring (WM_MEASUREITEM carries no menu handle).

@@ -1,6 +1,8 @@
 // The thread's queue: posted messages, input, synthesised WM_PAINT and WM_TIMER, the clock,
 // key state and the way a loop waits with and without a screen.
 
+
+#include <QRegion>
 #include <algorithm>
 #include <chrono>
 #include <cctype>
@@ -187,7 +189,7 @@ HWND FindPaintWindow(const std::vector<HWND>& list, HWND filter) {
   for (HWND h : list) {
     Window* w = Find(h);
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
-    if ((!w->update.isEmpty() || w->internalPaint) && ForWindow(h, filter) && w->paintNesting == 0) return h;
+    if ((!w->update->isEmpty() || w->internalPaint) && ForWindow(h, filter) && w->paintNesting == 0) return h;
     if (HWND c = FindPaintWindow(w->children, filter)) return c;
   }
   return nullptr;

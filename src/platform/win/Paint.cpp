@@ -2,6 +2,8 @@
 
 #include "platform/win/Paint.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <vector>
 
@@ -29,7 +31,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   Window* w = Find(hwnd);
   if (!w || !ps) return nullptr;
   *ps = PAINTSTRUCT{};
-  QRegion region = w->update & QRegion(0, 0, w->client.Width(), w->client.Height());
+  QRegion region = *w->update & QRegion(0, 0, w->client.Width(), w->client.Height());
   bool erase = w->erase;
   w->update = QRegion();
   w->erase = false;

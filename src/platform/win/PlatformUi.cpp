@@ -2,6 +2,9 @@
 
 #include "platform/win/PlatformUi.h"
 
+#include <QImage>
+#include <QRegion>
+
 #include <algorithm>
 
 #include "platform/win/Input.h"
@@ -112,13 +115,30 @@ void PlatformAdvanceClock(DWORD milliseconds) {
   NoteWork();
 }
 
-void PlatformPostMouse(UINT message, POINT pt, ULONGLONG time) {
-  State& s = S();
+namespace {
+
+InputEvent MouseEvent(UINT message, POINT pt, ULONGLONG time) {
   InputEvent e;
   e.kind = InputEvent::Mouse;
   e.message = message;
   e.pt = pt;
   e.time = EventTime(time);
+  return e;
+}
+
+// The cursor goes to the event's point; the event leaves the keys and buttons as they are now.
+void PostMouseEvent(InputEvent e) {
+  State& s = S();
+  s.pendingCursor = e.pt;
+  e.keys = s.pendingKeys;
+  PostInput(std::move(e));
+}
+
+}  // namespace
+
+void PlatformPostMouse(UINT message, POINT pt, ULONGLONG time) {
+  State& s = S();
+  InputEvent e = MouseEvent(message, pt, time);
   switch (message) {
     case WM_LBUTTONDOWN: SetKey(s.pendingKeys, VK_LBUTTON, true); break;
     case WM_LBUTTONUP: SetKey(s.pendingKeys, VK_LBUTTON, false); break;
@@ -128,22 +148,13 @@ void PlatformPostMouse(UINT message, POINT pt, ULONGLONG time) {
     case WM_MBUTTONUP: SetKey(s.pendingKeys, VK_MBUTTON, false); break;
     default: break;
   }
-  s.pendingCursor = pt;
-  e.keys = s.pendingKeys;
-  PostInput(std::move(e));
+  PostMouseEvent(std::move(e));
 }
 
 void PlatformPostWheel(POINT pt, int delta, ULONGLONG time) {
-  State& s = S();
-  InputEvent e;
-  e.kind = InputEvent::Mouse;
-  e.message = WM_MOUSEWHEEL;
-  e.pt = pt;
+  InputEvent e = MouseEvent(WM_MOUSEWHEEL, pt, time);
   e.wParam = static_cast<WPARAM>(static_cast<WORD>(static_cast<short>(delta)));
-  e.time = EventTime(time);
-  s.pendingCursor = pt;
-  e.keys = s.pendingKeys;
-  PostInput(std::move(e));
+  PostMouseEvent(std::move(e));
 }
 
 void PlatformPostKey(UINT vk, bool down, std::u16string text, ULONGLONG time) {
@@ -248,12 +259,12 @@ void PlatformRunFor(DWORD milliseconds) {
 
 const QImage* PlatformWindowImage(HWND hwnd) {
   Window* w = Find(hwnd);
-  return w ? &w->image : nullptr;
+  return w ? &*w->image : nullptr;
 }
 
 QRegion PlatformUpdateRegion(HWND hwnd) {
   Window* w = Find(hwnd);
-  return w ? w->update : QRegion();
+  return w ? *w->update : QRegion();
 }
 
 bool PlatformEraseDue(HWND hwnd) {

@@ -6,9 +6,6 @@
 // virtual and modal questions go to responders. The program turns the screen on: Qt widgets
 // present the top-level windows, their Qt events become queued input and the clock is real.
 
-#include <QImage>
-#include <QRegion>
-
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +13,9 @@
 
 #include "platform/base/String.h"
 #include "platform/win/Window.h"
+
+class QImage;
+class QRegion;
 
 void PlatformUseScreen(bool screen);
 bool PlatformHasScreen();

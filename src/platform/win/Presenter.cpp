@@ -7,9 +7,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -88,7 +90,7 @@ void DrawWindowTree(QPainter& p, Window* w, QPoint at, const QRect& clip) {
   p.setClipRect(visible);
   DrawNonClient(p, w, at);
   QPoint clientAt = at + QPoint(w->client.left, w->client.top);
-  if (!w->image.isNull()) p.drawImage(clientAt, w->image);
+  if (!w->image->isNull()) p.drawImage(clientAt, w->image);
   QRect clientClip = visible & QRect(clientAt, QSize(w->client.Width(), w->client.Height()));
   p.restore();
   // Transparent children (group boxes) lie under their siblings whatever their z-order.

@@ -1,9 +1,11 @@
 #pragma once
 // Internal: scroll-bar geometry, drawing and tracking.
 
-#include <QPainter>
-
 #include "platform/win/UiState.h"
+
+class QPainter;
+class QPoint;
+class QRect;
 
 namespace ui {
 struct ScrollBarGeometry {

@@ -224,8 +224,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (Window* w = Find(hwnd); w && !w->image.isNull()) {
-        QPainter p(&w->image);
+      if (Window* w = Find(hwnd); w && !w->image->isNull()) {
+        QPainter p(&*w->image);
         DrawScrollBar(p, QRect(0, 0, w->client.Width(), w->client.Height()), (w->style & SBS_VERT) != 0, w->ctl,
                       IsEnabledChain(w));
       }

@@ -2,6 +2,8 @@
 
 #include "platform/win/TextInput.h"
 
+#include <QString>
+
 #include "platform/base/CodePage.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Messages.h"

@@ -1,11 +1,11 @@
 #pragma once
 // Internal: characters of keys and text between the program code page and Qt.
 
-#include <QString>
-
 #include <string>
 
 #include "platform/win/UiState.h"
+
+class QString;
 
 namespace ui {
 // The program code page's bytes of UTF-16 text; characters it lacks become '?'.

@@ -1,9 +1,6 @@
 #pragma once
 // Internal to the user-interface layer: the window table, the queue, timers and input state.
 
-#include <QImage>
-#include <QRegion>
-
 #include <array>
 #include <deque>
 #include <functional>
@@ -13,10 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Opaque.h"
 #include "platform/base/String.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
+
+class QImage;
+class QRegion;
 
 namespace ui {
 
@@ -66,8 +67,8 @@ struct Window {
   CString text;
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
-  QImage image;               // the client area
-  QRegion update;             // invalid part of the client area
+  Opaque<QImage, 24> image;   // the client area
+  Opaque<QRegion, 8> update;  // invalid part of the client area
   bool erase = false;         // WM_ERASEBKGND due at the next BeginPaint
   bool internalPaint = false;
   bool redraw = true;         // WM_SETREDRAW

@@ -38,6 +38,13 @@ constexpr int GCL_STYLE = -26;
 
 HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+// What WM_NCCREATE and WM_CREATE carry for CreateWindowEx's arguments.
+inline CREATESTRUCT MakeCreateStruct(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y,
+                                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                                     LPVOID param) {
+  return CREATESTRUCT{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style), windowName,
+                      className, exStyle};
+}
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,8 @@
 
 #include "platform/win/WindowDC.h"
 
+#include <QRegion>
+
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
 
@@ -9,7 +11,7 @@ namespace ui {
 
 HDC CreateWindowDC(Window* w, const QRegion* clip, POINT origin) {
   if (!w) return nullptr;
-  HDC dc = PlatformCreateImageDC(&w->image);
+  HDC dc = PlatformCreateImageDC(&*w->image);
   if (!dc) return nullptr;
   if (origin.x || origin.y) {
     // Device coordinates start at the window's corner: shift them onto the client image.

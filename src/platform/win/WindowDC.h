@@ -1,9 +1,9 @@
 #pragma once
 // Internal: device contexts on windows' backing images.
 
-#include <QRegion>
-
 #include "platform/win/UiState.h"
+
+class QRegion;
 
 namespace ui {
 // A context on the window's client image; `clip` limits where it draws (device pixels), and

@@ -2,7 +2,9 @@
 // scrolling, focus, activation and capture.
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -156,16 +158,16 @@ void NoteWork() {
 
 void ResizeImage(Window* w) {
   QSize size(std::max(0, w->client.Width()), std::max(0, w->client.Height()));
-  if (w->image.size() == size) return;
+  if (w->image->size() == size) return;
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
-  if (!w->image.isNull() && !image.isNull()) {
+  if (!w->image->isNull() && !image.isNull()) {
     QPainter p(&image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, w->image);
   }
   w->image = std::move(image);
-  w->update &= QRegion(0, 0, size.width(), size.height());
+  *w->update &= QRegion(0, 0, size.width(), size.height());
   MarkPresenterDirty(w);
 }
 
@@ -203,7 +205,7 @@ void Invalidate(Window* w, const QRegion& region, bool erase, bool children) {
   if (!w->redraw) return;
   QRegion part = region & QRegion(ToQRect(ClientBounds(w)));
   if (!part.isEmpty()) {
-    w->update |= part;
+    *w->update |= part;
     if (erase) w->erase = true;
     NoteWork();
   }
@@ -217,8 +219,8 @@ void Invalidate(Window* w, const QRegion& region, bool erase, bool children) {
 }
 
 void Validate(Window* w, const QRegion& region, bool children) {
-  w->update -= region;
-  if (w->update.isEmpty()) {
+  *w->update -= region;
+  if (w->update->isEmpty()) {
     w->erase = false;
     w->internalPaint = false;
   }
@@ -366,19 +368,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     s.topLevels.insert(s.topLevels.begin(), hwnd);
   if (WndHooks* hooks = Hooks()) hooks->WindowCreated(hwnd);
 
-  CREATESTRUCT cs{};
-  cs.lpCreateParams = param;
-  cs.hInstance = instance;
-  cs.hMenu = menuOrId;
-  cs.hwndParent = parent;
-  cs.x = x;
-  cs.y = y;
-  cs.cx = width;
-  cs.cy = height;
-  cs.style = static_cast<LONG>(style);
-  cs.lpszName = windowName;
-  cs.lpszClass = className;
-  cs.dwExStyle = exStyle;
+  CREATESTRUCT cs =
+      MakeCreateStruct(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId, instance, param);
 
   if (!(style & WS_CHILD) || (style & WS_THICKFRAME)) {
     MINMAXINFO mmi{};
@@ -1177,13 +1168,13 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
   Window* w = Find(hwnd);
   if (!w) return FALSE;
-  QRect b = w->update.boundingRect();
-  if (rect) *rect = w->update.isEmpty() ? CRect() : CRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
-  bool any = !w->update.isEmpty();
+  QRect b = w->update->boundingRect();
+  if (rect) *rect = w->update->isEmpty() ? CRect() : CRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+  bool any = !w->update->isEmpty();
   if (any && erase && w->erase) {
     // The background is erased now rather than at the next BeginPaint.
     w->erase = false;
-    HDC dc = CreateWindowDC(w, &w->update, POINT{0, 0});
+    HDC dc = CreateWindowDC(w, &*w->update, POINT{0, 0});
     SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseWindowDC(dc);
   }
@@ -1195,11 +1186,11 @@ namespace ui {
 void PaintNow(HWND hwnd, bool children) {
   Window* w = Find(hwnd);
   if (!w || !IsVisibleChain(w)) return;
-  if (!w->update.isEmpty() || w->internalPaint) {
+  if (!w->update->isEmpty() || w->internalPaint) {
     CallProc(w, WM_PAINT, 0, 0);
     if (!(w = Find(hwnd))) return;
     // A window procedure that does not paint must not loop here.
-    if (!w->update.isEmpty()) {
+    if (!w->update->isEmpty()) {
       w->update = QRegion();
       w->erase = false;
     }
@@ -1254,20 +1245,20 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, LPCRECT scrollRect, LPCRECT clipRe
   dst.OffsetRect(dx, dy);
   dst &= area;
   dst &= clip;
-  if (!w->image.isNull() && !dst.IsRectEmpty()) {
+  if (!w->image->isNull() && !dst.IsRectEmpty()) {
     CRect from = dst;
     from.OffsetRect(-dx, -dy);
-    QImage part = w->image.copy(ui::ToQRect(from));
-    QPainter p(&w->image);
+    QImage part = w->image->copy(ui::ToQRect(from));
+    QPainter p(&*w->image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(dst.left, dst.top, part);
   }
   MarkPresenterDirty(w);
   // What was invalid moves with the pixels.
-  QRegion inArea = w->update & ui::ToQRect(area);
+  QRegion inArea = *w->update & ui::ToQRect(area);
   if (!inArea.isEmpty()) {
-    w->update -= ui::ToQRect(area);
-    w->update |= inArea.translated(dx, dy) & ui::ToQRect(area);
+    *w->update -= ui::ToQRect(area);
+    *w->update |= inArea.translated(dx, dy) & ui::ToQRect(area);
   }
   QRegion exposed = QRegion(ui::ToQRect(area & clip)) - QRegion(ui::ToQRect(dst));
   QRect b = exposed.boundingRect();

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRegion>
+
 #include <cstring>
 #include <vector>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DcRecord.h"
+#include "platform/gdi/GdiPlatform.h"
 
 class DibCanvas {
  public:
