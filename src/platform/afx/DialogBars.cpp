@@ -43,6 +43,20 @@ HWND CreateChildDialog(CWnd* wnd, const DIALOG_RESOURCE& resource, CWnd* parent,
   return hwnd;
 }
 
+// What a bar's own map does not take goes on to its owner (the frame), as the commands of
+// its buttons and the notifications of its controls.
+BOOL CommandToOwner(CWnd* bar, WPARAM wParam, LPARAM lParam) {
+  CWnd* owner = bar->GetOwner();
+  return owner && owner != bar && owner->SendMessage(WM_COMMAND, wParam, lParam);
+}
+
+BOOL NotifyToOwner(CWnd* bar, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  CWnd* owner = bar->GetOwner();
+  if (!owner || owner == bar) return FALSE;
+  *result = owner->SendMessage(WM_NOTIFY, wParam, lParam);
+  return TRUE;
+}
+
 bool IsInput(const MSG* msg) {
   return (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) ||
          (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST);
@@ -98,17 +112,11 @@ BOOL CDialogBar::PreTranslateMessage(MSG* msg) {
 }
 
 BOOL CDialogBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (CControlBar::OnCommand(wParam, lParam)) return TRUE;
-  CWnd* owner = GetOwner();
-  return owner && owner != this && owner->SendMessage(WM_COMMAND, wParam, lParam);
+  return CControlBar::OnCommand(wParam, lParam) || CommandToOwner(this, wParam, lParam);
 }
 
 BOOL CDialogBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (CControlBar::OnNotify(wParam, lParam, result)) return TRUE;
-  CWnd* owner = GetOwner();
-  if (!owner || owner == this) return FALSE;
-  *result = owner->SendMessage(WM_NOTIFY, wParam, lParam);
-  return TRUE;
+  return CControlBar::OnNotify(wParam, lParam, result) || NotifyToOwner(this, wParam, lParam, result);
 }
 
 void CDialogBar::DoPaint(CDC*) {}
@@ -308,6 +316,14 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
     state.DoUpdate(target, disableIfNoHandler);
     if (!::IsWindow(m_hWnd)) return;
   }
+}
+
+BOOL CToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  return CControlBar::OnCommand(wParam, lParam) || CommandToOwner(this, wParam, lParam);
+}
+
+BOOL CToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  return CControlBar::OnNotify(wParam, lParam, result) || NotifyToOwner(this, wParam, lParam, result);
 }
 
 void CToolBar::OnPaint() { Default(); }

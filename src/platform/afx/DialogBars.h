@@ -75,6 +75,9 @@ class CToolBar : public CControlBar {
   CSize CalcFixedLayout(BOOL stretch, BOOL horz) override;
   CSize CalcDynamicLayout(int length, DWORD mode) override;
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+  // The buttons' commands and the tips' requests go on to the owner.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};

@@ -161,7 +161,7 @@ class Toolbar : public Control {
     }
     Redraw();
     HWND target = Owner();
-    if (target) SendMessage(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.idCommand), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+    if (target) SendMessage(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(b.idCommand), BN_CLICKED), 0);
   }
 
   void Paint() {
@@ -268,7 +268,8 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       // The tips' requests for a button's text go on to the owner.
       auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header && header->hwndFrom == t->tips && t->Owner()) return SendMessage(t->Owner(), WM_NOTIFY, wParam, lParam);
+      if (header && header->hwndFrom == t->tips && t->Owner() && t->Owner() != hwnd)
+        return SendMessage(t->Owner(), WM_NOTIFY, wParam, lParam);
       return 0;
     }
     case TB_BUTTONSTRUCTSIZE: return 0;
