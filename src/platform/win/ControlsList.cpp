@@ -68,6 +68,8 @@ class ListBox : public Control {
   HWND Owner() const { return combo ? combo : GetParent(hwnd); }
 
   void Build() {
+    // The scroll bar comes and goes with the items; the style says whether there is one.
+    scrolls = (Style() & WS_VSCROLL) != 0;
     if (!OwnerDraw()) SetWidget(new ListLook(this));
     itemHeight = LineHeight();
     if (Style() & LBS_OWNERDRAWFIXED) {
@@ -128,7 +130,7 @@ class ListBox : public Control {
   }
 
   void UpdateScroll() {
-    if (!(Style() & WS_VSCROLL)) return;
+    if (!scrolls) return;
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style() & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
@@ -371,6 +373,7 @@ class ListBox : public Control {
   bool focused = false;
   bool tracking = false;
   HWND combo = nullptr;  // the combo box a combo list belongs to
+  bool scrolls = false;
 };
 
 void ListLook::paintEvent(QPaintEvent*) {

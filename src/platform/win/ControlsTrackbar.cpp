@@ -24,6 +24,8 @@ class SliderLook : public QSlider {
   QStyleOptionSlider Option() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    if (tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
     if (focusLook) option.state |= QStyle::State_HasFocus;
     return option;
   }

@@ -338,6 +338,7 @@ const DIALOG_RESOURCE_ITEM kGallery[] = {
     {"Static", "", -1, kVisible | SS_ETCHEDHORZ, 0, 7, 82, 138, 1},
     {"ComboBox", "", 706, kVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, 7, 88, 80, 60},
     {"ListBox", "", 707, kVisible | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_TABSTOP, 0, 152, 7, 70, 60},
+    {"msctls_trackbar32", "", 708, kVisible | TBS_AUTOTICKS | WS_TABSTOP, 0, 7, 104, 100, 16},
     {"Button", "OK", IDOK, kVisible | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 116, 104, 50, 14},
     {"Button", "Cancel", IDCANCEL, kVisible | BS_PUSHBUTTON | WS_TABSTOP, 0, 172, 104, 50, 14},
 };
@@ -349,8 +350,9 @@ TEST_F(DialogManagerTest, AWholeDialogComposesWithItsControls) {
   ASSERT_TRUE(dialog);
   for (const char* s : {"Inch", "Foot", "Metre"}) SendDlgItemMessage(dialog, 706, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   SendDlgItemMessage(dialog, 706, CB_SETCURSEL, 1, 0);
-  for (const char* s : {"Walls", "Doors", "Windows", "Furniture", "Notes", "Dimensions", "Grid"})
+  for (const char* s : {"Walls", "Doors", "Windows", "Furniture", "Notes", "Dimensions", "Grid", "Text", "Hatch"})
     SendDlgItemMessage(dialog, 707, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendDlgItemMessage(dialog, 708, TBM_SETPOS, TRUE, 40);
   SendDlgItemMessage(dialog, 707, LB_SETCURSEL, 2, 0);
   CheckDlgButton(dialog, 702, BST_CHECKED);
   CheckDlgButton(dialog, 703, BST_INDETERMINATE);
@@ -368,7 +370,8 @@ TEST_F(DialogManagerTest, AWholeDialogComposesWithItsControls) {
   RECT frame{};
   GetWindowRect(dialog, &frame);
   int dx = origin.x - frame.left, dy = origin.y - frame.top;
-  EXPECT_EQ(shot.pixel(dx + edit.right - 4, dy + edit.bottom - 3) & 0xFFFFFF, 0xFFFFFFu);
+  // (left of the list's scroll bar, in the first row, past its text)
+  EXPECT_EQ(shot.pixel(dx + edit.right - 24, dy + edit.top + 4) & 0xFFFFFF, 0xFFFFFFu);
   // The check boxes and radio buttons show through the group box around them.
   CRect check(14, 36, 74, 46);
   MapDialogRect(dialog, &check);
@@ -381,6 +384,16 @@ TEST_F(DialogManagerTest, AWholeDialogComposesWithItsControls) {
   for (int x = edit.left; x < edit.left + 40 && !text; ++x)
     for (int y = edit.top; y < edit.bottom && !text; ++y) text = qGray(shot.pixel(dx + x, dy + y)) < 90;
   EXPECT_TRUE(text);
+  // More items than the list shows: its scroll bar is there.
+  EXPECT_TRUE(GetWindowLong(GetDlgItem(dialog, 707), GWL_STYLE) & WS_VSCROLL);
+  // The slider draws its channel and thumb.
+  HWND slider = GetDlgItem(dialog, 708);
+  RECT sr{};
+  GetClientRect(slider, &sr);
+  int drawn = 0;
+  for (int x = 0; x < sr.right; ++x)
+    for (int y = 0; y < sr.bottom; ++y) drawn += WindowPixel(slider, x, y) != GetSysColor(COLOR_3DFACE);
+  EXPECT_GT(drawn, sr.right);
   DestroyWindow(dialog);
 }
 
