@@ -533,3 +533,98 @@ TEST_F(ControlsTest, TheSizeBoxSizesItsWindowFromTheCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// An owner-drawn button that paints itself, darker while pressed.
+class SwatchButton : public CButton {
+ public:
+  std::vector<UINT> states;
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    states.push_back(dis->itemState);
+    HBRUSH brush = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? RGB(0, 0, 120) : RGB(0, 0, 240));
+    FillRect(dis->hDC, &dis->rcItem, brush);
+    DeleteObject(brush);
+  }
+};
+
+class ClickHost : public Host {
+ protected:
+  afx_msg void OnSwatch() { g_log.push_back("swatch"); }
+  afx_msg void OnPicture() { g_log.push_back("picture"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ClickHost, Host)
+  ON_BN_CLICKED(20, OnSwatch)
+  ON_STN_CLICKED(21, OnPicture)
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, OwnerDrawnAndPictureButtonsAndClickableStaticsDrawAndNotify) {
+  ClickHost host;
+  ASSERT_TRUE(host.Make());
+  SwatchButton swatch;
+  ASSERT_TRUE(swatch.Create("", WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 50, 40), &host, 20));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(WindowPixel(swatch, 20, 15), RGB(0, 0, 240));
+  GestureScript(swatch).Down(CPoint(20, 15));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(WindowPixel(swatch, 20, 15), RGB(0, 0, 120));
+  GestureScript(swatch).Up(CPoint(20, 15));
+  PlatformPumpUntilIdle();
+  ASSERT_FALSE(swatch.states.empty());
+  EXPECT_FALSE(swatch.states.back() & ODS_SELECTED);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"swatch"}));
+
+  // A picture button shows its bitmap; a static with SS_NOTIFY tells of clicks, one
+  // without lets the mouse through to its parent.
+  CBitmap picture;
+  picture.Attach(Strip(1, 16));
+  CButton pictureButton;
+  ASSERT_TRUE(pictureButton.Create("", WS_VISIBLE | BS_BITMAP, CRect(60, 10, 100, 40), &host, 22));
+  pictureButton.SetBitmap(static_cast<HBITMAP>(picture.GetSafeHandle()));
+  EXPECT_EQ(pictureButton.GetBitmap(), static_cast<HBITMAP>(picture.GetSafeHandle()));
+  CStatic image, label;
+  ASSERT_TRUE(image.Create("", WS_VISIBLE | SS_BITMAP | SS_NOTIFY, CRect(110, 10, 200, 80), &host, 21));
+  image.SetBitmap(static_cast<HBITMAP>(picture.GetSafeHandle()));
+  ASSERT_TRUE(label.Create("Label", WS_VISIBLE | SS_LEFT, CRect(110, 100, 200, 120), &host, 23));
+  PlatformPumpUntilIdle();
+  CRect imageRect;
+  image.GetWindowRect(&imageRect);
+  EXPECT_EQ(imageRect.Size(), CSize(16, 16));  // a bitmap static takes its bitmap's size
+  EXPECT_EQ(WindowPixel(image, 8, 8), RGB(0, 0, 200));
+  bool blue = false;
+  for (int x = 0; x < 40 && !blue; ++x)
+    for (int y = 0; y < 30 && !blue; ++y) blue = WindowPixel(pictureButton, x, y) == RGB(0, 0, 200);
+  EXPECT_TRUE(blue);
+  GestureScript(image).Click(CPoint(8, 8));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"swatch", "picture"}));
+  CPoint onLabel(150, 110);
+  host.ClientToScreen(&onLabel);
+  EXPECT_EQ(::WindowFromPoint(onLabel), host.m_hWnd);
+  host.DestroyWindow();
+}
+
+// A tree view of a frame: its window is the tree control.
+class LibraryTree : public CTreeView {};
+
+TEST_F(BarsTest, ATreeViewIsATreeControl) {
+  auto* view = new LibraryTree;  // a view lets itself go with its window
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(0, 0, 200, 200), frame,
+                           AFX_IDW_PANE_FIRST));
+  char name[32];
+  ::GetClassName(*view, name, sizeof name);
+  EXPECT_STREQ(name, "SysTreeView32");
+  CTreeCtrl& tree = view->GetTreeCtrl();
+  HTREEITEM root = tree.InsertItem("Library");
+  tree.InsertItem("Doors", root);
+  EXPECT_EQ(tree.GetCount(), 2u);
+  EXPECT_EQ(tree.GetItemText(tree.GetChildItem(root)), "Doors");
+  PlatformPumpUntilIdle();
+  bool dark = false;
+  for (int x = 0; x < 100 && !dark; ++x)
+    for (int y = 0; y < 20 && !dark; ++y) dark = GetRValue(WindowPixel(*view, x, y)) < 100;
+  EXPECT_TRUE(dark);  // the tree painted its items
+}
+
+}  // namespace

@@ -255,3 +255,84 @@ TEST_F(DialogTest, ASubclassSeesEachCharacterFirstAndAReflectedNotificationRunsB
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT kPanelDialog = 9102;
+const DIALOG_RESOURCE_ITEM kPanelItems[] = {
+    {"Edit", "", 200, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 4, 4, 60, 12},
+    {"Edit", "", 201, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 4, 20, 60, 12},
+    {"Button", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 70, 4, 40, 14},
+};
+
+// A panel: a child dialog whose OK does nothing.
+class Panel : public CDialog {
+ public:
+  Panel() : CDialog(kPanelDialog) {}
+  int oks = 0;
+  void OnOK() override { ++oks; }
+};
+
+TEST_F(DialogTest, AModelessDialogIsAPopUpOrAChildAndItsUnitsAreItsFonts) {
+  for (bool child : {false, true}) {
+    SCOPED_TRACE(child ? "child" : "pop-up");
+    DWORD style = DS_SETFONT | WS_VISIBLE | (child ? WS_CHILD | DS_CONTROL : WS_POPUP | WS_CAPTION);
+    AfxRegisterDialog(LANG_ENGLISH_US, kPanelDialog,
+                      DIALOG_RESOURCE{style, 0, 0, 0, 120, 40, "Panel", "MS Shell Dlg", 8, kPanelItems, 3});
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    Panel panel;
+    ASSERT_TRUE(panel.Create(kPanelDialog, &owner));
+    EXPECT_TRUE(panel.IsWindowVisible());
+    EXPECT_EQ((panel.GetStyle() & WS_CHILD) != 0, child);
+    EXPECT_EQ(panel.GetParent() == &owner, true);
+    CRect units(0, 0, 112, 8);
+    panel.MapDialogRect(&units);
+    SIZE base = GetFontDialogBaseUnits(reinterpret_cast<HFONT>(panel.SendMessage(WM_GETFONT)));
+    EXPECT_EQ(units.Width(), MulDiv(112, base.cx, 4));
+    EXPECT_EQ(units.Height(), base.cy);
+    panel.GotoDlgCtrl(panel.GetDlgItem(201));
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(panel, 201));
+    // Keys reach the dialog manager through the dialog's PreTranslateMessage.
+    MSG enter{::GetDlgItem(panel, 201), WM_KEYDOWN, VK_RETURN, 0, 0, POINT{}};
+    EXPECT_TRUE(panel.PreTranslateMessage(&enter));
+    EXPECT_EQ(panel.oks, 1);
+    EXPECT_TRUE(::IsWindow(panel));
+    panel.DestroyWindow();
+    owner.DestroyWindow();
+  }
+}
+
+// A numeric field takes Enter before the dialog's default button does.
+class EnterField : public CEdit {
+ public:
+  int enters = 0;
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && enters++ == 0) return TRUE;
+    return CEdit::PreTranslateMessage(msg);
+  }
+};
+
+class EnterDialog : public NumberDialog {
+ public:
+  EnterField field;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kValue, field);
+    NumberDialog::DoDataExchange(dx);
+  }
+};
+
+TEST_F(DialogTest, AFieldsPreTranslateMessageSeesEnterBeforeTheDefaultButton) {
+  EnterDialog dialog;
+  DialogAnswers answers;
+  answers.RunOnInput(kNumberDialog);
+  bool open = false;
+  GestureScript(nullptr).Wait(20).Key(VK_RETURN);
+  Then([&] { open = ::IsWindowVisible(dialog.m_hWnd) != FALSE; });
+  GestureScript(nullptr).Wait(20).Key(VK_RETURN);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(dialog.field.enters, 2);
+}
+
+}  // namespace
