@@ -1,6 +1,8 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/base/Resource.h"
+#include "resources/DimensionsIds.h"
+#include "resources/PlatformIds.h"
 
 namespace {
 
