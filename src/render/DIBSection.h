@@ -1,15 +1,12 @@
 #pragma once
-// Device-independent section bitmaps as fills and pens of kind 3 and bitmap shapes own them:
-// duplication, the archive form, and the pixel hash and comparison that match fill patterns
-// between documents.
+// Device-independent section bitmaps as fills and pens of kind 3 and bitmap shapes own them
+// (SectionBitmap, DuplicateDIBSection): the archive form, and the pixel hash and comparison
+// that match fill patterns between documents.
 
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/SectionBitmap.h"
 
 class CArchive;
-
-// A new section with the same header (bit-field masks included), pixels and colour table;
-// null when the bitmap is not a section or the copy cannot be made.
-HBITMAP DuplicateDIBSection(HBITMAP bitmap);
 
 // The archive form: the 40-byte header (52 with the three bit-field masks after it), the
 // pixels, and for 8 bits per pixel or fewer the colour table. A missing bitmap is written as
