@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the unit-system tests: formatters at resolution 72, a document fake and a
-// guard that switches the process to a decimal-comma locale.
+// Shared pieces of the unit-system tests: formatters at resolution 72 and a guard that
+// switches the process to a decimal-comma locale.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "dimensions/DimUnit.h"
 #include "dimensions/UnitsDocument.h"
+#include "support/FakeUnitsDocument.h"
 
 inline CDimUnit MakeUnit(SHORT unitCode, SHORT places = 2, SHORT angularUnits = 0,
                          SHORT anglePlaces = 0, int scaleIndex = 0) {
@@ -34,28 +35,4 @@ class DecimalCommaLocale {
  private:
   std::string m_saved;
   bool m_active = false;
-};
-
-class FakeUnitsDocument : public CUnitsDocument {
- public:
-  SHORT unitCode = CDimUnit::kUnitFeetFractionalInches;
-  bool hideMetricUnits = false;
-  SHORT lengthPlaces = 2;
-  int resolution = 72;
-  SHORT angularUnits = 0;
-  SHORT anglePlaces = 1;
-  int scaleIndex = 0;
-  LONG scaleNumerator = 1;
-  LONG scaleDenominator = 1;
-
-  SHORT GetUnitCode() const override { return unitCode; }
-  bool GetHideMetricUnits() const override { return hideMetricUnits; }
-  SHORT GetLengthPlaces() const override { return lengthPlaces; }
-  int GetResolution() const override { return resolution; }
-  SHORT GetAngularUnits() const override { return angularUnits; }
-  SHORT GetAnglePlaces() const override { return anglePlaces; }
-  int GetActiveLayerScaleIndex() const override { return scaleIndex; }
-  void GetActiveLayerScale(LongRatio& scale) const override {
-    scale = LongRatio{scaleNumerator, scaleDenominator};
-  }
 };

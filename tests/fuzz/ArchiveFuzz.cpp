@@ -17,9 +17,10 @@
 
 #include "FuzzSeeds.h"
 #include "platform/base/CodePage.h"
-#include "platform/files/Collections.h"
 #include "platform/files/Archive.h"
+#include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
+#include "support/ArchiveBytes.h"
 
 namespace {
 
@@ -247,28 +248,26 @@ bool SameGraph(const std::vector<CObject*>& first, const std::vector<CObject*>& 
 
 // What a clean run read: the roots stored again must read back as the same graph.
 void CheckStoredAgain(const std::vector<CObject*>& roots, const std::vector<CString>& strings) {
+  std::vector<CObject*> again;
   try {
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      ar.WriteCount(roots.size());
-      for (CObject* o : roots) ar << o;
-      ar.WriteCount(strings.size());
-      for (const CString& s : strings) ar << s;
-      ar.Close();
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    std::vector<CObject*> again(ar.ReadCount());
-    for (CObject*& o : again) o = ar.ReadObject(nullptr);
-    if (ar.ReadCount() != strings.size()) std::abort();
-    for (const CString& s : strings) {
-      CString t;
-      ar >> t;
-      if (t != s) std::abort();
-    }
-    if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength()) std::abort();
-    if (!SameGraph(roots, again)) std::abort();
+    const bool all = RoundTrip(
+        [&](CArchive& ar) {
+          ar.WriteCount(roots.size());
+          for (CObject* o : roots) ar << o;
+          ar.WriteCount(strings.size());
+          for (const CString& s : strings) ar << s;
+        },
+        [&](CArchive& ar) {
+          again.resize(ar.ReadCount());
+          for (CObject*& o : again) o = ar.ReadObject(nullptr);
+          if (ar.ReadCount() != strings.size()) std::abort();
+          for (const CString& s : strings) {
+            CString t;
+            ar >> t;
+            if (t != s) std::abort();
+          }
+        });
+    if (!all || !SameGraph(roots, again)) std::abort();
   } catch (CException*) {
     std::abort();
   }
@@ -382,20 +381,7 @@ void CountCreated(CRuntimeClass& c) {
 
 // Seeds: each operation once with what its writer stores, then a mixed stream.
 std::vector<FuzzBytes> MakeSeeds() {
-  auto store = [](BYTE mode, const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      write(ar);
-      ar.Close();
-    }
-    FuzzBytes out{mode};
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* block = file.Detach();
-    out.insert(out.end(), block, block + length);
-    std::free(block);
-    return out;
-  };
+  auto store = [](BYTE mode, const ArchiveAction& write) { return FuzzSeed(mode, StoreBytes(write)); };
   auto op = [](CArchive& ar, Op o) { ar << static_cast<BYTE>(o); };
   std::vector<FuzzBytes> seeds;
 

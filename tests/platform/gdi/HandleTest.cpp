@@ -3,19 +3,12 @@
 
 #include <utility>
 
-#include "GdiTestSupport.h"
+#include <gtest/gtest.h>
+
 #include "platform/gdi/SectionBitmap.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
-
-HBITMAP MakeSection(int width, int height, DWORD pixel) {
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  for (int i = 0; bits && i < width * height; ++i) static_cast<DWORD*>(bits)[i] = pixel;
-  return bitmap;
-}
 
 DWORD FirstPixel(HBITMAP section) {
   DIBSECTION ds;
@@ -53,13 +46,13 @@ TEST(HandleTest, MovesHandOverAndResetDeletesOnlyAnotherHandle) {
 }
 
 TEST(HandleTest, SectionBitmapCopiesAreDuplicates) {
-  SectionBitmap original(MakeSection(3, 2, 0x00123456));
+  SectionBitmap original(MakeSection32(3, 2, 0x00123456));
   SectionBitmap copy(original);
   ASSERT_NE(copy.get(), nullptr);
   EXPECT_NE(copy.get(), original.get());
   EXPECT_EQ(FirstPixel(copy), 0x00123456u);
 
-  SectionBitmap target(MakeSection(1, 1, 0));
+  SectionBitmap target(MakeSection32(1, 1, 0));
   const HBITMAP old = target;
   target = original;
   EXPECT_EQ(GetObjectType(old), 0u);  // the bitmap held before is gone
