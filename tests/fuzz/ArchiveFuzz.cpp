@@ -21,6 +21,7 @@
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
 #include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -512,16 +513,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMemFile memory(input.bytes.get(), static_cast<UINT>(input.length));
     CBufferedMemFile buffered(input.bytes.get(), static_cast<UINT>(input.length));
     CFile& file = (mode & 1) ? static_cast<CFile&>(buffered) : memory;
-    try {
+    FreeStreamFailures([&] {
       CArchive ar(&file, CArchive::load, 128 + 64 * (mode >> 3));
       RunOps(ar, file);
-    } catch (CArchiveException* e) {
-      e->Delete();
-    } catch (CFileException* e) {
-      e->Delete();
-    } catch (CMemoryException* e) {
-      e->Delete();
-    }
+    });
   }
   // Whatever the stream made and nothing holds any more.
   while (!Live().empty()) delete *Live().begin();

@@ -27,6 +27,7 @@
 #include "render/PenModel.h"
 #include "render/TextParams.h"
 #include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 #include "support/FakeRenderDocument.h"
 
 namespace {
@@ -402,7 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunNative(file, static_cast<BYTE>(data[0] >> 2));
     return 0;
   }
-  try {
+  FreeStreamFailures([&] {
     CArchive ar(&file, CArchive::load);
     Attach(ar, mode);
     while (!ar.IsBufferEmpty() || file.GetPosition() < file.GetLength()) {
@@ -410,12 +411,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ar >> op;
       RunOp(ar, mode, op);
     }
-  } catch (CArchiveException* e) {
-    e->Delete();
-  } catch (CFileException* e) {
-    e->Delete();
-  } catch (CMemoryException* e) {
-    e->Delete();
-  }
+  });
   return 0;
 }

@@ -39,3 +39,18 @@ bool ThrowsClassLibrary(F&& f) {
   }
   return false;
 }
+
+// Runs f as a reader of hostile bytes: the failures a bad stream may raise (archive, file and
+// memory exceptions) are freed; any other exception passes on.
+template <class F>
+void FreeStreamFailures(F&& f) {
+  try {
+    f();
+  } catch (CArchiveException* e) {
+    e->Delete();
+  } catch (CFileException* e) {
+    e->Delete();
+  } catch (CMemoryException* e) {
+    e->Delete();
+  }
+}
