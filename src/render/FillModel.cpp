@@ -13,11 +13,8 @@ constexpr LONG kLastOldDocumentPattern = 71;
 void FillModel::DeleteBitmap() { bitmap.reset(); }
 
 void FillModel::SetOwnBitmap(HBITMAP section) {
-  if (section == bitmap) {
-    kind = kindBitmap;
-    return;
-  }
   kind = kindBitmap;
+  if (section == bitmap) return;
   value = 0;
   bitmap.reset(section);
 }

@@ -7,11 +7,8 @@
 void PenModel::DeleteBitmap() { bitmap.reset(); }
 
 void PenModel::SetOwnBitmap(HBITMAP section) {
-  if (section == bitmap) {
-    kind = kindBitmap;
-    return;
-  }
   kind = kindBitmap;
+  if (section == bitmap) return;
   color = 0;
   bitmap.reset(section);
 }
