@@ -58,7 +58,41 @@ bool GetPixels32(HBITMAP bitmap, LONG& width, LONG& height, std::vector<DWORD>& 
   height = h;
   return true;
 }
+// The section's header with its masks or colour table; a one-bit table's second colour white.
+bool GetSectionInfoSecondWhite(HBITMAP bitmap, DIBSECTION& ds, SectionInfo& info) {
+  if (!GetDIBSectionInfo(bitmap, ds, info)) return false;
+  const BITMAPINFOHEADER& h = info.header;
+  if (h.biCompression != BI_BITFIELDS && h.biBitCount == 1 && h.biClrUsed > 1) info.colors[1] = RGBQUAD{255, 255, 255, 0};
+  return true;
+}
 }  // namespace
+
+HBITMAP CreateScreenBitmapOfSection(HBITMAP section) {
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetSectionInfoSecondWhite(section, ds, info) || !ds.dsBm.bmBits) return nullptr;
+  CScreenDC screen;
+  return ::CreateDIBitmap(screen, &info.header, CBM_INIT, ds.dsBm.bmBits, info.Get(), DIB_RGB_COLORS);
+}
+
+HBITMAP CreateSectionLike(HBITMAP bitmap, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetSectionInfoSecondWhite(bitmap, ds, info)) {
+    info = SectionInfo{};
+    info.header.biSize = kHeaderBytes;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 32;
+    info.header.biCompression = BI_RGB;
+  }
+  info.header.biWidth = width;
+  info.header.biHeight = info.header.biHeight < 0 ? -height : height;
+  info.header.biSizeImage = 0;
+  void* bits = nullptr;
+  CScreenDC screen;
+  return ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+}
 
 void WriteDIBSection(CArchive& ar, HBITMAP bitmap) {
   DIBSECTION ds;

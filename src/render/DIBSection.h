@@ -8,6 +8,13 @@
 
 class CArchive;
 
+// A screen bitmap of the section's pixels; a one-bit section's second colour becomes white.
+HBITMAP CreateScreenBitmapOfSection(HBITMAP section);
+// A new, zeroed section of width x height with the pixel format and colour table of the given
+// section (the second colour of a one-bit table white); a 32-bit section when the bitmap is
+// no section.
+HBITMAP CreateSectionLike(HBITMAP bitmap, int width, int height);
+
 // The archive form: the 40-byte header (52 with the three bit-field masks after it), the
 // pixels, and for 8 bits per pixel or fewer the colour table. A missing bitmap is written as
 // an empty header, which reads back as no bitmap.

@@ -1,11 +1,14 @@
 #pragma once
-// A document with the services the drawing records ask for, and archives over memory with it
-// attached.
+// Documents with the services the drawing records and the drawing context ask for, and
+// archives over memory with one attached.
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/files/Archive.h"
+#include "platform/gdi/GdiObject.h"
+#include "render/DrawPrim.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"
 #include "render/PackedItem.h"
@@ -46,6 +49,50 @@ class CFakeRenderDocument : public CRenderDocument {
   BYTE m_dashes[kDashStyles * kDashBytes] = {};
   int m_patternCount = 0;
   int m_gradientCount = 0;
+};
+
+// A document for the drawing context: a palette, the built-in dash table, the hide-fills flag
+// and packed patterns and gradients.
+class CDrawTestDocument : public CFakeRenderDocument {
+ public:
+  CDrawTestDocument() { std::memcpy(dashes, BuiltInDashTable(), sizeof(dashes)); }
+
+  CPalette* GetPalette() override { return palette.m_hObject ? &palette : nullptr; }
+  const BYTE* GetDashTable() const override { return dashes; }
+  bool GetHideFills() const override { return hideFills; }
+
+  // A palette whose entry i is the i-th colour.
+  void SetPalette(const std::vector<COLORREF>& colors) {
+    std::vector<BYTE> bytes(sizeof(LOGPALETTE) + colors.size() * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(bytes.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<WORD>(colors.size());
+    for (std::size_t i = 0; i < colors.size(); ++i)
+      lp->palPalEntry[i] = PALETTEENTRY{GetRValue(colors[i]), GetGValue(colors[i]), GetBValue(colors[i]), 0};
+    palette.DeleteObject();
+    palette.CreatePalette(lp);
+  }
+  // Packs the section into the next pattern slot and lists it; returns its packed index.
+  int AddPattern(HBITMAP section) {
+    CPackedDIB& slot = GetPatterns()[m_patterns++];
+    slot.CreateFromBitmap(section);
+    items.emplace_back(&slot, false);
+    return static_cast<int>(items.size()) - 1;
+  }
+  int AddGradient(const CGradientPack& gradient) {
+    CGradientPack& slot = GetGradients()[m_gradients++];
+    slot = gradient;
+    items.emplace_back(&slot, false);
+    return static_cast<int>(items.size()) - 1;
+  }
+
+  CPalette palette;
+  bool hideFills = false;
+  BYTE dashes[kDashStyles * kDashBytes];
+
+ private:
+  int m_patterns = 0;
+  int m_gradients = 0;
 };
 
 // The archive helpers with the document attached (or none, for a null document).

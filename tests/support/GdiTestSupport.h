@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DcRecord.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiHandle.h"
 
@@ -68,6 +70,25 @@ class DibCanvas {
 };
 
 constexpr uint32_t Rgb(int r, int g, int b) { return (static_cast<uint32_t>(r) << 16) | (g << 8) | b; }
+
+// A white canvas that records what is drawn on it.
+struct RecordingCanvas {
+  RecordingCanvas(int width, int height) : canvas(width, height) {
+    canvas.Fill(0xFFFFFF);
+    canvas.dc.PlatformSetRecord(&record);
+  }
+  ~RecordingCanvas() { canvas.dc.PlatformSetRecord(nullptr); }
+  CDC& dc() { return canvas.dc; }
+  // The entries of one operation, in order.
+  std::vector<DcRecordEntry> Calls(const std::string& op) const {
+    std::vector<DcRecordEntry> out;
+    for (const DcRecordEntry& e : record.Entries())
+      if (e.op == op) out.push_back(e);
+    return out;
+  }
+  DibCanvas canvas;
+  DcRecord record;
+};
 
 // A section bitmap of 32 bits per pixel, bottom-up, every pixel the given 0x00RRGGBB word.
 inline HBITMAP MakeSection32(int width, int height, DWORD pixel = 0x00FFFFFF) {

@@ -38,10 +38,9 @@ UINT GetDIBSectionColors(HBITMAP bitmap, UINT count, RGBQUAD* colors) {
   return got;
 }
 
-HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
-  DIBSECTION ds;
-  if (!GetDIBSection(bitmap, ds) || !ds.dsBm.bmBits) return nullptr;
-  SectionInfo info{};
+bool GetDIBSectionInfo(HBITMAP bitmap, DIBSECTION& ds, SectionInfo& info) {
+  info = SectionInfo{};
+  if (!GetDIBSection(bitmap, ds)) return false;
   info.header = ds.dsBmih;
   info.header.biSize = sizeof(BITMAPINFOHEADER);
   if (info.header.biCompression == BI_BITFIELDS) {
@@ -53,6 +52,13 @@ HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
       GetDIBSectionColors(bitmap, entries, info.colors);
     }
   }
+  return true;
+}
+
+HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetDIBSectionInfo(bitmap, ds, info) || !ds.dsBm.bmBits) return nullptr;
   void* bits = nullptr;
   UniqueDC screen(PlatformCreateImageDC(nullptr));
   UniqueBitmap copy(::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0));

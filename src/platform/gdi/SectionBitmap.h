@@ -33,6 +33,9 @@ struct SectionInfo {
 
 // The section's description; false, with ds cleared, when the bitmap is no DIB section.
 bool GetDIBSection(HBITMAP bitmap, DIBSECTION& ds);
+// The same with the header that makes a section like it: its bit-field masks or its colour
+// table (all entries the header counts, or the full table when it counts none).
+bool GetDIBSectionInfo(HBITMAP bitmap, DIBSECTION& ds, SectionInfo& info);
 // The bytes of the section's pixels: its row stride times its rows.
 ULONGLONG DIBSectionBytes(const DIBSECTION& ds);
 // Colour-table entries of a section of at most 8 bits per pixel: the used ones, or the full
