@@ -7,6 +7,7 @@
 
 #include "platform/files/Archive.h"
 #include "platform/gdi/Gdi.h"
+#include "render/RenderDocument.h"
 #include "render/ScreenDC.h"
 
 namespace {
@@ -153,6 +154,30 @@ HBITMAP ReadDIBSection(CArchive& ar) {
   if (!pixels.empty())
     std::memcpy(bits, pixels.data(), static_cast<std::size_t>(std::min<ULONGLONG>(pixels.size(), DIBSectionBytes(made))));
   return bitmap;
+}
+
+void WriteBitmapOrValue(CArchive& ar, bool isBitmap, HBITMAP bitmap, DWORD value, LONG opacity) {
+  if (isBitmap)
+    WriteDIBSection(ar, bitmap);
+  else
+    ar << static_cast<int>(value);
+  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(opacity);
+}
+
+void ReadBitmapOrValue(CArchive& ar, bool isBitmap, SectionBitmap& bitmap, DWORD& value, LONG& opacity) {
+  if (isBitmap) {
+    value = 0;
+    bitmap.reset(ReadDIBSection(ar));
+  } else {
+    int stored = 0;
+    ar >> stored;
+    value = static_cast<DWORD>(stored);
+  }
+  if (CRenderDocument::ArchiveVersion(ar) >= 2) {
+    int stored = 255;
+    ar >> stored;
+    opacity = stored;
+  }
 }
 
 DWORD HashBitmapBits(HBITMAP bitmap) {

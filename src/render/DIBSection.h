@@ -23,6 +23,12 @@ void WriteDIBSection(CArchive& ar, HBITMAP bitmap);
 // make; a short archive throws the archive's end-of-file exception.
 HBITMAP ReadDIBSection(CArchive& ar);
 
+// What fills and pens store after their kind and flags: the section (kind 3) or the colour or
+// packed-item index as an int, then, from document version 2 on, the opacity as an int.
+// Reading replaces the bitmap; a record of kind 3 reads its value as 0.
+void WriteBitmapOrValue(CArchive& ar, bool isBitmap, HBITMAP bitmap, DWORD value, LONG opacity);
+void ReadBitmapOrValue(CArchive& ar, bool isBitmap, SectionBitmap& bitmap, DWORD& value, LONG& opacity);
+
 // The exclusive-or of the bitmap's pixels as 32-bit blue, green, red, 255 words; 0 for none.
 DWORD HashBitmapBits(HBITMAP bitmap);
 // 0 when the pixels are equal; 1 when the first bitmap has none, 2 when the second has none;

@@ -31,30 +31,14 @@ void FillModel::CopyMasked(const FillModel& source, BYTE mask) {
 
 void WriteFillModel(CArchive& ar, const FillModel& fill) {
   ar << fill.kind;
-  if (fill.kind == FillModel::kindBitmap)
-    WriteDIBSection(ar, fill.bitmap);
-  else
-    ar << static_cast<int>(fill.value);
-  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(fill.opacity);
+  WriteBitmapOrValue(ar, fill.kind == FillModel::kindBitmap, fill.bitmap, fill.value, fill.opacity);
 }
 
 void ReadFillModel(CArchive& ar, FillModel& fill) {
   const LONG version = CRenderDocument::ArchiveVersion(ar);
   fill.DeleteBitmap();
   ar >> fill.kind;
-  if (fill.kind == FillModel::kindBitmap) {
-    fill.value = 0;
-    fill.bitmap.reset(ReadDIBSection(ar));
-  } else {
-    int value = 0;
-    ar >> value;
-    fill.value = static_cast<DWORD>(value);
-  }
-  if (version >= 2) {
-    int opacity = 255;
-    ar >> opacity;
-    fill.opacity = opacity;
-  }
+  ReadBitmapOrValue(ar, fill.kind == FillModel::kindBitmap, fill.bitmap, fill.value, fill.opacity);
   if (version <= 1 && fill.kind == FillModel::kindPattern && static_cast<LONG>(fill.value) > kLastOldDocumentPattern)
     fill.kind = FillModel::kindBitmap;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/files/Archive.h"
 #include "render/DIBSection.h"
-#include "render/RenderDocument.h"
 
 void PenModel::DeleteBitmap() { bitmap.reset(); }
 
@@ -32,28 +31,11 @@ void PenModel::CopyMasked(const PenModel& source, BYTE mask) {
 
 void WritePenModel(CArchive& ar, const PenModel& pen) {
   ar << pen.kind << pen.flags << pen.endMarks << pen.width;
-  if (pen.kind == PenModel::kindBitmap)
-    WriteDIBSection(ar, pen.bitmap);
-  else
-    ar << static_cast<int>(pen.color);
-  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(pen.opacity);
+  WriteBitmapOrValue(ar, pen.kind == PenModel::kindBitmap, pen.bitmap, pen.color, pen.opacity);
 }
 
 void ReadPenModel(CArchive& ar, PenModel& pen) {
-  const LONG version = CRenderDocument::ArchiveVersion(ar);
   pen.DeleteBitmap();
   ar >> pen.kind >> pen.flags >> pen.endMarks >> pen.width;
-  if (pen.kind == PenModel::kindBitmap) {
-    pen.color = 0;
-    pen.bitmap.reset(ReadDIBSection(ar));
-  } else {
-    int color = 0;
-    ar >> color;
-    pen.color = static_cast<DWORD>(color);
-  }
-  if (version >= 2) {
-    int opacity = 255;
-    ar >> opacity;
-    pen.opacity = opacity;
-  }
+  ReadBitmapOrValue(ar, pen.kind == PenModel::kindBitmap, pen.bitmap, pen.color, pen.opacity);
 }
