@@ -167,6 +167,37 @@ TEST_F(PathsTest, AGradientPenIsLaidOutOverARectangleOnceButOverEachPieceOfAPoly
   EXPECT_NE(PointsOf(pieces[1]), PointsOf(pieces[2]));
 }
 
+TEST_F(PathsTest, RoundedRectanglesAreOnePathOrPiecesThatMeetAtTheirCorners) {
+  context.SetPen(ColourPen(RGB(255, 0, 0), 1));
+  context.RoundRect(At(10, 10), At(50, 40), At(8, 8), Fixed());
+  EXPECT_EQ(Count("BeginPath"), 1u);
+  EXPECT_EQ(Count("StrokePath"), 1u);
+  EXPECT_EQ(Count("GdipFillRegion"), 0u);
+  EXPECT_EQ(context.m_pStrokeBounds, nullptr);
+  auto red = [&](int x, int y) { return target.canvas.At(x, y) == 0xFF0000; };
+  EXPECT_TRUE(red(30, 10));
+  EXPECT_TRUE(red(50, 25));
+  EXPECT_TRUE(red(30, 40));
+  EXPECT_TRUE(red(10, 25));
+  EXPECT_FALSE(red(10, 10));
+  EXPECT_FALSE(red(50, 40));
+  // The corner arcs cross the diagonal 8 / sqrt 2 = 5.7 units from their centres, truncated.
+  EXPECT_TRUE(red(13, 13));
+  EXPECT_FALSE(red(12, 12));
+
+  target.canvas.Fill(0xFFFFFF);
+  target.record.Clear();
+  context.SetPen(PatternPen(pattern, 3));
+  context.RoundRect(At(10, 10), At(50, 40), At(8, 8), Fixed());
+  EXPECT_EQ(Count("BeginPath"), 0u);
+  auto green = [&](int x, int y) { return target.canvas.At(x, y) == 0x00FF00; };
+  EXPECT_TRUE(green(30, 10));
+  EXPECT_TRUE(green(13, 13));
+  EXPECT_FALSE(green(9, 9));
+  EXPECT_FALSE(green(30, 25));
+  EXPECT_FALSE(context.m_bJointPending);
+}
+
 TEST_F(PathsTest, ArcMarksOnlyWithMarkFlagsAndNoMarksWhenGrayed) {
   context.SetPen(ColourPen(RGB(255, 0, 0), 1));
   const LongPoint centre = At(40, 40), radii = At(20, 20), start = At(60, 40), end = At(40, 20);
