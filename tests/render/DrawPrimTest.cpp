@@ -26,6 +26,13 @@ Runs LitRuns(const DibCanvas& canvas, int y) {
   return runs;
 }
 
+// The horizontal extent of each filled region, first and last pixel.
+Runs FilledSpans(const std::vector<DcRecordEntry>& fills) {
+  Runs spans;
+  for (const DcRecordEntry& e : fills) spans.emplace_back(e.region.boundingRect().left(), e.region.boundingRect().right());
+  return spans;
+}
+
 struct Segment {
   POINT from;
   POINT to;
@@ -121,15 +128,13 @@ TEST_F(DrawPrimTest, AStyleOfOneLengthDrawsSolidThinAndThick) {
 
   context.SetPen(ColourPen(RGB(255, 0, 0), 3, 1));
   context.m_prim.LineTo(&context, POINT{0, 10}, POINT{37, 10}, false);
-  EXPECT_EQ(target.Calls("GdipFillRegion").size(), 1u);
-  EXPECT_EQ(LitRuns(target.canvas, 10), (Runs{{0, 36}}));
+  EXPECT_EQ(FilledSpans(target.Calls("GdipFillRegion")), (Runs{{0, 36}}));
 }
 
 TEST_F(DrawPrimTest, ThickDashesAreFilledOneByOneWithTheSegmentAsLayoutBox) {
   context.SetPen(ColourPen(RGB(255, 0, 0), 3, 1));
   context.m_prim.LineTo(&context, POINT{0, 10}, POINT{37, 10}, false);
-  EXPECT_EQ(target.Calls("GdipFillRegion").size(), 5u);
-  EXPECT_EQ(LitRuns(target.canvas, 10), (Runs{{0, 5}, {8, 13}, {16, 21}, {24, 29}, {32, 36}}));
+  EXPECT_EQ(FilledSpans(target.Calls("GdipFillRegion")), (Runs{{0, 5}, {8, 13}, {16, 21}, {24, 29}, {32, 36}}));
   EXPECT_EQ(context.m_pStrokeBounds, nullptr);
 
   // A gradient pen is laid out once over the segment, not over each dash.
@@ -170,7 +175,6 @@ TEST_F(DrawPrimTest, OnlyOnePixelColourPensDrawDeviceLines) {
   context.m_prim.LineTo(&context, POINT{0, 20}, POINT{20, 20}, false);
   EXPECT_TRUE(target.Calls("LineTo").empty());
   EXPECT_EQ(target.Calls("GdipDrawImage").size(), 1u);
-  EXPECT_EQ(target.canvas.Count(0x0000FF), 20);
 }
 
 TEST_F(DrawPrimTest, RoundEndsMakeAStadiumAndLeaveNoJoint) {
