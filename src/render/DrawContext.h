@@ -41,9 +41,8 @@ inline constexpr int kMarkAtSecond = 0x2000;
 inline constexpr int kMarkTurned = 0x40;
 // A mark argument with this bit takes the pen's own mark for that end.
 inline constexpr int kPenMark = 0x8000;
-// Arc directions.
+// The arc direction that is clockwise on the device; any other is counter-clockwise.
 inline constexpr int kArcClockwise = 2;
-inline constexpr int kArcCounterClockwise = 1;
 
 // What DrawEdges asks of an outline edge: it draws itself through the context and tells where
 // it starts.

@@ -18,10 +18,9 @@ constexpr int kHandleSize = 5;
 constexpr int kMarkerWidth = 7;
 constexpr int kMarkerHeight = 9;
 
-// A fraction (16.16) of a pixel count, rounded to whole pixels.
-LONG PixelsOf(std::int64_t scaled) {
-  return scaled >= 0 ? static_cast<LONG>((scaled + 0x7FFF) >> 16) : -static_cast<LONG>((-scaled + 0x7FFF) >> 16);
-}
+// A fraction (16.16) of a pixel count, rounded to whole pixels; whatever falls before the
+// image is cut off by the source rectangle.
+LONG PixelsOf(std::int64_t scaled) { return static_cast<LONG>((scaled + (scaled < 0 ? -0x7FFF : 0x7FFF)) >> 16); }
 
 }  // namespace
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kClockwise = 2;
 // Splits of one chord into dash pieces, at most.
 constexpr int kMaxSplitsPerStep = 200;
 
@@ -178,7 +177,7 @@ void CDrawPrim::StrokeArc(CDrawContext* context, const ArcStroke& given, bool ad
   const PenModel& pen = context->m_pen;
 
   // The walk always runs counter-clockwise.
-  const bool clockwise = arc.direction == kClockwise;
+  const bool clockwise = arc.direction == kArcClockwise;
   if (clockwise) {
     std::swap(arc.startAngle, arc.endAngle);
     std::swap(arc.start, arc.end);
@@ -289,7 +288,7 @@ void CDrawPrim::StrokeArc(CDrawContext* context, const ArcStroke& given, bool ad
 void CDrawPrim::PolylineArc(CDrawContext* context, const ArcStroke& arc) {
   const CMapper* mapper = context->GetMapper();
   CDC* dc = context->m_pDC;
-  const bool clockwise = arc.direction == kClockwise;
+  const bool clockwise = arc.direction == kArcClockwise;
   double first = arc.startAngle.ToDouble();
   double last = arc.endAngle.ToDouble();
   if (clockwise) {

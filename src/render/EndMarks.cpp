@@ -73,9 +73,6 @@ constexpr std::array<EndMarkEntry, kEndMarkRows * kEndMarkStyles> MakeTable() {
   return table;
 }
 
-constexpr int kAtStart = 0x1000;
-constexpr int kAtEnd = 0x2000;
-constexpr int kTurned = 0x40;
 // Half a turn and an eighth of one, in 16.16 radians.
 constexpr std::int32_t kPi16 = 0x32440;
 constexpr std::int32_t kQuarterPi16 = 0xC910;
@@ -200,13 +197,13 @@ void CDrawPrim::TrimForEndMarks(const CMapper* mapper, const LongPoint& start, c
   };
   outStart = start;
   outEnd = end;
-  ShortenSegment(outStart, outEnd, (flags & kAtStart) ? amount(startStyle) : Fixed(),
-                 (flags & kAtEnd) ? amount(endStyle) : Fixed());
+  ShortenSegment(outStart, outEnd, (flags & kMarkAtFirst) ? amount(startStyle) : Fixed(),
+                 (flags & kMarkAtSecond) ? amount(endStyle) : Fixed());
 }
 
 void CDrawPrim::DrawEndMarks(CDrawContext* context, const LongPoint& from, const LongPoint& to, int style, int flags,
                              const PenModel& pen, bool pushOut) {
-  if (context->m_pen.kind == 0 || !(flags & (kAtStart | kAtEnd))) return;
+  if (context->m_pen.kind == 0 || !(flags & (kMarkAtFirst | kMarkAtSecond))) return;
   const CMapper* mapper = context->GetMapper();
   CDC* dc = context->m_pDC;
   const int width = mapper->PenWidthToPixels(pen.width);
@@ -215,7 +212,7 @@ void CDrawPrim::DrawEndMarks(CDrawContext* context, const LongPoint& from, const
 
   const POINT f = mapper->ToDevicePoint(from);
   const POINT t = mapper->ToDevicePoint(to);
-  const bool atStart = (flags & kAtStart) != 0;
+  const bool atStart = (flags & kMarkAtFirst) != 0;
   const POINT at = atStart ? f : t;
   // Marks are opaque whatever the pen's opacity; patterned pens mark in black.
   const COLORREF colour = pen.kind == PenModel::kindColor ? context->ResolveColor(pen.color) : RGB(0, 0, 0);
@@ -227,7 +224,7 @@ void CDrawPrim::DrawEndMarks(CDrawContext* context, const LongPoint& from, const
     case EndMarkEntry::kindOpenArrow: {
       // u points from the to point to the from point: outward at the start, inward at the end.
       std::int32_t angle = prim::DirectionAngle(double(f.y) - t.y, double(f.x) - t.x);
-      if (flags & kTurned) angle += kPi16;
+      if (flags & kMarkTurned) angle += kPi16;
       const std::int32_t cosine = prim::Cos16(angle);
       const std::int32_t sine = prim::Sin16(angle);
       const POINT length = Along(PointsToPixels(mapper, e.length), cosine, sine);
