@@ -394,42 +394,48 @@ void CDrawContext::DrawEdges(const CDrawableEdgeList& edges, bool closed) {
     FillJoint(edges.GetHead()->GetStartPoint(), nullptr);
 }
 
-void CDrawContext::DrawParallelLine(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr) {
-  const bool startCap = (attr.endCaps & ParallelAttr::capStart) != 0;
-  const bool endCap = (attr.endCaps & ParallelAttr::capEnd) != 0;
-  LongPoint a = from, b = to;
-  if (m_pen.GetBorderPosition() != PenModel::borderCentred && attr.endCaps != 0)
-    AdjustEndsForBorder(m_pMapper, m_pen, !startCap, !endCap, kBothEndsFree, a, b, a, b);
+namespace {
+
+// The two lines of a double line, its capped ends moved for the pen's border.
+struct DoubleLine {
+  DoubleLine(const CMapper* mapper, const PenModel& pen, const LongPoint& from, const LongPoint& to,
+             const ParallelAttr& attr, int edgeFlags)
+      : startCap((attr.endCaps & ParallelAttr::capStart) != 0), endCap((attr.endCaps & ParallelAttr::capEnd) != 0) {
+    LongPoint a = from, b = to;
+    if (pen.GetBorderPosition() != PenModel::borderCentred && attr.endCaps != 0)
+      AdjustEndsForBorder(mapper, pen, !startCap, !endCap, edgeFlags, a, b, a, b);
+    OffsetLine(a, b, attr.width, attr.alignment, line1a, line1b, line2a, line2b);
+  }
+  bool startCap, endCap;
   LongPoint line1a, line1b, line2a, line2b;
-  OffsetLine(a, b, attr.width, attr.alignment, line1a, line1b, line2a, line2b);
-  MoveTo(line1a);
-  LineTo(line1b, 0, 0, (startCap ? 0 : kStartIsFree) | (endCap ? 0 : kEndIsFree));
+};
+
+}  // namespace
+
+void CDrawContext::DrawParallelLine(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr) {
+  const DoubleLine d(m_pMapper, m_pen, from, to, attr, kBothEndsFree);
+  MoveTo(d.line1a);
+  LineTo(d.line1b, 0, 0, (d.startCap ? 0 : kStartIsFree) | (d.endCap ? 0 : kEndIsFree));
   ResetJoint();
-  if (endCap)
-    CapLineTo(line2b);
+  if (d.endCap)
+    CapLineTo(d.line2b);
   else
-    MoveTo(line2b);
+    MoveTo(d.line2b);
   // The second line runs backwards: its start lies at the figure's end.
-  LineTo(line2a, 0, 0, (startCap ? 0 : kEndIsFree) | (endCap ? 0 : kStartIsFree));
+  LineTo(d.line2a, 0, 0, (d.startCap ? 0 : kEndIsFree) | (d.endCap ? 0 : kStartIsFree));
   ResetJoint();
-  if (startCap) CapLineTo(line1a);
+  if (d.startCap) CapLineTo(d.line1a);
 }
 
 void CDrawContext::DrawParallelCaps(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr, int edgeFlags) {
-  const bool startCap = (attr.endCaps & ParallelAttr::capStart) != 0;
-  const bool endCap = (attr.endCaps & ParallelAttr::capEnd) != 0;
-  LongPoint a = from, b = to;
-  if (m_pen.GetBorderPosition() != PenModel::borderCentred && attr.endCaps != 0)
-    AdjustEndsForBorder(m_pMapper, m_pen, !startCap, !endCap, edgeFlags, a, b, a, b);
-  LongPoint line1a, line1b, line2a, line2b;
-  OffsetLine(a, b, attr.width, attr.alignment, line1a, line1b, line2a, line2b);
-  if (startCap && (edgeFlags & kStartIsFree)) {
-    MoveTo(line2a);
-    CapLineTo(line1a);
+  const DoubleLine d(m_pMapper, m_pen, from, to, attr, edgeFlags);
+  if (d.startCap && (edgeFlags & kStartIsFree)) {
+    MoveTo(d.line2a);
+    CapLineTo(d.line1a);
   }
-  if (endCap && (edgeFlags & kEndIsFree)) {
-    MoveTo(line1b);
-    CapLineTo(line2b);
+  if (d.endCap && (edgeFlags & kEndIsFree)) {
+    MoveTo(d.line1b);
+    CapLineTo(d.line2b);
   }
 }
 

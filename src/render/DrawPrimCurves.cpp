@@ -96,10 +96,10 @@ POINT ArcStroke::PointAt(double angle, double rx, double ry) const {
   return Transform(rx * c, ry * s);
 }
 
-void CDrawPrim::DrawArc(CDrawContext* context, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
-                        const LongPoint& start, const LongPoint& end, Fixed rotation, int direction,
-                        bool adjustForBorder) {
-  if (radiusX < 0 || radiusY < 0) return;
+namespace {
+
+// The arc's centre, radii and pen in device terms.
+ArcStroke StartArc(const CDrawContext* context, const LongPoint& centre, Fixed radiusX, Fixed radiusY, Fixed rotation) {
   const CMapper* mapper = context->GetMapper();
   ArcStroke arc;
   const POINT c = mapper->ToDevicePoint(centre);
@@ -107,53 +107,56 @@ void CDrawPrim::DrawArc(CDrawContext* context, const LongPoint& centre, Fixed ra
   arc.centreY = c.y;
   arc.radiusX = mapper->ScaleFixed(radiusX).Raw() / 65536.0;
   arc.radiusY = mapper->ScaleFixed(radiusY).Raw() / 65536.0;
+  arc.rotation = rotation;
+  arc.penWidth = mapper->PenWidthToPixels(context->m_pen.width);
+  arc.border = context->m_pen.GetBorderPosition();
+  const SinCos sc(rotation);
+  arc.sine = sc.sine;
+  arc.cosine = sc.cosine;
+  return arc;
+}
+
+bool IsTiny(const ArcStroke& arc) { return arc.radiusX < 2 && arc.radiusY < 2; }
+
+}  // namespace
+
+void CDrawPrim::DrawArc(CDrawContext* context, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
+                        const LongPoint& start, const LongPoint& end, Fixed rotation, int direction,
+                        bool adjustForBorder) {
+  if (radiusX < 0 || radiusY < 0) return;
+  const CMapper* mapper = context->GetMapper();
+  ArcStroke arc = StartArc(context, centre, radiusX, radiusY, rotation);
   arc.start = start;
   arc.end = end;
   arc.startAngle = AngleOfScaledVector(radiusX, radiusY, RotatePoint(start, -rotation, centre), centre);
   arc.endAngle = AngleOfScaledVector(radiusX, radiusY, RotatePoint(end, -rotation, centre), centre);
-  arc.rotation = rotation;
-  arc.penWidth = mapper->PenWidthToPixels(context->m_pen.width);
-  arc.border = context->m_pen.GetBorderPosition();
   arc.direction = direction;
-  if (arc.radiusX < 2 && arc.radiusY < 2) {
+  if (IsTiny(arc)) {
     const POINT from = mapper->ToDevicePoint(start);
     if (!SamePoint(context->m_pDC->GetCurrentPosition(), from)) context->m_pDC->MoveTo(from);
     LineTo(context, from, mapper->ToDevicePoint(end), false);
     return;
   }
-  const SinCos sc(rotation);
-  arc.sine = sc.sine;
-  arc.cosine = sc.cosine;
   StrokeArc(context, arc, adjustForBorder);
 }
 
 void CDrawPrim::DrawEllipse(CDrawContext* context, const LongPoint& centre, Fixed radiusX, Fixed radiusY,
                             Fixed rotation) {
   if (radiusX < 0 || radiusY < 0) return;
-  const CMapper* mapper = context->GetMapper();
-  ArcStroke arc;
-  const POINT c = mapper->ToDevicePoint(centre);
-  arc.centreX = c.x;
-  arc.centreY = c.y;
-  arc.radiusX = mapper->ScaleFixed(radiusX).Raw() / 65536.0;
-  arc.radiusY = mapper->ScaleFixed(radiusY).Raw() / 65536.0;
+  ArcStroke arc = StartArc(context, centre, radiusX, radiusY, rotation);
   arc.start = centre + RotateVector(LongPoint(radiusX, Fixed()), rotation);
   arc.end = arc.start;
   arc.startAngle = Fixed();
   arc.endAngle = kAngle360;
-  arc.rotation = rotation;
   arc.closed = 1;
-  arc.penWidth = mapper->PenWidthToPixels(context->m_pen.width);
-  arc.border = context->m_pen.GetBorderPosition();
   arc.direction = 1;
-  if (arc.radiusX < 2 && arc.radiusY < 2) {
+  if (IsTiny(arc)) {
+    // A mark of one pixel.
+    const POINT c{arc.centreX, arc.centreY};
     if (!SamePoint(context->m_pDC->GetCurrentPosition(), c)) context->m_pDC->MoveTo(c);
     LineTo(context, c, POINT{c.x + 1, c.y}, false);
     return;
   }
-  const SinCos sc(rotation);
-  arc.sine = sc.sine;
-  arc.cosine = sc.cosine;
   StrokeArc(context, arc, true);
 }
 

@@ -131,6 +131,12 @@ TEST_F(PathsTest, TwoPointsAreOneSegmentWithBothMarks) {
   EXPECT_EQ(Count("FillRgn"), 2u);
   EXPECT_EQ(target.canvas.At(11, 20), 0xFF0000u);
   EXPECT_EQ(target.canvas.At(49, 20), 0xFF0000u);
+
+  // One point makes no segment.
+  target.record.Clear();
+  context.Polygon(line, 1, false, 2, 2);
+  context.Polygon(line, 1, true, 0, 0);
+  EXPECT_TRUE(target.record.empty());
 }
 
 TEST_F(PathsTest, AnOpenPolylineDrawsItsStartMarkLastAndEndsAtItsLastPoint) {
