@@ -1,6 +1,8 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/base/Resource.h"
+#include "resources/DimensionsIds.h"
+#include "resources/PlatformIds.h"
 
 namespace {
 
@@ -30,4 +32,5 @@ const StringEntry kJapanese[] = {
 void RegisterProgramResources() {
   for (const StringEntry* e = kEnglish; e->text; ++e) AfxRegisterString(LANG_ENGLISH_US, e->id, e->text);
   for (const StringEntry* e = kJapanese; e->text; ++e) AfxRegisterString(LANG_JAPANESE_JP, e->id, e->text);
+  RegisterProgramBitmaps();
 }

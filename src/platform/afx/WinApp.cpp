@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/afx/AfxIds.h"
 #include "platform/afx/AfxInternal.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
@@ -22,8 +21,11 @@
 #include "platform/sys/ProfileStore.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
 #include "platform/win/TextInput.h"
+#include "platform/win/WndHooks.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
