@@ -17,7 +17,7 @@
 
 #include "FuzzSeeds.h"
 #include "platform/base/CodePage.h"
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/TestThrows.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"

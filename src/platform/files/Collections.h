@@ -1,7 +1,8 @@
 #pragma once
 // The class library's collections: growable arrays, doubly linked lists with POSITION
 // iteration, and hash maps. A bad index or position throws CInvalidArgException; a size that
-// cannot be allocated throws CMemoryException.
+// cannot be allocated throws CMemoryException. Arrays and lists are objects with an archive
+// form, so they live with CArchive.
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
+#include "platform/files/Archive.h"
 
 // An opaque place in a list or map.
 struct VellaraPosition_;
@@ -659,8 +661,6 @@ class CTypedPtrMap : public BASE_CLASS {
 
 // ---------------------------------------------------------------------------------------------
 // Archive forms
-
-#include "platform/files/Archive.h"
 
 // How CArray and CList store their elements: CStrings in their archive form, other plain
 // values as their bytes in memory (little-endian). Specialise it for an element type with an
