@@ -21,6 +21,8 @@ class CKVShape : public CObject {
  public:
   // Datum index values besides shape point indexes.
   enum : SHORT { datumFree = -1, datumCentre = -2, datumDefault = -3 };
+  // Pivots of Rotate: the extent's centre (a radial shape's centre), the datum, a given point.
+  enum : SHORT { pivotExtentCentre = 0, pivotDatum = 1, pivotPoint = 2 };
   static constexpr int kInfoFields = 5;
   static constexpr int kCriteria = 6;
 
@@ -117,7 +119,6 @@ class CKVShape : public CObject {
   // Maps the points from one rectangle onto the other. A shape that cannot stay itself hands
   // a new shape out through `replacement`.
   virtual void Resize(const LongRect& from, const LongRect& to, CKVShape*& replacement);
-  // Pivot mode 0 the extent's centre (a radial shape's centre), 1 the datum, 2 the point.
   virtual void Rotate(Fixed angle, SHORT pivotMode, const LongPoint& point);
   // Reflects about the line through the two points.
   virtual void Mirror(const LongPoint& a, const LongPoint& b);

@@ -16,7 +16,6 @@
 #include "shapes/KVAssocDim.h"
 #include "shapes/KVShape.h"
 #include "shapes/ResizeValues.h"
-#include "shapes/TrackContext.h"
 
 namespace {
 
@@ -322,15 +321,15 @@ void CKVShape::Resize(const LongRect& from, const LongRect& to, CKVShape*&) {
 void CKVShape::Rotate(Fixed angle, SHORT pivotMode, const LongPoint& point) {
   LongPoint pivot;
   switch (pivotMode) {
-    case RotateTrackParams::pivotExtentCentre: pivot = IsRadial() ? GetCentre() : m_rcExtent.CenterPoint(); break;
-    case RotateTrackParams::pivotDatum: pivot = m_ptDatum; break;
-    case RotateTrackParams::pivotPoint: pivot = point; break;
+    case pivotExtentCentre: pivot = IsRadial() ? GetCentre() : m_rcExtent.CenterPoint(); break;
+    case pivotDatum: pivot = m_ptDatum; break;
+    case pivotPoint: pivot = point; break;
     default: break;
   }
   const Fixed a = NormalizeAngle(angle);
   m_rotation = NormalizeAngle(m_rotation + a);
   for (int i = 0; i < GetNumShapePoints(); ++i) SetShapePoint(i, RotatePoint(GetShapePoint(i), a, pivot));
-  if (pivotMode != RotateTrackParams::pivotDatum) m_ptDatum = RotatePoint(m_ptDatum, a, pivot);
+  if (pivotMode != pivotDatum) m_ptDatum = RotatePoint(m_ptDatum, a, pivot);
   UpdateExtent();
 }
 

@@ -8,10 +8,9 @@
 
 // The rotation shown for handle -2.
 struct RotateTrackParams {
-  enum : SHORT { pivotExtentCentre = 0, pivotDatum = 1, pivotPoint = 2 };
   Fixed angle;
-  SHORT pivotMode = pivotExtentCentre;
-  LongPoint point;  // the pivot of pivotPoint
+  SHORT pivotMode = 0;  // as CKVShape::Rotate's
+  LongPoint point;      // the pivot of CKVShape::pivotPoint
 };
 
 class CTrackContext {

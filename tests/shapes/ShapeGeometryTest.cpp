@@ -180,13 +180,13 @@ TEST(ShapeGeometry, ResizeOntoANegativeRectangleMirrorsAndTurnsTheRotation) {
 TEST(ShapeGeometry, RotateTurnsPointsDatumAndRotation) {
   CPointShape shape({Pt(10, 0), Pt(20, 0)});
   shape.SetDatum(Pt(20, 0));
-  shape.Rotate(Fixed(90), RotateTrackParams::pivotPoint, LongPoint());
+  shape.Rotate(Fixed(90), CKVShape::pivotPoint, LongPoint());
   EXPECT_EQ(shape.points[0], Pt(0, -10));
   EXPECT_EQ(shape.GetDatum(), Pt(0, -20));
   EXPECT_EQ(shape.GetRotation(), Fixed(90));
   EXPECT_EQ(shape.GetExtent(), Rect(0, -20, 0, -10));
 
-  shape.Rotate(Fixed(-450), RotateTrackParams::pivotDatum, Pt(99, 99));  // -90 about the datum
+  shape.Rotate(Fixed(-450), CKVShape::pivotDatum, Pt(99, 99));  // -90 about the datum
   EXPECT_EQ(shape.GetDatum(), Pt(0, -20));
   EXPECT_EQ(shape.points[0], Pt(-10, -20));
   EXPECT_EQ(shape.GetRotation(), Fixed());
