@@ -23,12 +23,13 @@
 namespace {
 
 // GDI+ on the device context for one painted region, its state restored at the end. Printer
-// contexts are painted in pixels.
+// contexts are painted in pixels. Without a clip of its own (a region fill stays inside its
+// region anyway) the region is rasterised once instead of twice.
 class RegionPainter {
  public:
   RegionPainter(CDC* dc, const Gdiplus::Region* clip) : m_graphics(dc->m_hDC), m_state(m_graphics.Save()) {
     if (dc->IsPrinting()) m_graphics.SetPageUnit(Gdiplus::UnitPixel);
-    m_graphics.SetClip(clip, Gdiplus::CombineModeIntersect);
+    if (clip) m_graphics.SetClip(clip, Gdiplus::CombineModeIntersect);
   }
   ~RegionPainter() { m_graphics.Restore(m_state); }
   RegionPainter(const RegionPainter&) = delete;
@@ -96,7 +97,7 @@ void CDrawContext::FillRgnSolid(Gdiplus::Region* region, CBrush* brush, int opac
   LOGBRUSH logBrush{};
   if (brush && brush->m_hObject) brush->GetLogBrush(&logBrush);
   const COLORREF color = ResolveColor(logBrush.lbColor);
-  RegionPainter painter(m_pDC, region);
+  RegionPainter painter(m_pDC, nullptr);
   const Gdiplus::SolidBrush solid(Gdiplus::Color(OpacityAlpha(opacity), GetRValue(color), GetGValue(color), GetBValue(color)));
   painter.G().SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   painter.G().FillRegion(&solid, region);
