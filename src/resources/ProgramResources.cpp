@@ -2,6 +2,8 @@
 
 #include "platform/base/Resource.h"
 #include "resources/Cursors.h"
+#include "resources/DimensionsIds.h"
+#include "resources/PlatformIds.h"
 #include "resources/ShapesIds.h"
 
 namespace {

@@ -264,26 +264,10 @@ class CList : public CObject {
 
   POSITION GetHeadPosition() const { return ToPos(m_pNodeHead); }
   POSITION GetTailPosition() const { return ToPos(m_pNodeTail); }
-  TYPE& GetNext(POSITION& rPosition) {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pNext);
-    return n->data;
-  }
-  const TYPE& GetNext(POSITION& rPosition) const {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pNext);
-    return n->data;
-  }
-  TYPE& GetPrev(POSITION& rPosition) {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pPrev);
-    return n->data;
-  }
-  const TYPE& GetPrev(POSITION& rPosition) const {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pPrev);
-    return n->data;
-  }
+  TYPE& GetNext(POSITION& rPosition) { return Step(rPosition, &CNode::pNext)->data; }
+  const TYPE& GetNext(POSITION& rPosition) const { return Step(rPosition, &CNode::pNext)->data; }
+  TYPE& GetPrev(POSITION& rPosition) { return Step(rPosition, &CNode::pPrev)->data; }
+  const TYPE& GetPrev(POSITION& rPosition) const { return Step(rPosition, &CNode::pPrev)->data; }
   TYPE& GetAt(POSITION position) { return Node(position)->data; }
   const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
   void SetAt(POSITION pos, ARG_TYPE newElement) { Node(pos)->data = newElement; }
@@ -324,6 +308,12 @@ class CList : public CObject {
   static CNode* Node(POSITION pos) {
     if (!pos || pos == BEFORE_START_POSITION) AfxThrowInvalidArgException();
     return reinterpret_cast<CNode*>(pos);
+  }
+  // The node at the position; the position moves on along `link`.
+  static CNode* Step(POSITION& rPosition, CNode* CNode::*link) {
+    CNode* n = Node(rPosition);
+    rPosition = ToPos(n->*link);
+    return n;
   }
   static CNode* NonEmpty(CNode* n) {
     if (!n) AfxThrowInvalidArgException();

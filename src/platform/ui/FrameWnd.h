@@ -4,9 +4,9 @@
 // with the active document's, and updates command states when the program is idle.
 
 #include "platform/files/Collections.h"
-#include "platform/ui/AfxIds.h"
 #include "platform/ui/CreateContext.h"
 #include "platform/ui/Wnd.h"
+#include "resources/PlatformIds.h"
 
 class CControlBar;
 class CDocument;

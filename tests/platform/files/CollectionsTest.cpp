@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/files/Collections.h"
-#include "platform/base/TestThrows.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
