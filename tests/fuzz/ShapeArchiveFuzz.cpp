@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "shapes/Edge.h"
 #include "shapes/KVDimStr.h"
 #include "shapes/KVShape.h"
+#include "support/ArchiveBytes.h"
 
 namespace {
 
@@ -44,34 +46,22 @@ void CountCreated(CRuntimeClass& c) {
 enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opCount_ };
 
 std::vector<BYTE> StoreObjects(const std::vector<CObject*>& objects) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
+  return StoreBytes([&](CArchive& ar) {
     ar.WriteCount(objects.size());
     for (CObject* o : objects) ar.WriteObject(o);
-    ar.Close();
-  }
-  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
-std::vector<CObject*> LoadObjects(std::vector<BYTE>& bytes) {
-  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  std::vector<CObject*> objects(ar.ReadCount());
-  for (CObject*& o : objects) o = ar.ReadObject(nullptr);
-  if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength()) std::abort();
-  return objects;
+  });
 }
 
 // The stored form is stable: what was read stores, reads back and stores as the same bytes.
 void CheckStoredAgain(const std::vector<CObject*>& roots) {
   try {
-    std::vector<BYTE> first = StoreObjects(roots);
-    const std::vector<CObject*> again = LoadObjects(first);
-    if (StoreObjects(again) != first) std::abort();
+    const std::vector<BYTE> first = StoreObjects(roots);
+    std::vector<CObject*> again;
+    const bool all = LoadBytes(first, [&](CArchive& ar) {
+      again.resize(ar.ReadCount());
+      for (CObject*& o : again) o = ar.ReadObject(nullptr);
+    });
+    if (!all || StoreObjects(again) != first) std::abort();
   } catch (CException*) {
     std::abort();
   }

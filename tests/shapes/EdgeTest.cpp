@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "geometry/Mapper.h"
-#include "render/RenderTestSupport.h"
 #include "shapes/Edge.h"
 #include "shapes/TestShapes.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(EdgeTest, StoredFormIsKindStartEnd) {
   EXPECT_TRUE(read.IsEqual(&edge));
   EXPECT_EQ(read.m_nWorkIndex, -1);
   const std::vector<BYTE> shortBytes(bytes.begin(), bytes.end() - 1);
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(shortBytes, [&](CArchive& ar) { read.Serialize(ar); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(shortBytes, [&](CArchive& ar) { read.Serialize(ar); }); }),
             CArchiveException::endOfFile);
 }
 

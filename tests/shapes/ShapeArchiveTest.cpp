@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platform/files/Collections.h"
-#include "render/RenderTestSupport.h"
 #include "shapes/KVDimStr.h"
 #include "shapes/ShapeArray.h"
 #include "shapes/TestShapes.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -142,12 +143,12 @@ TEST(ShapeArchive, ABadLabelOrAShortStreamIsRefused) {
   CEdge edge;
   const std::vector<BYTE> edgeRecord = StoreBytes([&](CArchive& ar) { ar << &edge; });
   const std::vector<BYTE> wrongClass = Concat(DefaultShapeBeforeLabel(), edgeRecord);
-  EXPECT_EQ(ArchiveFailure([&] { ReadShape(wrongClass); }), CArchiveException::badClass);
+  EXPECT_EQ(ArchiveCause([&] { ReadShape(wrongClass); }), CArchiveException::badClass);
 
   const std::vector<BYTE> complete = Concat(DefaultShapeBeforeLabel(), Bytes({0, 0}));
   for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{20}, complete.size() - 15}) {
     const std::vector<BYTE> shortBytes(complete.begin(), complete.end() - static_cast<std::ptrdiff_t>(cut));
-    EXPECT_EQ(ArchiveFailure([&] { ReadShape(shortBytes); }), CArchiveException::endOfFile) << cut;
+    EXPECT_EQ(ArchiveCause([&] { ReadShape(shortBytes); }), CArchiveException::endOfFile) << cut;
   }
 }
 
@@ -205,14 +206,7 @@ TEST(ShapeArchive, GetPrevWalksTheLayerBackToFront) {
 
   for (INT_PTR bad : {INT_PTR{0}, INT_PTR{4}, INT_PTR{-1}}) {
     INT_PTR p = bad;
-    bool thrown = false;
-    try {
-      layer.GetPrev(p);
-    } catch (CInvalidArgException* e) {
-      thrown = true;
-      e->Delete();
-    }
-    EXPECT_TRUE(thrown) << bad;
+    EXPECT_TRUE(ThrowsClassLibrary<CInvalidArgException>([&] { layer.GetPrev(p); })) << bad;
     EXPECT_EQ(p, bad);
   }
 }
