@@ -18,8 +18,6 @@
 #include "render/TextParams.h"
 
 class CDC;
-class CEdgeList;
-#include "render/ShimEndMarks.h"
 class CMapper;
 class CRenderDocument;
 struct DimStandard;
@@ -70,10 +68,6 @@ class CDrawContext {
   // Leaves the segment's two end corners for the next segment to join.
   void SetJointEnd(const LongPoint& end, const POINT* corners);
   void ResetJoint() { m_bJointPending = false; }
-  // SHIM
-  void Line(const LongPoint& from, const LongPoint& to, int startMark, int endMark, int flags);
-  void DrawHandle(const LongPoint& point, bool halfTone);
-  void DrawEdges(const CEdgeList& edges, bool closed);
 
   // ---- state, in the order the drawing code relies on ----
   // Set by the caller when full-opacity colour pens and text must go through GDI+ too.
