@@ -4,7 +4,7 @@
 // the head points backwards followed by the tail points. Collinear runs are merged, and a list
 // that grows past 4096 points paints what it has and starts again where it stopped.
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/Rect.h"
 
 class CDrawContext;

@@ -1,13 +1,12 @@
 // The program's cursor images, drawn here as 32 x 32 packed DIBs with alpha: a cross-hair
 // and, for the object-snap modes, a small mark beside it.
 
-#include "resources/Cursors.h"
-
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "platform/base/Resource.h"
+#include "resources/ProgramResources.h"
 #include "resources/ShapesIds.h"
 
 namespace {

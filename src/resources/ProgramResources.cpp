@@ -1,7 +1,6 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/base/Resource.h"
-#include "resources/Cursors.h"
 #include "resources/DimensionsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ShapesIds.h"

@@ -9,6 +9,7 @@
 #include "geometry/GeometryUtils.h"
 #include "geometry/Mapper.h"
 #include "render/DrawContext.h"
+#include "render/EndMarks.h"
 #include "render/FillModel.h"
 #include "render/ParallelAttr.h"
 #include "render/TextParams.h"
@@ -138,7 +139,7 @@ void CKVShape::InflateByPenWidth(LongRect& rect) const {
   if (IsClosed()) return;
   const auto addMark = [&](int style, const LongPoint& at) {
     if (style == 0) return;
-    const Fixed h = Fixed(LookupEndMark(style, m_pen.width & 31).length);
+    const Fixed h = Fixed(EndMarkTable[static_cast<std::size_t>(LookupEndMark(style, m_pen.width & 31))].length);
     rect.Union(LongRect(at.x - h, at.y - h, at.x + h + 1, at.y + h + 1));
   };
   addMark(m_pen.GetStartMark(), GetFirstShapePoint());

@@ -1,4 +1,0 @@
-#pragma once
-// Registers the program's cursor images with the platform's resources.
-
-void RegisterProgramCursors();
