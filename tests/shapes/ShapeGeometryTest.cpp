@@ -9,6 +9,7 @@
 #include "shapes/KVDimStr.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/TestShapes.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 
@@ -289,6 +290,26 @@ TEST(ShapeGeometry, PointQueriesAndEdgesUseTheShapePoints) {
   EXPECT_EQ(edge->m_ptStart, Pt(40, 0));
   EXPECT_EQ(shape.FindEdgeAt(POINT{20, 20}, &mapper), nullptr);
   EXPECT_EQ(CKVShape().FindEdgeAt(POINT{0, 0}, &mapper), nullptr);
+}
+
+TEST(ShapeGeometry, DrawHandlesMarksEveryHandleInTheLockedStyle) {
+  CMapper mapper;
+  CPointShape shape({Pt(10, 10), Pt(30, 30)});
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "unlocked");
+    DibCanvas canvas(40, 40);
+    canvas.Fill(0xFFFFFF);
+    CDrawContext dc(&canvas.dc, &mapper, nullptr, nullptr);
+    shape.SetLocked(locked);
+    shape.DrawHandles(&dc);
+    const int changed = 40 * 40 - canvas.Count(0xFFFFFF);
+    if (locked)
+      EXPECT_NEAR(changed, 25, 1);  // every other pixel of each 5 x 5 square
+    else
+      EXPECT_EQ(changed, 50);
+    EXPECT_NE(canvas.At(10, 10) == 0xFFFFFF && canvas.At(11, 10) == 0xFFFFFF, true);
+    EXPECT_EQ(canvas.At(20, 20), 0xFFFFFFu);
+  }
 }
 
 }  // namespace
