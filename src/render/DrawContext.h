@@ -20,6 +20,7 @@
 
 class CDC;
 class CDrawContext;
+class CEdgeList;
 class CMapper;
 class CRenderDocument;
 struct DimStandard;
@@ -43,16 +44,6 @@ inline constexpr int kMarkTurned = 0x40;
 inline constexpr int kPenMark = 0x8000;
 // The arc direction that is clockwise on the device; any other is counter-clockwise.
 inline constexpr int kArcClockwise = 2;
-
-// What DrawEdges asks of an outline edge: it draws itself through the context and tells where
-// it starts.
-class CDrawableEdge {
- public:
-  virtual ~CDrawableEdge() = default;
-  virtual void Draw(CDrawContext* context) const = 0;
-  virtual LongPoint GetStartPoint() const = 0;
-};
-using CDrawableEdgeList = CTypedPtrList<CPtrList, CDrawableEdge*>;
 
 // The GDI+ copy of a 32-bit section bitmap: 0 done, 1 the section cannot be read, 2 its rows
 // are not of the format's size, 3 no memory, else the GDI+ status.
@@ -129,7 +120,7 @@ class CDrawContext {
   void PolyBezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
   void BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
   // The edges as one figure.
-  void DrawEdges(const CDrawableEdgeList& edges, bool closed);
+  void DrawEdges(const CEdgeList& edges, bool closed);
   void DrawParallelLine(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr);
   void DrawParallelCaps(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr, int edgeFlags);
   bool BeginPath();

@@ -13,6 +13,9 @@
 #include "render/GDI.h"
 #include "render/ParallelAttr.h"
 #include "render/RenderOptions.h"
+// Edges draw themselves through their virtual Draw: this uses only their header, not their
+// library.
+#include "shapes/Edge.h"
 
 namespace {
 
@@ -383,7 +386,7 @@ void CDrawContext::BezierTo(const LongPoint& p1, const LongPoint& p2, const Long
   m_currentPoint = p3;
 }
 
-void CDrawContext::DrawEdges(const CDrawableEdgeList& edges, bool closed) {
+void CDrawContext::DrawEdges(const CEdgeList& edges, bool closed) {
   SelectedPen selected(this);
   const bool ownPath = CanUseOwnPath();
   if (ownPath) BeginOwnPath();
@@ -391,7 +394,7 @@ void CDrawContext::DrawEdges(const CDrawableEdgeList& edges, bool closed) {
   if (ownPath)
     StrokeOwnPath(closed);
   else if (closed && !edges.IsEmpty())
-    FillJoint(edges.GetHead()->GetStartPoint(), nullptr);
+    FillJoint(edges.GetHead()->m_ptStart, nullptr);
 }
 
 namespace {

@@ -12,3 +12,6 @@ constexpr int kMarkerHeight = 9;
 
 // The bitmaps alone (part of RegisterProgramResources).
 void RegisterProgramBitmaps();
+
+// The cursors of a handle drag (part of RegisterProgramResources).
+void RegisterProgramCursors();

@@ -22,6 +22,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_platform_files", "CStringArray"},
     {"vellara_platform_gdi", "CDC"},
     {"vellara_platform_afx", "CMDIChildWnd"},
+    {"vellara_shapes", "CKVShape"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {

@@ -7,6 +7,7 @@
 
 #include "DrawContextTestSupport.h"
 #include "render/ParallelAttr.h"
+#include "shapes/Edge.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ int LastIndexOf(const DcRecord& record, const std::string& op) {
 }
 
 std::vector<CPoint> PointsOf(const DcRecordEntry& e) { return std::vector<CPoint>(e.points.begin(), e.points.end()); }
-
-// An edge that is a straight line.
-class LineEdge : public CDrawableEdge {
- public:
-  LineEdge(LongPoint from, LongPoint to) : m_from(from), m_to(to) {}
-  void Draw(CDrawContext* context) const override { context->Line(m_from, m_to, 0, 0, 0); }
-  LongPoint GetStartPoint() const override { return m_from; }
-
- private:
-  LongPoint m_from, m_to;
-};
 
 struct PathsTest : ::testing::Test {
   PathsTest() : context(&target.dc(), &mapper, &doc, nullptr) {
@@ -231,8 +221,8 @@ TEST_F(PathsTest, ArcMarksOnlyWithMarkFlagsAndNoMarksWhenGrayed) {
 }
 
 TEST_F(PathsTest, EdgeFiguresAreOneDevicePathOrJoinedRegionsClosedAtTheirStart) {
-  LineEdge a(At(10, 10), At(50, 10)), b(At(50, 10), At(30, 40)), c(At(30, 40), At(10, 10));
-  CDrawableEdgeList edges;
+  CEdge a(At(10, 10), At(50, 10)), b(At(50, 10), At(30, 40)), c(At(30, 40), At(10, 10));
+  CEdgeList edges;
   edges.AddTail(&a);
   edges.AddTail(&b);
   edges.AddTail(&c);
