@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "geometry/Fixed.h"
+#include "platform/files/Collections.h"
 #include "platform/gdi/GdiObject.h"
 #include "render/DrawPrim.h"
 #include "render/FillModel.h"
@@ -18,13 +19,35 @@
 #include "render/TextParams.h"
 
 class CDC;
+class CDrawContext;
+class CEdgeList;
 class CMapper;
 class CRenderDocument;
 struct DimStandard;
+struct ParallelAttr;
 namespace Gdiplus {
+class Bitmap;
 class Pen;
 class Region;
 }  // namespace Gdiplus
+
+// Edge flags: which ends of a segment are free ends of its figure, so that a pen drawn inside
+// or outside moves them.
+inline constexpr int kStartIsFree = 0x1000;
+inline constexpr int kEndIsFree = 0x2000;
+inline constexpr int kBothEndsFree = 0x3000;
+// End-mark flags: the mark sits at the first or the second of the two points; turned round.
+inline constexpr int kMarkAtFirst = 0x1000;
+inline constexpr int kMarkAtSecond = 0x2000;
+inline constexpr int kMarkTurned = 0x40;
+// A mark argument with this bit takes the pen's own mark for that end.
+inline constexpr int kPenMark = 0x8000;
+// The arc direction that is clockwise on the device; any other is counter-clockwise.
+inline constexpr int kArcClockwise = 2;
+
+// The GDI+ copy of a 32-bit section bitmap: 0 done, 1 the section cannot be read, 2 its rows
+// are not of the format's size, 3 no memory, else the GDI+ status.
+int CreateGdipBitmapFromSection(HBITMAP section, int pixelFormat, std::unique_ptr<Gdiplus::Bitmap>& bitmap);
 
 class CDrawContext {
  public:
@@ -68,6 +91,51 @@ class CDrawContext {
   // Leaves the segment's two end corners for the next segment to join.
   void SetJointEnd(const LongPoint& end, const POINT* corners);
   void ResetJoint() { m_bJointPending = false; }
+
+  // ---- lines, polygons, curves and paths, in drawing coordinates ----
+  // Figures whose pieces the device can draw with the pen object are recorded as one device
+  // path and stroked at once; the rest are stroked piece by piece as filled regions, joined
+  // at their vertices. Mark arguments are styles 0-15, or kPenMark for the pen's own.
+  void MoveTo(const LongPoint& point);
+  void LineTo(const LongPoint& point, int startMark, int endMark, int edgeFlags);
+  void Line(const LongPoint& from, const LongPoint& to, int startMark, int endMark, int edgeFlags);
+  // A cap or closing stroke of a double line: an independent stroke.
+  void CapLineTo(const LongPoint& point);
+  // From the current point, with pen and brush already selected.
+  void DrawSegment(const LongPoint& point, int startMark, int endMark, int edgeFlags);
+  void StrokeSegment(const LongPoint& from, const LongPoint& to);
+  // Fewer than two points draw nothing.
+  void Polygon(const LongPoint* points, int count, bool closed, int startMark, int endMark);
+  void Rectangle(const LongPoint& corner, const LongPoint& opposite, Fixed rotation);
+  void RoundRect(const LongPoint& corner, const LongPoint& opposite, const LongPoint& radii, Fixed rotation);
+  void Ellipse(const LongPoint& centre, const LongPoint& radii, Fixed rotation);
+  // Mark flags other than 0 draw only the marks (0x40 turns them round).
+  void DrawArc(const LongPoint& centre, const LongPoint& radii, const LongPoint& start, const LongPoint& end,
+               int direction, Fixed rotation, int startMark, int endMark, bool adjustForBorder, int markFlags);
+  void Arc(const LongPoint& centre, const LongPoint& radii, const LongPoint& start, const LongPoint& end, int direction,
+           Fixed rotation, int startMark, int endMark, bool adjustForBorder);
+  void Bezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3, int startMark,
+              int endMark);
+  // The device's own Beziers: no dashes, marks or joints.
+  void PolyBezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
+  void BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
+  // The edges as one figure.
+  void DrawEdges(const CEdgeList& edges, bool closed);
+  void DrawParallelLine(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr);
+  void DrawParallelCaps(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr, int edgeFlags);
+  bool BeginPath();
+  // Ends the path; with a region, the path's area in device pixels without the viewport origin.
+  bool EndPathToRegion(CRgn* region);
+  bool RectVisible(const LongRect& rect) const;
+
+  // ---- handles, markers and images ----
+  // A 5 x 5 handle, inverted; half-toned (every other pixel) for locked shapes.
+  void DrawHandle(const LongPoint& point, bool halftone);
+  // A 7 x 9 bitmap resource, inverted, its fifth row on the point.
+  void DrawBitmapMarker(const LongPoint& point, UINT bitmapId);
+  // The part of a 32-bit section in view: the source rectangle in image pixels placed on
+  // `placement`, over the context's fill.
+  void DrawBitmap(const RECT& source, const LongRect& placement, HBITMAP image);
 
   // ---- state, in the order the drawing code relies on ----
   // Set by the caller when full-opacity colour pens and text must go through GDI+ too.
@@ -119,4 +187,13 @@ class CDrawContext {
   // Pattern bitmaps of packed items and of the records' own bitmaps, as the output needs them.
   void AttachPackedBitmap(CBitmap& bitmap, DWORD index, LONG opacity);
   void AttachOwnBitmap(CBitmap& bitmap, HBITMAP own);
+  // Moves the device only when it stands elsewhere.
+  void MoveDevice(POINT point);
+  int ResolveMark(int mark, bool atStart) const;
+  // Whether a figure can be recorded as one device path, and the path's two ends.
+  bool CanUseOwnPath() const;
+  void BeginOwnPath();
+  void StrokeOwnPath(bool close);
+  // A side of a rectangle or a cap, stroked on its own with square or round ends.
+  void IndependentStroke(const LongPoint& point);
 };

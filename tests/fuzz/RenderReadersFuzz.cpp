@@ -25,8 +25,10 @@
 #include "render/PackedItem.h"
 #include "render/ParallelAttr.h"
 #include "render/PenModel.h"
-#include "render/RenderTestSupport.h"
 #include "render/TextParams.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
+#include "support/FakeRenderDocument.h"
 
 namespace {
 
@@ -44,21 +46,14 @@ void Attach(CArchive& ar, BYTE mode) {
   if (mode == modeDocument) Document(2).AttachTo(ar);
 }
 
+ArchiveAction Attaching(BYTE mode) {
+  return [mode](CArchive& ar) { Attach(ar, mode); };
+}
+
 // What the writer stores, read back by the reader, in the same document.
-void RoundTrip(BYTE mode, const std::function<void(CArchive&)>& write, const std::function<void(CArchive&)>& read) {
-  CMemFile file;
+void RoundTrip(BYTE mode, const ArchiveAction& write, const ArchiveAction& read) {
   try {
-    {
-      CArchive ar(&file, CArchive::store);
-      Attach(ar, mode);
-      write(ar);
-      ar.Close();
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    Attach(ar, mode);
-    read(ar);
-    if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength()) std::abort();
+    if (!RoundTrip(write, read, Attaching(mode))) std::abort();
   } catch (CException*) {
     std::abort();
   }
@@ -291,21 +286,7 @@ CGradientPack MakeGradient(bool radial) {
   return g;
 }
 
-FuzzBytes Stored(BYTE mode, const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    Attach(ar, mode);
-    write(ar);
-    ar.Close();
-  }
-  FuzzBytes out{mode};
-  const auto length = static_cast<std::size_t>(file.GetLength());
-  BYTE* block = file.Detach();
-  out.insert(out.end(), block, block + length);
-  std::free(block);
-  return out;
-}
+FuzzBytes Stored(BYTE mode, const ArchiveAction& write) { return FuzzSeed(mode, StoreBytes(write, Attaching(mode))); }
 
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<HBITMAP> sections = {MakeSection(3, 2, 32, BI_RGB, 0), MakeSection(4, -4, 8, BI_RGB, 3),
@@ -422,7 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunNative(file, static_cast<BYTE>(data[0] >> 2));
     return 0;
   }
-  try {
+  FreeStreamFailures([&] {
     CArchive ar(&file, CArchive::load);
     Attach(ar, mode);
     while (!ar.IsBufferEmpty() || file.GetPosition() < file.GetLength()) {
@@ -430,12 +411,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ar >> op;
       RunOp(ar, mode, op);
     }
-  } catch (CArchiveException* e) {
-    e->Delete();
-  } catch (CFileException* e) {
-    e->Delete();
-  } catch (CMemoryException* e) {
-    e->Delete();
-  }
+  });
   return 0;
 }

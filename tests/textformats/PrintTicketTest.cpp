@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "platform/base/Resource.h"
+#include "support/DecimalCommaLocale.h"
 #include "textformats/xml/PrintTicket.h"
 #include "textformats/xml/TicketTemplates.h"
 
@@ -69,10 +69,9 @@ TEST(PrintTicket, ScaleAndOrientation) {
 }
 
 TEST(PrintTicket, NumbersIgnoreTheProcessLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale";
+  DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale";
   const int scale = Read(Ticket(Entry(kScaling, "<real>0.5</real>"))).scale;
-  std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(scale, 50);
 }
 

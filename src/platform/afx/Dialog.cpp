@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/afx/AfxIds.h"
+#include "resources/PlatformIds.h"
 #include "platform/afx/AfxInternal.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/WinApp.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/afx/AfxIds.h"
+#include "resources/PlatformIds.h"
 #include "platform/afx/AfxInternal.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/FrameWnd.h"

@@ -3,7 +3,7 @@
 // template), CToolBar (a bar of image buttons), CFormView (a view laid out from a dialog
 // template) and CTreeView (a view that is a tree control).
 
-#include "platform/afx/AfxIds.h"
+#include "resources/PlatformIds.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/View.h"

@@ -2,7 +2,6 @@
 
 #include "platform/afx/DocTemplate.h"
 
-#include "platform/afx/AfxIds.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/FrameWnd.h"
@@ -11,6 +10,8 @@
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
 #include "platform/base/Resource.h"
+#include "platform/win/MessageBox.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)

@@ -4,8 +4,8 @@
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/Forward.h"
-#include "platform/base/Collections.h"
 #include "platform/base/String.h"
+#include "platform/files/Collections.h"
 
 class CDocTemplate : public CCmdTarget {
   DECLARE_DYNAMIC(CDocTemplate)

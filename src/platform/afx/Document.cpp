@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/afx/AfxIds.h"
 #include "platform/afx/AfxInternal.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
@@ -18,7 +17,9 @@
 #include "platform/base/Exception.h"
 #include "platform/files/Archive.h"
 #include "platform/files/File.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -269,7 +270,7 @@ BOOL CDocument::DoSave(LPCTSTR path, BOOL replace) {
       }
     }
     CWinApp* app = AfxGetApp();
-    if (!app || !app->DoPromptFileName(name, replace ? 0xF001 /* AFX_IDS_SAVEFILE */ : 0xF004, 0, FALSE, m_pDocTemplate))
+    if (!app || !app->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, 0, FALSE, m_pDocTemplate))
       return FALSE;
   }
   if (!OnSaveDocument(name)) return FALSE;

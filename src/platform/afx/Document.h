@@ -4,9 +4,9 @@
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/Forward.h"
-#include "platform/base/Collections.h"
 #include "platform/base/Forward.h"
 #include "platform/base/String.h"
+#include "platform/files/Collections.h"
 #include "platform/files/File.h"
 #include "platform/files/Forward.h"
 

@@ -3,11 +3,11 @@
 // its active view first, translates its accelerators, lays out its bars, keeps its title
 // with the active document's, and updates command states when the program is idle.
 
-#include "platform/afx/AfxIds.h"
 #include "platform/afx/CreateContext.h"
 #include "platform/afx/Forward.h"
 #include "platform/afx/Wnd.h"
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
+#include "resources/PlatformIds.h"
 
 // Frame styles in the low style bits.
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;

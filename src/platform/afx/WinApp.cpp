@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/afx/AfxIds.h"
 #include "platform/afx/AfxInternal.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/CommonDialogs.h"
@@ -21,8 +20,11 @@
 #include "platform/sys/ProfileStore.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
 #include "platform/win/TextInput.h"
+#include "platform/win/WndHooks.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

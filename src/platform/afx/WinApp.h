@@ -8,8 +8,8 @@
 #include "platform/afx/CommandLineInfo.h"
 #include "platform/afx/Forward.h"
 #include "platform/afx/RecentFileList.h"
-#include "platform/base/Collections.h"
 #include "platform/base/String.h"
+#include "platform/files/Collections.h"
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)

@@ -18,14 +18,3 @@ class CMemoryException;
 class CNotSupportedException;
 class CResourceException;
 class CUserException;
-
-class CByteArray;
-class CDWordArray;
-class CObArray;
-class CObList;
-class CPtrArray;
-class CPtrList;
-class CStringArray;
-class CStringList;
-class CUIntArray;
-class CWordArray;

@@ -44,6 +44,8 @@ class Opaque {
   const T* operator->() const { return Get(); }
   operator T&() { return *Get(); }  // NOLINT: passes for the value
   operator const T&() const { return *Get(); }  // NOLINT
+  friend bool operator==(const Opaque& a, const Opaque& b) { return *a == *b; }
+  friend bool operator==(const Opaque& a, const T& b) { return *a == b; }
 
  private:
   T* Get() { return std::launder(reinterpret_cast<T*>(m_bytes)); }

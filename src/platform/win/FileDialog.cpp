@@ -29,6 +29,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformDialogs.h"
 #include "platform/win/PlatformUi.h"
+#include "resources/PlatformIds.h"
 
 struct ITEMIDLIST {
   WCHAR path[1];  // zero-terminated, as long as the allocation
@@ -38,12 +39,6 @@ namespace ui {
 
 namespace {
 
-constexpr UINT kFileNotFound = 0xF130;
-constexpr UINT kPathNotFound = 0xF131;
-constexpr UINT kReplace = 0xF132;
-constexpr UINT kConfirmSaveAs = 0xF133;
-constexpr UINT kBrowseTitle = 0xF134;
-constexpr UINT kFolderLabel = 0xF135;
 inline constexpr const char* kStandInClass = "VellaraFileDialog";
 
 QString ToQ(const char* bytes) {
@@ -203,9 +198,9 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     m_qt->setDirectory(root);
     m_folder = QDir(root).absolutePath();
     m_selection = m_folder;
-    QString title = ToQ(AfxFindString(kBrowseTitle));
+    QString title = ToQ(AfxFindString(IDS_CD_BROWSE_FOLDER));
     m_qt->setWindowTitle(title);
-    m_qt->setLabelText(QFileDialog::FileName, ToQ(AfxFindString(kFolderLabel)));
+    m_qt->setLabelText(QFileDialog::FileName, ToQ(AfxFindString(IDS_CD_FOLDER)));
     QObject::connect(m_qt, &QFileDialog::currentChanged, [this](const QString& path) {
       if (QFileInfo(path).isDir()) Selected(path);
     });
@@ -221,7 +216,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     };
     m_statics[0] = make(WC_STATIC, ProgramText(ToQ(m_browse->lpszTitle)), 0x3742);
     m_statics[1] = make(WC_STATIC, "", 0x3743);
-    m_statics[2] = make(WC_STATIC, Text(kFolderLabel), 0x3748);
+    m_statics[2] = make(WC_STATIC, Text(IDS_CD_FOLDER), 0x3748);
     make(WC_TREEVIEW, "", 0x3741);
     if (m_browse->ulFlags & BIF_EDITBOX) m_edit = make(WC_EDIT, "", 0x3744);
     make(WC_BUTTON, "OK", IDOK);
@@ -308,7 +303,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
 
   void Message(const CString& text, UINT type, int* answer = nullptr) {
     CString caption = ProgramText(m_qt->windowTitle());
-    if (type & MB_YESNO) caption = Text(kConfirmSaveAs);
+    if (type & MB_YESNO) caption = Text(IDS_CD_CONFIRM_SAVE_AS);
     int result = MessageBox(m_standIn, text, caption, type);
     if (answer) *answer = result;
   }
@@ -334,16 +329,16 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     info = QFileInfo(path);
     QString shown = QDir::toNativeSeparators(path);
     if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !info.absoluteDir().exists()) {
-      Message(Text(kPathNotFound, shown), MB_OK | MB_ICONWARNING);
+      Message(Text(IDS_CD_PATH_NOT_FOUND, shown), MB_OK | MB_ICONWARNING);
       return false;
     }
     if (!m_save && (flags & OFN_FILEMUSTEXIST) && !info.exists()) {
-      Message(Text(kFileNotFound, shown), MB_OK | MB_ICONWARNING);
+      Message(Text(IDS_CD_FILE_NOT_FOUND, shown), MB_OK | MB_ICONWARNING);
       return false;
     }
     if (m_save && (flags & OFN_OVERWRITEPROMPT) && info.exists()) {
       int answer = IDNO;
-      Message(Text(kReplace, info.fileName()), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, &answer);
+      Message(Text(IDS_CD_REPLACE, info.fileName()), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, &answer);
       if (answer != IDYES) return false;
     }
     if (!StorePath(path)) {

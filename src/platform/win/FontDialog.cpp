@@ -21,18 +21,12 @@
 #include "platform/win/DialogInternal.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Paint.h"
+#include "resources/PlatformIds.h"
 
 namespace ui {
 
 namespace {
 
-constexpr UINT kSizeNotNumber = 0xF136;
-constexpr UINT kSizeRange = 0xF137;
-constexpr UINT kNoSuchFont = 0xF138;
-constexpr UINT kStyleNames = 0xF139;  // Regular, Italic, Bold, Bold Italic
-constexpr UINT kWestern = 0xF13D;
-constexpr UINT kJapanese = 0xF13E;
-constexpr UINT kSample = 0xF13F;
 constexpr int kStyleItalic = 1, kStyleBold = 2;
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
@@ -116,8 +110,8 @@ void FillScripts(HWND dialog, FontState* s, BYTE wanted) {
     int i = static_cast<int>(SendMessage(scripts, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(id).GetString())));
     SendMessage(scripts, CB_SETITEMDATA, static_cast<WPARAM>(i), charset);
   };
-  add(kWestern, ANSI_CHARSET);
-  if (!face || face->japanese) add(kJapanese, SHIFTJIS_CHARSET);
+  add(IDS_CD_WESTERN, ANSI_CHARSET);
+  if (!face || face->japanese) add(IDS_CD_JAPANESE, SHIFTJIS_CHARSET);
   int count = static_cast<int>(SendMessage(scripts, CB_GETCOUNT, 0, 0));
   int chosen = 0;
   for (int i = 0; i < count; ++i)
@@ -140,7 +134,7 @@ bool CurrentFont(HWND dialog, FontState* s, LOGFONTA* lf, int* tenths, bool repo
   }
   if (!number || size < low || size > high) {
     if (!report) return false;
-    CString message = number ? String(kSizeRange) : String(kSizeNotNumber);
+    CString message = number ? String(IDS_CD_SIZE_RANGE) : String(IDS_CD_SIZE_NOT_NUMBER);
     CString lowText, highText;
     lowText.Format("%d", low);
     highText.Format("%d", high);
@@ -155,7 +149,7 @@ bool CurrentFont(HWND dialog, FontState* s, LOGFONTA* lf, int* tenths, bool repo
   const Face* face = FaceNamed(s, faceText);
   if (!face && (s->cf->Flags & CF_FORCEFONTEXIST) && faceText != s->face) {
     if (report) {
-      MessageBox(dialog, String(kNoSuchFont), "Font", MB_OK | MB_ICONEXCLAMATION);
+      MessageBox(dialog, String(IDS_CD_NO_SUCH_FONT), "Font", MB_OK | MB_ICONEXCLAMATION);
       if (HWND c = GetDlgItem(dialog, cmb1)) SetDialogFocus(dialog, c);
     }
     return false;
@@ -203,7 +197,7 @@ LRESULT SampleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       HGDIOBJ old = SelectObject(dc, font);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, (s->cf->Flags & CF_EFFECTS) ? s->cf->rgbColors : 0);
-      CString text = String(kSample);
+      CString text = String(IDS_CD_SAMPLE);
       DrawTextA(dc, text.GetString(), text.GetLength(), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       SelectObject(dc, old);
       DeleteObject(font);
@@ -250,7 +244,7 @@ void Init(HWND dialog, FontState* s) {
   int style = (lf.lfItalic ? kStyleItalic : 0) | (lf.lfWeight >= FW_SEMIBOLD ? kStyleBold : 0);
   if (HWND styles = GetDlgItem(dialog, cmb2)) {
     for (int i = 0; i < 4; ++i) {
-      int at = static_cast<int>(SendMessage(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(kStyleNames + i).GetString())));
+      int at = static_cast<int>(SendMessage(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(String(IDS_CD_REGULAR + i).GetString())));
       static const int data[] = {0, kStyleItalic, kStyleBold, kStyleBold | kStyleItalic};
       SendMessage(styles, CB_SETITEMDATA, static_cast<WPARAM>(at), data[i]);
       if (data[i] == style) SendMessage(styles, CB_SETCURSEL, static_cast<WPARAM>(at), 0);

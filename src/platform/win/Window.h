@@ -22,14 +22,6 @@ struct WNDCLASS {
   LPCTSTR lpszClassName;
 };
 
-// Resource ids given where a name is expected.
-#ifndef MAKEINTRESOURCE
-#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
-#endif
-#ifndef IS_INTRESOURCE
-#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
-#endif
-
 ATOM RegisterClass(const WNDCLASS* wndClass);
 BOOL GetClassInfo(HINSTANCE instance, LPCTSTR className, WNDCLASS* wndClass);
 int GetClassName(HWND hwnd, LPTSTR buffer, int maxCount);

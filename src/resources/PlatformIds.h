@@ -1,5 +1,6 @@
 #pragma once
-// The class library's standard command, string and window ids.
+// The ids of the platform area: the class library's standard commands, strings and windows.
+// The code and the string tables (resources/<language>/strings_platform.inc) both use them.
 
 #include "platform/base/WinTypes.h"
 
@@ -64,6 +65,7 @@ constexpr UINT AFX_IDS_OPENFILE = 0xF000;
 constexpr UINT AFX_IDS_SAVEFILE = 0xF001;
 constexpr UINT AFX_IDS_ALLFILTER = 0xF002;
 constexpr UINT AFX_IDS_UNTITLED = 0xF003;
+constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
 constexpr UINT AFX_IDP_INVALID_FILENAME = 0xF100;
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;
 constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;
@@ -86,6 +88,23 @@ constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
 constexpr UINT AFX_IDP_PARSE_REAL_RANGE = 0xF113;
 constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
 constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
+// The common dialogs' own texts (the system's, not the class library's).
+constexpr UINT IDS_CD_FILE_NOT_FOUND = 0xF130;
+constexpr UINT IDS_CD_PATH_NOT_FOUND = 0xF131;
+constexpr UINT IDS_CD_REPLACE = 0xF132;
+constexpr UINT IDS_CD_CONFIRM_SAVE_AS = 0xF133;
+constexpr UINT IDS_CD_BROWSE_FOLDER = 0xF134;
+constexpr UINT IDS_CD_FOLDER = 0xF135;
+constexpr UINT IDS_CD_SIZE_NOT_NUMBER = 0xF136;
+constexpr UINT IDS_CD_SIZE_RANGE = 0xF137;
+constexpr UINT IDS_CD_NO_SUCH_FONT = 0xF138;
+constexpr UINT IDS_CD_REGULAR = 0xF139;  // then Italic, Bold, Bold Italic in order
+constexpr UINT IDS_CD_ITALIC = 0xF13A;
+constexpr UINT IDS_CD_BOLD = 0xF13B;
+constexpr UINT IDS_CD_BOLD_ITALIC = 0xF13C;
+constexpr UINT IDS_CD_WESTERN = 0xF13D;
+constexpr UINT IDS_CD_JAPANESE = 0xF13E;
+constexpr UINT IDS_CD_SAMPLE = 0xF13F;
 
 // Windows of frames.
 constexpr UINT AFX_IDW_CONTROLBAR_FIRST = 0xE800;
