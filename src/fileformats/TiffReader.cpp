@@ -379,17 +379,31 @@ class RowSource {
  public:
   RowSource(FileReader& reader, const ImageDescription& d, bool direct) : m_reader(reader), m_d(d), m_direct(direct) {}
 
-  int Prepare() {
-    if (m_direct) return kTiffOk;
+  // Before any bitmap is made: every strip lies inside the file and can hold its rows (a few
+  // bytes must not make a bitmap of a gigabyte).
+  int CheckStrips() const {
     const TagSlot& offsets = m_d.Tag(kTagStripOffsets);
+    if (m_direct) {
+      if (!OwnStrips())
+        return m_reader.Contains(offsets.Value(), m_d.length * m_d.rowBytes) ? kTiffOk : kTiffReadFailed;
+      for (DWORD s = 0; s < m_d.strips; ++s)
+        if (!m_reader.Contains(offsets.values[s], RowsIn(s) * m_d.rowBytes)) return kTiffReadFailed;
+      return kTiffOk;
+    }
     const TagSlot& counts = m_d.Tag(kTagStripByteCounts);
-    DWORD largest = 0;
     for (DWORD s = 0; s < m_d.strips; ++s) {
       if (!m_reader.Contains(offsets.values[s], counts.values[s])) return kTiffReadFailed;
-      largest = std::max(largest, counts.values[s]);
+      const int r = CanHold(counts.values[s], RowsIn(s));
+      if (r != kTiffOk) return r;
     }
-    m_stripRows = std::min(m_d.rowsPerStrip, m_d.length);
-    m_stripBytes = static_cast<size_t>(m_stripRows * m_d.rowBytes) + kStripSlack;
+    return kTiffOk;
+  }
+
+  int Prepare() {
+    if (m_direct) return kTiffOk;
+    const TagSlot& counts = m_d.Tag(kTagStripByteCounts);
+    const DWORD largest = *std::max_element(counts.values.begin(), counts.values.end());
+    m_stripBytes = static_cast<size_t>(std::min(m_d.rowsPerStrip, m_d.length) * m_d.rowBytes) + kStripSlack;
     int r = m_packed.Allocate(std::max<size_t>(largest + (largest & 1), 2), kTiffDecoderNoMemory,
                               kTiffDecoderLockFailed);
     if (r == kTiffOk) r = m_strip.Allocate(m_stripBytes, kTiffDecoderNoMemory, kTiffDecoderLockFailed);
@@ -418,12 +432,34 @@ class RowSource {
  private:
   static constexpr DWORD kNoStrip = 0xFFFFFFFF;
 
-  // Each row lies in its own strip; with a single strip (or strips that do not match the
-  // rows) the rows follow one another from the first.
+  DWORD RowsIn(DWORD strip) const {
+    return strip + 1 == m_d.strips ? m_d.length - strip * m_d.rowsPerStrip : m_d.rowsPerStrip;
+  }
+  // Uncompressed rows lie in their own strips; with a single strip (or strips that do not match
+  // the rows) they follow one another from the first.
+  bool OwnStrips() const { return m_d.strips > 1 && m_d.Tag(kTagStripOffsets).Count() == m_d.strips; }
+
+  // The most each compression can make of `bytes`: PackBits 128 bytes of every two, modified
+  // Huffman at least a byte a row, LZW no more per code than codes read since the last Clear
+  // (and never more than the table's longest string).
+  int CanHold(DWORD bytes, DWORD rows) const {
+    const ULONGLONG wanted = rows * m_d.rowBytes;
+    switch (m_d.compression) {
+      case kCompressionPackBits:
+        return ULONGLONG{bytes} * 64 >= wanted ? kTiffOk : kTiffPackBitsRow;
+      case kCompressionCcitt:
+        return bytes >= rows ? kTiffOk : kTiffBadCcittCode;
+      default: {
+        const ULONGLONG codes = ULONGLONG{bytes} * 8 / 9;
+        return std::min(codes * (codes + 1) / 2, codes * 4096) >= wanted ? kTiffOk : kTiffBadLzwCode;
+      }
+    }
+  }
+
   bool ReadDirectRow(DWORD row, BYTE* out) {
     const TagSlot& offsets = m_d.Tag(kTagStripOffsets);
     ULONGLONG at;
-    if (m_d.strips > 1 && offsets.Count() == m_d.strips)
+    if (OwnStrips())
       at = ULONGLONG{offsets.values[row / m_d.rowsPerStrip]} + ULONGLONG{row % m_d.rowsPerStrip} * m_d.rowBytes;
     else
       at = ULONGLONG{offsets.Value()} + ULONGLONG{row} * m_d.rowBytes;
@@ -434,7 +470,7 @@ class RowSource {
     const DWORD offset = m_d.Tag(kTagStripOffsets).values[strip];
     const DWORD count = m_d.Tag(kTagStripByteCounts).values[strip];
     if (!m_reader.Read(offset, m_packed.Data(), count)) return kTiffReadFailed;
-    const DWORD rows = strip + 1 == m_d.strips ? m_d.length - strip * m_d.rowsPerStrip : m_d.rowsPerStrip;
+    const DWORD rows = RowsIn(strip);
     const size_t rowBytes = static_cast<size_t>(m_d.rowBytes);
     BYTE* out = m_strip.Data();
     const BYTE* in = m_packed.Data();
@@ -477,7 +513,6 @@ class RowSource {
   const ImageDescription& m_d;
   bool m_direct;
   DWORD m_held = kNoStrip;
-  DWORD m_stripRows = 0;
   size_t m_stripBytes = 0;
   LockedBlock m_packed;
   LockedBlock m_strip;
@@ -504,6 +539,9 @@ int DecodeImage(FileReader& reader, const ImageDescription& d, bool direct, cons
       info.colors[k] = RGBQUAD{v, v, v, 0};
     }
   }
+  RowSource rows(reader, d, direct);
+  int r = rows.CheckStrips();
+  if (r != kTiffOk) return r;
   void* bits = nullptr;
   UniqueBitmap section(::CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!section || !bits) return kTiffNoMemory;
@@ -511,8 +549,7 @@ int DecodeImage(FileReader& reader, const ImageDescription& d, bool direct, cons
   if (!GetDIBSection(section, ds)) return kTiffNoMemory;
   const size_t stride = static_cast<size_t>(ds.dsBm.bmWidthBytes);
 
-  RowSource rows(reader, d, direct);
-  int r = rows.Prepare();
+  r = rows.Prepare();
   if (r != kTiffOk) return r;
   const size_t rowBytes = static_cast<size_t>(d.rowBytes);
   LockedBlock row;

@@ -369,13 +369,23 @@ TEST(TiffReader, FailureCodes) {
        kTiffReadFailed},
       {"compressed strip outside the file",
        Spoilt([](Entries& e) { Set(e, {kStripByteCounts, kLong, {0xFFFFFF00}}); }, 32773), kTiffReadFailed},
+      // A strip that could hold over a gigabyte, more than bitmaps are made of.
       {"bigger than bitmaps are made",
-       Spoilt([](Entries& e) {
-         Set(e, {kImageWidth, kShort, {65535}});
-         Set(e, {kImageLength, kShort, {65535}});
-         Remove(e, kRowsPerStrip);
-       }),
+       Spoilt(
+           [](Entries& e) {
+             Set(e, {kImageWidth, kShort, {32768}});
+             Set(e, {kImageLength, kShort, {32769}});
+             Remove(e, kRowsPerStrip);
+           },
+           5, Bytes(300000, 0)),
        kTiffNoMemory},
+      // Strips too short for their rows fail before a bitmap is made.
+      {"LZW strip too short for its rows", OneRowImage(20000, 5, 1, LzwEncode(Bytes(10, 1))), kTiffBadLzwCode},
+      {"PackBits strip too short for its rows", OneRowImage(200, 32773, 1, {0x81, 0x00}), kTiffPackBitsRow},
+      {"CCITT strip too short for its rows",
+       SingleImage(Image{8, 3, 1, 1, 1, 2, 0, 3, {Bits("1000 11 1000")}}), kTiffBadCcittCode},
+      {"uncompressed rows past the end of the file",
+       Spoilt([](Entries& e) { Set(e, {kImageLength, kShort, {100}}); Remove(e, kRowsPerStrip); }), kTiffReadFailed},
       {"6 bits", Spoilt([](Entries& e) { Set(e, {kBitsPerSample, kShort, {6}}); }), kTiffNoMemory},
   };
   for (const Case& c : cases) {
