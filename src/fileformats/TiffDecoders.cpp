@@ -43,10 +43,12 @@ class BitSource {
   BitSource(const uint8_t* data, size_t bytes) : m_data(data), m_bytes(bytes) {}
   // The next `bits` (at most 24) bits, or -1 when the block ends first.
   int Take(unsigned bits) {
-    while (m_held < bits) {
-      if (m_pos >= m_bytes) return -1;
-      m_acc = (m_acc << 8) | m_data[m_pos++];
-      m_held += 8;
+    if (m_held < bits) {
+      while (m_held <= 56 && m_pos < m_bytes) {
+        m_acc = (m_acc << 8) | m_data[m_pos++];
+        m_held += 8;
+      }
+      if (m_held < bits) return -1;
     }
     m_held -= bits;
     return static_cast<int>((m_acc >> m_held) & ((1u << bits) - 1));
@@ -69,12 +71,6 @@ unsigned LzwCodeWidth(unsigned nextFree) {
 
 }  // namespace
 
-CLzwDecoder::CLzwDecoder() {
-  for (unsigned i = 0; i < 256; ++i)
-    m_table[i] = Entry{0, 1, static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
-  for (unsigned i = 256; i < kLzwTableSize; ++i) m_table[i] = Entry{0, 0, 0, 0};
-}
-
 int CLzwDecoder::DecodeStrip(const uint8_t* in, size_t inBytes, uint8_t* out, size_t capacity, size_t& produced) {
   produced = 0;
   BitSource bits(in, inBytes);
@@ -82,42 +78,51 @@ int CLzwDecoder::DecodeStrip(const uint8_t* in, size_t inBytes, uint8_t* out, si
   if (code < 0) return kTiffBadLzwCode;
   if (code != static_cast<int>(kLzwClear)) return kTiffNoLzwClear;
   unsigned nextFree = kLzwFirstFree;
-  int previous = -1;
+  unsigned width = 9;
+  bool first = true;
+  // Every string of the table was written out once: it is copied from there. The previous
+  // string ends where the current one begins, so an entry is the previous string's place
+  // with one byte more.
+  size_t previousAt = 0;
+  unsigned previousLength = 0;
   for (;;) {
-    code = bits.Take(LzwCodeWidth(nextFree));
+    code = bits.Take(width);
     if (code < 0) return kTiffBadLzwCode;
     const auto c = static_cast<unsigned>(code);
     if (c == kLzwEnd) return kTiffOk;
     if (c == kLzwClear) {
       nextFree = kLzwFirstFree;
-      previous = -1;
+      width = 9;
+      first = true;
       continue;
     }
-    if (previous < 0) {
-      if (c > 255 || produced >= capacity) return kTiffBadLzwCode;
-      out[produced++] = static_cast<uint8_t>(c);
-      previous = code;
-      continue;
+    const size_t at = produced;
+    unsigned length = 1;
+    if (c < 256) {
+      if (produced >= capacity) return kTiffBadLzwCode;
+      out[at] = static_cast<uint8_t>(c);
+    } else {
+      if (first || c > nextFree) return kTiffBadLzwCode;
+      const bool known = c < nextFree;
+      length = known ? m_length[c] : previousLength + 1;
+      if (length > capacity - produced) return kTiffBadLzwCode;
+      const uint8_t* from = out + (known ? m_at[c] : previousAt);
+      uint8_t* to = out + at;
+      // A code not yet in the table is the previous string and its own first byte.
+      const unsigned copied = known ? length : length - 1;
+      std::memcpy(to, from, copied);
+      if (!known) to[copied] = from[0];
     }
-    if (c > nextFree || nextFree >= kLzwTableSize) return kTiffBadLzwCode;
-    const Entry& prev = m_table[previous];
-    // A code not yet in the table is the previous string and its own first byte.
-    const bool known = c < nextFree;
-    const Entry& shown = known ? m_table[c] : prev;
-    const size_t length = size_t{shown.length} + (known ? 0 : 1);
-    if (length > capacity - produced) return kTiffBadLzwCode;
-    uint8_t* end = out + produced + length;
-    uint8_t* p = end;
-    if (!known) *--p = prev.first;
-    for (unsigned k = known ? c : static_cast<unsigned>(previous);; k = m_table[k].prefix) {
-      *--p = m_table[k].last;
-      if (m_table[k].length == 1) break;
+    if (!first) {
+      if (nextFree >= kLzwTableSize) return kTiffBadLzwCode;
+      m_at[nextFree] = static_cast<uint32_t>(previousAt);
+      m_length[nextFree] = static_cast<uint16_t>(previousLength + 1);
+      width = LzwCodeWidth(++nextFree);
     }
+    first = false;
+    previousAt = at;
+    previousLength = length;
     produced += length;
-    m_table[nextFree] = Entry{static_cast<uint16_t>(previous), static_cast<uint16_t>(prev.length + 1),
-                              known ? shown.first : prev.first, prev.first};
-    ++nextFree;
-    previous = code;
   }
 }
 
@@ -275,5 +280,20 @@ int DecodeCcittRow(const uint8_t* in, size_t inBytes, size_t& pos, uint8_t* row,
 // ---- Predictor -------------------------------------------------------------------------------
 
 void UndoHorizontalDifferencing(uint8_t* row, size_t rowBytes, unsigned samples) {
+  // Running sums in registers: adding the byte before through memory waits on every store.
+  if (samples == 1) {
+    uint8_t sum = 0;
+    for (size_t i = 0; i < rowBytes; ++i) row[i] = sum = static_cast<uint8_t>(sum + row[i]);
+    return;
+  }
+  if (samples == 3) {
+    uint8_t a = 0, b = 0, c = 0;
+    for (size_t i = 0; i + 3 <= rowBytes; i += 3) {
+      row[i] = a = static_cast<uint8_t>(a + row[i]);
+      row[i + 1] = b = static_cast<uint8_t>(b + row[i + 1]);
+      row[i + 2] = c = static_cast<uint8_t>(c + row[i + 2]);
+    }
+    return;
+  }
   for (size_t i = samples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - samples]);
 }

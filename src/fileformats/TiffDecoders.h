@@ -11,18 +11,14 @@ int UnpackBitsRow(const uint8_t* in, size_t inBytes, size_t& pos, uint8_t* row, 
 // LZW with the TIFF code widths (9 to 12 bits, most significant bit first; 256 Clear, 257 end).
 class CLzwDecoder {
  public:
-  CLzwDecoder();
   // A whole strip, up to its end code, into `out`; `produced` is the number of bytes written.
   int DecodeStrip(const uint8_t* in, size_t inBytes, uint8_t* out, size_t capacity, size_t& produced);
 
  private:
-  struct Entry {
-    uint16_t prefix;
-    uint16_t length;
-    uint8_t last;
-    uint8_t first;
-  };
-  Entry m_table[4096];
+  // The table's strings past the single bytes: where in the output each was written, and its
+  // length.
+  uint32_t m_at[4096];
+  uint16_t m_length[4096];
 };
 
 // Modified Huffman (CCITT Group 3, one-dimensional): one row of `width` pixels starting at the

@@ -414,9 +414,12 @@ class RowSource {
     return r;
   }
 
-  int ReadRow(DWORD row, BYTE* out) {
+  // Row `row` (each is asked for once, in order): read into `buffer`, or found in the decoded
+  // strip, where the differencing is undone in place.
+  int ReadRow(DWORD row, BYTE* buffer, const BYTE*& out) {
     const size_t rowBytes = static_cast<size_t>(m_d.rowBytes);
-    if (m_direct) return ReadDirectRow(row, out) ? kTiffOk : kTiffReadFailed;
+    out = buffer;
+    if (m_direct) return ReadDirectRow(row, buffer) ? kTiffOk : kTiffReadFailed;
     const DWORD strip = row / m_d.rowsPerStrip;
     if (strip != m_held) {
       m_held = kNoStrip;
@@ -424,8 +427,9 @@ class RowSource {
       if (r != kTiffOk) return r;
       m_held = strip;
     }
-    std::memcpy(out, m_strip.Data() + (row % m_d.rowsPerStrip) * rowBytes, rowBytes);
-    if (m_d.predictor == 2) UndoHorizontalDifferencing(out, rowBytes, m_d.samples);
+    BYTE* line = m_strip.Data() + (row % m_d.rowsPerStrip) * rowBytes;
+    if (m_d.predictor == 2) UndoHorizontalDifferencing(line, rowBytes, m_d.samples);
+    out = line;
     return kTiffOk;
   }
 
@@ -557,18 +561,18 @@ int DecodeImage(FileReader& reader, const ImageDescription& d, bool direct, cons
   if (r != kTiffOk) return r;
   const bool swap = d.photometric == kRgb && !map.present && d.samples == 3;
   for (DWORD i = 0; i < d.length; ++i) {
-    r = rows.ReadRow(i, row.Data());
+    const BYTE* p = nullptr;
+    r = rows.ReadRow(i, row.Data(), p);
     if (r != kTiffOk) return r;
     BYTE* target = static_cast<BYTE*>(bits) + (d.length - 1 - i) * stride;
     if (swap) {
-      const BYTE* p = row.Data();
       for (size_t k = 0; k + 2 < rowBytes; k += 3) {
         target[k] = p[k + 2];
         target[k + 1] = p[k + 1];
         target[k + 2] = p[k];
       }
     } else {
-      std::memcpy(target, row.Data(), rowBytes);
+      std::memcpy(target, p, rowBytes);
     }
   }
   out = section.release();
