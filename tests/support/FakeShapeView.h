@@ -1,6 +1,7 @@
 #pragma once
 // A drawing view for shape tests: a headless window with the base mapper (one drawing unit a
-// pixel), answers that a test sets, and a record of every service the shapes call.
+// pixel), answers that a test sets, and a record of every service the shapes call. It is its
+// own document too.
 
 #include <functional>
 #include <string>
@@ -10,7 +11,7 @@
 #include "platform/ui/Wnd.h"
 #include "shapes/ShapeView.h"
 
-class CFakeShapeView : public CShapeView {
+class CFakeShapeView : public CShapeView, public CShapeDocument {
  public:
   // The window's client area is (0, 0)-(width, height), shown at that place on the screen.
   explicit CFakeShapeView(int width = 200, int height = 200);
@@ -18,6 +19,7 @@ class CFakeShapeView : public CShapeView {
 
   CMapper* GetMapper() override { return &mapper; }
   CRenderDocument* GetRenderDocument() override { return nullptr; }
+  CShapeDocument* GetShapeDocument() override { return this; }
   CWnd* GetViewWnd() override { return &window; }
   void PrepareViewDC(CDC* dc) override;
 
@@ -46,6 +48,9 @@ class CFakeShapeView : public CShapeView {
   void ShowDragImage(bool show) override;
   void ShowCursorFeedback(bool show, bool flag) override;
   void DragImageShowNolock(bool show) override;
+
+  // Records the call; true.
+  bool ActiveLayerContainsShape(CKVShape* shape) override;
 
   // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
   int Count(const std::string& prefix) const;
