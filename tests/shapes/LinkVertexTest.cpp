@@ -13,7 +13,6 @@
 #include "support/ArchiveBytes.h"
 #include "support/ExceptionCause.h"
 #include "support/FakeShapeView.h"
-#include "support/UiTestSupport.h"
 
 namespace {
 
@@ -61,16 +60,8 @@ struct CRecordingDimension : CPointShape {
   std::vector<Snap> snaps;
 };
 
-class LinkTest : public UiTest {
+class LinkTest : public ShapeViewTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    view = std::make_unique<CFakeShapeView>(200, 200);
-  }
-  void TearDown() override {
-    view.reset();
-    UiTest::TearDown();
-  }
   // Moves the shape's point and propagates the change, as the view does after a drag.
   void MoveAndPropagate(CPointShape& shape, int vertex, const LongPoint& to, CLinkVertexList& links) {
     shape.points[static_cast<std::size_t>(vertex)] = to;
@@ -80,7 +71,6 @@ class LinkTest : public UiTest {
     shape.UpdateLinks(&context);
   }
 
-  std::unique_ptr<CFakeShapeView> view;
   CPointShape a{{Pt(0, 0), Pt(10, 0)}};
   CPointShape b{{Pt(20, 0), Pt(30, 0)}};
   CPointShape c{{Pt(40, 0), Pt(50, 0)}};

@@ -4,12 +4,14 @@
 // own document too.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "geometry/Mapper.h"
 #include "platform/ui/Wnd.h"
 #include "shapes/ShapeView.h"
+#include "support/UiTestSupport.h"
 
 class CFakeShapeView : public CShapeView, public CShapeDocument {
  public:
@@ -69,4 +71,19 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   // State the calls leave.
   UINT cursorPrompt = 0;
   int showSizeFields = 0;  // UpdateShowSize calls since the last ClearShowSize
+};
+
+// A headless test with a fresh 200 x 200 view.
+class ShapeViewTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    view = std::make_unique<CFakeShapeView>(200, 200);
+  }
+  void TearDown() override {
+    view.reset();
+    UiTest::TearDown();
+  }
+
+  std::unique_ptr<CFakeShapeView> view;
 };
