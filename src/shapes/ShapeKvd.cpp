@@ -95,6 +95,7 @@ void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
     for (const CString& field : m_strInfo) {
       BYTE buffer[kInfoStringChars + 1] = {};
       const int n = std::clamp(converter->WritePString(field, buffer, sizeof buffer), 0, kInfoStringChars);
+      buffer[0] = static_cast<BYTE>(n);  // the length byte agrees with the block's size
       strings.insert(strings.end(), buffer, buffer + n + 1);
       strings.push_back(0);
       size += n + 2;
