@@ -16,8 +16,10 @@ constexpr const char* kStoredClasses[] = {
     // shapes
     "CEdge",
     "CKVShape",
+    "CKVFillShape",
     "CKVDimStr",
     "CKVArea",
+    "CLinkVertex",
 };
 
 bool LoadsByName(const char* name) {

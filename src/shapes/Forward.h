@@ -6,11 +6,13 @@
 class CEdge;
 class CEdgeList;
 class CKVShape;
+class CKVFillShape;
 class CKVShapeArray;
 class CKVDimStr;
 class CKVArea;
 class CKVAssocDim;
 class CShapeView;
+class CShapeDocument;
 class CTrackContext;
 struct RotateTrackParams;
 struct ResizeValues;
@@ -32,6 +34,7 @@ struct ParallelAttr;
 struct TextParams;
 
 // Vertex links.
+class CLinkVertex;
 class CLinkVertexList;
 class CLinkVertexContext;
 

@@ -2,11 +2,11 @@
 
 #include "platform/files/Archive.h"
 
-IMPLEMENT_SERIAL(CKVDimStr, CKVShape, 1)
+IMPLEMENT_SERIAL(CKVDimStr, CKVFillShape, 1)
 IMPLEMENT_SERIAL(CKVArea, CKVDimStr, 1)
 
 void CKVDimStr::Serialize(CArchive& ar) {
-  CKVShape::Serialize(ar);
+  CKVFillShape::Serialize(ar);
   if (ar.IsStoring()) {
     ar << static_cast<BYTE>(m_bAttached ? 1 : 0) << m_pOwner;
   } else {

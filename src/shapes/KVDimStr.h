@@ -3,9 +3,9 @@
 // attached flag and the owner, in their stored form. Their texts, boxes and drawing come with
 // the dimension texts.
 
-#include "shapes/KVShape.h"
+#include "shapes/KVFillShape.h"
 
-class CKVDimStr : public CKVShape {
+class CKVDimStr : public CKVFillShape {
   DECLARE_SERIAL(CKVDimStr)
 
  public:
@@ -13,7 +13,7 @@ class CKVDimStr : public CKVShape {
   CKVDimStr() : CKVDimStr(true, nullptr) {}
   CKVDimStr(bool attached, CKVShape* owner) : m_bAttached(attached), m_pOwner(owner) {}
 
-  // The shape's form, one byte attached (only 1 reads as true), the owner as an object
+  // The fillable shape's form, one byte attached (only 1 reads as true), the owner as an object
   // reference.
   void Serialize(CArchive& ar) override;
 

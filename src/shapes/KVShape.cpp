@@ -1,6 +1,6 @@
 // The shape base class: construction, the stored form, cloning, information strings, the
-// area label, and the slots whose defaults belong to the measures, links, patterns and file
-// writers (they answer "nothing" until those arrive).
+// area label, and the slots whose defaults belong to the patterns and the other file writers
+// (they answer "nothing" until those arrive).
 
 #include "shapes/KVShape.h"
 
@@ -111,23 +111,8 @@ void CKVShape::UpdateMeasureLabel(CShapeView*) {}
 
 void CKVShape::DeleteAreaLabel(CShapeView*) {}
 
-// ---- measures ----
-
-bool CKVShape::CanHaveArea() const { return false; }
-double CKVShape::GetArea(const LongRatio&) { return 0.0; }
-double CKVShape::GetWidth(const LongRatio&) { return 0.0; }
-double CKVShape::GetHeight(const LongRatio&) { return 0.0; }
-double CKVShape::GetLength(const LongRatio&) { return 0.0; }
-double CKVShape::GetPerimeter(const LongRatio&) { return 0.0; }
-double CKVShape::GetExtentWidth(const LongRatio&) { return 0.0; }
-double CKVShape::GetExtentHeight(const LongRatio&) { return 0.0; }
-double CKVShape::GetAreaValue(const LongRatio&) { return 0.0; }
-int CKVShape::GetFieldNumber(SHORT) const { return 0; }
-bool CKVShape::MatchesCriteria(const SHORT[kCriteria], const CString[kCriteria]) const { return true; }
-
 // ---- the other drawing formats ----
 
-int CKVShape::WriteKvd(CMacDocConverter*) { return 0; }
 int CKVShape::WriteNative(CMacDocConverter*) { return 0; }
 int CKVShape::ToKV60Record(formatKV60::write_context*) { return 0; }
 int CKVShape::ToKV70Record(formatKV70::write_context*) { return 0; }
@@ -141,15 +126,3 @@ void CKVShape::RemapPatterns(CRenderDocument*, const int[]) {}
 void CKVShape::ApplyPackedPatterns(CPackedItemList*, const int[]) {}
 void CKVShape::PackPatterns(CPackedItemList*, CRenderDocument*, int[]) {}
 void CKVShape::UnpackPatterns(CRenderDocument*, CPackedItemList*) {}
-
-// ---- vertex links ----
-
-void CKVShape::AddToArray(CObArray&) {}
-void CKVShape::UpdateLinks(CLinkVertexContext*) {}
-void CKVShape::SnapHandleTo(CShapeView*, int, CKVShape*, int) {}
-void CKVShape::SnapHandleToSegment(CShapeView*, int, CKVShape*, int, int) {}
-void CKVShape::CollectLinkablePoint(CUIntArray&, CObArray&, POINT, const CMapper*) {}
-bool CKVShape::RemoveLinks(CLinkVertexList*) { return false; }
-void CKVShape::ReplaceInLinks(CLinkVertexList*, CKVShape*) {}
-bool CKVShape::FindLinks(CLinkVertexList*, int, CKVShape*&) { return false; }
-CKVShape* CKVShape::FindMatchingEdge(const CEdge*, int&, int&) { return nullptr; }

@@ -176,6 +176,8 @@ class CKVShape : public CObject {
   virtual int FindHandleAt2(POINT devicePoint, const CMapper* mapper) const;
 
   // ---- the other drawing formats: each returns the number of records written ----
+  // Fills the common header in the writer's current record (machine order) and binds the
+  // shape's links to its record number; no record of its own.
   virtual int WriteKvd(CMacDocConverter* converter);
   virtual int WriteNative(CMacDocConverter* converter);
   virtual int ToKV60Record(formatKV60::write_context* context);
@@ -223,6 +225,9 @@ class CKVShape : public CObject {
   // The modal drag of a handle from the mouse-down point (client pixels); true when the
   // drag changed the shape. The clip rectangle (client pixels) limits the rubber band.
   bool Track(int handle, POINT point, CShapeView* view, const RECT* clip);
+  // After a record was written: the information block when a string is set, and the label
+  // block when an area label is attached or the writer holds pending bytes.
+  void WriteKvdInfoAndLabel(CMacDocConverter* converter);
 
   Fixed GetRotation() const { return m_rotation; }
   void SetRotation(Fixed rotation) { m_rotation = rotation; }
@@ -231,6 +236,9 @@ class CKVShape : public CObject {
   void SetLocked(bool locked) { m_bLocked = locked; }
 
  protected:
+  // The attached label follows the extent's centre from where it was.
+  void MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre);
+
   PenModel m_pen;
   Fixed m_rotation;
   SHORT m_nDatumIndex = datumCentre;

@@ -22,6 +22,8 @@ CTrackContext::~CTrackContext() = default;
 
 CShapeView::~CShapeView() = default;
 
+CShapeDocument::~CShapeDocument() = default;
+
 CTrackContext* CKVShape::CreateTrackContext(int, const RotateTrackParams*, const CMapper*) { return nullptr; }
 void CKVShape::TrackUpdate(Fixed, Fixed, CTrackContext*) {}
 void CKVShape::TrackReport(CTrackContext*) {}
@@ -89,6 +91,14 @@ UINT TrackCursorId() {
 }
 
 }  // namespace
+
+void CKVShape::MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre) {
+  CKVShape* label = GetAreaLabel();
+  if (!label) return;
+  view->InvalidateShape(label, true);
+  label->Offset(m_rcExtent.CenterPoint() - oldCentre);
+  view->InvalidateShape(label, true);
+}
 
 bool CKVShape::Track(int handle, POINT point, CShapeView* view, const RECT* clip) {
   CMapper* mapper = view->GetMapper();
@@ -227,11 +237,7 @@ bool CKVShape::Track(int handle, POINT point, CShapeView* view, const RECT* clip
 
   view->InvalidateShape(this, true);
   TrackApply(context.get());
-  if (CKVShape* label = GetAreaLabel()) {
-    view->InvalidateShape(label, true);
-    label->Offset(m_rcExtent.CenterPoint() - centre);
-    view->InvalidateShape(label, true);
-  }
+  MoveLabelWithExtent(view, centre);
   UpdateDimStr(mapper);
   UpdateMeasureLabel(view);
   RefreshDatum();

@@ -10,6 +10,19 @@
 class CDC;
 class CWnd;
 
+// The document of the view as links ask it.
+class CShapeDocument {
+ public:
+  CShapeDocument() = default;
+  CShapeDocument(const CShapeDocument&) = delete;
+  CShapeDocument& operator=(const CShapeDocument&) = delete;
+  virtual ~CShapeDocument();
+
+  // Whether the active layer holds the shape, also inside a group at any depth; the groups
+  // that hold it recompute their extents.
+  virtual bool ActiveLayerContainsShape(CKVShape* shape) = 0;
+};
+
 class CShapeView {
  public:
   CShapeView() = default;
@@ -22,6 +35,8 @@ class CShapeView {
   virtual CMapper* GetMapper() = 0;
   // The document the view shows, as drawing code needs it.
   virtual CRenderDocument* GetRenderDocument() = 0;
+  // The same document as links need it; null for none.
+  virtual CShapeDocument* GetShapeDocument() = 0;
   // The view's window, for device contexts, capture and posted input.
   virtual CWnd* GetViewWnd() = 0;
   // The view's own preparation of a device context on its window.

@@ -1,13 +1,16 @@
 // Fuzz target of the shapes' stored forms. The input is a stream of operations, each an
 // operation byte and what it reads from one archive: a shape object (any shape class), an
-// area label, an edge object, or the bare body of a shape or an edge as a subclass reads it.
-// The first byte picks the archive's buffer size. Every shape and edge the stream makes is
-// counted, so that none leaks whatever the stream holds (labels and their owners are held by
-// nobody but the layer). What was read is then worked on: shapes are cloned and moved about,
-// edges split against each other, joined and transformed. At a clean end the objects read,
+// area label, an edge object, a vertex link, or the bare body of a shape, a fillable shape or
+// an edge as a subclass reads it. The first byte picks the archive's buffer size. Every shape,
+// edge and link the stream makes is counted, so that none leaks whatever the stream holds
+// (labels, their owners and the links' shapes are held by nobody but the layer). What was
+// read is then worked on: shapes are cloned, moved about, measured and written as Kestova
+// binary headers, edges split against each other, joined and transformed, and the links, as
+// a layer's list, propagate changes and are maintained. At a clean end the objects read,
 // stored again, must read back and store as the same bytes, and each clone stores as its
 // original.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -20,8 +23,11 @@
 #include "platform/files/MemFile.h"
 #include "shapes/Edge.h"
 #include "shapes/KVDimStr.h"
+#include "shapes/KVFillShape.h"
 #include "shapes/KVShape.h"
+#include "shapes/LinkVertex.h"
 #include "support/ArchiveBytes.h"
+#include "support/FakeMacDocConverter.h"
 
 namespace {
 
@@ -43,7 +49,7 @@ void CountCreated(CRuntimeClass& c) {
   c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
 }
 
-enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opCount_ };
+enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opCount_ };
 
 std::vector<BYTE> StoreObjects(const std::vector<CObject*>& objects) {
   return StoreBytes([&](CArchive& ar) {
@@ -82,6 +88,74 @@ void WorkOnShape(CKVShape& shape) {
   CKVShape* replacement = nullptr;
   shape.Resize(shape.GetExtent(), LongRect(Fixed(0), Fixed(0), Fixed(-5), Fixed(5)), replacement);
   shape.SetPenModelMasked(copy->GetPenModel(), 0xFF);
+  shape.SetFillModel(copy->GetFillModel(), 0x03);
+  int opacity = 0;
+  if (shape.GetFillOpacity(opacity)) shape.SetFillOpacity(opacity);
+
+  const LongRatio scale{shape.GetRotation().Raw() | 1, shape.GetDatum().x.Raw()};
+  shape.GetWidth(scale);
+  shape.GetHeight(scale);
+  shape.GetLength(scale);
+  for (SHORT code = 8; code <= 14; ++code) shape.GetFieldNumber(code);
+  CString texts[CKVShape::kCriteria];
+  SHORT codes[CKVShape::kCriteria];
+  for (int i = 0; i < CKVShape::kCriteria; ++i) {
+    codes[i] = static_cast<SHORT>(i);
+    texts[i] = shape.GetInfoField((i + 1) % CKVShape::kInfoFields);
+  }
+  shape.MatchesCriteria(codes, texts);
+
+  CFakeMacDocConverter writer;
+  BYTE record[CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes] = {};
+  writer.m_pRecord = record;
+  writer.m_nPending = shape.GetDatum().y.Raw();
+  shape.WriteKvd(&writer);
+  shape.WriteKvdInfoAndLabel(&writer);
+}
+
+// The links as a layer's list: maintained, and each shape's change propagated without a view
+// (which stops at the first snap). A link that names no live shape of this stream would dangle
+// after the shapes go, so every shape named is one of the stream's.
+void WorkOnLinks(const std::vector<CLinkVertex*>& read, const std::vector<CKVShape*>& shapes) {
+  CLinkVertexList links;
+  for (CLinkVertex* link : read) links.AddTail(link);
+  const auto tolerate = [](auto&& f) {
+    try {
+      f();
+    } catch (CUserException* e) {
+      e->Delete();
+    } catch (CInvalidArgException* e) {
+      e->Delete();
+    }
+  };
+  CLinkVertexList copies;
+  copies.AppendValidCopies(links);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    CKVShape* shape = shapes[i];
+    tolerate([&] {
+      CLinkVertexContext context(&links, nullptr);
+      shape->AddToArray(context);
+      shape->UpdateLinks(&context);
+    });
+    tolerate([&] {
+      CKVShape* other = nullptr;
+      links.FindLinkedShape(shape, static_cast<LONG>(i) - 1, &other);
+    });
+    CUIntArray vertices;
+    links.CollectGroupVertices(vertices, shape, static_cast<LONG>(i));
+    copies.BindShape(shape, static_cast<LONG>(i));
+  }
+  copies.DeleteAll();
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    CKVShape* shape = shapes[i];
+    links.ShiftVertexIndexes(shape, static_cast<LONG>(i), 2);
+    links.SwapVertexIndexes(shape, 0, static_cast<LONG>(i));
+    links.RemoveLinksAt(shape, 1, i % 2 == 0);
+    links.RemoveVertex(shape, 2, 1);
+    if (i + 1 < shapes.size()) links.SplitShape(shape, 1, shapes[i + 1], shape);
+    if (i % 3 == 2) links.RemoveShape(shape);
+  }
+  links.DeleteAll();
 }
 
 void WorkOnEdges(CEdge& a, CEdge& b) {
@@ -105,6 +179,7 @@ void RunOps(CArchive& ar, CFile& file) {
   std::vector<CObject*> roots;
   std::vector<CKVShape*> shapes;
   std::vector<CEdge*> edges;
+  std::vector<CLinkVertex*> links;
   for (;;) {
     if (ar.IsBufferEmpty() && file.GetPosition() >= file.GetLength()) break;
     BYTE op;
@@ -145,12 +220,29 @@ void RunOps(CArchive& ar, CFile& file) {
         edges.push_back(edge);
         break;
       }
+      case opLink: {
+        auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
+        roots.push_back(link);
+        // A link read again is the same object: the list holds it once.
+        if (!link || std::find(links.begin(), links.end(), link) != links.end()) break;
+        links.push_back(link);
+        if (link->m_pShape) shapes.push_back(link->m_pShape);
+        break;
+      }
+      case opFillBody: {
+        auto* shape = new Tracked<CKVFillShape>;
+        shape->Serialize(ar);
+        roots.push_back(shape);
+        shapes.push_back(shape);
+        break;
+      }
     }
   }
   CheckStoredAgain(roots);
   CEdge::ResetCrossingMemory();
   for (CKVShape* shape : shapes) WorkOnShape(*shape);
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) WorkOnEdges(*edges[i], *edges[i + 1]);
+  WorkOnLinks(links, shapes);
 }
 
 std::vector<FuzzBytes> MakeSeeds() {
@@ -197,6 +289,20 @@ std::vector<FuzzBytes> MakeSeeds() {
     op(ar, opLabel);
     ar << &text;
   }));
+  // Fillable shapes tied by links: a positive group and a dimension's group.
+  seeds.push_back(store(3, [&](CArchive& ar) {
+    CKVFillShape a, b, c;
+    a.SetFillModelRaw(FillModel(FillModel::kindColor, 0x01000002, 128));
+    b.SetLocked(true);
+    c.SetInfoFields("Door", "", "", "", "this text is longer than thirty characters");
+    CLinkVertex links[] = {{4, &a, 0}, {4, &b, 0}, {4, &c, 1}, {-2, &c, 0}, {-2, &a, 0}, {-2, &b, 0}};
+    for (CLinkVertex& link : links) {
+      op(ar, opLink);
+      ar << &link;
+    }
+    op(ar, opFillBody);
+    a.Serialize(ar);
+  }));
   seeds.push_back(store(2, [&](CArchive& ar) {
     CEdge a(LongPoint(0, 0), LongPoint(10, 10)), b(LongPoint(0, 10), LongPoint(10, 0));
     CEdge c(LongPoint(5, 5), LongPoint(5, 20), CEdge::kindArc);
@@ -216,6 +322,8 @@ std::vector<FuzzBytes> MakeSeeds() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVShape>(CKVShape::classCKVShape);
+  CountCreated<CKVFillShape>(CKVFillShape::classCKVFillShape);
+  CountCreated<CLinkVertex>(CLinkVertex::classCLinkVertex);
   CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
   CountCreated<CKVArea>(CKVArea::classCKVArea);
   CountCreated<CEdge>(CEdge::classCEdge);

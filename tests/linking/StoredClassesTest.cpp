@@ -39,13 +39,19 @@ struct StoredClass {
   Bytes body;
 };
 
+// The shape, then the fill: kind 0, value 0, opaque.
+const Bytes kFillShapeBody = kShapeBody + Bytes{0x00, 0, 0, 0, 0, 0xFF, 0, 0, 0};
+
 const StoredClass kStoredClasses[] = {
     // Kind 0, from (1, 2) to (3, 4).
     {"CEdge", Bytes{0x00, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0}},
     {"CKVShape", kShapeBody},
-    // The shape, attached, no owner.
-    {"CKVDimStr", kShapeBody + Bytes{0x01, 0x00, 0x00}},
-    {"CKVArea", kShapeBody + Bytes{0x01, 0x00, 0x00}},
+    {"CKVFillShape", kFillShapeBody},
+    // The fillable shape, attached, no owner.
+    {"CKVDimStr", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
+    {"CKVArea", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
+    // Key 3, no shape (a shape would be nobody's here), vertex 1.
+    {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
 };
 
 TEST(StoredClasses, EachLoadsFromItsBytesByName) {

@@ -18,22 +18,13 @@
 
 namespace {
 
-class ShapeTrackTest : public UiTest {
+class ShapeTrackTest : public ShapeViewTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    view = std::make_unique<CFakeShapeView>(200, 200);
-  }
-  void TearDown() override {
-    view.reset();
-    UiTest::TearDown();
-  }
   HWND Wnd() const { return view->window.GetSafeHwnd(); }
   GestureScript Script() const { return GestureScript(Wnd()); }
   // Handle 1 of the shape is pressed where it lies, (50, 50).
   bool Drag() { return shape.Track(1, POINT{50, 50}, view.get(), nullptr); }
 
-  std::unique_ptr<CFakeShapeView> view;
   CPointShape shape{{Pt(10, 10), Pt(50, 50)}};
 };
 

@@ -1,6 +1,8 @@
 #pragma once
-// A shape of free points, closed or open, for the base class's defaults: its edges join the
-// points in order, and a drag moves one point of a working copy.
+// Shapes of free points, closed or open, for the base classes' defaults: their edges join the
+// points in order, their outline is the polygon through them, and a drag moves one point of a
+// working copy. CPointShape and CFillPointShape are not stored as themselves; CTestPolygon, a
+// fillable one, is (so that clones keep its points).
 
 #include <vector>
 
@@ -8,14 +10,16 @@
 #include "platform/gdi/DC.h"
 #include "render/DrawContext.h"
 #include "shapes/Edge.h"
-#include "shapes/KVShape.h"
+#include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
 
-class CPointShape : public CKVShape {
+template <class Base>
+class PointShapeOf : public Base {
  public:
-  explicit CPointShape(std::vector<LongPoint> pts = {}, bool closed = false) : points(std::move(pts)), closed(closed) {
-    UpdateExtent();
-    SetDatumIndex(datumDefault);
+  using Base::datumDefault;
+  explicit PointShapeOf(std::vector<LongPoint> pts = {}, bool closed = false) : points(std::move(pts)), closed(closed) {
+    this->UpdateExtent();
+    this->SetDatumIndex(datumDefault);
   }
 
   bool IsClosed() const override { return closed; }
@@ -32,6 +36,10 @@ class CPointShape : public CKVShape {
   }
   CEdge* CreateEdge(int index) const override {
     return new CEdge(GetShapePoint(index), GetShapePoint((index + 1) % GetNumShapePoints()));
+  }
+
+  void DrawShape(CDrawContext* dc) override {
+    dc->Polygon(points.data(), GetNumShapePoints(), closed, 0, 0);
   }
 
   struct Context : CTrackContext {
@@ -63,7 +71,7 @@ class CPointShape : public CKVShape {
   void TrackApply(CTrackContext* context) override {
     ++applied;
     points = static_cast<Context*>(context)->points;
-    UpdateExtent();
+    this->UpdateExtent();
   }
 
   std::vector<LongPoint> points;
@@ -71,6 +79,18 @@ class CPointShape : public CKVShape {
   bool trackable = true;
   std::vector<LongPoint> tracked;  // every TrackUpdate position
   int applied = 0;
+};
+
+using CPointShape = PointShapeOf<CKVShape>;
+using CFillPointShape = PointShapeOf<CKVFillShape>;
+
+class CTestPolygon : public PointShapeOf<CKVFillShape> {
+  DECLARE_SERIAL(CTestPolygon)
+
+ public:
+  using PointShapeOf::PointShapeOf;
+  // The fillable shape's form, then closed, the point count and the points.
+  void Serialize(CArchive& ar) override;
 };
 
 inline LongPoint Pt(int x, int y) { return LongPoint(x, y); }

@@ -108,6 +108,11 @@ void CFakeShapeView::ShowCursorFeedback(bool show, bool flag) {
 
 void CFakeShapeView::DragImageShowNolock(bool show) { calls.push_back("DragImageShowNolock(" + Flag(show) + ")"); }
 
+bool CFakeShapeView::ActiveLayerContainsShape(CKVShape*) {
+  calls.push_back("ActiveLayerContainsShape()");
+  return true;
+}
+
 int CFakeShapeView::Count(const std::string& prefix) const {
   return static_cast<int>(
       std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));

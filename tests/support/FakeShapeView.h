@@ -1,16 +1,19 @@
 #pragma once
 // A drawing view for shape tests: a headless window with the base mapper (one drawing unit a
-// pixel), answers that a test sets, and a record of every service the shapes call.
+// pixel), answers that a test sets, and a record of every service the shapes call. It is its
+// own document too.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "geometry/Mapper.h"
 #include "platform/afx/Wnd.h"
 #include "shapes/ShapeView.h"
+#include "support/UiTestSupport.h"
 
-class CFakeShapeView : public CShapeView {
+class CFakeShapeView : public CShapeView, public CShapeDocument {
  public:
   // The window's client area is (0, 0)-(width, height), shown at that place on the screen.
   explicit CFakeShapeView(int width = 200, int height = 200);
@@ -18,6 +21,7 @@ class CFakeShapeView : public CShapeView {
 
   CMapper* GetMapper() override { return &mapper; }
   CRenderDocument* GetRenderDocument() override { return nullptr; }
+  CShapeDocument* GetShapeDocument() override { return this; }
   CWnd* GetViewWnd() override { return &window; }
   void PrepareViewDC(CDC* dc) override;
 
@@ -47,6 +51,9 @@ class CFakeShapeView : public CShapeView {
   void ShowCursorFeedback(bool show, bool flag) override;
   void DragImageShowNolock(bool show) override;
 
+  // Records the call; true.
+  bool ActiveLayerContainsShape(CKVShape* shape) override;
+
   // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
   int Count(const std::string& prefix) const;
 
@@ -64,4 +71,19 @@ class CFakeShapeView : public CShapeView {
   // State the calls leave.
   UINT cursorPrompt = 0;
   int showSizeFields = 0;  // UpdateShowSize calls since the last ClearShowSize
+};
+
+// A headless test with a fresh 200 x 200 view.
+class ShapeViewTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    view = std::make_unique<CFakeShapeView>(200, 200);
+  }
+  void TearDown() override {
+    view.reset();
+    UiTest::TearDown();
+  }
+
+  std::unique_ptr<CFakeShapeView> view;
 };

@@ -1,0 +1,25 @@
+#include "shapes/MacDocConverter.h"
+
+#include "platform/base/Exception.h"
+#include "platform/files/File.h"
+
+CMacDocConverter::~CMacDocConverter() = default;
+
+DWORD CMacDocConverter::GetIdentity(const CKVShape* shape) {
+  if (!shape) return 0;
+  const auto [entry, added] = m_identities.try_emplace(shape, 0);
+  if (added) entry->second = static_cast<DWORD>(m_identities.size());
+  return entry->second;
+}
+
+void CMacDocConverter::Write(const void* bytes, UINT count) {
+  if (!m_pFile) AfxThrowInvalidArgException();
+  m_pFile->Write(bytes, count);
+}
+
+void CMacDocConverter::WriteRecord(const BYTE* record, int length) {
+  if (length < 0 || length > 0x7FFF) AfxThrowInvalidArgException();
+  const BYTE prefix[2] = {static_cast<BYTE>(length >> 8), static_cast<BYTE>(length)};
+  Write(prefix, 2);
+  Write(record, static_cast<UINT>(length));
+}

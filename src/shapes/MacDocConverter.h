@@ -1,0 +1,64 @@
+#pragma once
+// The state of one write of a Kestova binary drawing file (".kvd") as the shapes' record
+// writers use it, and the conversions they ask of it. Every shape builds its record in memory
+// in machine order (the common header by CKVShape::WriteKvd), converts it to the file's
+// big-endian order with a ByteSwapCursor and hands it to WriteRecord. The file writer
+// implements the conversions, which need the document's palette and patterns.
+
+#include <unordered_map>
+
+#include "platform/base/WinTypes.h"
+#include "shapes/Forward.h"
+
+class CFile;
+class CString;
+struct PenModel;
+
+class CMacDocConverter {
+ public:
+  // The common header of every record; a fillable shape's fill follows it.
+  static constexpr int kHeaderBytes = 40;
+  static constexpr int kPenOffset = 18;
+  static constexpr int kPenBytes = 8;
+  static constexpr int kFillBytes = 4;
+  static constexpr int kMaxPendingBytes = 400;
+
+  CMacDocConverter() = default;
+  CMacDocConverter(const CMacDocConverter&) = delete;
+  CMacDocConverter& operator=(const CMacDocConverter&) = delete;
+  virtual ~CMacDocConverter();
+
+  // The pen part of the header in machine order: int16 width code & 31, byte border position
+  // + 1, byte kind, int16 flags (end marks, dash style, fractional width), int16 colour or
+  // pattern number.
+  virtual void ExportPen(const PenModel& pen, BYTE* out) = 0;
+  // int16 kind and int16 colour or pattern number, in machine order.
+  virtual void ExportFill(const FillModel& fill, BYTE* out) = 0;
+  // A length byte n of at most size - 1, then n characters in Mac Roman; returns n.
+  virtual int WritePString(const CString& string, BYTE* buffer, int size) = 0;
+
+  // A non-zero number that stands for the shape throughout this write; 0 for no shape.
+  DWORD GetIdentity(const CKVShape* shape);
+  // The output's plain write; the output's file exceptions pass.
+  void Write(const void* bytes, UINT count);
+  // One record: its length as a big-endian int16, then its bytes. A record too long for the
+  // length throws CInvalidArgException and writes nothing.
+  void WriteRecord(const BYTE* record, int length);
+
+  // The output; a memory file stands in while a container's member records are written.
+  CFile* m_pFile = nullptr;
+  // The record being built.
+  BYTE* m_pRecord = nullptr;
+  // The group or meta polygon whose members are being written; null at the layer's top level.
+  CKVShape* m_pParent = nullptr;
+  // The number of the next record, over the whole file.
+  int m_nRecordNumber = 0;
+  // The copy of the layer's valid links, bound to record numbers as the shapes write.
+  CLinkVertexList* m_pLinks = nullptr;
+  // Extra bytes of the record just written (the text writer's), emptied with its label block.
+  BYTE m_pending[kMaxPendingBytes] = {};
+  int m_nPending = 0;
+
+ private:
+  std::unordered_map<const CKVShape*, DWORD> m_identities;
+};

@@ -1,0 +1,144 @@
+// The shapes' common part of the Kestova binary drawing file: the 40-byte header of every
+// record and the two blocks that may follow a record (information strings, area label and the
+// writer's pending bytes).
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "shapes/KVDimStr.h"
+#include "shapes/KVShape.h"
+#include "shapes/LinkVertex.h"
+#include "shapes/MacDocConverter.h"
+
+namespace {
+
+// Header fields, in machine order until the concrete writer converts the header.
+constexpr int kIdentity = 0;
+constexpr int kContainer = 6;
+constexpr int kRotation = 10;
+constexpr int kLabelFlag = 14;
+constexpr int kDatum = 26;
+constexpr int kFlags = 34;
+constexpr int kInfoFlag = 36;
+
+enum : WORD {
+  flagLocked = 0x0008,
+  flagDatumCentre = 0x0020,
+  flagDatumFree = 0x0040,
+  flagPenRoundEnd = 0x0400,
+  flagPenButtEnd = 0x0800,
+};
+
+// Information strings are written cut to this many characters.
+constexpr int kInfoStringChars = 30;
+// Entry ids of the label block.
+constexpr WORD kLabelEntry = 102;
+constexpr WORD kFirstPendingEntry = 600;
+
+template <class T>
+void PutMachine(BYTE* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+void PutBig16(std::vector<BYTE>& out, unsigned value) {
+  out.push_back(static_cast<BYTE>(value >> 8));
+  out.push_back(static_cast<BYTE>(value));
+}
+
+void PutBig32(std::vector<BYTE>& out, DWORD value) {
+  PutBig16(out, value >> 16);
+  PutBig16(out, value & 0xFFFF);
+}
+
+bool IsAreaLabel(const CKVDimStr* label) { return label && label->IsKindOf(RUNTIME_CLASS(CKVArea)); }
+
+bool HasInfoStrings(const CKVShape& shape) {
+  for (int i = 0; i < CKVShape::kInfoFields; ++i)
+    if (!shape.GetInfoField(i).IsEmpty()) return true;
+  return false;
+}
+
+}  // namespace
+
+int CKVShape::WriteKvd(CMacDocConverter* converter) {
+  BYTE* record = converter->m_pRecord;
+  if (!record) AfxThrowInvalidArgException();
+  PutMachine<DWORD>(record + kIdentity, converter->GetIdentity(this));
+  PutMachine<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
+  PutMachine<std::int32_t>(record + kRotation, m_rotation.Raw());
+  PutMachine<std::int32_t>(record + kLabelFlag, IsAreaLabel(m_pAreaLabel) ? 1 : 0);
+
+  converter->ExportPen(m_pen, record + CMacDocConverter::kPenOffset);
+  WORD flags = 0;
+  if (m_pen.flags & PenModel::roundEndBit) flags |= flagPenRoundEnd;
+  if (m_pen.flags & PenModel::buttEndBit) flags |= flagPenButtEnd;
+
+  PutMachine<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
+  PutMachine<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
+  if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
+  if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
+  if (m_bLocked) flags |= flagLocked;
+  PutMachine<WORD>(record + kFlags, flags);
+  PutMachine<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
+
+  if (converter->m_pLinks) converter->m_pLinks->BindShape(this, converter->m_nRecordNumber);
+  ++converter->m_nRecordNumber;
+  return 0;
+}
+
+void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
+  if (HasInfoStrings(*this)) {
+    std::vector<BYTE> strings;
+    int size = 4;
+    for (const CString& field : m_strInfo) {
+      BYTE buffer[kInfoStringChars + 1] = {};
+      const int n = std::clamp(converter->WritePString(field, buffer, sizeof buffer), 0, kInfoStringChars);
+      buffer[0] = static_cast<BYTE>(n);  // the length byte agrees with the block's size
+      strings.insert(strings.end(), buffer, buffer + n + 1);
+      strings.push_back(0);
+      size += n + 2;
+    }
+    std::vector<BYTE> block;
+    PutBig16(block, static_cast<unsigned>(size));
+    PutBig16(block, 1);
+    PutBig16(block, 1);
+    block.insert(block.end(), strings.begin(), strings.end());
+    converter->Write(block.data(), static_cast<UINT>(block.size()));
+  }
+
+  const bool label = IsAreaLabel(m_pAreaLabel);
+  const int pending = std::clamp(converter->m_nPending, 0, CMacDocConverter::kMaxPendingBytes);
+  converter->m_nPending = 0;
+  if (!label && pending == 0) return;
+  const int words = (pending + 3) / 4;
+  const int entries = (label ? 1 : 0) + words;
+  std::vector<BYTE> block;
+  PutBig16(block, static_cast<unsigned>(6 * entries + 30));
+  PutBig16(block, 0);
+  PutBig32(block, 0);
+  PutBig16(block, static_cast<unsigned>(entries));
+  PutBig32(block, 6);
+  PutBig32(block, static_cast<DWORD>(6 * entries));
+  PutBig32(block, 6);
+  PutBig16(block, 0);
+  PutBig16(block, 2);
+  PutBig16(block, 0);
+  PutBig32(block, 0);
+  if (label) {
+    PutBig16(block, kLabelEntry);
+    PutBig32(block, converter->GetIdentity(m_pAreaLabel));
+  }
+  for (int i = 0; i < words; ++i) {
+    // Four pending bytes read as a little-endian word; the last one padded with zeros.
+    DWORD word = 0;
+    for (int b = 3; b >= 0; --b) {
+      const int at = 4 * i + b;
+      word = (word << 8) | (at < pending ? converter->m_pending[at] : 0);
+    }
+    PutBig16(block, kFirstPendingEntry + static_cast<unsigned>(i));
+    PutBig32(block, word);
+  }
+  converter->Write(block.data(), static_cast<UINT>(block.size()));
+}
