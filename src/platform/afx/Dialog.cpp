@@ -417,28 +417,30 @@ void DDX_Slider(CDataExchange* dx, int id, int& position) {
     ::SendMessage(control, TBM_SETPOS, TRUE, position);
 }
 
-void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
+namespace {
+
+// An integer out of its range says which range, and the exchange fails.
+template <typename T>
+void CheckIntegerRange(CDataExchange* dx, T value, T minValue, T maxValue, const char* format) {
   if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
   CString minText, maxText;
-  minText.Format("%d", minValue);
-  maxText.Format("%d", maxValue);
+  minText.Format(format, minValue);
+  maxText.Format(format, maxValue);
   FailRange(dx, AFX_IDP_PARSE_INT_RANGE, minText, maxText);
+}
+
+}  // namespace
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
+  CheckIntegerRange(dx, value, minValue, maxValue, "%d");
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue) {
-  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
-  CString minText, maxText;
-  minText.Format("%u", minValue);
-  maxText.Format("%u", maxValue);
-  FailRange(dx, AFX_IDP_PARSE_INT_RANGE, minText, maxText);
+  CheckIntegerRange(dx, value, minValue, maxValue, "%u");
 }
 
 void DDV_MinMaxLong(CDataExchange* dx, long value, long minValue, long maxValue) {
-  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
-  CString minText, maxText;
-  minText.Format("%ld", minValue);
-  maxText.Format("%ld", maxValue);
-  FailRange(dx, AFX_IDP_PARSE_INT_RANGE, minText, maxText);
+  CheckIntegerRange(dx, value, minValue, maxValue, "%ld");
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue) {

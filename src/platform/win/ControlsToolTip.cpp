@@ -99,39 +99,37 @@ class ToolTip : public Control {
       return CString(s ? s : "");
     }
     if (!t.callback) return t.text;
-    HWND target = t.hwnd ? t.hwnd : GetParent(hwnd);
-    NMTTDISPINFOA a{};
-    a.hdr.hwndFrom = hwnd;
-    a.hdr.idFrom = t.id;
-    a.hdr.code = TTN_NEEDTEXTA;
-    a.uFlags = t.flags;
-    a.lParam = t.lParam;
-    a.lpszText = a.szText;
-    SendMessage(target, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&a));
+    // The narrow question first; a window that answers only the wide one is asked that.
+    CString text = AskText<NMTTDISPINFOA>(t, TTN_NEEDTEXTA);
+    if (!text.IsEmpty() || !IsWindow(hwnd) || !t.callback) return text;
+    return AskText<NMTTDISPINFOW>(t, TTN_NEEDTEXTW);
+  }
+
+  static CString FromAnswer(const char* s) { return CString(s); }
+  static CString FromAnswer(const WCHAR* s) { return WideToCString(s, CP_ACP); }
+
+  // Sends TTN_NEEDTEXTA or W for a call-back tool; the answer is a string id, a pointer
+  // or the buffer, and is kept for later when TTF_DI_SETITEM says so.
+  template <typename Info>
+  CString AskText(Tool& t, UINT code) {
+    Info info{};
+    info.hdr.hwndFrom = hwnd;
+    info.hdr.idFrom = t.id;
+    info.hdr.code = code;
+    info.uFlags = t.flags;
+    info.lParam = t.lParam;
+    info.lpszText = info.szText;
+    SendMessage(t.hwnd ? t.hwnd : GetParent(hwnd), WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&info));
     if (!IsWindow(hwnd)) return CString();
     CString text;
-    if (a.hinst && a.lpszText && IS_INTRESOURCE(a.lpszText)) {
-      const char* s = AfxFindString(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(a.lpszText)));
+    if (info.hinst && info.lpszText && IS_INTRESOURCE(info.lpszText)) {
+      const char* s = AfxFindString(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(info.lpszText)));
       text = s ? s : "";
-    } else if (a.lpszText && !IS_INTRESOURCE(a.lpszText)) {
-      text = a.lpszText;
+    } else if (info.lpszText && !IS_INTRESOURCE(info.lpszText)) {
+      text = FromAnswer(info.lpszText);
     }
-    if (a.uFlags & TTF_DI_SETITEM) t.text = text, t.callback = false;
-    if (!text.IsEmpty()) return text;
-    NMTTDISPINFOW w{};
-    w.hdr.hwndFrom = hwnd;
-    w.hdr.idFrom = t.id;
-    w.hdr.code = TTN_NEEDTEXTW;
-    w.uFlags = t.flags;
-    w.lParam = t.lParam;
-    w.lpszText = w.szText;
-    SendMessage(target, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&w));
-    if (w.hinst && w.lpszText && IS_INTRESOURCE(w.lpszText)) {
-      const char* s = AfxFindString(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(w.lpszText)));
-      return CString(s ? s : "");
-    }
-    if (w.lpszText && !IS_INTRESOURCE(w.lpszText)) return WideToCString(w.lpszText, CP_ACP);
-    return CString();
+    if (info.uFlags & TTF_DI_SETITEM) t.text = text, t.callback = false;
+    return text;
   }
 
   void Show(int index, POINT screen) {
