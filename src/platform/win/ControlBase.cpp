@@ -269,6 +269,10 @@ HFONT DefaultDialogFont() {
   return font;
 }
 
+void ShowComposition(HWND focus, const std::u16string& text, int cursor) {
+  if (auto* control = ControlOf<Control>(focus)) control->Compose(text, cursor);
+}
+
 void RegisterControlClasses() {
   static bool done = false;
   if (done) return;

@@ -41,6 +41,9 @@ class Control : public WindowExtra {
   bool Common(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual void FontChanged() {}
   virtual void Resized() {}
+  // Shows an input method's composition in place (empty: none); false when the control
+  // takes no text.
+  virtual bool Compose(const std::u16string& /*text*/, int /*cursor*/) { return false; }
   // The pixel height of a line of text in the control's font.
   int LineHeight() const;
 
@@ -69,6 +72,9 @@ T* AttachControl(HWND hwnd) {
   w->extra.reset(control);
   return control;
 }
+
+// The composition of an input method in the control that has the focus, if it takes text.
+void ShowComposition(HWND focus, const std::u16string& text, int cursor);
 
 // Notifications to the parent (or, for the parts of a combo box, to the combo box).
 void NotifyParent(HWND control, UINT code);

@@ -8,12 +8,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -366,6 +368,24 @@ class Edit : public Control {
     SetCaretPos(r.center().x(), r.top());
   }
 
+  // The composition shows underlined at the caret and is no part of the text; the
+  // committed text arrives later as WM_IME_CHAR and WM_CHAR.
+  bool Compose(const std::u16string& text, int cursor) override {
+    if (ReadOnly() || !m_widget) return false;
+    QString q = QString::fromStdU16String(text);
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QList<QInputMethodEvent::Attribute> attributes;
+    attributes.append({QInputMethodEvent::Cursor, std::clamp(cursor, 0, static_cast<int>(q.size())), 1});
+    if (!q.isEmpty()) attributes.append({QInputMethodEvent::TextFormat, 0, static_cast<int>(q.size()), underline});
+    QInputMethodEvent event(q, attributes);
+    QCoreApplication::sendEvent(line ? static_cast<QWidget*>(line) : plain->viewport(), &event);
+    composing = !q.isEmpty();
+    UpdateCaret();
+    Redraw();
+    return true;
+  }
+
   void Paint() {
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
@@ -423,6 +443,7 @@ class Edit : public Control {
   bool modified = false;
   bool focused = false;
   BYTE pendingLead = 0;
+  bool composing = false;
   int caretHeight = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/win/ControlBase.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/UiState.h"
@@ -193,6 +194,10 @@ void PlatformPostText(std::u16string text, ULONGLONG time) {
   e.time = EventTime(time);
   e.keys = s.pendingKeys;
   PostInput(std::move(e));
+}
+
+void PlatformPostComposition(std::u16string text, int cursor, ULONGLONG time) {
+  PlatformPostAction([text = std::move(text), cursor] { ShowComposition(GetFocus(), text, cursor); }, time);
 }
 
 void PlatformPostAction(std::function<void()> action, ULONGLONG time) {

@@ -46,6 +46,10 @@ void PlatformPostWheel(POINT screenPt, int delta, ULONGLONG time = 0);
 void PlatformPostKey(UINT vk, bool down, std::u16string text = {}, ULONGLONG time = 0);
 // Text committed by an input method: WM_CHAR for ASCII, WM_IME_CHAR for the rest.
 void PlatformPostText(std::u16string text, ULONGLONG time = 0);
+// An input method's composition in progress (empty: it ended), `cursor` characters into it;
+// an edit control with the focus shows it in place. The text it commits comes by
+// PlatformPostText.
+void PlatformPostComposition(std::u16string text, int cursor, ULONGLONG time = 0);
 // Runs `action` when the queue reaches `time` among the input (a message posted there by a
 // test arrives in the middle of a scripted gesture).
 void PlatformPostAction(std::function<void()> action, ULONGLONG time = 0);

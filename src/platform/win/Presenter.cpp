@@ -266,8 +266,26 @@ class WindowWidget : public QWidget {
     if (!e->isAutoRepeat()) Key(e, false);
   }
   void inputMethodEvent(QInputMethodEvent* e) override {
+    QString preedit = e->preeditString();
+    if (preedit != m_preedit || !e->commitString().isEmpty()) {
+      int cursor = static_cast<int>(preedit.size());
+      for (const QInputMethodEvent::Attribute& a : e->attributes())
+        if (a.type == QInputMethodEvent::Cursor) cursor = a.start;
+      m_preedit = preedit;
+      PlatformPostComposition(preedit.toStdU16String(), cursor);
+    }
     QString text = e->commitString();
     if (!text.isEmpty()) PlatformPostText(text.toStdU16String());
+  }
+  // The input method puts its candidates by the caret.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    if (query != Qt::ImCursorRectangle) return QWidget::inputMethodQuery(query);
+    PlatformCaret caret = PlatformCaretState();
+    if (!caret.owner || TopLevelOf(caret.owner) != m_hwnd) return QWidget::inputMethodQuery(query);
+    POINT origin{caret.rect.left, caret.rect.top};
+    ClientToScreen(caret.owner, &origin);
+    QPoint local = mapFromGlobal(QPoint(origin.x, origin.y));
+    return QRect(local, QSize(std::max<LONG>(1, caret.rect.right - caret.rect.left), caret.rect.bottom - caret.rect.top));
   }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -350,6 +368,7 @@ class WindowWidget : public QWidget {
   }
 
   HWND m_hwnd;
+  QString m_preedit;
 };
 
 class QtPresenter : public Presenter {

@@ -9,6 +9,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Resource.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
@@ -314,7 +315,30 @@ TEST_F(DialogManagerTest, TheJapaneseInterfaceTakesItsTemplateAndTheEnglishOneSe
 
   // Text an input method commits arrives as the code page's double-byte characters.
   ShowWindow(japanese, SW_SHOW);
-  SetFocus(GetDlgItem(japanese, 600));
+  HWND edit = GetDlgItem(japanese, 600);
+  SetFocus(edit);
+  // A composition in progress shows in the edit, caret after it, and is no part of its text.
+  auto darkPixels = [edit] {
+    RECT r{};
+    GetClientRect(edit, &r);
+    int count = 0;
+    for (int x = 0; x < r.right; ++x)
+      for (int y = 0; y < r.bottom; ++y) count += GetRValue(WindowPixel(edit, x, y)) < 128;
+    return count;
+  };
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(darkPixels(), 0);
+  POINT before{};
+  GetCaretPos(&before);
+  PlatformPostComposition(u"にほん", 3);
+  PlatformPumpUntilIdle();
+  EXPECT_GT(darkPixels(), 0);
+  if (const char* path = std::getenv("VELLARA_COMPOSITION_SHOT")) PlatformComposeWindow(japanese).save(path);
+  EXPECT_EQ(ControlText(japanese, 600), "");
+  POINT during{};
+  GetCaretPos(&during);
+  EXPECT_GT(during.x, before.x);
+  PlatformPostComposition(u"", 0);
   PlatformPostText(u"日本");
   PlatformPumpUntilIdle();
   EXPECT_EQ(ControlText(japanese, 600), "\x93\xFA\x96\x7B");
