@@ -2,7 +2,7 @@
 // The program object until the application shell exists: it shows the main frame and ends
 // when the frame closes.
 
-#include "platform/ui/WinApp.h"
+#include "platform/afx/WinApp.h"
 
 class CShellApp : public CWinApp {
  public:

@@ -2,8 +2,8 @@
 // The program's main window until the application shell exists: an empty multiple-document
 // frame with a status bar.
 
-#include "platform/ui/MDIFrameWnd.h"
-#include "platform/ui/StatusBar.h"
+#include "platform/afx/MDIFrameWnd.h"
+#include "platform/afx/StatusBar.h"
 
 class CShellFrame : public CMDIFrameWnd {
  public:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "geometry/Fixed.h"
+#include "platform/files/Collections.h"
 #include "platform/gdi/GdiObject.h"
 #include "render/DrawPrim.h"
 #include "render/FillModel.h"

@@ -4,8 +4,8 @@
 // the head points backwards followed by the tail points. Collinear runs are merged, and a list
 // that grows past 4096 points paints what it has and starts again where it stopped.
 
-#include "platform/files/Collections.h"
 #include "platform/base/Rect.h"
+#include "platform/files/Collections.h"
 
 class CDrawContext;
 

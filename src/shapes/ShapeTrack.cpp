@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "geometry/Mapper.h"
+#include "platform/afx/PaintDC.h"
+#include "platform/afx/WinApp.h"
+#include "platform/afx/Wnd.h"
 #include "platform/base/Resource.h"
-#include "platform/ui/Cursor.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/PaintDC.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/Wnd.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Input.h"
 #include "render/DrawContext.h"
 #include "render/GDI.h"
 #include "resources/ShapesIds.h"

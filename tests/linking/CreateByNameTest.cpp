@@ -21,7 +21,7 @@ struct NamedClass {
 constexpr NamedClass kClasses[] = {
     {"vellara_platform_files", "CStringArray"},
     {"vellara_platform_gdi", "CDC"},
-    {"vellara_platform_ui", "CMDIChildWnd"},
+    {"vellara_platform_afx", "CMDIChildWnd"},
     {"vellara_shapes", "CKVShape"},
 };
 

@@ -98,10 +98,10 @@ TEST_F(ImagesTest, OnlyTheVisiblePartOfAnImageIsDrawnWithASourcePixelToSpare) {
   ASSERT_GE(drawn[0].points.size(), 3u);
   EXPECT_EQ(drawn[0].points[0].x, 49);
   EXPECT_EQ(drawn[0].points[2].x, 100);
-  EXPECT_EQ(drawn[0].image.width(), 51);
-  EXPECT_EQ(drawn[0].image.height(), 100);
+  EXPECT_EQ(drawn[0].image->width(), 51);
+  EXPECT_EQ(drawn[0].image->height(), 100);
   // Source column 49 is blue level 49.
-  EXPECT_EQ(drawn[0].image.pixel(0, 0) & 0xFF, 49u);
+  EXPECT_EQ(drawn[0].image->pixel(0, 0) & 0xFF, 49u);
   EXPECT_EQ(target.canvas.At(60, 10), 60u);
   EXPECT_EQ(target.canvas.At(40, 10), 0xFFFFFFu);
 }

@@ -143,7 +143,7 @@ TEST_F(PathsTest, AnOpenPolylineDrawsItsStartMarkLastAndEndsAtItsLastPoint) {
   const auto marks = target.Calls("FillRgn");
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_LT(LastIndexOf(target.record, "LineTo"), LastIndexOf(target.record, "FillRgn"));
-  EXPECT_TRUE(marks[1].region.contains(QPoint(12, 10)));  // the last one is at the start
+  EXPECT_TRUE(marks[1].region->contains(QPoint(12, 10)));  // the last one is at the start
   EXPECT_EQ(target.dc().GetCurrentPosition(), CPoint(40, 40));
 }
 
@@ -203,13 +203,13 @@ TEST_F(PathsTest, ArcMarksOnlyWithMarkFlagsAndNoMarksWhenGrayed) {
   EXPECT_EQ(Count("StrokePath"), 0u);
   EXPECT_EQ(context.m_currentPoint, end);
   // Turned round, the mark at the start points away from the arc: down, not up.
-  EXPECT_TRUE(target.Calls("FillRgn")[0].region.contains(QPoint(60, 43)));
+  EXPECT_TRUE(target.Calls("FillRgn")[0].region->contains(QPoint(60, 43)));
 
   target.record.Clear();
   context.Arc(centre, radii, start, end, 1, Fixed(), 2, 2, false);
   EXPECT_EQ(Count("FillRgn"), 2u);
   EXPECT_EQ(Count("StrokePath"), 1u);
-  EXPECT_TRUE(target.Calls("FillRgn")[0].region.contains(QPoint(60, 37)));
+  EXPECT_TRUE(target.Calls("FillRgn")[0].region->contains(QPoint(60, 37)));
 
   target.record.Clear();
   context.m_bGrayed = true;

@@ -221,7 +221,7 @@ TEST_F(DrawContextTest, OpaqueFillStillGoesThroughGdiplus) {
   const auto fills = target.Calls("GdipFillRegion");
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].colors, std::vector<COLORREF>{0xFFFF0000u});
-  EXPECT_EQ(fills[0].region.boundingRect(), QRect(5, 5, 10, 7));
+  EXPECT_EQ(fills[0].region->boundingRect(), QRect(5, 5, 10, 7));
   EXPECT_EQ(fills[0].values[0], static_cast<LONG>(Gdiplus::SmoothingModeHighQuality));
 }
 
@@ -293,7 +293,7 @@ TEST_F(DrawContextTest, PatternCanvasCoversOnlyWhatTheDeviceShows) {
   context.PaintFill(&region);
   const auto draws = target.Calls("GdipDrawImage");
   ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(draws[0].image.size(), QSize(50, 50));
+  EXPECT_EQ(draws[0].image->size(), QSize(50, 50));
   EXPECT_EQ(target.canvas.At(0, 0), 0xFF0000u);
   EXPECT_EQ(target.canvas.At(49, 49), 0xFF0000u);
 }
@@ -319,7 +319,7 @@ TEST_F(DrawContextTest, PrintedPatternsLieOnTheTileGridOfThePage) {
     EXPECT_EQ(draws[i].points.at(0).x - 20, expected[i]) << i;
     EXPECT_EQ(draws[i].points.at(0).y, 0) << i;
     // One canvas pixel per drawing unit, twice the size on paper.
-    EXPECT_EQ(draws[i].points.at(2).x - draws[i].points.at(0).x, 2 * draws[i].image.width()) << i;
+    EXPECT_EQ(draws[i].points.at(2).x - draws[i].points.at(0).x, 2 * draws[i].image->width()) << i;
   }
   EXPECT_EQ(page.canvas.At(20 + 5, 4), 0x00FF00u);
   EXPECT_EQ(page.canvas.At(20 + 11, 4), 0xFFFFFFu);
@@ -456,7 +456,7 @@ TEST_F(DrawContextTest, JointsCloseFiguresAndDoNothingInFeedbackOrWithoutCorners
   EXPECT_FALSE(context.m_bJointPending);
   const auto fills = target.Calls("GdipFillRegion");
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].region.boundingRect(), QRect(8, 10, 4, 20));
+  EXPECT_EQ(fills[0].region->boundingRect(), QRect(8, 10, 4, 20));
 }
 
 }  // namespace

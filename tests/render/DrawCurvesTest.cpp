@@ -166,7 +166,7 @@ TEST_F(CurvesTest, ADashedCircleStartsItsPatternAfreshAtItsStart) {
   ASSERT_EQ(alone.size(), after.size());
   for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(alone[i].region, after[i].region) << i;
   // The first dash runs 12 pixels up from the start on the right.
-  const QRect first = alone[0].region.boundingRect();
+  const QRect first = alone[0].region->boundingRect();
   EXPECT_GE(first.right(), 99);
   EXPECT_LE(first.top(), 50);
   EXPECT_GE(first.top(), 46);

@@ -29,7 +29,7 @@ Runs LitRuns(const DibCanvas& canvas, int y) {
 // The horizontal extent of each filled region, first and last pixel.
 Runs FilledSpans(const std::vector<DcRecordEntry>& fills) {
   Runs spans;
-  for (const DcRecordEntry& e : fills) spans.emplace_back(e.region.boundingRect().left(), e.region.boundingRect().right());
+  for (const DcRecordEntry& e : fills) spans.emplace_back(e.region->boundingRect().left(), e.region->boundingRect().right());
   return spans;
 }
 
@@ -159,7 +159,7 @@ TEST_F(DrawPrimTest, ThickSegmentsOfNoLengthStillCoverPixels) {
   context.m_prim.LineTo(&context, POINT{10, 10}, POINT{10, 10}, false);
   const auto fills = target.Calls("GdipFillRegion");
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_FALSE(fills[0].region.isEmpty());
+  EXPECT_FALSE(fills[0].region->isEmpty());
 }
 
 TEST_F(DrawPrimTest, OnlyOnePixelColourPensDrawDeviceLines) {

@@ -59,7 +59,7 @@ TEST_F(FiloPolyTest, BandsFillHeadBackwardsThenTailAndPolylinesRunAlongTheTail) 
   band.Draw(&context);
   const auto fills = target.Calls("GdipFillRegion");
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].region.boundingRect(), QRect(5, 5, 25, 5));
+  EXPECT_EQ(fills[0].region->boundingRect(), QRect(5, 5, 25, 5));
 
   target.record.Clear();
   CKVFiloPoly line(CKVFiloPoly::modePolyline);

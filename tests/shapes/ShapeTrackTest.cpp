@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "platform/ui/Input.h"
-#include "platform/ui/PlatformUi.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowStyles.h"
+#include "platform/win/Input.h"
+#include "platform/win/PlatformUi.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowStyles.h"
 #include "resources/ShapesIds.h"
 #include "shapes/KVDimStr.h"
 #include "shapes/TestShapes.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/PlatformUi.h"
-#include "platform/ui/WindowStyles.h"
+#include "platform/win/PlatformUi.h"
+#include "platform/win/WindowStyles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/Mapper.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 #include "shapes/ShapeView.h"
 #include "support/UiTestSupport.h"
 

@@ -2,6 +2,9 @@
 // Drawing tests: a memory context over a DIB section (32 bits, top-down unless asked
 // otherwise) with pixel helpers, and small section bitmaps.
 
+#include <QImage>
+#include <QRegion>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +14,7 @@
 #include "platform/gdi/DcRecord.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiHandle.h"
+#include "platform/gdi/GdiPlatform.h"
 
 class DibCanvas {
  public:

@@ -1,7 +1,7 @@
 #include "support/UiTestSupport.h"
 
-#include "platform/ui/Cursor.h"
-#include "platform/ui/Window.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Window.h"
 
 void UiTest::SetUp() { PlatformResetUi(); }
 

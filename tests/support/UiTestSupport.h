@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/base/Rect.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/PlatformUi.h"
+#include "platform/win/Messages.h"
+#include "platform/win/PlatformUi.h"
 
 // Each test starts and ends with no windows, no messages, no timers, no keys down, no
 // responders and no records. A loop that would wait forever fails the test instead.

@@ -24,14 +24,6 @@ const char* AfxFindString(UINT id);
 // "PNG", "GRAD"...), found by type and name as on Windows. A name or type is either an integer
 // made by MAKEINTRESOURCE or a string, compared without regard to ASCII case.
 
-
-#ifndef MAKEINTRESOURCE
-#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
-#endif
-#ifndef IS_INTRESOURCE
-#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
-#endif
-
 #define RT_CURSOR MAKEINTRESOURCE(1)
 #define RT_BITMAP MAKEINTRESOURCE(2)
 #define RT_ICON MAKEINTRESOURCE(3)

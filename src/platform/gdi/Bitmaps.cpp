@@ -1,6 +1,9 @@
 // Bitmaps: device-dependent bitmaps, DIB sections with the Windows row order and stride, their
 // pixels as the raster engine sees them, and the conversions to and from packed DIBs.
 
+#include <QFont>
+#include <QImage>
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
 
@@ -150,7 +153,10 @@ PixelLayout LayoutOf(const Bitmap& b) {
   return f;
 }
 
+Bitmap::Bitmap() : Object(OBJ_BITMAP) {}
 Bitmap::~Bitmap() { delete[] bits; }
+
+bool Bitmap::Direct() const { return !alias->isNull(); }
 
 uint32_t ReadPixel(const Bitmap& b, int x, int y) { return DecodePixel(LayoutOf(b), b.Row(y), x); }
 
@@ -169,22 +175,22 @@ void SetUpSurfaces(Bitmap& b) {
 }
 
 void ImportShadow(Bitmap& b, const QRect& box) {
-  if (b.Direct() || b.shadow.isNull()) return;
+  if (b.Direct() || b.shadow->isNull()) return;
   const QRect r = box.intersected(QRect(0, 0, b.width, b.height));
   const PixelLayout f = LayoutOf(b);
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(b.shadow.scanLine(y));
+    auto* out = reinterpret_cast<uint32_t*>(b.shadow->scanLine(y));
     const uint8_t* row = b.Row(y);
     for (int x = r.left(); x <= r.right(); ++x) out[x] = DecodePixel(f, row, x) | 0xFF000000u;
   }
 }
 
 void ExportShadow(Bitmap& b, const QRect& box) {
-  if (b.Direct() || b.shadow.isNull()) return;
+  if (b.Direct() || b.shadow->isNull()) return;
   const QRect r = box.intersected(QRect(0, 0, b.width, b.height));
   const PixelLayout f = LayoutOf(b);
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(b.shadow.constScanLine(y));
+    const auto* in = reinterpret_cast<const uint32_t*>(b.shadow->constScanLine(y));
     uint8_t* row = b.Row(y);
     for (int x = r.left(); x <= r.right(); ++x) {
       // Untouched pixels keep their bits (an index whose colour repeats in the table stays).

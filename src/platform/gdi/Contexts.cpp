@@ -1,7 +1,10 @@
 // Device contexts: creation, the state the program sets and restores, mapping, selection of
 // objects, clip regions, capabilities and the call record.
 
+#include <QFont>
 #include <QGuiApplication>
+#include <QImage>
+#include <QRegion>
 #include <QScreen>
 #include <algorithm>
 #include <climits>
@@ -72,6 +75,7 @@ long long RoundDiv(long long num, long long den) {
 
 }  // namespace
 
+Dc::Dc(DWORD t) : Object(t) {}
 Dc::~Dc() = default;
 
 Dc* FindDc(HDC dc) {
@@ -122,7 +126,7 @@ void Record(Dc& dc, DcRecordEntry entry) {
 
 void NoteDrawn(Dc& dc, const QRect& box) {
   if (dc.kind != DcKind::MetaFile || box.isEmpty()) return;
-  dc.drawnBounds = dc.drewAnything ? dc.drawnBounds.united(box) : box;
+  dc.drawnBounds = dc.drewAnything ? dc.drawnBounds->united(box) : box;
   dc.drewAnything = true;
 }
 
@@ -600,7 +604,7 @@ int ExtSelectClipRgn(HDC dc, HRGN region, int mode) {
   }
   auto* r = FindAs<Region>(region, OBJ_REGION);
   if (!r) return ERROR;
-  const QRegion current = d->s.hasClip ? d->s.clip : QRegion(Universe(*d));
+  const QRegion current = d->s.hasClip ? *d->s.clip : QRegion(Universe(*d));
   QRegion next;
   switch (mode) {
     case RGN_COPY: next = r->rgn; break;
@@ -646,7 +650,7 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
   Dc* d = FindDc(dc);
   if (!d) return ERROR;
   const QRect r = ToDeviceRect(*d, left, top, right, bottom);
-  const QRegion current = d->s.hasClip ? d->s.clip : QRegion(Universe(*d));
+  const QRegion current = d->s.hasClip ? *d->s.clip : QRegion(Universe(*d));
   d->s.clip = r.isEmpty() ? current : current.subtracted(QRegion(r));
   d->s.hasClip = true;
   RecordClip(*d);
@@ -657,7 +661,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   Dc* d = FindDc(dc);
   if (!d) return ERROR;
   const QRect r = ToDeviceRect(*d, left, top, right, bottom);
-  const QRegion current = d->s.hasClip ? d->s.clip : QRegion(Universe(*d));
+  const QRegion current = d->s.hasClip ? *d->s.clip : QRegion(Universe(*d));
   d->s.clip = r.isEmpty() ? QRegion() : current.intersected(QRegion(r));
   d->s.hasClip = true;
   RecordClip(*d);
@@ -677,3 +681,10 @@ BOOL PtVisible(HDC dc, int x, int y) {
   const POINT p = ToDevice(*d, x, y);
   return EffectiveClip(*d).contains(QPoint(p.x, p.y));
 }
+
+DcRecordEntry::DcRecordEntry() = default;
+DcRecordEntry::DcRecordEntry(const DcRecordEntry& other) = default;
+DcRecordEntry::DcRecordEntry(DcRecordEntry&& other) noexcept = default;
+DcRecordEntry& DcRecordEntry::operator=(const DcRecordEntry& other) = default;
+DcRecordEntry& DcRecordEntry::operator=(DcRecordEntry&& other) noexcept = default;
+DcRecordEntry::~DcRecordEntry() = default;

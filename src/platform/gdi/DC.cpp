@@ -3,6 +3,11 @@
 
 #include "platform/gdi/DC.h"
 
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+#include <QTransform>
+
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/GdiInternal.h"
 
@@ -424,9 +429,9 @@ QImage* CDC::PlatformImage() const {
   if (d->kind == gdi::DcKind::Image) return d->external;
   if (d->kind != gdi::DcKind::Memory || !d->s.bitmap) return nullptr;
   gdi::Bitmap* b = d->s.bitmap;
-  if (b->Direct()) return &b->alias;
+  if (b->Direct()) return &*b->alias;
   gdi::ImportShadow(*b, QRect(0, 0, b->width, b->height));
-  return &b->shadow;
+  return &*b->shadow;
 }
 
 void CDC::PlatformCommitImage() const {

@@ -2,14 +2,13 @@
 // CDC: the class library's device context. Output goes to m_hDC; text is measured and
 // capabilities are asked on m_hAttribDC (the same handle except for metafile contexts).
 
-#include <QImage>
-#include <QRegion>
-#include <QTransform>
-
 #include "platform/base/String.h"
-#include "platform/gdi/DcRecord.h"
+#include "platform/gdi/Forward.h"
 #include "platform/gdi/GdiObject.h"
-#include "platform/gdi/GdiPlatform.h"
+
+class QImage;
+class QRegion;
+class QTransform;
 
 class CDC : public CObject {
   DECLARE_DYNCREATE(CDC)

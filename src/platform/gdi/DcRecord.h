@@ -3,19 +3,29 @@
 // the order made. Tests read geometry and colours from it; the enhanced-metafile context is a
 // record that plays back onto another context. The GDI+ layer appends its own entries.
 
-#include <QImage>
-#include <QRegion>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/Opaque.h"
 #include "platform/base/WinTypes.h"
+
+class QImage;
+class QRegion;
 
 // What the context knew of a selected object, kept so a recording can be played back after the
 // object is gone. Opaque outside the drawing layer.
 struct DcObjectSnapshot;
 
 struct DcRecordEntry {
+  // Out of line: only the drawing layer knows the Qt classes of the region and the image.
+  DcRecordEntry();
+  DcRecordEntry(const DcRecordEntry& other);
+  DcRecordEntry(DcRecordEntry&& other) noexcept;
+  DcRecordEntry& operator=(const DcRecordEntry& other);
+  DcRecordEntry& operator=(DcRecordEntry&& other) noexcept;
+  ~DcRecordEntry();
+
   std::string op;                 // the call's name: "MoveTo", "LineTo", "PatBlt", "FillRegion"...
   std::vector<POINT> points;      // device pixels
   std::vector<COLORREF> colors;   // resolved COLORREFs (GDI+ entries: ARGB values)
@@ -24,8 +34,8 @@ struct DcRecordEntry {
   std::string text;               // text as given (program code page bytes; UTF-8 for wide text)
   HGDIOBJ object = nullptr;       // the object selected, for SelectObject
   DWORD objectType = 0;           // OBJ_PEN, OBJ_BRUSH...
-  QRegion region;                 // regions filled, framed or selected as the clip
-  QImage image;                   // a copy of the source pixels of a blit
+  Opaque<QRegion, 8> region;      // regions filled, framed or selected as the clip
+  Opaque<QImage, 24> image;       // a copy of the source pixels of a blit
   std::shared_ptr<const DcObjectSnapshot> snapshot;
 };
 

@@ -2,8 +2,12 @@
 // their last pixel, rectangles and ellipses their right and bottom edges, fills include the
 // top-left edges of an area and exclude the bottom-right ones.
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 

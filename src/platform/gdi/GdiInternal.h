@@ -2,25 +2,29 @@
 // Inside the drawing layer: the objects behind the handles and the state of a context.
 // Nothing outside src/platform/gdi includes this.
 
-#include <QFont>
-#include <QImage>
-#include <QPointF>
-#include <QRegion>
-#include <QTransform>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Opaque.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DcRecord.h"
 #include "platform/gdi/GdiPlatform.h"
 #include "platform/gdi/GdiTypes.h"
 
+class QFont;
+class QImage;
+class QPointF;
+class QRect;
+class QRegion;
+class QSize;
+
 namespace gdi {
 
 // ---- objects --------------------------------------------------------------------------------
+// Objects holding Qt values make and destroy them out of line, where the Qt classes are known.
 struct Object {
   explicit Object(DWORD t) : type(t) {}
   virtual ~Object();
@@ -85,7 +89,7 @@ struct Brush : Object, BrushDesc {
 
 // A font as drawn at one device size.
 struct FontInstance {
-  QFont font;
+  Opaque<QFont, 16> font;
   int ascent = 0;
   int descent = 0;
   int internalLeading = 0;
@@ -97,7 +101,8 @@ struct FontInstance {
 };
 
 struct Font : Object {
-  Font() : Object(OBJ_FONT) {}
+  Font();
+  ~Font() override;
   LOGFONTA lf{};
   // Keyed by the character height in device pixels and the horizontal scale.
   std::unordered_map<long long, std::unique_ptr<FontInstance>> instances;
@@ -109,15 +114,16 @@ struct Palette : Object {
 };
 
 struct Region : Object {
-  Region() : Object(OBJ_REGION) {}
-  QRegion rgn;
+  Region();
+  ~Region() override;
+  Opaque<QRegion, 8> rgn;
 };
 
 struct Dc;
 class Clip;
 
 struct Bitmap : Object {
-  Bitmap() : Object(OBJ_BITMAP) {}
+  Bitmap();
   ~Bitmap() override;
   bool dib = false;       // a DIB section; otherwise device-dependent
   int width = 0;
@@ -131,10 +137,10 @@ struct Bitmap : Object {
   DWORD masks[3] = {0, 0, 0};
   BITMAPINFOHEADER header{};  // as made, for GetObject(DIBSECTION)
   Dc* selectedInto = nullptr;
-  QImage alias;   // direct drawing surface over the bits (32 and 24 bits per pixel)
-  QImage shadow;  // working copy for the other formats, top row first
+  Opaque<QImage, 24> alias;   // direct drawing surface over the bits (32 and 24 bits per pixel)
+  Opaque<QImage, 24> shadow;  // working copy for the other formats, top row first
   bool Mono() const { return !dib && bpp == 1; }
-  bool Direct() const { return !alias.isNull(); }
+  bool Direct() const;
   // Rows in device order (row 0 at the top).
   uint8_t* Row(int y) const { return bits + static_cast<ptrdiff_t>(topDown ? y : height - 1 - y) * stride; }
 };
@@ -177,13 +183,13 @@ struct DcState {
   Palette* palette = nullptr;
   Bitmap* bitmap = nullptr;  // memory contexts
   bool hasClip = false;
-  QRegion clip;              // device pixels
+  Opaque<QRegion, 8> clip;   // device pixels
 };
 
 enum class DcKind { Image, Memory, MetaFile };
 
 struct Dc : Object {
-  explicit Dc(DWORD t) : Object(t) {}
+  explicit Dc(DWORD t);
   ~Dc() override;
   DcKind kind = DcKind::Image;
   QImage* external = nullptr;  // an image context's pixels (not owned)
@@ -191,11 +197,11 @@ struct Dc : Object {
   std::vector<DcState> saved;
   DcDeviceCaps caps;
   bool hasSystemClip = false;
-  QRegion systemClip;
+  Opaque<QRegion, 8> systemClip;
   // The clip as the raster engine wants it, rebuilt when clipGen or the surface size changes.
   uint64_t clipGen = 1;
   uint64_t clipCacheGen = 0;
-  QSize clipCacheSize;
+  Opaque<QSize, 8> clipCacheSize;
   std::shared_ptr<Clip> clipCache;
   DcRecord* record = nullptr;
   std::unique_ptr<DcRecord> ownRecord;  // metafile contexts
@@ -206,7 +212,7 @@ struct Dc : Object {
   std::unique_ptr<CDC> tempDC;
   // Metafile contexts: what was drawn and the requested picture frame.
   bool drewAnything = false;
-  QRect drawnBounds;
+  Opaque<QRect, 16> drawnBounds;
   bool hasFrame = false;
   RECT frame{0, 0, 0, 0};
   std::string description;

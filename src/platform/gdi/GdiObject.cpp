@@ -2,6 +2,9 @@
 
 #include "platform/gdi/GdiObject.h"
 
+#include <QFont>
+#include <QImage>
+#include <QRegion>
 #include <cstdlib>
 #include <cstring>
 

@@ -4,9 +4,8 @@
 // (a temporary one, alive as long as the object, for handles no wrapper owns).
 
 #include "platform/base/Object.h"
+#include "platform/gdi/Forward.h"
 #include "platform/gdi/Gdi.h"
-
-class CDC;
 
 class CGdiObject : public CObject {
   DECLARE_DYNCREATE(CGdiObject)
@@ -45,8 +44,6 @@ class CPen : public CGdiObject {
   int GetLogPen(LOGPEN* pen) const;
   int GetExtLogPen(EXTLOGPEN* pen) const;
 };
-
-class CBitmap;
 
 class CBrush : public CGdiObject {
   DECLARE_DYNAMIC(CBrush)

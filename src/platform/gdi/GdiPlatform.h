@@ -2,11 +2,11 @@
 // What the other platform layers (windows, printing, GDI+) need of the drawing layer beyond
 // the Windows interface: contexts over images they own, and Qt forms of regions and bitmaps.
 
-#include <QImage>
-#include <QRegion>
-#include <QString>
-
 #include "platform/gdi/GdiTypes.h"
+
+class QImage;
+class QRegion;
+class QString;
 
 // The capabilities a context reports through GetDeviceCaps. Screens and memory contexts have
 // 96 dots per inch; whoever makes a printer context sets its page and resolution.

@@ -1,6 +1,10 @@
 // Enhanced metafiles: a context that only records, closed into a picture that plays back onto
 // any context, scaled from its frame to the rectangle given.
 
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,7 +59,7 @@ HENHMETAFILE CloseEnhMetaFile(HDC dc) {
   h.iType = EMR_HEADER;
   h.nSize = sizeof(ENHMETAHEADER);
   if (d->drewAnything)
-    h.rclBounds = RECT{d->drawnBounds.left(), d->drawnBounds.top(), d->drawnBounds.right(), d->drawnBounds.bottom()};
+    h.rclBounds = RECT{d->drawnBounds->left(), d->drawnBounds->top(), d->drawnBounds->right(), d->drawnBounds->bottom()};
   else
     h.rclBounds = RECT{0, 0, -1, -1};
   if (d->hasFrame) {
@@ -280,9 +284,9 @@ class Player {
     } else if (op == "PatBlt" && p.size() >= 2) {
       const POINT a = Map(p[0]), b = Map(p[1]);
       PatBlt(m_dc, a.x, a.y, b.x - a.x, b.y - a.y, e.rop);
-    } else if ((op == "BitBlt" || op == "StretchBlt" || op == "StretchDIBits") && p.size() >= 2 && !e.image.isNull()) {
+    } else if ((op == "BitBlt" || op == "StretchBlt" || op == "StretchDIBits") && p.size() >= 2 && !e.image->isNull()) {
       const POINT a = Map(p[0]), b = Map(p[1]);
-      const QImage img = e.image.convertToFormat(QImage::Format_ARGB32);
+      const QImage img = e.image->convertToFormat(QImage::Format_ARGB32);
       BITMAPINFO info{};
       info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
       info.bmiHeader.biWidth = img.width();

@@ -1,6 +1,9 @@
 // The registry of drawing objects, stock objects, pens, brushes, palettes, regions, and the
 // generic object calls (GetObject, DeleteObject, SelectObject).
 
+#include <QFont>
+#include <QImage>
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
@@ -21,6 +24,11 @@ std::unordered_set<const void*>& Live() {
 }
 
 }  // namespace
+
+Font::Font() : Object(OBJ_FONT) {}
+Font::~Font() = default;
+Region::Region() : Object(OBJ_REGION) {}
+Region::~Region() = default;
 
 Object::~Object() {
   if (tempWrapper) {
@@ -442,10 +450,10 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   auto* b = FindAs<Region>(src2, OBJ_REGION);
   if (!b) return ERROR;
   switch (mode) {
-    case RGN_AND: d->rgn = a->rgn.intersected(b->rgn); break;
-    case RGN_OR: d->rgn = a->rgn.united(b->rgn); break;
-    case RGN_XOR: d->rgn = a->rgn.xored(b->rgn); break;
-    case RGN_DIFF: d->rgn = a->rgn.subtracted(b->rgn); break;
+    case RGN_AND: d->rgn = a->rgn->intersected(b->rgn); break;
+    case RGN_OR: d->rgn = a->rgn->united(b->rgn); break;
+    case RGN_XOR: d->rgn = a->rgn->xored(b->rgn); break;
+    case RGN_DIFF: d->rgn = a->rgn->subtracted(b->rgn); break;
     default: return ERROR;
   }
   return RegionKind(d->rgn);
@@ -454,15 +462,15 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
 int OffsetRgn(HRGN region, int dx, int dy) {
   auto* r = FindAs<Region>(region, OBJ_REGION);
   if (!r) return ERROR;
-  r->rgn.translate(dx, dy);
+  r->rgn->translate(dx, dy);
   return RegionKind(r->rgn);
 }
 
 int GetRgnBox(HRGN region, LPRECT box) {
   auto* r = FindAs<Region>(region, OBJ_REGION);
   if (!r || !box) return ERROR;
-  const QRect b = r->rgn.boundingRect();
-  if (r->rgn.isEmpty())
+  const QRect b = r->rgn->boundingRect();
+  if (r->rgn->isEmpty())
     *box = RECT{0, 0, 0, 0};
   else
     *box = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
@@ -471,19 +479,19 @@ int GetRgnBox(HRGN region, LPRECT box) {
 
 BOOL PtInRegion(HRGN region, int x, int y) {
   auto* r = FindAs<Region>(region, OBJ_REGION);
-  return r && r->rgn.contains(QPoint(x, y));
+  return r && r->rgn->contains(QPoint(x, y));
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {
   auto* ra = FindAs<Region>(a, OBJ_REGION);
   auto* rb = FindAs<Region>(b, OBJ_REGION);
   if (!ra || !rb) return ERROR;
-  return ra->rgn == rb->rgn;
+  return *ra->rgn == *rb->rgn;
 }
 
 QRegion PlatformRegion(HRGN region) {
   auto* r = FindAs<Region>(region, OBJ_REGION);
-  return r ? r->rgn : QRegion();
+  return r ? *r->rgn : QRegion();
 }
 
 HRGN PlatformCreateRegion(const QRegion& region) { return NewRegion(region); }

@@ -3,7 +3,14 @@
 
 #include "platform/gdi/Raster.h"
 
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +48,7 @@ Surface::Surface(Dc& dc, const QRect& box) {
     t.bpp = b->bpp;
     t.rawAlpha = b->dib && b->bpp == 32;
     t.alphaOr = b->dib || b->bpp != 32 ? 0 : 0xFF000000u;
-    t.image = &b->alias;
+    t.image = &*b->alias;
     if (!b->topDown) t.toImage = QTransform(1, 0, 0, -1, 0, b->height);
     return;
   }
@@ -49,7 +56,7 @@ Surface::Surface(Dc& dc, const QRect& box) {
   m_box = box.intersected(QRect(0, 0, b->width, b->height));
   m_shadowOf = b;
   ImportShadow(*b, m_box);
-  AttachImage(t, &b->shadow, 0xFF000000u);
+  AttachImage(t, &*b->shadow, 0xFF000000u);
   t.mono = b->Mono();
 }
 
@@ -70,7 +77,11 @@ uint32_t TargetColor(const Target& t, uint32_t pixel) {
 Clip::Clip(const QRegion& region) {
   if (region.isEmpty()) return;
   m_empty = false;
-  m_bounds = region.boundingRect();
+  const QRect bounds = region.boundingRect();
+  m_left = bounds.left();
+  m_top = bounds.top();
+  m_right = bounds.right();
+  m_bottom = bounds.bottom();
   m_simple = region.rectCount() == 1;
   if (m_simple) return;
   for (const QRect& r : region) {
@@ -78,6 +89,8 @@ Clip::Clip(const QRegion& region) {
     m_bands.back().intervals.emplace_back(r.left(), r.right() + 1);
   }
 }
+
+QRect Clip::Bounds() const { return QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom)); }
 
 const Clip::Band* Clip::FindBand(int y) const {
   auto it = std::upper_bound(m_bands.begin(), m_bands.end(), y, [](int v, const Band& b) { return v < b.top; });
@@ -87,7 +100,7 @@ const Clip::Band* Clip::FindBand(int y) const {
 }
 
 bool Clip::Contains(int x, int y) const {
-  if (m_empty || !m_bounds.contains(x, y)) return false;
+  if (m_empty || x < m_left || x > m_right || y < m_top || y > m_bottom) return false;
   if (m_simple) return true;
   const Band* band = FindBand(y);
   if (!band) return false;
@@ -312,7 +325,7 @@ void CosmeticLine(Target& t, const Clip& clip, POINT a, POINT b, const Paint& pa
   const long long dmaj = n, dmin = xMajor ? dy : dx;
   const long long m0 = xMajor ? a.x : a.y, n0 = xMajor ? a.y : a.x;
   const int sm = xMajor ? sx : sy, sn = xMajor ? sy : sx;
-  const QRect& bounds = clip.Bounds();
+  const QRect bounds = clip.Bounds();
   const long long majLo = xMajor ? bounds.left() : bounds.top(), majHi = xMajor ? bounds.right() : bounds.bottom();
   const long long minLo = xMajor ? bounds.top() : bounds.left(), minHi = xMajor ? bounds.bottom() : bounds.right();
 

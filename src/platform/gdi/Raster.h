@@ -2,12 +2,15 @@
 // Inside the drawing layer: the raster engine. Every pixel GDI writes goes through here, with
 // exact 32-bit raster operations, Bresenham lines and spans clipped to the context's clip.
 
-#include <QPainterPath>
-#include <QPolygonF>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/gdi/GdiInternal.h"
+
+class QPainterPath;
+class QPolygonF;
+class QTransform;
 
 namespace gdi {
 
@@ -22,7 +25,7 @@ struct Target {
   bool rawAlpha = false;     // the stored alpha byte means something (32-bit DIB sections)
   bool mono = false;         // a monochrome device bitmap
   QImage* image = nullptr;   // the same pixels for QPainter
-  QTransform toImage;        // device pixels to image pixels
+  Opaque<QTransform, 80> toImage;  // device pixels to image pixels
   bool Valid() const { return row0 != nullptr; }
   uint32_t Get(int x, int y) const {
     const uint8_t* r = row0 + y * stride;
@@ -61,7 +64,7 @@ class Surface {
 
  private:
   Bitmap* m_shadowOf = nullptr;
-  QRect m_box;
+  Opaque<QRect, 16> m_box;
 };
 
 // The clip of a context within its surface, as bands of x intervals.
@@ -71,14 +74,14 @@ class Clip {
   explicit Clip(const QRegion& region);
   bool Empty() const { return m_empty; }
   bool Simple() const { return m_simple; }
-  const QRect& Bounds() const { return m_bounds; }
+  QRect Bounds() const;
   bool Contains(int x, int y) const;
   // Calls f(x0, x1) for each visible piece of [x0, x1) on row y.
   template <class F>
   void Span(int y, int x0, int x1, F&& f) const {
-    if (m_empty || y < m_bounds.top() || y > m_bounds.bottom()) return;
+    if (m_empty || y < m_top || y > m_bottom) return;
     if (m_simple) {
-      const int a = std::max(x0, m_bounds.left()), b = std::min(x1, m_bounds.right() + 1);
+      const int a = std::max(x0, m_left), b = std::min(x1, m_right + 1);
       if (a < b) f(a, b);
       return;
     }
@@ -100,7 +103,7 @@ class Clip {
   const Band* FindBand(int y) const;
   bool m_empty = true;
   bool m_simple = true;
-  QRect m_bounds;
+  int m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;  // inclusive, as QRect's
   std::vector<Band> m_bands;
 };
 

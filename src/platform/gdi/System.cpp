@@ -1,5 +1,9 @@
 // System colours and metrics: the values of a standard Windows desktop at 96 dots per inch.
 
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+
 #include "platform/gdi/GdiInternal.h"
 
 using namespace gdi;

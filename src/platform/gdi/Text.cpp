@@ -1,10 +1,15 @@
 // Fonts and text: LOGFONTA to Qt fonts (with Linux substitutes for Windows faces), metrics and
 // extents in whole pixels as GDI gives them, and text drawn glyph by glyph at those advances.
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,11 @@
 #include "platform/gdiplus/Brush.h"
 
+#include <QBrush>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -149,6 +153,9 @@ std::vector<ARGB> LinearGradientBrush::PlatformColors() const {
 
 // ---------------------------------------------------------------------------------------------
 
+PathGradientBrush::PathGradientBrush() : Brush(BrushTypePathGradient) {}
+PathGradientBrush::~PathGradientBrush() = default;
+
 PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : Brush(BrushTypePathGradient) {
   if (!path || path->GetPointCount() == 0) {
     m_usable = false;
@@ -157,10 +164,10 @@ PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : Brush(BrushType
   }
   m_path = path->PlatformPath();
   m_pointCount = path->GetPointCount();
-  m_isEllipse = path->PlatformIsEllipse(&m_ellipse);
+  m_isEllipse = path->PlatformIsEllipse(&*m_ellipse);
   bool straight = true;
-  for (int i = 0; i < m_path.elementCount() && straight; ++i) {
-    const QPainterPath::Element e = m_path.elementAt(i);
+  for (int i = 0; i < m_path->elementCount() && straight; ++i) {
+    const QPainterPath::Element e = m_path->elementAt(i);
     if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement) {
       straight = false;
     } else if (e.isMoveTo() || m_figures.empty()) {
@@ -173,7 +180,7 @@ PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : Brush(BrushType
   for (auto& figure : m_figures)
     if (figure.size() > 1 && figure.front() == figure.back()) figure.pop_back();  // the closing line
   // The centre defaults to the centroid of the boundary.
-  const QPolygonF poly = m_path.toFillPolygon();
+  const QPolygonF poly = m_path->toFillPolygon();
   double area = 0, cx = 0, cy = 0;
   for (int i = 0; i + 1 < poly.size(); ++i) {
     const double cross = poly[i].x() * poly[i + 1].y() - poly[i + 1].x() * poly[i].y();
@@ -184,7 +191,7 @@ PathGradientBrush::PathGradientBrush(const GraphicsPath* path) : Brush(BrushType
   if (std::abs(area) > 1e-9) {
     m_center = PointF(static_cast<REAL>(cx / (3 * area)), static_cast<REAL>(cy / (3 * area)));
   } else {
-    const QPointF c = m_path.controlPointRect().center();
+    const QPointF c = m_path->controlPointRect().center();
     m_center = PointF(static_cast<REAL>(c.x()), static_cast<REAL>(c.y()));
   }
 }
@@ -298,7 +305,7 @@ QImage PathGradientBrush::RenderPixels(const QTransform& toDevice, const QRect& 
       }
     }
   } else {
-    for (const QPolygonF& poly : m_path.toSubpathPolygons()) {
+    for (const QPolygonF& poly : m_path->toSubpathPolygons()) {
       for (int i = 0; i + 1 < poly.size(); ++i) edges.push_back({poly[i], poly[i + 1], m_surround[0], m_surround[0]});
       if (!poly.isEmpty() && poly.front() != poly.back()) edges.push_back({poly.back(), poly.front(), m_surround[0], m_surround[0]});
     }
@@ -339,11 +346,11 @@ QImage PathGradientBrush::RenderPixels(const QTransform& toDevice, const QRect& 
 
 QBrush PathGradientBrush::PlatformBrush(const QTransform& toDevice, const QRect& deviceArea) const {
   const bool oneSurround = std::all_of(m_surround.begin(), m_surround.end(), [&](ARGB c) { return c == m_surround[0]; });
-  if (m_isEllipse && oneSurround && m_ellipse.width() > 0 && m_ellipse.height() > 0) {
+  if (m_isEllipse && oneSurround && m_ellipse->width() > 0 && m_ellipse->height() > 0) {
     // An elliptic boundary is a radial gradient in the ellipse's unit circle, focused on the
     // centre point; Qt counts from the focus outward, the reverse of our positions.
-    const qreal rx = m_ellipse.width() / 2, ry = m_ellipse.height() / 2;
-    const QPointF mid = m_ellipse.center();
+    const qreal rx = m_ellipse->width() / 2, ry = m_ellipse->height() / 2;
+    const QPointF mid = m_ellipse->center();
     const QPointF focal((m_center.X - mid.x()) / rx, (m_center.Y - mid.y()) / ry);
     if (focal.x() * focal.x() + focal.y() * focal.y() < 0.999) {
       QRadialGradient g(QPointF(0, 0), 1.0, focal);

@@ -2,18 +2,22 @@
 // Brushes: a solid colour, a linear gradient between two points, and a gradient from the
 // boundary of a path to a centre point.
 
-#include <QBrush>
-#include <QImage>
-#include <QPainterPath>
-#include <QTransform>
 #include <vector>
 
+#include "platform/base/Opaque.h"
 #include "platform/gdiplus/Color.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
-namespace Gdiplus {
+class QBrush;
+class QImage;
+class QPainterPath;
+class QPointF;
+class QRect;
+class QRectF;
+class QTransform;
 
-class GraphicsPath;
+namespace Gdiplus {
 
 class Brush {
  public:
@@ -92,6 +96,7 @@ class LinearGradientBrush : public Brush {
 class PathGradientBrush : public Brush {
  public:
   explicit PathGradientBrush(const GraphicsPath* path);
+  ~PathGradientBrush() override;
   Brush* Clone() const override;
 
   Status SetCenterPoint(const PointF& point);
@@ -118,12 +123,12 @@ class PathGradientBrush : public Brush {
   ARGB PlatformColorAt(REAL position, ARGB surround) const;
 
  private:
-  PathGradientBrush() : Brush(BrushTypePathGradient) {}
+  PathGradientBrush();
   QImage RenderPixels(const QTransform& toDevice, const QRect& deviceArea) const;
 
-  QPainterPath m_path;
+  Opaque<QPainterPath, 8> m_path;
   bool m_isEllipse = false;
-  QRectF m_ellipse;
+  Opaque<QRectF, 32> m_ellipse;
   int m_pointCount = 0;
   std::vector<std::vector<QPointF>> m_figures;  // the points of a path made of straight lines only
   PointF m_center;

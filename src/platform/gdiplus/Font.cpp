@@ -1,6 +1,8 @@
 #include "platform/gdiplus/Font.h"
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,9 @@
 #include "platform/gdiplus/Graphics.h"
 
 namespace Gdiplus {
+
+Font::Font() = default;
+Font::~Font() = default;
 
 Font::Font(HDC hdc, HFONT hFont) : m_unit(UnitWorld) {
   bridge::FontDesc desc;
@@ -56,7 +61,7 @@ Status Font::GetLastStatus() const {
   return s;
 }
 
-qreal Font::PlatformEmPixels(qreal dpi, qreal worldToDevice) const {
+double Font::PlatformEmPixels(double dpi, double worldToDevice) const {
   switch (m_unit) {
     case UnitWorld:
       return m_size * worldToDevice;
@@ -96,7 +101,7 @@ Status Font::GetLogFontA(const Graphics* g, LOGFONTA* logfontA) const {
   lf.lfUnderline = (m_style & FontStyleUnderline) ? 1 : 0;
   lf.lfStrikeOut = (m_style & FontStyleStrikeout) ? 1 : 0;
   lf.lfCharSet = DEFAULT_CHARSET;
-  const QByteArray face = m_face.toLatin1();
+  const QByteArray face = m_face->toLatin1();
   std::memcpy(lf.lfFaceName, face.constData(), std::min<size_t>(face.size(), sizeof(lf.lfFaceName) - 1));
   *logfontA = lf;
   return Ok;

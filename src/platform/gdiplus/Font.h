@@ -2,15 +2,15 @@
 // A font: a family, an em size in a unit and a style. Faces missing here are substituted the
 // way the GDI fonts substitute them.
 
-#include <QFont>
-#include <QString>
-
+#include "platform/base/Opaque.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
-namespace Gdiplus {
+class QFont;
+class QString;
 
-class Graphics;
+namespace Gdiplus {
 
 class Font {
  public:
@@ -19,7 +19,7 @@ class Font {
   Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint, const void* fontCollection = nullptr);
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
-  virtual ~Font() = default;
+  virtual ~Font();
 
   Font* Clone() const;
   REAL GetSize() const { return m_size; }
@@ -35,16 +35,16 @@ class Font {
   Status GetLastStatus() const;
 
   // The em size in device pixels at the given resolution and world-unit scale.
-  qreal PlatformEmPixels(qreal dpi, qreal worldToDevice) const;
+  double PlatformEmPixels(double dpi, double worldToDevice) const;
   // The Qt font with the family and style, its size still to be set.
   QFont PlatformFont() const;
 
  private:
-  Font() = default;
+  Font();
   Status Record(Status status) const;
 
-  QString m_face;    // as asked for
-  QString m_family;  // as drawn
+  Opaque<QString, 24> m_face;    // as asked for
+  Opaque<QString, 24> m_family;  // as drawn
   REAL m_size = 0;
   INT m_style = FontStyleRegular;
   Unit m_unit = UnitPoint;

@@ -1,9 +1,16 @@
 #include "platform/gdiplus/GdiBridge.h"
 
+#include <QImage>
+#include <QPaintDevice>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DcRecord.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
 

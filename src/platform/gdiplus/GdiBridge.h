@@ -2,25 +2,25 @@
 // What GDI+ takes from the GDI layer: a device context's pixels, clip, origin and
 // resolution, region and bitmap contents, fonts, and the device's call record.
 
-#include <QImage>
-#include <QPaintDevice>
-#include <QPoint>
-#include <QRegion>
-#include <QString>
-#include <QTransform>
-
 #include <string>
 #include <vector>
 
+#include "platform/base/Opaque.h"
 #include "platform/base/WinTypes.h"
 
+class QImage;
+class QPaintDevice;
+class QPoint;
+class QRegion;
+class QString;
+class QTransform;
 
 namespace Gdiplus::bridge {
 
 struct DeviceInfo {
   bool hasClip = false;
-  QRegion clip;  // device pixels
-  QPoint viewportOrg;
+  Opaque<QRegion, 8> clip;  // device pixels
+  Opaque<QPoint, 8> viewportOrg;
   bool printing = false;
   int dpiX = 96;
   int dpiY = 96;
@@ -36,9 +36,9 @@ void CommitDC(HDC hdc);
 bool RegionOfHandle(HRGN hRgn, QRegion* region);
 
 struct FontDesc {
-  QString face;    // as the GDI font names it
-  QString family;  // after substitution
-  qreal emPixels = 0;
+  Opaque<QString, 24> face;    // as the GDI font names it
+  Opaque<QString, 24> family;  // after substitution
+  double emPixels = 0;
   bool bold = false, italic = false, underline = false, strikeout = false;
 };
 bool FontOfHandle(HDC hdc, HFONT hFont, FontDesc* desc);
@@ -58,8 +58,8 @@ struct RecordedCall {
   std::vector<POINT> points;   // device pixels
   std::vector<DWORD> colors;   // ARGB
   std::vector<LONG> values;
-  QRegion region;
-  QImage image;
+  Opaque<QRegion, 8> region;
+  Opaque<QImage, 24> image;
   std::string text;  // UTF-8
 };
 bool IsRecording(HDC hdc);

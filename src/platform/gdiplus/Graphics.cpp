@@ -1,9 +1,18 @@
 #include "platform/gdiplus/Graphics.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QRectF>
+#include <QRegion>
+#include <QString>
 #include <QTextLayout>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -176,9 +185,11 @@ QRect Graphics::Limit() const {
 }
 
 std::optional<QRegion> Graphics::EffectiveClip() const {
-  if (m_dcClip && m_state.clip) return m_dcClip->intersected(*m_state.clip);
-  if (m_dcClip) return m_dcClip;
-  return m_state.clip;
+  const std::optional<QRegion>& device = *m_dcClip;
+  const std::optional<QRegion>& own = *m_state.clip;
+  if (device && own) return device->intersected(*own);
+  if (device) return device;
+  return own;
 }
 
 HDC Graphics::GetHDC() {
@@ -246,7 +257,7 @@ Status Graphics::SetCompositingMode(CompositingMode mode) {
                                                                                                       : Record(InvalidParameter);
 }
 
-qreal Graphics::PlatformPageScale() const {
+double Graphics::PlatformPageScale() const {
   switch (m_state.pageUnit) {
     case UnitDisplay: return m_printing ? m_dpiX / 100.0 : 1.0;
     case UnitPoint: return m_dpiX / 72.0;
@@ -260,18 +271,18 @@ qreal Graphics::PlatformPageScale() const {
 }
 
 QTransform Graphics::PlatformToDevice() const {
-  const qreal s = PlatformPageScale();
-  return m_state.world * QTransform::fromScale(s, s) * QTransform::fromTranslate(m_viewportOrg.x(), m_viewportOrg.y());
+  const double s = PlatformPageScale();
+  return *m_state.world * QTransform::fromScale(s, s) * QTransform::fromTranslate(m_viewportOrg->x(), m_viewportOrg->y());
 }
 
 Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
   const QTransform t = QTransform::fromTranslate(dx, dy);
-  m_state.world = order == MatrixOrderAppend ? m_state.world * t : t * m_state.world;
+  m_state.world = order == MatrixOrderAppend ? *m_state.world * t : t * *m_state.world;
   return Ok;
 }
 
 Status Graphics::ResetTransform() {
-  m_state.world.reset();
+  m_state.world->reset();
   return Ok;
 }
 
@@ -319,7 +330,7 @@ Status Graphics::SetClip(const GraphicsPath* path, CombineMode mode) {
 }
 
 Status Graphics::ResetClip() {
-  m_state.clip.reset();
+  m_state.clip->reset();
   return Ok;
 }
 
@@ -329,7 +340,7 @@ Status Graphics::ResetClip() {
 Status Graphics::Clear(const Color& color) {
   if (!m_usable) return Record(InvalidParameter);
   if (m_image && m_image->PlatformLocked()) return Record(WrongState);
-  RecordOp("GdipClear", QPolygonF(), {color.GetValue()}, EffectiveClip().value_or(QRegion()));
+  RecordOp("GdipClear", QPolygonF(), {color.GetValue()}, EffectiveClip().value_or(QRegion()), std::string(), QImage(), 0);
   PaintScope scope(*this, false);
   if (!scope.Active()) return Ok;
   scope.P().setCompositionMode(QPainter::CompositionMode_Source);
@@ -345,7 +356,8 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
   const QTransform toDevice = PlatformToDevice();
   const QRegion area = region->PlatformDeviceRegion(toDevice, Limit());
   if (area.isEmpty()) return Ok;
-  RecordOp("GdipFillRegion", QPolygonF(), brush->PlatformColors(), EffectiveClip() ? area.intersected(*EffectiveClip()) : area);
+  RecordOp("GdipFillRegion", QPolygonF(), brush->PlatformColors(), EffectiveClip() ? area.intersected(*EffectiveClip()) : area,
+           std::string(), QImage(), 0);
   // Region fills take whole pixels: never antialiased.
   PaintScope scope(*this, false);
   if (!scope.Active()) return Ok;
@@ -368,7 +380,8 @@ Status Graphics::FillShape(const char* op, const Brush* brush, const QPainterPat
   if (!brush->PlatformUsable()) return Record(InvalidParameter);
   const bool smooth = m_state.smoothing == SmoothingModeHighQuality || m_state.smoothing == SmoothingModeAntiAlias;
   const QTransform toDevice = PlatformToDevice() * PixelCentres();
-  if (IsRecording()) RecordOp(op, (path * PlatformToDevice()).toFillPolygon(), brush->PlatformColors());
+  if (IsRecording())
+    RecordOp(op, (path * PlatformToDevice()).toFillPolygon(), brush->PlatformColors(), QRegion(), std::string(), QImage(), 0);
   PaintScope scope(*this, smooth);
   if (!scope.Active()) return Ok;
   QPainter& p = scope.P();
@@ -721,7 +734,7 @@ Status Graphics::LayoutString(const WCHAR* string, INT length, const Font* font,
       if (!utf8.empty()) utf8 += '\n';
       utf8 += l.text.toStdString();
     }
-    RecordOp("GdipDrawString", corners, brush->PlatformColors(), QRegion(), utf8);
+    RecordOp("GdipDrawString", corners, brush->PlatformColors(), QRegion(), utf8, QImage(), 0);
   }
   PaintScope scope(*this, true);
   if (!scope.Active()) return Ok;

@@ -2,13 +2,11 @@
 // Drawing on a device context's pixels (inside its clip, offset by its viewport origin) or
 // on an image. Every call paints at once; a device context may be drawn on between calls.
 
-#include <QImage>
-#include <QRegion>
-#include <QTransform>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/Opaque.h"
 #include "platform/gdiplus/Brush.h"
 #include "platform/gdiplus/Color.h"
 #include "platform/gdiplus/Font.h"
@@ -20,9 +18,15 @@
 #include "platform/gdiplus/Region.h"
 #include "platform/gdiplus/StringFormat.h"
 
+class QImage;
 class QPainter;
 class QPainterPath;
+class QPoint;
 class QPolygonF;
+class QRect;
+class QRectF;
+class QRegion;
+class QTransform;
 
 namespace Gdiplus {
 
@@ -129,14 +133,14 @@ class Graphics {
   Status GetLastStatus() const;
 
   // World units to device pixels of the page unit.
-  qreal PlatformPageScale() const;
+  double PlatformPageScale() const;
   // World coordinates to device pixels.
   QTransform PlatformToDevice() const;
 
  private:
   struct State {
-    QTransform world;
-    std::optional<QRegion> clip;  // device pixels; none for no clip of its own
+    Opaque<QTransform, 80> world;
+    Opaque<std::optional<QRegion>, 16> clip;  // device pixels; none for no clip of its own
     SmoothingMode smoothing = SmoothingModeNone;
     InterpolationMode interpolation = InterpolationModeBilinear;
     CompositingMode compositing = CompositingModeSourceOver;
@@ -155,8 +159,8 @@ class Graphics {
   std::optional<QRegion> EffectiveClip() const;
   bool IsRecording() const;
   // Appends a call to the device context's record, when it keeps one.
-  void RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region = QRegion(),
-                std::string text = std::string(), QImage image = QImage(), LONG value = 0) const;
+  void RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region,
+                std::string text, QImage image, LONG value) const;
   Status CombineClip(const QRegion& area, CombineMode mode);
   Status FillShape(const char* op, const Brush* brush, const QPainterPath& path);
   Status StrokeShape(const char* op, const Pen* pen, const QPainterPath& path);
@@ -166,10 +170,10 @@ class Graphics {
 
   HDC m_hdc = nullptr;
   Image* m_image = nullptr;
-  std::optional<QRegion> m_dcClip;
-  QPoint m_viewportOrg;
+  Opaque<std::optional<QRegion>, 16> m_dcClip;
+  Opaque<QPoint, 8> m_viewportOrg;
   bool m_printing = false;
-  qreal m_dpiX = 96, m_dpiY = 96;
+  double m_dpiX = 96, m_dpiY = 96;
   bool m_usable = true;
   HDC m_imageDC = nullptr;  // given out by GetHDC on an image
   State m_state;

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/GraphicsPath.h"
 
+#include <QPainterPath>
+#include <QRectF>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +10,7 @@
 namespace Gdiplus {
 
 GraphicsPath::GraphicsPath(FillMode fillMode) : m_fillMode(fillMode) {}
+GraphicsPath::~GraphicsPath() = default;
 
 Status GraphicsPath::Record(Status status) const {
   if (status != Ok) m_lastStatus = status;
@@ -47,7 +50,7 @@ Status GraphicsPath::StartFigure() {
 }
 
 Status GraphicsPath::CloseFigure() {
-  if (m_figureOpen) m_path.closeSubpath();
+  if (m_figureOpen) m_path->closeSubpath();
   m_figureOpen = false;
   return Ok;
 }
@@ -69,15 +72,15 @@ void GraphicsPath::AddPoints(const QPointF* points, int count, bool polygon) {
   int first = 0;
   if (!polygon && m_figureOpen) {
     // An open figure is continued: the new lines join its last point.
-    m_path.lineTo(points[0]);
+    m_path->lineTo(points[0]);
     first = 1;
   } else {
-    m_path.moveTo(points[0]);
+    m_path->moveTo(points[0]);
     first = 1;
   }
-  for (int i = first; i < count; ++i) m_path.lineTo(points[i]);
+  for (int i = first; i < count; ++i) m_path->lineTo(points[i]);
   if (polygon) {
-    m_path.closeSubpath();
+    m_path->closeSubpath();
     m_figureOpen = false;
   } else {
     m_figureOpen = true;
@@ -133,7 +136,7 @@ Status GraphicsPath::AddRectangle(const RectF& rect) {
 Status GraphicsPath::AddEllipse(REAL x, REAL y, REAL width, REAL height) {
   if (width < 0 || height < 0) return Record(InvalidParameter);
   const QRectF box(x, y, width, height);
-  m_path.addEllipse(box);
+  m_path->addEllipse(box);
   m_pointCount += 13;  // four Bezier curves
   m_figureOpen = false;
   ++m_ellipses;
@@ -147,8 +150,8 @@ Status GraphicsPath::AddEllipse(INT x, INT y, INT width, INT height) {
 
 Status GraphicsPath::GetBounds(RectF* bounds, const void*, const Pen* pen) const {
   if (!bounds) return Record(InvalidParameter);
-  QRectF r = m_path.controlPointRect();
-  if (m_path.isEmpty()) r = QRectF();
+  QRectF r = m_path->controlPointRect();
+  if (m_path->isEmpty()) r = QRectF();
   if (pen) {
     const qreal half = pen->GetWidth() / 2.0;
     r.adjust(-half, -half, half, half);

@@ -1,21 +1,22 @@
 #pragma once
 // A sequence of figures in world coordinates: lines, polygons, rectangles and ellipses.
 
-#include <QPainterPath>
-#include <QRectF>
-
+#include "platform/base/Opaque.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
-namespace Gdiplus {
+class QPainterPath;
+class QPointF;
+class QRectF;
 
-class Pen;
+namespace Gdiplus {
 
 class GraphicsPath {
  public:
   explicit GraphicsPath(FillMode fillMode = FillModeAlternate);
   GraphicsPath(const GraphicsPath&) = delete;
   GraphicsPath& operator=(const GraphicsPath&) = delete;
-  virtual ~GraphicsPath() = default;
+  virtual ~GraphicsPath();
 
   GraphicsPath* Clone() const;
   Status Reset();
@@ -54,13 +55,13 @@ class GraphicsPath {
   Status Record(Status status) const;
   void AddPoints(const QPointF* points, int count, bool polygon);
 
-  QPainterPath m_path;
+  Opaque<QPainterPath, 8> m_path;
   FillMode m_fillMode;
   bool m_figureOpen = false;  // lines continue the current figure until it is closed or restarted
   int m_pointCount = 0;  // points as the path counts them: an ellipse has 13, a closing line none
   int m_ellipses = 0;
   bool m_onlyEllipses = true;
-  QRectF m_ellipseBox;
+  Opaque<QRectF, 32> m_ellipseBox;
   mutable Status m_lastStatus = Ok;
 };
 

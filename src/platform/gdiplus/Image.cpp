@@ -1,9 +1,12 @@
 #include "platform/gdiplus/Image.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -79,22 +82,28 @@ void Image::AdoptDecoded(QImage decoded) {
   }
 }
 
+Image::Image() = default;
+Image::~Image() = default;
+
+UINT Image::GetWidth() const { return static_cast<UINT>(m_image->width()); }
+UINT Image::GetHeight() const { return static_cast<UINT>(m_image->height()); }
+
 Image* Image::FromStream(IStream* stream, BOOL useEmbeddedColorManagement) {
   return new Bitmap(stream, useEmbeddedColorManagement);
 }
 
-Image* Image::Clone() const { return new Bitmap(m_image.copy(), m_format); }
+Image* Image::Clone() const { return new Bitmap(m_image->copy(), m_format); }
 
 Status Image::RotateFlip(RotateFlipType type) {
   if (m_locked) return Record(WrongState);
   if (type < RotateNoneFlipNone || type > Rotate270FlipX) return Record(InvalidParameter);
-  if (m_image.isNull()) return Record(InvalidParameter);
+  if (m_image->isNull()) return Record(InvalidParameter);
   const int quarterTurns = type & 3;  // clockwise
   const bool flipX = (type & 4) != 0;
   QImage out = m_image;
   if (quarterTurns) out = out.transformed(QTransform().rotate(90.0 * quarterTurns));
   if (flipX) out = out.mirrored(true, false);
-  if (out.format() != m_image.format()) out = Converted(out, m_image.format());
+  if (out.format() != m_image->format()) out = Converted(out, m_image->format());
   m_image = out;
   return Ok;
 }
@@ -123,7 +132,7 @@ Status Encode(const QImage& image, const CLSID* clsid, const EncoderParameters* 
 }  // namespace
 
 Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
-  if (!filename || m_image.isNull()) return Record(InvalidParameter);
+  if (!filename || m_image->isNull()) return Record(InvalidParameter);
   if (m_locked) return Record(WrongState);
   // The file is replaced only once the whole image is written.
   QSaveFile file(QString::fromUtf16(filename));
@@ -137,7 +146,7 @@ Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const Encod
 }
 
 Status Image::Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
-  if (!stream || m_image.isNull()) return Record(InvalidParameter);
+  if (!stream || m_image->isNull()) return Record(InvalidParameter);
   if (m_locked) return Record(WrongState);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -166,11 +175,11 @@ void Bitmap::Allocate(INT width, INT height, PixelFormat format) {
     return;
   }
   m_image = QImage(width, height, qf);
-  if (m_image.isNull()) {
+  if (m_image->isNull()) {
     Record(OutOfMemory);
     return;
   }
-  m_image.fill(qf == QImage::Format_RGB32 ? 0xFF000000u : 0u);
+  m_image->fill(qf == QImage::Format_RGB32 ? 0xFF000000u : 0u);
   m_format = format;
 }
 
@@ -192,11 +201,11 @@ Bitmap::Bitmap(INT width, INT height, INT stride, PixelFormat format, BYTE* scan
     // Rows running upward (scan0 at the top row of a bottom-up buffer) cannot be shared:
     // they are copied.
     m_image = QImage(width, height, qf);
-    if (m_image.isNull()) {
+    if (m_image->isNull()) {
       Record(OutOfMemory);
       return;
     }
-    for (int y = 0; y < height; ++y) std::memcpy(m_image.scanLine(y), scan0 + static_cast<long long>(y) * stride, static_cast<size_t>(rowBytes));
+    for (int y = 0; y < height; ++y) std::memcpy(m_image->scanLine(y), scan0 + static_cast<long long>(y) * stride, static_cast<size_t>(rowBytes));
   }
   m_format = format;
 }
@@ -228,40 +237,40 @@ Bitmap::Bitmap(IStream* stream, BOOL) {
   AdoptDecoded(std::move(decoded));
 }
 
-Image* Bitmap::Clone() const { return new Bitmap(m_image.copy(), m_format); }
+Image* Bitmap::Clone() const { return new Bitmap(m_image->copy(), m_format); }
 
 Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) const {
   const QImage::Format qf = QtFormatOf(format);
   const QRect r(rect.X, rect.Y, rect.Width, rect.Height);
-  if (m_image.isNull() || qf == QImage::Format_Invalid || r.isEmpty() || !m_image.rect().contains(r)) {
+  if (m_image->isNull() || qf == QImage::Format_Invalid || r.isEmpty() || !m_image->rect().contains(r)) {
     Record(InvalidParameter);
     return nullptr;
   }
-  return new Bitmap(Converted(m_image.copy(r), qf), format);
+  return new Bitmap(Converted(m_image->copy(r), qf), format);
 }
 
 Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* data) {
-  if (!data || m_image.isNull()) return Record(InvalidParameter);
+  if (!data || m_image->isNull()) return Record(InvalidParameter);
   if (m_locked) return Record(WrongState);
   const QImage::Format qf = QtFormatOf(format);
   if (qf == QImage::Format_Invalid || (flags & (ImageLockModeRead | ImageLockModeWrite)) == 0) return Record(InvalidParameter);
   if (flags & ImageLockModeUserInputBuf) return Record(NotImplemented);
-  const Rect r = rect ? *rect : Rect(0, 0, m_image.width(), m_image.height());
-  if (r.Width <= 0 || r.Height <= 0 || !m_image.rect().contains(QRect(r.X, r.Y, r.Width, r.Height))) return Record(InvalidParameter);
+  const Rect r = rect ? *rect : Rect(0, 0, m_image->width(), m_image->height());
+  if (r.Width <= 0 || r.Height <= 0 || !m_image->rect().contains(QRect(r.X, r.Y, r.Width, r.Height))) return Record(InvalidParameter);
 
   BYTE* scan0 = nullptr;
   INT stride = 0;
-  if (qf == m_image.format()) {
+  if (qf == m_image->format()) {
     // The bitmap's own rows, in place.
-    const int bytesPerPixel = m_image.depth() / 8;
-    scan0 = m_image.scanLine(r.Y) + static_cast<size_t>(r.X) * bytesPerPixel;
-    stride = static_cast<INT>(m_image.bytesPerLine());
+    const int bytesPerPixel = m_image->depth() / 8;
+    scan0 = m_image->scanLine(r.Y) + static_cast<size_t>(r.X) * bytesPerPixel;
+    stride = static_cast<INT>(m_image->bytesPerLine());
     m_lockBuffer = QImage();
   } else {
-    m_lockBuffer = Converted(m_image.copy(r.X, r.Y, r.Width, r.Height), qf);
-    if (m_lockBuffer.isNull()) return Record(OutOfMemory);
-    scan0 = m_lockBuffer.bits();
-    stride = static_cast<INT>(m_lockBuffer.bytesPerLine());
+    m_lockBuffer = Converted(m_image->copy(r.X, r.Y, r.Width, r.Height), qf);
+    if (m_lockBuffer->isNull()) return Record(OutOfMemory);
+    scan0 = m_lockBuffer->bits();
+    stride = static_cast<INT>(m_lockBuffer->bytesPerLine());
   }
   data->Width = static_cast<UINT>(r.Width);
   data->Height = static_cast<UINT>(r.Height);
@@ -277,14 +286,14 @@ Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, Bitmap
 
 Status Bitmap::UnlockBits(BitmapData* data) {
   if (!data || !m_locked) return Record(WrongState);
-  if (!m_lockBuffer.isNull() && (m_lockFlags & ImageLockModeWrite)) {
-    const QImage back = Converted(m_lockBuffer, m_image.format());
-    const size_t rowBytes = static_cast<size_t>(m_lockRect.Width) * (m_image.depth() / 8);
+  if (!m_lockBuffer->isNull() && (m_lockFlags & ImageLockModeWrite)) {
+    const QImage back = Converted(m_lockBuffer, m_image->format());
+    const size_t rowBytes = static_cast<size_t>(m_lockRect.Width) * (m_image->depth() / 8);
     for (int y = 0; y < m_lockRect.Height; ++y)
-      std::memcpy(m_image.scanLine(m_lockRect.Y + y) + static_cast<size_t>(m_lockRect.X) * (m_image.depth() / 8),
+      std::memcpy(m_image->scanLine(m_lockRect.Y + y) + static_cast<size_t>(m_lockRect.X) * (m_image->depth() / 8),
                   back.constScanLine(y), rowBytes);
-  } else if (m_lockBuffer.isNull() && (m_lockFlags & ImageLockModeWrite)) {
-    ForceOpaque(&m_image);
+  } else if (m_lockBuffer->isNull() && (m_lockFlags & ImageLockModeWrite)) {
+    ForceOpaque(&*m_image);
   }
   m_lockBuffer = QImage();
   m_locked = false;

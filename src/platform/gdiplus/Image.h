@@ -2,11 +2,12 @@
 // Images and bitmaps held as Qt images in the pixel layout of their format: 32-bit pixels as
 // the words 0xAARRGGBB (B, G, R, A in memory), 24-bit pixels as B, G, R.
 
-#include <QImage>
-
+#include "platform/base/Opaque.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 #include "platform/gdiplus/ImageCodec.h"
 #include "platform/gdiplus/Stream.h"
+
+class QImage;
 
 namespace Gdiplus {
 
@@ -24,12 +25,12 @@ class Image {
  public:
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
-  virtual ~Image() = default;
+  virtual ~Image();
 
   static Image* FromStream(IStream* stream, BOOL useEmbeddedColorManagement = FALSE);
   virtual Image* Clone() const;
-  UINT GetWidth() const { return static_cast<UINT>(m_image.width()); }
-  UINT GetHeight() const { return static_cast<UINT>(m_image.height()); }
+  UINT GetWidth() const;
+  UINT GetHeight() const;
   ::Gdiplus::PixelFormat GetPixelFormat() const { return m_format; }
   Status RotateFlip(RotateFlipType rotateFlipType);
   // Encoders are chosen by the class identifier from GetImageEncoders.
@@ -42,15 +43,15 @@ class Image {
   bool PlatformLocked() const { return m_locked; }
 
  protected:
-  Image() = default;
+  Image();
   Status Record(Status status) const;
   // Takes a decoded image, in the format that keeps its pixels.
   void AdoptDecoded(QImage decoded);
 
-  QImage m_image;
+  Opaque<QImage, 24> m_image;
   ::Gdiplus::PixelFormat m_format = PixelFormatUndefined;
   bool m_locked = false;
-  QImage m_lockBuffer;  // pixels handed out in another format than the bitmap's own
+  Opaque<QImage, 24> m_lockBuffer;  // pixels handed out in another format than the bitmap's own
   Rect m_lockRect;
   UINT m_lockFlags = 0;
   mutable Status m_lastStatus = Ok;
@@ -85,8 +86,5 @@ class Bitmap : public Image {
  private:
   void Allocate(INT width, INT height, ::Gdiplus::PixelFormat format);
 };
-
-// The Qt layout of a pixel format; Format_Invalid for formats not offered.
-QImage::Format QtFormatOf(PixelFormat format);
 
 }  // namespace Gdiplus

@@ -1,5 +1,8 @@
 #include "platform/gdiplus/Pen.h"
 
+#include <QBrush>
+#include <QPen>
+#include <QTransform>
 #include <cmath>
 
 namespace Gdiplus {

@@ -1,12 +1,14 @@
 #pragma once
 // A pen of a colour or a brush, its width in world units.
 
-#include <QPen>
-#include <QTransform>
 #include <memory>
 
 #include "platform/gdiplus/Brush.h"
 #include "platform/gdiplus/Color.h"
+
+class QPen;
+class QRect;
+class QTransform;
 
 namespace Gdiplus {
 

@@ -2,6 +2,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QRegion>
+#include <QTransform>
 #include <cmath>
 #include <vector>
 
@@ -48,13 +52,14 @@ QRegion RasterizePath(const QPainterPath& rasterPath, const QRect& limit) {
 }
 
 Region::Region() = default;
+Region::~Region() = default;
 
 Region::Region(const Rect& rect) : m_kind(Kind::Rects) {
   if (rect.Width > 0 && rect.Height > 0) m_rects = QRegion(rect.X, rect.Y, rect.Width, rect.Height);
 }
 
 Region::Region(const RectF& rect) : m_kind(Kind::Path) {
-  if (rect.Width > 0 && rect.Height > 0) m_path.addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
+  if (rect.Width > 0 && rect.Height > 0) m_path->addRect(QRectF(rect.X, rect.Y, rect.Width, rect.Height));
 }
 
 Region::Region(const GraphicsPath* path) : m_kind(Kind::Path) {
@@ -66,7 +71,7 @@ Region::Region(const GraphicsPath* path) : m_kind(Kind::Path) {
 }
 
 Region::Region(HRGN hRgn) : m_kind(Kind::Rects) {
-  if (!bridge::RegionOfHandle(hRgn, &m_rects)) Record(InvalidParameter);
+  if (!bridge::RegionOfHandle(hRgn, &*m_rects)) Record(InvalidParameter);
 }
 
 Region* Region::FromHRGN(HRGN hRgn) { return new Region(hRgn); }
@@ -102,12 +107,12 @@ Status Region::GetBounds(RectF* rect, const Graphics*) const {
       *rect = RectF(-kInfiniteHalf, -kInfiniteHalf, 2 * kInfiniteHalf, 2 * kInfiniteHalf);
       break;
     case Kind::Rects: {
-      const QRect b = m_rects.boundingRect();
+      const QRect b = m_rects->boundingRect();
       *rect = b.isEmpty() ? RectF() : RectF(Rect(b.x(), b.y(), b.width(), b.height()));
       break;
     }
     case Kind::Path: {
-      const QRectF b = m_path.isEmpty() ? QRectF() : m_path.controlPointRect();
+      const QRectF b = m_path->isEmpty() ? QRectF() : m_path->controlPointRect();
       *rect = RectF(static_cast<REAL>(b.x()), static_cast<REAL>(b.y()), static_cast<REAL>(b.width()), static_cast<REAL>(b.height()));
       break;
     }
@@ -130,9 +135,9 @@ BOOL Region::IsEmpty(const Graphics*) const {
     case Kind::Infinite:
       return FALSE;
     case Kind::Rects:
-      return m_rects.isEmpty() ? TRUE : FALSE;
+      return m_rects->isEmpty() ? TRUE : FALSE;
     case Kind::Path:
-      return m_path.isEmpty() || m_path.controlPointRect().isEmpty() ? TRUE : FALSE;
+      return m_path->isEmpty() || m_path->controlPointRect().isEmpty() ? TRUE : FALSE;
   }
   return FALSE;
 }
@@ -146,7 +151,7 @@ QRegion Region::PlatformDeviceRegion(const QTransform& toDevice, const QRect& li
     case Kind::Rects: {
       const bool integralShift = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
                                  toDevice.dy() == std::floor(toDevice.dy());
-      if (integralShift) return m_rects.translated(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy())).intersected(limit);
+      if (integralShift) return m_rects->translated(static_cast<int>(toDevice.dx()), static_cast<int>(toDevice.dy())).intersected(limit);
       QPainterPath p;
       p.addRegion(m_rects);
       return RasterizePath(p * toDevice * PixelCentres(), limit);

@@ -2,16 +2,16 @@
 // An area in world coordinates: everything, rectangles (as a GDI region gives them) or the
 // inside of a path.
 
-#include <QPainterPath>
-#include <QRegion>
-#include <QTransform>
-
+#include "platform/base/Opaque.h"
+#include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
-namespace Gdiplus {
+class QPainterPath;
+class QRect;
+class QRegion;
+class QTransform;
 
-class Graphics;
-class GraphicsPath;
+namespace Gdiplus {
 
 class Region {
  public:
@@ -22,7 +22,7 @@ class Region {
   explicit Region(HRGN hRgn);
   Region(const Region&) = delete;
   Region& operator=(const Region&) = delete;
-  virtual ~Region() = default;
+  virtual ~Region();
 
   static Region* FromHRGN(HRGN hRgn);
   Region* Clone() const;
@@ -43,8 +43,8 @@ class Region {
   Status Record(Status status) const;
 
   Kind m_kind = Kind::Infinite;
-  QRegion m_rects;
-  QPainterPath m_path;
+  Opaque<QRegion, 8> m_rects;
+  Opaque<QPainterPath, 8> m_path;
   mutable Status m_lastStatus = Ok;
 };
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DcRecord.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
 #include "platform/gdiplus/Gdiplus.h"

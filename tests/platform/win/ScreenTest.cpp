@@ -1,0 +1,91 @@
+// With a screen: Qt widgets present the top-level windows and turn Qt's input into queued
+// messages, and closing a presented main frame ends the program's message loop.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/afx/FrameWnd.h"
+#include "platform/afx/StatusBar.h"
+#include "platform/afx/WinApp.h"
+#include "support/UiTestSupport.h"
+
+namespace {
+
+class ScreenTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    PlatformUseScreen(true);
+  }
+  void TearDown() override {
+    PlatformResetUi();
+    PlatformUseScreen(false);
+    UiTest::TearDown();
+  }
+  static QWidget* Presenting(const char* title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
+  }
+};
+
+class ClosingApp : public CWinApp {
+ public:
+  ClosingApp() : CWinApp("Closing") {}
+  BOOL InitInstance() override {
+    auto* frame = new CFrameWnd;
+    if (!frame->Create(nullptr, "Closing", WS_OVERLAPPEDWINDOW, CRect(10, 10, 410, 310))) return FALSE;
+    m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    return TRUE;
+  }
+};
+
+TEST_F(ScreenTest, ClosingThePresentedMainFrameEndsTheLoop) {
+  ClosingApp app;
+  ASSERT_TRUE(app.InitInstance());
+  QWidget* widget = Presenting("Closing");
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(widget->geometry(), QRect(10, 10, 400, 300));
+  QTimer::singleShot(0, widget, [widget] { widget->close(); });  // the desktop's close button
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { PostQuitMessage(99); });
+  guard.start(10000);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_EQ(Presenting("Closing"), nullptr);
+}
+
+TEST_F(ScreenTest, QtMousePressBecomesAMessageForTheWindowUnderIt) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "Input", WS_POPUP | WS_VISIBLE, CRect(50, 60, 250, 210), nullptr, 0));
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE, CRect(100, 50, 180, 130), &frame, 7));
+  QWidget* widget = Presenting("Input");
+  ASSERT_NE(widget, nullptr);
+  QPointF local(110, 60), global(160, 120);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(widget, &press);
+  MSG msg;
+  bool found = false;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message != WM_LBUTTONDOWN) {
+      DispatchMessage(&msg);
+      continue;
+    }
+    found = true;
+    EXPECT_EQ(msg.hwnd, child.m_hWnd);
+    EXPECT_EQ(CPoint(msg.lParam), CPoint(10, 10));
+    EXPECT_EQ(msg.wParam, MK_LBUTTON | MK_SHIFT);
+  }
+  EXPECT_TRUE(found);
+  child.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+}  // namespace
