@@ -48,7 +48,7 @@ TEST_F(FillShapeTest, DrawFillPaintsTheOutlineRegionAndLeavesTheDefaultPen) {
   const auto fills = target.Calls("GdipFillRegion");
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].colors, std::vector<COLORREF>{0xFF0000FFu});
-  EXPECT_TRUE(fills[0].region.boundingRect().contains(QRect(1, 1, 8, 8)));
+  EXPECT_TRUE(fills[0].region->boundingRect().contains(QRect(1, 1, 8, 8)));
   const PenModel standard;
   EXPECT_EQ(context.m_pen.width, standard.width);
   EXPECT_EQ(context.m_pen.color, standard.color);
