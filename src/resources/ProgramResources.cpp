@@ -2,6 +2,7 @@
 
 #include "platform/base/Resource.h"
 #include "resources/DimensionsIds.h"
+#include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ShapesIds.h"
 
@@ -20,6 +21,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_dimensions.inc"
 #include "resources/en/strings_textformats.inc"
 #include "resources/en/strings_shapes.inc"
+#include "resources/en/strings_fileformats.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -27,6 +29,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_dimensions.inc"
 #include "resources/ja/strings_textformats.inc"
 #include "resources/ja/strings_shapes.inc"
+#include "resources/ja/strings_fileformats.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
