@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Resource.h"
 #include "platform/files/Archive.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
@@ -390,6 +392,18 @@ TEST_F(FrameworkTest, RecentFilesKeepTheNewestFourOnce) {
   EXPECT_EQ(text, "&1 /a/5.tst");
   EXPECT_EQ(menu.GetMenuItemID(3), ID_FILE_MRU_FILE1 + 3);
   EXPECT_EQ(menu.GetMenuItemID(4), ID_APP_EXIT);
+}
+
+TEST(RecentFileListTest, ShortenedNamesKeepDoubleByteCharactersWhole) {
+  const UINT previous = GetACP();
+  SetProgramCodePage(CP_SJIS);
+  // Four double-byte characters in the folder; thirteen bytes leave room for four of them.
+  CRecentFileList list(0, "Recent File List", "File%d", 1, 13);
+  list[0] = "/\x83\x76\x83\x89\x83\x93\x83\x76/x.v55";
+  CString shown;
+  ASSERT_TRUE(list.GetDisplayName(shown, 0, nullptr, 0, FALSE));
+  SetProgramCodePage(previous);
+  EXPECT_EQ(shown, "/\x83\x76.../x.v55");
 }
 
 TEST_F(FrameworkTest, CommandLineTakesOnlyDashesAsSwitches) {
