@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzArchive.h"
 #include "FuzzSeeds.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Collections.h"
@@ -247,31 +248,25 @@ bool SameGraph(const std::vector<CObject*>& first, const std::vector<CObject*>& 
 
 // What a clean run read: the roots stored again must read back as the same graph.
 void CheckStoredAgain(const std::vector<CObject*>& roots, const std::vector<CString>& strings) {
-  try {
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      ar.WriteCount(roots.size());
-      for (CObject* o : roots) ar << o;
-      ar.WriteCount(strings.size());
-      for (const CString& s : strings) ar << s;
-      ar.Close();
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    std::vector<CObject*> again(ar.ReadCount());
-    for (CObject*& o : again) o = ar.ReadObject(nullptr);
-    if (ar.ReadCount() != strings.size()) std::abort();
-    for (const CString& s : strings) {
-      CString t;
-      ar >> t;
-      if (t != s) std::abort();
-    }
-    if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength()) std::abort();
-    if (!SameGraph(roots, again)) std::abort();
-  } catch (CException*) {
-    std::abort();
-  }
+  std::vector<CObject*> again;
+  StoreAndLoad(
+      [&](CArchive& ar) {
+        ar.WriteCount(roots.size());
+        for (CObject* o : roots) ar << o;
+        ar.WriteCount(strings.size());
+        for (const CString& s : strings) ar << s;
+      },
+      [&](CArchive& ar) {
+        again.resize(ar.ReadCount());
+        for (CObject*& o : again) o = ar.ReadObject(nullptr);
+        if (ar.ReadCount() != strings.size()) std::abort();
+        for (const CString& s : strings) {
+          CString t;
+          ar >> t;
+          if (t != s) std::abort();
+        }
+      });
+  if (!SameGraph(roots, again)) std::abort();
 }
 
 void RunOps(CArchive& ar, CFile& file) {
@@ -383,17 +378,9 @@ void CountCreated(CRuntimeClass& c) {
 // Seeds: each operation once with what its writer stores, then a mixed stream.
 std::vector<FuzzBytes> MakeSeeds() {
   auto store = [](BYTE mode, const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      write(ar);
-      ar.Close();
-    }
     FuzzBytes out{mode};
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* block = file.Detach();
-    out.insert(out.end(), block, block + length);
-    std::free(block);
+    const FuzzBytes stored = StoredBytes(write);
+    out.insert(out.end(), stored.begin(), stored.end());
     return out;
   };
   auto op = [](CArchive& ar, Op o) { ar << static_cast<BYTE>(o); };
@@ -526,16 +513,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMemFile memory(input.bytes.get(), static_cast<UINT>(input.length));
     CBufferedMemFile buffered(input.bytes.get(), static_cast<UINT>(input.length));
     CFile& file = (mode & 1) ? static_cast<CFile&>(buffered) : memory;
-    try {
-      CArchive ar(&file, CArchive::load, 128 + 64 * (mode >> 3));
-      RunOps(ar, file);
-    } catch (CArchiveException* e) {
-      e->Delete();
-    } catch (CFileException* e) {
-      e->Delete();
-    } catch (CMemoryException* e) {
-      e->Delete();
-    }
+    ReadAll(file, [&](CArchive& ar) { RunOps(ar, file); }, 128 + 64 * (mode >> 3));
   }
   // Whatever the stream made and nothing holds any more.
   while (!Live().empty()) delete *Live().begin();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "FuzzArchive.h"
 #include "FuzzSeeds.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/Archive.h"
@@ -47,22 +48,15 @@ void Attach(CArchive& ar, BYTE mode) {
 
 // What the writer stores, read back by the reader, in the same document.
 void RoundTrip(BYTE mode, const std::function<void(CArchive&)>& write, const std::function<void(CArchive&)>& read) {
-  CMemFile file;
-  try {
-    {
-      CArchive ar(&file, CArchive::store);
-      Attach(ar, mode);
-      write(ar);
-      ar.Close();
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    Attach(ar, mode);
-    read(ar);
-    if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength()) std::abort();
-  } catch (CException*) {
-    std::abort();
-  }
+  StoreAndLoad(
+      [&](CArchive& ar) {
+        Attach(ar, mode);
+        write(ar);
+      },
+      [&](CArchive& ar) {
+        Attach(ar, mode);
+        read(ar);
+      });
 }
 
 bool SameBitmap(HBITMAP a, HBITMAP b) {
@@ -293,18 +287,12 @@ CGradientPack MakeGradient(bool radial) {
 }
 
 FuzzBytes Stored(BYTE mode, const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
+  FuzzBytes out{mode};
+  const FuzzBytes stored = StoredBytes([&](CArchive& ar) {
     Attach(ar, mode);
     write(ar);
-    ar.Close();
-  }
-  FuzzBytes out{mode};
-  const auto length = static_cast<std::size_t>(file.GetLength());
-  BYTE* block = file.Detach();
-  out.insert(out.end(), block, block + length);
-  std::free(block);
+  });
+  out.insert(out.end(), stored.begin(), stored.end());
   return out;
 }
 
@@ -415,21 +403,14 @@ void RunInput(const std::uint8_t* data, std::size_t size) {
     RunNative(file, static_cast<BYTE>(data[0] >> 2));
     return;
   }
-  try {
-    CArchive ar(&file, CArchive::load);
+  ReadAll(file, [&](CArchive& ar) {
     Attach(ar, mode);
     while (!ar.IsBufferEmpty() || file.GetPosition() < file.GetLength()) {
       BYTE op;
       ar >> op;
       RunOp(ar, mode, op);
     }
-  } catch (CArchiveException* e) {
-    e->Delete();
-  } catch (CFileException* e) {
-    e->Delete();
-  } catch (CMemoryException* e) {
-    e->Delete();
-  }
+  });
 }
 
 }  // namespace
