@@ -478,7 +478,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bit
   const bool topDown = h.biHeight < 0;
   if (h.biWidth != b->width || outHeight != b->height) return 0;
   const int stride = DibStride(b->width, bpp);
-  h.biSizeImage = static_cast<DWORD>(stride * b->height);
+  // Rows of more bits than the bitmap's own can pass what an int holds; what the header
+  // cannot state is not handed out.
+  const long long imageBytes = static_cast<long long>(stride) * b->height;
+  if (imageBytes > static_cast<long long>(UINT32_MAX)) return 0;
+  h.biSizeImage = static_cast<DWORD>(imageBytes);
   if (sameIndexed && usage == DIB_RGB_COLORS) {
     auto* table = info->bmiColors;
     for (size_t i = 0; i < b->colors.size() && i < (1u << bpp); ++i) table[i] = b->colors[i];

@@ -249,6 +249,16 @@ TEST(BitmapTest, OversizedSectionsAreRefused) {
   DeleteDC(dc);
 }
 
+// A one-bit bitmap of 64 MB asked for in 32 bits: rows of more than 2 GB in all.
+TEST(BitmapTest, GetDIBitsSizesRowsDeeperThanTheBitmapsOwn) {
+  HBITMAP mono = CreateBitmap(65536, 8193, 1, 1, nullptr);
+  ASSERT_NE(mono, nullptr);
+  BITMAPINFO info = Header(65536, 8193, 32);
+  EXPECT_EQ(GetDIBits(nullptr, mono, 0, 8193, nullptr, &info, DIB_RGB_COLORS), 8193);
+  EXPECT_EQ(info.bmiHeader.biSizeImage, 262144u * 8193u);
+  DeleteObject(mono);
+}
+
 TEST(BitmapTest, GetDIBitsDescribesTheBitmap) {
   DibCanvas canvas(5, 3, 24, false);
   BITMAPINFO info{};
