@@ -75,16 +75,7 @@ std::string ProfilePath() { return g_folder + "/profile.ini"; }
 
 void CommandLine(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> args{"vellara"};
-  std::string part;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      args.push_back(part);
-      part.clear();
-    } else {
-      part += static_cast<char>(data[i]);
-    }
-  }
-  args.push_back(part);
+  for (std::string& a : SplitAtZeros(data, size)) args.push_back(std::move(a));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -56,3 +56,15 @@ inline const std::string& FuzzFolder(const char* name) {
   });
   return folder;
 }
+
+// The input split at its zero bytes (an empty part between two zeros included).
+inline std::vector<std::string> SplitAtZeros(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0)
+      parts.emplace_back();
+    else
+      parts.back() += static_cast<char>(data[i]);
+  }
+  return parts;
+}

@@ -81,21 +81,6 @@ void PageFormat(const std::uint8_t* data, std::size_t size) {
 
 // --- Resource names ---
 
-std::vector<std::string> Split(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += static_cast<char>(data[i]);
-    }
-  }
-  parts.push_back(part);
-  return parts;
-}
-
 std::string OtherCase(const std::string& s, std::size_t seed) {
   std::string out = s;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -168,7 +153,7 @@ void CheckFound(HRSRC found, const std::string* expected) {
 // Names and types taken from the input are looked up, never registered, so that the table
 // stays as it is from one input to the next.
 void ResourceNames(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::string> parts = Split(data, size);
+  const std::vector<std::string> parts = SplitAtZeros(data, size);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& name = parts[i];
     if (name.empty()) continue;
