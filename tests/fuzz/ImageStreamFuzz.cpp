@@ -169,12 +169,13 @@ void StoredAgain(Image& image) {
 
 // --- Seeds ---
 
-FuzzBytes Encoded(const QImage& image, const char* format) {
-  std::unique_ptr<Bitmap> bitmap(new Bitmap(image.convertToFormat(QImage::Format_ARGB32), PixelFormat32bppARGB));
+// The image as the PNG encoder writes it into a stream.
+FuzzBytes EncodedPng(const QImage& image) {
+  Bitmap bitmap(image.convertToFormat(QImage::Format_ARGB32), PixelFormat32bppARGB);
   const CLSID* png = PngEncoder();
   IStream* out = SHCreateMemStream(nullptr, 0);
   FuzzBytes bytes;
-  if (std::strcmp(format, "png") == 0 && png && bitmap->Save(out, png) == Ok) {
+  if (png && bitmap.Save(out, png) == Ok) {
     STATSTG stat{};
     out->Stat(&stat, STATFLAG_NONAME);
     bytes.resize(static_cast<std::size_t>(stat.cbSize.QuadPart));
@@ -195,7 +196,7 @@ std::vector<FuzzBytes> MakeSeeds() {
   QImage picture(5, 3, QImage::Format_ARGB32);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgba(x * 50, y * 80, 200, x == 2 ? 0 : 255));
-  const FuzzBytes png = Encoded(picture, "png");
+  const FuzzBytes png = EncodedPng(picture);
   // A small BMP written by hand: 2 x 2, 24 bits, bottom-up.
   const FuzzBytes bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0,
                          24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
