@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
 

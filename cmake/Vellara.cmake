@@ -7,14 +7,39 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND VELLARA_WARNINGS -Wno-restrict)
 endif()
 
-# vellara_library(<name> SOURCES ... [DEPS ...])
+# vellara_library(<name> SOURCES ... [DEPS ...] [WHOLE])
 # Defines the library target vellara_<name>; include paths are relative to src/.
+#
+# WHOLE: the library holds classes created by name (IMPLEMENT_SERIAL, IMPLEMENT_DYNCREATE).
+# Nothing references such a class directly, so a plain static link would drop its class record
+# and a stored object of it would no longer load. vellara_<name> is then an interface that links
+# the archive vellara_<name>_archive whole into every program, test and benchmark using it;
+# folder-level target_compile_definitions and the like name the archive.
 function(vellara_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(vellara_${name} STATIC ${ARG_SOURCES})
-  target_include_directories(vellara_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(vellara_${name} PRIVATE ${VELLARA_WARNINGS})
-  target_link_libraries(vellara_${name} PUBLIC ${ARG_DEPS})
+  cmake_parse_arguments(ARG "WHOLE" "" "SOURCES;DEPS" ${ARGN})
+  set(target vellara_${name})
+  if(ARG_WHOLE)
+    set(target vellara_${name}_archive)
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${target} PRIVATE ${VELLARA_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_WHOLE)
+    add_library(vellara_${name} INTERFACE)
+    target_link_libraries(vellara_${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    set_target_properties(vellara_${name} PROPERTIES VELLARA_ARCHIVE ${target})
+    set_property(GLOBAL APPEND PROPERTY VELLARA_WHOLE_LIBRARIES vellara_${name})
+  endif()
+endfunction()
+
+# The static archive behind a library target: itself, or vellara_<name>_archive for WHOLE.
+function(vellara_archive_of library out)
+  get_target_property(archive ${library} VELLARA_ARCHIVE)
+  if(NOT archive)
+    set(archive ${library})
+  endif()
+  set(${out} ${archive} PARENT_SCOPE)
 endfunction()
 
 # vellara_test(<name> SOURCES ... [DEPS ...])

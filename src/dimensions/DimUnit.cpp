@@ -5,38 +5,12 @@
 #include <initializer_list>
 
 #include "geometry/Angles.h"
+#include "resources/DimensionsIds.h"
 
 namespace {
 
-// String-table ids of the unit marks.
-enum MarkId : UINT {
-  kDegreeMark = 653,
-  kMinuteMark = 654,
-  kSecondMark = 655,
-  kDegreeLetter = 656,
-  kMinuteQuote = 657,
-  kMinuteLetter = 658,
-  kSecondQuote = 659,
-  kSecondLetter = 660,
-  kFootMark = 661,
-  kFootQuote = 662,
-  kFootLetters = 663,
-  kInchMark = 664,
-  kInchQuote = 665,
-  kInchLetters = 666,
-  kMillimetreMark = 667,
-  kCentimetreMark = 668,
-  kDecimetreMark = 669,
-  kMetreMark = 670,
-  kFirstSuffix = 720,  // 720 + kind, kinds 0 to 8
-  kFractionBar = 730,
-  kMinusSign = 731,
-  kMinusAlt1 = 732,
-  kMinusAlt2 = 733,
-};
-
-constexpr UINT kFirstMark = kDegreeMark;
-constexpr UINT kLastMark = kMetreMark;
+constexpr UINT kFirstMark = IDS_DEGREE_MARK;
+constexpr UINT kLastMark = IDS_METRE_MARK;
 constexpr int kSuffixCount = 9;
 
 // Loaded once for the whole program and shared by every formatter.
@@ -60,13 +34,13 @@ SharedMarks& Marks() {
 
 void LoadMarksOnce() {
   SharedMarks& m = Marks();
-  if (!m[kFootMark].IsEmpty()) return;
+  if (!m[IDS_FOOT_MARK].IsEmpty()) return;
   for (UINT id = kFirstMark; id <= kLastMark; ++id) m.marks[id - kFirstMark].LoadString(id);
-  for (int kind = 0; kind < kSuffixCount; ++kind) m.suffixes[kind].LoadString(kFirstSuffix + kind);
-  m.fractionBar.LoadString(kFractionBar);
-  m.minus[0].LoadString(kMinusSign);
-  m.minus[1].LoadString(kMinusAlt1);
-  m.minus[2].LoadString(kMinusAlt2);
+  for (int kind = 0; kind < kSuffixCount; ++kind) m.suffixes[kind].LoadString(IDS_UNIT_SUFFIX + kind);
+  m.fractionBar.LoadString(IDS_FRACTION_BAR);
+  m.minus[0].LoadString(IDS_MINUS_SIGN);
+  m.minus[1].LoadString(IDS_MINUS_ALT1);
+  m.minus[2].LoadString(IDS_MINUS_ALT2);
 }
 
 // Integer part of a non-negative count, kept where a long can hold it exactly.
@@ -172,10 +146,10 @@ class CDimUnit::Reader {
     return MatchMark(p, {&m_marks.minus[0], &m_marks.minus[1], &m_marks.minus[2]});
   }
   int MatchFootMark(Cursor& p) const {
-    return MatchMark(p, {&m_marks[kFootMark], &m_marks[kFootQuote], &m_marks[kFootLetters]});
+    return MatchMark(p, {&m_marks[IDS_FOOT_MARK], &m_marks[IDS_FOOT_QUOTE], &m_marks[IDS_FOOT_LETTERS]});
   }
   int MatchInchMark(Cursor& p) const {
-    return MatchMark(p, {&m_marks[kInchMark], &m_marks[kInchQuote], &m_marks[kInchLetters]});
+    return MatchMark(p, {&m_marks[IDS_INCH_MARK], &m_marks[IDS_INCH_QUOTE], &m_marks[IDS_INCH_LETTERS]});
   }
 
   double MetreFactor() const {
@@ -200,7 +174,7 @@ class CDimUnit::Reader {
     const Cursor behind = p;
     const double metre = MetreFactor();
     Cursor q = behind;
-    if (MatchMark(q, {&m_marks[kMetreMark]}) && *q == 0) {
+    if (MatchMark(q, {&m_marks[IDS_METRE_MARK]}) && *q == 0) {
       p = q;
       value = n * metre;
       return true;
@@ -208,7 +182,7 @@ class CDimUnit::Reader {
     static const struct {
       UINT id;
       double divisor;
-    } kSmaller[] = {{kDecimetreMark, 10}, {kCentimetreMark, 100}, {kMillimetreMark, 1000}};
+    } kSmaller[] = {{IDS_DECIMETRE_MARK, 10}, {IDS_CENTIMETRE_MARK, 100}, {IDS_MILLIMETRE_MARK, 1000}};
     for (const auto& unit : kSmaller) {
       q = behind;
       if (MatchMark(q, {&m_marks[unit.id]})) {
@@ -421,10 +395,10 @@ class CDimUnit::Reader {
     while (slot < 3) {
       double n = 0;
       if (!ReadDecimal(p, n)) break;
-      int mark = MatchMark(p, {&m_marks[kDegreeMark], &m_marks[kDegreeLetter],
-                               &m_marks[kMinuteMark], &m_marks[kMinuteQuote],
-                               &m_marks[kMinuteLetter], &m_marks[kSecondMark],
-                               &m_marks[kSecondQuote], &m_marks[kSecondLetter]});
+      int mark = MatchMark(p, {&m_marks[IDS_DEGREE_MARK], &m_marks[IDS_DEGREE_LETTER],
+                               &m_marks[IDS_MINUTE_MARK], &m_marks[IDS_MINUTE_QUOTE],
+                               &m_marks[IDS_MINUTE_LETTER], &m_marks[IDS_SECOND_MARK],
+                               &m_marks[IDS_SECOND_QUOTE], &m_marks[IDS_SECOND_LETTER]});
       if (mark == 1 || mark == 2) {
         if (slot != 0) return false;
       } else if (mark >= 3 && mark <= 5) {
@@ -520,8 +494,8 @@ CString CDimUnit::FormatLength(double x, bool noUnits) const {
     }
     case kFeetFractionalInches:
     case kFractionalInches: {
-      const LPCTSTR foot = marks[kFootMark];
-      const LPCTSTR inch = marks[kInchMark];
+      const LPCTSTR foot = marks[IDS_FOOT_MARK];
+      const LPCTSTR inch = marks[IDS_INCH_MARK];
       const double count = x / (m_factor * m_denominator);
       long whole = WholePart(count);
       long steps = WholePart((count - static_cast<double>(whole)) * m_denominator + 0.5);
@@ -671,7 +645,7 @@ CString CDimUnit::FormatAngle(Fixed angle, bool noPlaces) const {
     return text;
   }
   if (m_angularUnits == kDecimalDegrees) {
-    text.Format("%3.*f%s", places, degrees, marks[kDegreeMark].GetString());
+    text.Format("%3.*f%s", places, degrees, marks[IDS_DEGREE_MARK].GetString());
     return text;
   }
   // A negative angle is its magnitude's split behind a minus: split directly, its degrees
@@ -689,12 +663,12 @@ CString CDimUnit::FormatAngle(Fixed angle, bool noPlaces) const {
     }
     if (d == 360) d = 0;
     degreesText.Format(raw < 0 && (d != 0 || m != 0) ? "-%d" : "%d", d);
-    text.Format("%3s%s %2d%s", degreesText.GetString(), marks[kDegreeMark].GetString(), m,
-                marks[kMinuteMark].GetString());
+    text.Format("%3s%s %2d%s", degreesText.GetString(), marks[IDS_DEGREE_MARK].GetString(), m,
+                marks[IDS_MINUTE_MARK].GetString());
   } else if (m_angularUnits == kDegreesMinutesSeconds) {
     degreesText.Format(raw < 0 && (d != 0 || m != 0 || s != 0) ? "-%d" : "%d", d);
-    text.Format("%3s%s %2d%s %2d%s", degreesText.GetString(), marks[kDegreeMark].GetString(), m,
-                marks[kMinuteMark].GetString(), s, marks[kSecondMark].GetString());
+    text.Format("%3s%s %2d%s %2d%s", degreesText.GetString(), marks[IDS_DEGREE_MARK].GetString(), m,
+                marks[IDS_MINUTE_MARK].GetString(), s, marks[IDS_SECOND_MARK].GetString());
   }
   return text;
 }
@@ -707,9 +681,9 @@ CString CDimUnit::FormatAngleDMS(Fixed angle) const {
   const LONG magnitude = raw == INT32_MIN ? INT32_MAX : (raw < 0 ? -raw : raw);
   SHORT d = 0, m = 0, s = 0;
   SplitDegrees(Fixed::FromRaw(magnitude), d, m, s);
-  if (d != 0 || (m == 0 && s == 0)) text.AppendFormat("%d%s", d, marks[kDegreeMark].GetString());
-  if (m != 0 || (d != 0 && s != 0)) text.AppendFormat(" %d%s", m, marks[kMinuteMark].GetString());
-  if (s != 0) text.AppendFormat(" %d%s", s, marks[kSecondMark].GetString());
+  if (d != 0 || (m == 0 && s == 0)) text.AppendFormat("%d%s", d, marks[IDS_DEGREE_MARK].GetString());
+  if (m != 0 || (d != 0 && s != 0)) text.AppendFormat(" %d%s", m, marks[IDS_MINUTE_MARK].GetString());
+  if (s != 0) text.AppendFormat(" %d%s", s, marks[IDS_SECOND_MARK].GetString());
   return text;
 }
 

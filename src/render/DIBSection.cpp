@@ -7,6 +7,7 @@
 
 #include "platform/files/Archive.h"
 #include "platform/gdi/Gdi.h"
+#include "render/RenderDocument.h"
 #include "render/ScreenDC.h"
 
 namespace {
@@ -17,44 +18,6 @@ constexpr ULONGLONG kMaxSectionBytes = 512ull * 1024 * 1024;
 // Archive bytes are read in pieces of this size, so that a lying length runs into the end of
 // the archive rather than into a huge allocation.
 constexpr UINT kReadChunk = 64 * 1024;
-
-// A BITMAPINFO with room for the bit-field masks or a full colour table.
-struct SectionInfo {
-  BITMAPINFOHEADER header;
-  RGBQUAD colors[256];
-  BITMAPINFO* Get() { return reinterpret_cast<BITMAPINFO*>(this); }
-};
-
-bool GetSection(HBITMAP bitmap, DIBSECTION& ds) {
-  ds = DIBSECTION{};
-  return bitmap && ::GetObject(bitmap, sizeof(ds), &ds) == static_cast<int>(sizeof(ds));
-}
-
-ULONGLONG SectionBytes(const DIBSECTION& ds) {
-  const LONG height = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
-  return static_cast<ULONGLONG>(ds.dsBm.bmWidthBytes) * static_cast<ULONGLONG>(height);
-}
-
-// Colour-table entries of a section of at most 8 bits per pixel: the used ones, or the full
-// table when the header leaves the count at 0 (otherwise the colours would be lost).
-UINT TableEntries(const BITMAPINFOHEADER& h) {
-  if (h.biBitCount == 0 || h.biBitCount > 8) return 0;
-  const UINT full = 1u << h.biBitCount;
-  return h.biClrUsed == 0 ? full : std::min<UINT>(h.biClrUsed, full);
-}
-
-UINT ReadColorTable(HBITMAP bitmap, UINT count, RGBQUAD* colors) {
-  std::fill(colors, colors + count, RGBQUAD{0, 0, 0, 0});
-  if (count == 0) return 0;
-  CScreenDC screen;
-  HDC memory = ::CreateCompatibleDC(screen);
-  if (!memory) return 0;
-  HGDIOBJ previous = ::SelectObject(memory, bitmap);
-  const UINT got = ::GetDIBColorTable(memory, 0, count, colors);
-  if (previous) ::SelectObject(memory, previous);
-  ::DeleteDC(memory);
-  return got;
-}
 
 void ReadChunked(CArchive& ar, std::vector<BYTE>& out, ULONGLONG bytes) {
   out.clear();
@@ -96,45 +59,51 @@ bool GetPixels32(HBITMAP bitmap, LONG& width, LONG& height, std::vector<DWORD>& 
   height = h;
   return true;
 }
+// The section's header with its masks or colour table; a one-bit table's second colour white.
+bool GetSectionInfoSecondWhite(HBITMAP bitmap, DIBSECTION& ds, SectionInfo& info) {
+  if (!GetDIBSectionInfo(bitmap, ds, info)) return false;
+  const BITMAPINFOHEADER& h = info.header;
+  if (h.biCompression != BI_BITFIELDS && h.biBitCount == 1 && h.biClrUsed > 1) info.colors[1] = RGBQUAD{255, 255, 255, 0};
+  return true;
+}
 }  // namespace
 
-HBITMAP DuplicateDIBSection(HBITMAP bitmap) {
+HBITMAP CreateScreenBitmapOfSection(HBITMAP section) {
   DIBSECTION ds;
-  if (!GetSection(bitmap, ds) || !ds.dsBm.bmBits) return nullptr;
-  SectionInfo info{};
-  info.header = ds.dsBmih;
-  info.header.biSize = kHeaderBytes;
-  if (info.header.biCompression == BI_BITFIELDS) {
-    std::memcpy(info.colors, ds.dsBitfields, kMaskBytes);
-  } else {
-    const UINT entries = TableEntries(info.header);
-    if (entries) {
-      info.header.biClrUsed = entries;
-      ReadColorTable(bitmap, entries, info.colors);
-    }
+  SectionInfo info;
+  if (!GetSectionInfoSecondWhite(section, ds, info) || !ds.dsBm.bmBits) return nullptr;
+  CScreenDC screen;
+  return ::CreateDIBitmap(screen, &info.header, CBM_INIT, ds.dsBm.bmBits, info.Get(), DIB_RGB_COLORS);
+}
+
+HBITMAP CreateSectionLike(HBITMAP bitmap, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  DIBSECTION ds;
+  SectionInfo info;
+  if (!GetSectionInfoSecondWhite(bitmap, ds, info)) {
+    info = SectionInfo{};
+    info.header.biSize = kHeaderBytes;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 32;
+    info.header.biCompression = BI_RGB;
   }
+  info.header.biWidth = width;
+  info.header.biHeight = info.header.biHeight < 0 ? -height : height;
+  info.header.biSizeImage = 0;
   void* bits = nullptr;
   CScreenDC screen;
-  HBITMAP copy = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!copy) return nullptr;
-  DIBSECTION made;
-  if (!GetSection(copy, made) || !bits) {
-    ::DeleteObject(copy);
-    return nullptr;
-  }
-  std::memcpy(bits, ds.dsBm.bmBits, static_cast<std::size_t>(std::min(SectionBytes(ds), SectionBytes(made))));
-  return copy;
+  return ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
 void WriteDIBSection(CArchive& ar, HBITMAP bitmap) {
   DIBSECTION ds;
-  const bool valid = GetSection(bitmap, ds) && ds.dsBm.bmBits;
+  const bool valid = GetDIBSection(bitmap, ds) && ds.dsBm.bmBits;
   if (!valid) ds = DIBSECTION{};
   BITMAPINFOHEADER header = ds.dsBmih;
   // The pixels written are the section's own, whatever its header claims.
-  header.biSizeImage = static_cast<DWORD>(SectionBytes(ds));
+  header.biSizeImage = static_cast<DWORD>(DIBSectionBytes(ds));
   const bool bitFields = header.biCompression == BI_BITFIELDS;
-  const UINT entries = bitFields ? 0 : TableEntries(header);
+  const UINT entries = bitFields ? 0 : DIBSectionTableEntries(header);
   if (entries) header.biClrUsed = entries;
   if (bitFields) header.biSize = kHeaderBytes + kMaskBytes;
   ar.Write(&header, kHeaderBytes);
@@ -142,7 +111,7 @@ void WriteDIBSection(CArchive& ar, HBITMAP bitmap) {
   if (header.biSizeImage) ar.Write(ds.dsBm.bmBits, header.biSizeImage);
   if (entries) {
     RGBQUAD colors[256];
-    ReadColorTable(bitmap, entries, colors);
+    GetDIBSectionColors(bitmap, entries, colors);
     ar.Write(colors, entries * sizeof(RGBQUAD));
   }
 }
@@ -162,7 +131,7 @@ HBITMAP ReadDIBSection(CArchive& ar) {
     ReadChunked(ar, table, static_cast<ULONGLONG>(info.header.biClrUsed) * sizeof(RGBQUAD));
     if (!masks && !table.empty())
       std::memcpy(info.colors, table.data(), std::min<std::size_t>(table.size(), sizeof(info.colors)));
-    info.header.biClrUsed = TableEntries(info.header);
+    info.header.biClrUsed = DIBSectionTableEntries(info.header);
   }
 
   const BITMAPINFOHEADER& h = info.header;
@@ -178,13 +147,37 @@ HBITMAP ReadDIBSection(CArchive& ar) {
   HBITMAP bitmap = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap) return nullptr;
   DIBSECTION made;
-  if (!GetSection(bitmap, made) || !bits) {
+  if (!GetDIBSection(bitmap, made) || !bits) {
     ::DeleteObject(bitmap);
     return nullptr;
   }
   if (!pixels.empty())
-    std::memcpy(bits, pixels.data(), static_cast<std::size_t>(std::min<ULONGLONG>(pixels.size(), SectionBytes(made))));
+    std::memcpy(bits, pixels.data(), static_cast<std::size_t>(std::min<ULONGLONG>(pixels.size(), DIBSectionBytes(made))));
   return bitmap;
+}
+
+void WriteBitmapOrValue(CArchive& ar, bool isBitmap, HBITMAP bitmap, DWORD value, LONG opacity) {
+  if (isBitmap)
+    WriteDIBSection(ar, bitmap);
+  else
+    ar << static_cast<int>(value);
+  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(opacity);
+}
+
+void ReadBitmapOrValue(CArchive& ar, bool isBitmap, SectionBitmap& bitmap, DWORD& value, LONG& opacity) {
+  if (isBitmap) {
+    value = 0;
+    bitmap.reset(ReadDIBSection(ar));
+  } else {
+    int stored = 0;
+    ar >> stored;
+    value = static_cast<DWORD>(stored);
+  }
+  if (CRenderDocument::ArchiveVersion(ar) >= 2) {
+    int stored = 255;
+    ar >> stored;
+    opacity = stored;
+  }
 }
 
 DWORD HashBitmapBits(HBITMAP bitmap) {

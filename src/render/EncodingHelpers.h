@@ -2,7 +2,7 @@
 // Text at the wide-character boundaries (GDI+, the shell, the sibling formats) and listing
 // folders named in UTF-8.
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/String.h"
 #include "platform/text/StringConversion.h"  // WideToCString, WideToUtf8, MultiByteToCStringW
 

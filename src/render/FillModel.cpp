@@ -1,9 +1,6 @@
 #include "render/FillModel.h"
 
-#include <utility>
-
 #include "platform/files/Archive.h"
-#include "platform/gdi/Gdi.h"
 #include "render/DIBSection.h"
 #include "render/RenderDocument.h"
 
@@ -13,90 +10,35 @@ namespace {
 constexpr LONG kLastOldDocumentPattern = 71;
 }  // namespace
 
-FillModel::FillModel(const FillModel& other)
-    : kind(other.kind), value(other.value), bitmap(DuplicateDIBSection(other.bitmap)), opacity(other.opacity) {}
-
-FillModel::FillModel(FillModel&& other) noexcept
-    : kind(other.kind), value(other.value), bitmap(std::exchange(other.bitmap, nullptr)), opacity(other.opacity) {}
-
-FillModel& FillModel::operator=(const FillModel& other) {
-  if (&other == this) return *this;
-  // Duplicated before the old bitmap goes, so that a failure leaves the target whole.
-  HBITMAP copy = DuplicateDIBSection(other.bitmap);
-  DeleteBitmap();
-  kind = other.kind;
-  value = other.value;
-  bitmap = copy;
-  opacity = other.opacity;
-  return *this;
-}
-
-FillModel& FillModel::operator=(FillModel&& other) noexcept {
-  if (&other == this) return *this;
-  DeleteBitmap();
-  kind = other.kind;
-  value = other.value;
-  bitmap = std::exchange(other.bitmap, nullptr);
-  opacity = other.opacity;
-  return *this;
-}
-
-FillModel::~FillModel() { DeleteBitmap(); }
-
-void FillModel::DeleteBitmap() {
-  if (bitmap) ::DeleteObject(bitmap);
-  bitmap = nullptr;
-}
+void FillModel::DeleteBitmap() { bitmap.reset(); }
 
 void FillModel::SetOwnBitmap(HBITMAP section) {
-  if (section == bitmap) {
-    kind = kindBitmap;
-    return;
-  }
-  DeleteBitmap();
   kind = kindBitmap;
+  if (section == bitmap) return;
   value = 0;
-  bitmap = section;
+  bitmap.reset(section);
 }
 
 void FillModel::CopyMasked(const FillModel& source, BYTE mask) {
   if (&source == this) return;
   if (mask & 0x01) {
-    HBITMAP copy = DuplicateDIBSection(source.bitmap);
-    DeleteBitmap();
+    bitmap = source.bitmap;
     kind = source.kind;
     value = source.value;
-    bitmap = copy;
   }
   if (mask & 0x02) opacity = source.opacity;
 }
 
 void WriteFillModel(CArchive& ar, const FillModel& fill) {
   ar << fill.kind;
-  if (fill.kind == FillModel::kindBitmap)
-    WriteDIBSection(ar, fill.bitmap);
-  else
-    ar << static_cast<int>(fill.value);
-  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(fill.opacity);
+  WriteBitmapOrValue(ar, fill.kind == FillModel::kindBitmap, fill.bitmap, fill.value, fill.opacity);
 }
 
 void ReadFillModel(CArchive& ar, FillModel& fill) {
   const LONG version = CRenderDocument::ArchiveVersion(ar);
   fill.DeleteBitmap();
   ar >> fill.kind;
-  if (fill.kind == FillModel::kindBitmap) {
-    fill.value = 0;
-    fill.bitmap = ReadDIBSection(ar);
-  } else {
-    int value = 0;
-    ar >> value;
-    fill.value = static_cast<DWORD>(value);
-  }
-  if (version >= 2) {
-    int opacity = 255;
-    ar >> opacity;
-    fill.opacity = opacity;
-  }
+  ReadBitmapOrValue(ar, fill.kind == FillModel::kindBitmap, fill.bitmap, fill.value, fill.opacity);
   if (version <= 1 && fill.kind == FillModel::kindPattern && static_cast<LONG>(fill.value) > kLastOldDocumentPattern)
     fill.kind = FillModel::kindBitmap;
 }

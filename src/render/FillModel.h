@@ -3,20 +3,17 @@
 // a pattern bitmap of its own. The record owns that bitmap: copies duplicate it.
 
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/SectionBitmap.h"
 
 class CArchive;
 
 struct FillModel {
   enum : BYTE { kindNone = 0, kindColor = 1, kindPattern = 2, kindBitmap = 3 };
 
+  // Copies duplicate the bitmap; moves hand it over.
   FillModel() = default;
   FillModel(BYTE fillKind, DWORD fillValue, LONG fillOpacity = 255)
       : kind(fillKind), value(fillValue), opacity(fillOpacity) {}
-  FillModel(const FillModel& other);
-  FillModel(FillModel&& other) noexcept;
-  FillModel& operator=(const FillModel& other);
-  FillModel& operator=(FillModel&& other) noexcept;
-  ~FillModel();
 
   // Mask 0x01 the kind and value (the bitmap duplicated), 0x02 the opacity.
   void CopyMasked(const FillModel& source, BYTE mask);
@@ -30,7 +27,7 @@ struct FillModel {
   // drawing holds the old pattern number here and has no bitmap until it is converted.
   DWORD value = 0;
   // Kind 3: the section bitmap the record owns, or null.
-  HBITMAP bitmap = nullptr;
+  SectionBitmap bitmap;
   LONG opacity = 255;  // 0-255, 255 opaque
 };
 

@@ -105,6 +105,24 @@ class CGDITextColor : public CGDI {
   COLORREF m_previous;
 };
 
+// Selects a pen, brush or font for the length of a block. A null pointer or an object without
+// a handle selects nothing and restores nothing.
+template <class T>
+class CGDIObject : public CGDI {
+ public:
+  CGDIObject(CDC* dc, T* object) : CGDI(dc) {
+    if (object && object->m_hObject) m_pPrevious = dc->SelectObject(object);
+  }
+  ~CGDIObject() override {
+    if (m_pPrevious) m_pDC->SelectObject(m_pPrevious);
+    m_pPrevious = nullptr;
+    m_pDC = nullptr;
+  }
+
+ private:
+  T* m_pPrevious = nullptr;
+};
+
 // A memory device context with a bitmap selected into it for its lifetime.
 class CGDIBitmapDC : public CDC {
  public:

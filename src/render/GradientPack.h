@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/Rect.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 

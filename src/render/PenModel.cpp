@@ -1,84 +1,24 @@
 #include "render/PenModel.h"
 
-#include <utility>
-
 #include "platform/files/Archive.h"
-#include "platform/gdi/Gdi.h"
 #include "render/DIBSection.h"
-#include "render/RenderDocument.h"
 
-PenModel::PenModel(const PenModel& other)
-    : kind(other.kind),
-      flags(other.flags),
-      endMarks(other.endMarks),
-      width(other.width),
-      color(other.color),
-      bitmap(DuplicateDIBSection(other.bitmap)),
-      opacity(other.opacity) {}
-
-PenModel::PenModel(PenModel&& other) noexcept
-    : kind(other.kind),
-      flags(other.flags),
-      endMarks(other.endMarks),
-      width(other.width),
-      color(other.color),
-      bitmap(std::exchange(other.bitmap, nullptr)),
-      opacity(other.opacity) {}
-
-PenModel& PenModel::operator=(const PenModel& other) {
-  if (&other == this) return *this;
-  HBITMAP copy = DuplicateDIBSection(other.bitmap);
-  DeleteBitmap();
-  kind = other.kind;
-  color = other.color;
-  bitmap = copy;
-  flags = other.flags;
-  endMarks = other.endMarks;
-  width = other.width;
-  opacity = other.opacity;
-  return *this;
-}
-
-PenModel& PenModel::operator=(PenModel&& other) noexcept {
-  if (&other == this) return *this;
-  DeleteBitmap();
-  kind = other.kind;
-  color = other.color;
-  bitmap = std::exchange(other.bitmap, nullptr);
-  flags = other.flags;
-  endMarks = other.endMarks;
-  width = other.width;
-  opacity = other.opacity;
-  return *this;
-}
-
-PenModel::~PenModel() { DeleteBitmap(); }
-
-void PenModel::DeleteBitmap() {
-  if (bitmap) ::DeleteObject(bitmap);
-  bitmap = nullptr;
-}
+void PenModel::DeleteBitmap() { bitmap.reset(); }
 
 void PenModel::SetOwnBitmap(HBITMAP section) {
-  if (section == bitmap) {
-    kind = kindBitmap;
-    return;
-  }
-  DeleteBitmap();
   kind = kindBitmap;
+  if (section == bitmap) return;
   color = 0;
-  bitmap = section;
+  bitmap.reset(section);
 }
 
 void PenModel::CopyMasked(const PenModel& source, BYTE mask) {
   if (&source == this) return;
   auto take = [](BYTE target, BYTE from, BYTE bits) { return static_cast<BYTE>((target & ~bits) | (from & bits)); };
   if (mask & 0x01) {
-    HBITMAP copy = DuplicateDIBSection(source.bitmap);
-    DeleteBitmap();
+    bitmap = source.bitmap;
     kind = source.kind;
     color = source.color;
-    bitmap = copy;
   }
   if (mask & 0x02) flags = take(flags, source.flags, dashMask);
   if (mask & 0x04) endMarks = take(endMarks, source.endMarks, 0x0F);
@@ -91,28 +31,11 @@ void PenModel::CopyMasked(const PenModel& source, BYTE mask) {
 
 void WritePenModel(CArchive& ar, const PenModel& pen) {
   ar << pen.kind << pen.flags << pen.endMarks << pen.width;
-  if (pen.kind == PenModel::kindBitmap)
-    WriteDIBSection(ar, pen.bitmap);
-  else
-    ar << static_cast<int>(pen.color);
-  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(pen.opacity);
+  WriteBitmapOrValue(ar, pen.kind == PenModel::kindBitmap, pen.bitmap, pen.color, pen.opacity);
 }
 
 void ReadPenModel(CArchive& ar, PenModel& pen) {
-  const LONG version = CRenderDocument::ArchiveVersion(ar);
   pen.DeleteBitmap();
   ar >> pen.kind >> pen.flags >> pen.endMarks >> pen.width;
-  if (pen.kind == PenModel::kindBitmap) {
-    pen.color = 0;
-    pen.bitmap = ReadDIBSection(ar);
-  } else {
-    int color = 0;
-    ar >> color;
-    pen.color = static_cast<DWORD>(color);
-  }
-  if (version >= 2) {
-    int opacity = 255;
-    ar >> opacity;
-    pen.opacity = opacity;
-  }
+  ReadBitmapOrValue(ar, pen.kind == PenModel::kindBitmap, pen.bitmap, pen.color, pen.opacity);
 }

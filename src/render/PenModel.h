@@ -4,6 +4,7 @@
 // The record owns its bitmap: copies duplicate it.
 
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/SectionBitmap.h"
 
 class CArchive;
 
@@ -13,12 +14,8 @@ struct PenModel {
   enum : BYTE { dashMask = 0x0F, borderMask = 0x30, endStyleMask = 0xC0, roundEndBit = 0x40, buttEndBit = 0x80 };
   enum : BYTE { borderInside = 0, borderCentred = 1, borderOutside = 2 };
 
+  // Copies duplicate the bitmap; moves hand it over.
   PenModel() = default;
-  PenModel(const PenModel& other);
-  PenModel(PenModel&& other) noexcept;
-  PenModel& operator=(const PenModel& other);
-  PenModel& operator=(PenModel&& other) noexcept;
-  ~PenModel();
 
   // Mask 0x01 kind and colour (the bitmap duplicated), 0x02 dash style, 0x04 start mark,
   // 0x08 end mark, 0x10 border position, 0x20 width code, 0x40 end style, 0x80 opacity.
@@ -43,7 +40,7 @@ struct PenModel {
   // The colour (kind 1) or packed-item index (kind 2).
   DWORD color = 0x1000001;  // palette index 1
   // Kind 3: the section bitmap the record owns, or null.
-  HBITMAP bitmap = nullptr;
+  SectionBitmap bitmap;
   LONG opacity = 255;
 };
 

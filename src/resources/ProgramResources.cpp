@@ -1,6 +1,9 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/base/Resource.h"
+#include "resources/DimensionsIds.h"
+#include "resources/PlatformIds.h"
+#include "resources/ShapesIds.h"
 
 namespace {
 
@@ -16,12 +19,14 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_geometry.inc"
 #include "resources/en/strings_dimensions.inc"
 #include "resources/en/strings_textformats.inc"
+#include "resources/en/strings_shapes.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
 #include "resources/ja/strings_geometry.inc"
 #include "resources/ja/strings_dimensions.inc"
 #include "resources/ja/strings_textformats.inc"
+#include "resources/ja/strings_shapes.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -30,4 +35,6 @@ const StringEntry kJapanese[] = {
 void RegisterProgramResources() {
   for (const StringEntry* e = kEnglish; e->text; ++e) AfxRegisterString(LANG_ENGLISH_US, e->id, e->text);
   for (const StringEntry* e = kJapanese; e->text; ++e) AfxRegisterString(LANG_JAPANESE_JP, e->id, e->text);
+  RegisterProgramBitmaps();
+  RegisterProgramCursors();
 }

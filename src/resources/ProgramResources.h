@@ -3,3 +3,15 @@
 // the platform's resource table. Called once by the program and by the test main.
 
 void RegisterProgramResources();
+
+// Bitmaps: the letters that mark a polygon's first and second vertex, 7 x 9 pixels.
+constexpr unsigned IDB_MARKER_A = 294;
+constexpr unsigned IDB_MARKER_B = 295;
+constexpr int kMarkerWidth = 7;
+constexpr int kMarkerHeight = 9;
+
+// The bitmaps alone (part of RegisterProgramResources).
+void RegisterProgramBitmaps();
+
+// The cursors of a handle drag (part of RegisterProgramResources).
+void RegisterProgramCursors();

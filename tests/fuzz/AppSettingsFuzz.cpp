@@ -29,7 +29,6 @@
 #include "platform/base/Resource.h"
 #include "platform/sys/ProfileStore.h"
 #include "platform/text/Conversion.h"
-#include "platform/ui/AfxIds.h"
 #include "platform/ui/CommandLineInfo.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
@@ -37,6 +36,7 @@
 #include "platform/ui/PlatformUi.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/WinApp.h"
+#include "resources/PlatformIds.h"
 
 namespace {
 
@@ -227,11 +227,7 @@ void Profile(const std::uint8_t* data, std::size_t size) {
 
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds;
-  auto seed = [](BYTE mode, const std::string& bytes) {
-    FuzzBytes out{mode};
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
-  };
+  auto seed = [](BYTE mode, const std::string& bytes) { return FuzzSeed(mode, FuzzBytes(bytes.begin(), bytes.end())); };
   using namespace std::string_literals;
   for (const std::string& line : {"/home/u/plan.v55"s, "-p\0/home/u/plan.v55"s,
                                   "-pt\0/x/y.v55\0Printer One\0drv\0LPT1:\0extra"s, "-Embedding"s,

@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "FuzzArchive.h"
 #include "FuzzSeeds.h"
 #include "platform/base/CodePage.h"
-#include "platform/base/Collections.h"
 #include "platform/files/Archive.h"
+#include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -249,24 +250,28 @@ bool SameGraph(const std::vector<CObject*>& first, const std::vector<CObject*>& 
 // What a clean run read: the roots stored again must read back as the same graph.
 void CheckStoredAgain(const std::vector<CObject*>& roots, const std::vector<CString>& strings) {
   std::vector<CObject*> again;
-  StoreAndLoad(
-      [&](CArchive& ar) {
-        ar.WriteCount(roots.size());
-        for (CObject* o : roots) ar << o;
-        ar.WriteCount(strings.size());
-        for (const CString& s : strings) ar << s;
-      },
-      [&](CArchive& ar) {
-        again.resize(ar.ReadCount());
-        for (CObject*& o : again) o = ar.ReadObject(nullptr);
-        if (ar.ReadCount() != strings.size()) std::abort();
-        for (const CString& s : strings) {
-          CString t;
-          ar >> t;
-          if (t != s) std::abort();
-        }
-      });
-  if (!SameGraph(roots, again)) std::abort();
+  try {
+    const bool all = RoundTrip(
+        [&](CArchive& ar) {
+          ar.WriteCount(roots.size());
+          for (CObject* o : roots) ar << o;
+          ar.WriteCount(strings.size());
+          for (const CString& s : strings) ar << s;
+        },
+        [&](CArchive& ar) {
+          again.resize(ar.ReadCount());
+          for (CObject*& o : again) o = ar.ReadObject(nullptr);
+          if (ar.ReadCount() != strings.size()) std::abort();
+          for (const CString& s : strings) {
+            CString t;
+            ar >> t;
+            if (t != s) std::abort();
+          }
+        });
+    if (!all || !SameGraph(roots, again)) std::abort();
+  } catch (CException*) {
+    std::abort();
+  }
 }
 
 void RunOps(CArchive& ar, CFile& file) {
@@ -377,12 +382,7 @@ void CountCreated(CRuntimeClass& c) {
 
 // Seeds: each operation once with what its writer stores, then a mixed stream.
 std::vector<FuzzBytes> MakeSeeds() {
-  auto store = [](BYTE mode, const std::function<void(CArchive&)>& write) {
-    FuzzBytes out{mode};
-    const FuzzBytes stored = StoredBytes(write);
-    out.insert(out.end(), stored.begin(), stored.end());
-    return out;
-  };
+  auto store = [](BYTE mode, const ArchiveAction& write) { return FuzzSeed(mode, StoreBytes(write)); };
   auto op = [](CArchive& ar, Op o) { ar << static_cast<BYTE>(o); };
   std::vector<FuzzBytes> seeds;
 
@@ -513,7 +513,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMemFile memory(input.bytes.get(), static_cast<UINT>(input.length));
     CBufferedMemFile buffered(input.bytes.get(), static_cast<UINT>(input.length));
     CFile& file = (mode & 1) ? static_cast<CFile&>(buffered) : memory;
-    ReadAll(file, [&](CArchive& ar) { RunOps(ar, file); }, 128 + 64 * (mode >> 3));
+    FreeStreamFailures([&] {
+      CArchive ar(&file, CArchive::load, 128 + 64 * (mode >> 3));
+      RunOps(ar, file);
+    });
   }
   // Whatever the stream made and nothing holds any more.
   while (!Live().empty()) delete *Live().begin();

@@ -204,11 +204,6 @@ void Stepping(const std::uint8_t* data, std::size_t size) {
 }
 
 std::vector<FuzzBytes> MakeSeeds() {
-  auto seed = [](BYTE mode, const std::vector<BYTE>& text) {
-    FuzzBytes out{mode};
-    out.insert(out.end(), text.begin(), text.end());
-    return out;
-  };
   auto bytesOf = [](const char* s) { return std::vector<BYTE>(s, s + std::strlen(s)); };
   std::vector<FuzzBytes> seeds;
   const char* const samples[] = {
@@ -218,7 +213,7 @@ std::vector<FuzzBytes> MakeSeeds() {
       "\xA5\xD0\xF0\x8E Mac",                                // Mac Roman
   };
   for (BYTE cp = 0; cp < 4; ++cp) {
-    for (BYTE flags : {0, 8, 16, 24}) seeds.push_back(seed(static_cast<BYTE>(cp | flags), bytesOf(samples[cp])));
+    for (BYTE flags : {0, 8, 16, 24}) seeds.push_back(FuzzSeed(static_cast<BYTE>(cp | flags), bytesOf(samples[cp])));
     // The same text through the wide direction, written by the conversion itself.
     const std::vector<BYTE> text = bytesOf(samples[cp]);
     const int n = MultiByteToWideChar(kCodePages[cp], 0, reinterpret_cast<const char*>(text.data()),
@@ -233,7 +228,7 @@ std::vector<FuzzBytes> MakeSeeds() {
       units.push_back(static_cast<BYTE>(u & 0xFF));
       units.push_back(static_cast<BYTE>(u >> 8));
     }
-    for (BYTE flags : {4, 12, 20}) seeds.push_back(seed(static_cast<BYTE>(cp | flags), units));
+    for (BYTE flags : {4, 12, 20}) seeds.push_back(FuzzSeed(static_cast<BYTE>(cp | flags), units));
   }
   return seeds;
 }

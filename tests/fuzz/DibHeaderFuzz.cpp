@@ -274,8 +274,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
 FuzzBytes Seed(BYTE mode, std::vector<std::uint8_t> params, const void* info, std::size_t infoBytes,
                std::size_t bitsBytes) {
   params.resize(kParams);
-  FuzzBytes out{mode};
-  out.insert(out.end(), params.begin(), params.end());
+  FuzzBytes out = FuzzSeed(mode, params);
   const auto* p = static_cast<const std::uint8_t*>(info);
   out.insert(out.end(), p, p + infoBytes);
   for (std::size_t i = 0; i < bitsBytes; ++i) out.push_back(static_cast<std::uint8_t>(i * 29 + 7));

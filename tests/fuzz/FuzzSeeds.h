@@ -17,6 +17,13 @@
 
 using FuzzBytes = std::vector<std::uint8_t>;
 
+// A seed: the mode byte the target reads first, then the bytes.
+inline FuzzBytes FuzzSeed(std::uint8_t mode, const FuzzBytes& bytes) {
+  FuzzBytes seed{mode};
+  seed.insert(seed.end(), bytes.begin(), bytes.end());
+  return seed;
+}
+
 inline void WriteFuzzSeeds(int argc, char** argv, const std::vector<FuzzBytes>& seeds) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') continue;

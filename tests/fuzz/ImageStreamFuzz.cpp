@@ -204,9 +204,7 @@ std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds;
   for (BYTE kind = 0; kind < 4; ++kind) {
     for (const FuzzBytes* image : {&png, &bmp}) {
-      FuzzBytes plain{kind};
-      plain.insert(plain.end(), image->begin(), image->end());
-      seeds.push_back(plain);
+      seeds.push_back(FuzzSeed(kind, *image));
       // Junk in front, skipped by a seek; a read and a stat on the way.
       FuzzBytes skipped{static_cast<BYTE>(kind | (4 << 2))};
       for (const FuzzBytes& op : {Op(opStat, 0), Op(opRead, 3), Op(opSeekSet, 7), Op(opSeekCur, 0)})

@@ -13,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-#include "FuzzArchive.h"
 #include "FuzzSeeds.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/Archive.h"
@@ -27,8 +26,10 @@
 #include "render/PackedItem.h"
 #include "render/ParallelAttr.h"
 #include "render/PenModel.h"
-#include "render/RenderTestSupport.h"
 #include "render/TextParams.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
+#include "support/FakeRenderDocument.h"
 
 namespace {
 
@@ -46,17 +47,17 @@ void Attach(CArchive& ar, BYTE mode) {
   if (mode == modeDocument) Document(2).AttachTo(ar);
 }
 
+ArchiveAction Attaching(BYTE mode) {
+  return [mode](CArchive& ar) { Attach(ar, mode); };
+}
+
 // What the writer stores, read back by the reader, in the same document.
-void RoundTrip(BYTE mode, const std::function<void(CArchive&)>& write, const std::function<void(CArchive&)>& read) {
-  StoreAndLoad(
-      [&](CArchive& ar) {
-        Attach(ar, mode);
-        write(ar);
-      },
-      [&](CArchive& ar) {
-        Attach(ar, mode);
-        read(ar);
-      });
+void RoundTrip(BYTE mode, const ArchiveAction& write, const ArchiveAction& read) {
+  try {
+    if (!RoundTrip(write, read, Attaching(mode))) std::abort();
+  } catch (CException*) {
+    std::abort();
+  }
 }
 
 bool SameBitmap(HBITMAP a, HBITMAP b) {
@@ -286,15 +287,7 @@ CGradientPack MakeGradient(bool radial) {
   return g;
 }
 
-FuzzBytes Stored(BYTE mode, const std::function<void(CArchive&)>& write) {
-  FuzzBytes out{mode};
-  const FuzzBytes stored = StoredBytes([&](CArchive& ar) {
-    Attach(ar, mode);
-    write(ar);
-  });
-  out.insert(out.end(), stored.begin(), stored.end());
-  return out;
-}
+FuzzBytes Stored(BYTE mode, const ArchiveAction& write) { return FuzzSeed(mode, StoreBytes(write, Attaching(mode))); }
 
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<HBITMAP> sections = {MakeSection(3, 2, 32, BI_RGB, 0), MakeSection(4, -4, 8, BI_RGB, 3),
@@ -403,7 +396,8 @@ void RunInput(const std::uint8_t* data, std::size_t size) {
     RunNative(file, static_cast<BYTE>(data[0] >> 2));
     return;
   }
-  ReadAll(file, [&](CArchive& ar) {
+  FreeStreamFailures([&] {
+    CArchive ar(&file, CArchive::load);
     Attach(ar, mode);
     while (!ar.IsBufferEmpty() || file.GetPosition() < file.GetLength()) {
       BYTE op;

@@ -58,12 +58,21 @@ class Sink : public text_format_rtf::processor {
   void on_picture_end(text_format_rtf::picture_sink* sink) override {
     if (sink != &picture) std::abort();
   }
+  void on_table_begin() override {
+    if (table_open) std::abort();
+    table_open = true;
+  }
+  void on_table_end() override {
+    if (!table_open) std::abort();
+    table_open = false;
+  }
   void on_title(const char* t) override { seen += std::strlen(t); }
   void on_hyperlink(const char* t) override { seen += std::strlen(t); }
 
   std::size_t seen = 0;
   std::size_t text_bytes = 0;
   int pictures = 0;
+  bool table_open = false;
   PictureBytes picture;
 };
 
@@ -120,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   text_format_rtf::impl::processor reader;
   reader.run(&source, &sink, &observer);
   if (sink.frame_count() != 0) std::abort();  // every group's frame is gone at the end
+  if (sink.table_open) std::abort();          // and every table closed
 
   WriterRoundTrip(data, size);
   return 0;

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "FuzzArchive.h"
 #include "FuzzSeeds.h"
 #include "geometry/Fixed.h"
 #include "platform/base/Resource.h"
 #include "textformats/xml/PrintTicket.h"
 #include "textformats/xml/TicketTemplates.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -175,7 +176,8 @@ void Points(const std::uint8_t* data, std::size_t size) {
   FuzzBuffer input(data, size);
   CMemFile file(input.bytes.get(), static_cast<UINT>(input.length));
   std::vector<LongPoint> points;
-  ReadAll(file, [&](CArchive& ar) {
+  FreeStreamFailures([&] {
+    CArchive ar(&file, CArchive::load);
     for (;;) {
       const LongPoint before = LongPoint::FromRaw(0x5A5A5A5A, -0x5A5A5A5A);
       LongPoint p = before;
@@ -190,14 +192,15 @@ void Points(const std::uint8_t* data, std::size_t size) {
   });
   if (points.size() != size / 8) std::abort();
   std::vector<LongPoint> again;
-  StoreAndLoad([&](CArchive& ar) { for (const LongPoint& p : points) ar << p; },
-               [&](CArchive& ar) {
-                 for (std::size_t i = 0; i < points.size(); ++i) {
-                   LongPoint p;
-                   ar >> p;
-                   again.push_back(p);
-                 }
-               });
+  const bool all = RoundTrip([&](CArchive& ar) { for (const LongPoint& p : points) ar << p; },
+                             [&](CArchive& ar) {
+                               for (std::size_t i = 0; i < points.size(); ++i) {
+                                 LongPoint p;
+                                 ar >> p;
+                                 again.push_back(p);
+                               }
+                             });
+  if (!all) std::abort();
   for (std::size_t i = 0; i < points.size(); ++i)
     if (again[i].x != points[i].x || again[i].y != points[i].y) std::abort();
   if (points.size() >= 1 && std::memcmp(&points[0], data, 8) != 0) std::abort();  // x first, little-endian
@@ -206,10 +209,8 @@ void Points(const std::uint8_t* data, std::size_t size) {
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds;
   auto seed = [](BYTE mode, const void* bytes, std::size_t n) {
-    FuzzBytes out{mode};
     const auto* p = static_cast<const std::uint8_t*>(bytes);
-    out.insert(out.end(), p, p + n);
-    return out;
+    return FuzzSeed(mode, FuzzBytes(p, p + n));
   };
   for (UINT id : {IDR_XML_PAGE_FORMAT_A4, IDR_XML_PAGE_FORMAT_LETTER}) {
     CString text;
@@ -225,7 +226,7 @@ std::vector<FuzzBytes> MakeSeeds() {
   const char names[] = "Toolbar\0toolbar2\0#123\0#70000\0PNG\0Gr\xC3\xA9" "de\0#0\0#12abc";
   seeds.push_back(seed(modeResourceNames, names, sizeof names - 1));
 
-  const FuzzBytes points = StoredBytes([](CArchive& ar) {
+  const FuzzBytes points = StoreBytes([](CArchive& ar) {
     ar << LongPoint::FromRaw(0, 0) << LongPoint::FromRaw(-1, 0x7FFFFFFF) << LongPoint::FromRaw(INT32_MIN, 65536);
   });
   seeds.push_back(seed(modePoints, points.data(), points.size()));

@@ -6,19 +6,9 @@
 #include "geometry/Fixed.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
+#include "support/ExceptionCause.h"
 
 namespace {
-
-int CauseOf(void (*action)(CArchive&), CArchive& ar) {
-  try {
-    action(ar);
-  } catch (CArchiveException* e) {
-    const int cause = e->m_cause;
-    e->Delete();
-    return cause;
-  }
-  return CArchiveException::none;
-}
 
 TEST(LongPointArchive, EightBytesXFirstAndBack) {
   CMemFile file;
@@ -57,13 +47,13 @@ TEST(LongPointArchive, EightBytesXFirstAndBack) {
 TEST(LongPointArchive, WrongDirectionThrows) {
   CMemFile file;
   CArchive storing(&file, CArchive::store);
-  EXPECT_EQ(CauseOf([](CArchive& ar) { LongPoint p; ar >> p; }, storing), CArchiveException::writeOnly);
+  EXPECT_EQ(ArchiveCause([&] { LongPoint p; storing >> p; }), CArchiveException::writeOnly);
   storing.Close();
 
   BYTE data[8] = {};
   CMemFile source(data, sizeof data);
   CArchive loading(&source, CArchive::load);
-  EXPECT_EQ(CauseOf([](CArchive& ar) { ar << LongPoint(); }, loading), CArchiveException::readOnly);
+  EXPECT_EQ(ArchiveCause([&] { loading << LongPoint(); }), CArchiveException::readOnly);
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "RenderTestSupport.h"
 #include "render/DIBSection.h"
 #include "render/FillModel.h"
 #include "render/ParallelAttr.h"
 #include "render/PenModel.h"
 #include "render/PickedAttributes.h"
 #include "render/TextParams.h"
+#include "support/ExceptionCause.h"
+#include "support/FakeRenderDocument.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 
@@ -333,10 +335,10 @@ TEST(AttributeRecordsTest, ShortOrWronglyDirectedArchivesThrow) {
   std::vector<BYTE> bytes = StoreBytes([](CArchive& ar) { WritePenModel(ar, PenModel()); });
   bytes.pop_back();
   PenModel pen;
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(bytes, [&](CArchive& ar) { ReadPenModel(ar, pen); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(bytes, [&](CArchive& ar) { ReadPenModel(ar, pen); }); }),
             CArchiveException::endOfFile);
   FillModel fill;
-  EXPECT_EQ(ArchiveFailure([&] { StoreBytes([&](CArchive& ar) { ReadFillModel(ar, fill); }); }),
+  EXPECT_EQ(ArchiveCause([&] { StoreBytes([&](CArchive& ar) { ReadFillModel(ar, fill); }); }),
             CArchiveException::writeOnly);
 }
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "RenderTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "render/GDI.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "RenderTestSupport.h"
 #include "platform/gdi/DC.h"
 #include "render/GradientPack.h"
+#include "support/ExceptionCause.h"
+#include "support/FakeRenderDocument.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 
@@ -127,11 +129,11 @@ TEST(GradientPackTest, BadArchivesThrow) {
   std::vector<BYTE> negative = bytes;
   negative[7] = 0x80;
   CGradientPack g;
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(negative, [&](CArchive& ar) { LoadGradientPack(ar, g); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(negative, [&](CArchive& ar) { LoadGradientPack(ar, g); }); }),
             CArchiveException::badIndex);
   std::vector<BYTE> lying = bytes;
   lying[6] = 0x7F;  // a count of millions on a few bytes
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(lying, [&](CArchive& ar) { LoadGradientPack(ar, g); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(lying, [&](CArchive& ar) { LoadGradientPack(ar, g); }); }),
             CArchiveException::endOfFile);
 }
 
@@ -248,29 +250,9 @@ TEST(GradientPackTest, RadialCircleReachesTheFarthestCorner) {
   EXPECT_NEAR(center.y, 45, 1);
 }
 
-// A white 32-bit section selected into a memory context, for painting tests.
-struct Canvas {
-  Canvas(int w, int h) : width(w), height(h) {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* p = nullptr;
-    bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = static_cast<DWORD*>(p);
-    for (int i = 0; i < w * h; ++i) bits[i] = 0x00FFFFFF;
-    dc.Attach(::CreateCompatibleDC(nullptr));
-    previous = ::SelectObject(dc.m_hDC, bitmap);
-  }
-  ~Canvas() {
-    ::SelectObject(dc.m_hDC, previous);
-    ::DeleteObject(bitmap);
-  }
-  DWORD At(int x, int y) const { return bits[y * width + x] & 0x00FFFFFF; }
-  int width;
-  int height;
-  HBITMAP bitmap;
-  DWORD* bits;
-  CDC dc;
-  HGDIOBJ previous;
+// A white canvas for painting tests.
+struct Canvas : DibCanvas {
+  Canvas(int w, int h) : DibCanvas(w, h) { Fill(0x00FFFFFF); }
 };
 
 // Red is the pixel's high byte below alpha, blue its low byte.

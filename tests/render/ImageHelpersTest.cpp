@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "RenderTestSupport.h"
 #include "platform/gdiplus/Image.h"
 #include "render/ImageHelpers.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 

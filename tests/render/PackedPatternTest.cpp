@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "RenderTestSupport.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/Resource.h"
 #include "platform/gdi/GdiObject.h"
 #include "render/DIBSection.h"
+#include "support/ExceptionCause.h"
+#include "support/FakeRenderDocument.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 
@@ -154,11 +156,11 @@ TEST(PackedPatternTest, HostileSectionRecordsAreConsumedOrRefused) {
   // Pixel and colour counts beyond the archive run into its end.
   BITMAPINFOHEADER lying{40, 2, 2, 1, 8, BI_RGB, 0x7FFFFFFF, 0, 0, 0, 0};
   std::memcpy(bytes.data(), &lying, 40);
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(bytes, [&](CArchive& ar) { ReadDIBSection(ar); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(bytes, [&](CArchive& ar) { ReadDIBSection(ar); }); }),
             CArchiveException::endOfFile);
   BITMAPINFOHEADER manyColours{40, 2, 2, 1, 8, BI_RGB, 0, 0, 0, 0xFFFFFFFF, 0};
   std::memcpy(bytes.data(), &manyColours, 40);
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(bytes, [&](CArchive& ar) { ReadDIBSection(ar); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(bytes, [&](CArchive& ar) { ReadDIBSection(ar); }); }),
             CArchiveException::endOfFile);
 }
 
@@ -265,11 +267,11 @@ TEST(PackedPatternTest, PackedBitmapArchiveForm) {
   std::vector<BYTE> negative = bytes;
   negative[3] = 0x80;
   CPackedDIB bad;
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(negative, [&](CArchive& ar) { LoadPackedDIB(ar, bad); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(negative, [&](CArchive& ar) { LoadPackedDIB(ar, bad); }); }),
             CArchiveException::badIndex);
   std::vector<BYTE> lying = bytes;
   lying[3] = 0x7F;
-  EXPECT_EQ(ArchiveFailure([&] { LoadBytes(lying, [&](CArchive& ar) { LoadPackedDIB(ar, bad); }); }),
+  EXPECT_EQ(ArchiveCause([&] { LoadBytes(lying, [&](CArchive& ar) { LoadPackedDIB(ar, bad); }); }),
             CArchiveException::endOfFile);
 }
 

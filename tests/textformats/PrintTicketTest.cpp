@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "platform/base/Resource.h"
+#include "support/DecimalCommaLocale.h"
 #include "textformats/xml/PrintTicket.h"
 #include "textformats/xml/TicketTemplates.h"
 
@@ -79,10 +79,9 @@ TEST(PrintTicket, ScaleAndOrientation) {
 }
 
 TEST(PrintTicket, NumbersIgnoreTheProcessLocale) {
-  const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale";
+  DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale";
   const int scale = Read(Ticket(Entry(kScaling, "<real>0.5</real>"))).scale;
-  std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(scale, 50);
 }
 
@@ -200,6 +199,38 @@ TEST(TicketTemplates, PrintSettingsTemplates) {
   }
   CString none;
   EXPECT_FALSE(LoadXmlResource(340, none));
+}
+
+TEST(TicketTemplates, WrittenTicketsReadBackTheSame) {
+  CString a4, custom, letter, settings, bom;
+  ASSERT_TRUE(LoadXmlResource(IDR_XML_PAGE_FORMAT_A4, a4));
+  ASSERT_TRUE(LoadXmlResource(IDR_XML_CUSTOM_PAPER, custom));
+  ASSERT_TRUE(LoadXmlResource(IDR_XML_PAGE_FORMAT_LETTER, letter));
+  ASSERT_TRUE(LoadXmlResource(IDR_XML_PRINT_SETTINGS, settings));
+  ASSERT_TRUE(LoadXmlResource(IDR_XML_PRINT_SETTINGS_BOM, bom));
+  CString plainA4 = a4, customA4 = a4;
+  plainA4.Replace("%CUSTOMPAPER%", "");
+  customA4.Replace("%CUSTOMPAPER%", custom);
+  CString carriageReturns = letter;  // as the writers pass the templates in
+  carriageReturns.Replace("\r\n", "\r");
+  for (const CString* text : {&plainA4, &customA4, &letter, &settings, &bom, &carriageReturns}) {
+    CString written[3];
+    CString source = *text;
+    for (CString& out : written) {
+      XmlDocument doc;
+      ASSERT_NE(doc.Load(source.GetString()), nullptr);
+      out = doc.ToText(XmlDefaultWriteOptions());
+      source = out;
+    }
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_EQ(written[2], written[0]);
+    EXPECT_EQ(written[0].Find("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<!-- plist PUBLIC "), 0)
+        << "nothing before the declaration; the DOCTYPE as a comment";
+    EXPECT_LT(written[0].Find("\r\n\t\r\n"), 0) << "no blank lines between children";
+    const TicketPageFormat before = ReadPageFormat(*text), after = ReadPageFormat(written[2]);
+    EXPECT_EQ(after.paperSize, before.paperSize);
+    EXPECT_EQ(after.paperName, before.paperName);
+  }
 }
 
 TEST(TicketTemplates, RegisteredAsProgramResources) {

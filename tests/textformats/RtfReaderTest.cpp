@@ -89,6 +89,81 @@ TEST(RtfReader, SpacesTabsAndLineFeeds) {
   EXPECT_EQ(Events("{\\rtf1 a\nb\\\nc}"), lines);
 }
 
+TEST(RtfReader, CarriageReturnsReadLikeLineFeeds) {
+  const std::vector<std::string> paragraphs = {"begin",  "text:a",     "special:16",
+                                               "text:b", "special:16", "end"};
+  const std::vector<std::string> lines = {"begin", "text:ab", "special:16", "text:c", "end"};
+  struct Case {
+    const char* rtf;
+    const std::vector<std::string>& events;
+  } cases[] = {
+      {"{\\rtf1 a\\par\r\nb\\par\r\n}", paragraphs},
+      {"{\\rtf1 a\\par\nb\\par\n}", paragraphs},
+      {"{\\rtf1 a\\par\rb\\par\r}", paragraphs},
+      // Inside text, and after a backslash, where the pair is one paragraph end.
+      {"{\\rtf1 a\r\nb\\\r\nc}", lines},
+      {"{\\rtf1 a\rb\\\rc}", lines},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Events(c.rtf), c.events) << c.rtf;
+
+  RecordingSink sink;
+  Read("{\\rtf1\\fs20\r\nx\r\n}", sink);
+  ASSERT_EQ(sink.runs.size(), 1u);
+  EXPECT_EQ(sink.runs[0].text, "x");
+  EXPECT_EQ(sink.runs[0].size, 20) << "the carriage return ends the word and is consumed";
+}
+
+TEST(RtfReader, UnknownStarredDestinationsAreSkippedWhole) {
+  struct Case {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      {"{\\rtf1 x{\\*\\listtable{\\list\\listid5;}}y{\\*\\bkmkstart h1}z}", "xyz"},
+      {"{\\rtf1 x{\\*\\userprops {\\propname p}v}y}", "xy"},
+      // Outside a field an instruction is an unknown destination like any other.
+      {"{\\rtf1 x{\\*\\fldinst HYPERLINK a}y}", "xy"},
+      // Known words keep their handling.
+      {"{\\rtf1 x{\\*\\generator W;}y{\\*\\themedata 0a}z}", "xyz"},
+      {"{\\rtf1 x{\\*\\b y}z}", "xyz"},
+      {"{\\rtf1 x{\\* y}z}", "xyz"},
+  };
+  for (const Case& c : cases) {
+    RecordingSink sink;
+    RecordingObserver observer;
+    Read(c.rtf, sink, &observer);
+    EXPECT_EQ(sink.all_text(), c.text) << c.rtf;
+    EXPECT_TRUE(observer.warnings.empty()) << c.rtf;
+  }
+  RecordingSink bold;
+  Read("{\\rtf1 x{\\*\\b y}z}", bold);
+  ASSERT_EQ(bold.runs.size(), 3u);
+  EXPECT_EQ(bold.runs[1].bold, 0);
+  EXPECT_EQ(bold.runs[2].bold, -1);
+}
+
+TEST(RtfReader, UnicodeSkipsItsFallbackCharacters) {
+  struct Case {
+    const char* rtf;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"{\\rtf1\\uc1 A\\u233\\'e9B}", {"text:A", "unicode:233", "text:B"}},
+      {"{\\rtf1\\uc0 \\u233 B}", {"unicode:233", "text:B"}},
+      {"{\\rtf1\\uc2 \\u8364 ABC}", {"unicode:8364", "text:C"}},
+      {"{\\rtf1 Micha\\u235\\'ebl}", {"text:Micha", "unicode:235", "text:l"}},
+      // \uc ends with its group.
+      {"{\\rtf1{\\uc0 \\u1 a}\\u2 bc}", {"unicode:1", "text:a", "unicode:2", "text:c"}},
+      // A group or a control word ends the fallback early.
+      {"{\\rtf1\\uc2 \\u3 x\\par y{\\u4}z}",
+       {"unicode:3", "special:16", "text:y", "unicode:4", "text:z"}},
+      {"{\\rtf1\\uc3 \\u5{x}}", {"unicode:5", "text:x"}},
+  };
+  for (Case& c : cases) {
+    c.events.insert(c.events.begin(), "begin");
+    c.events.push_back("end");
+    EXPECT_EQ(Events(c.rtf), c.events) << c.rtf;
+  }
+}
+
 TEST(RtfReader, ChunkedSourceReadsLikeAWholeOne) {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Helvetica;}}\\f0\\fs24 ";
   for (int i = 0; i < 40; ++i) rtf += "word\\'e9 {\\b bold} \\par\n";
@@ -315,9 +390,46 @@ TEST(RtfReader, DeepNestingIsSkippedNotRecursed) {
   EXPECT_EQ(observer.warnings[0].code, 6);
 }
 
-TEST(RtfReader, CellsWithoutTables) {
-  const std::vector<std::string> expected = {"begin", "text:a", "cell_begin", "cell_end", "end"};
-  EXPECT_EQ(Events("{\\rtf1\\intbl a\\cell}"), expected);
+TEST(RtfReader, InTableParagraphsMakeTables) {
+  const std::vector<std::string> row = {"row_begin", "cell_begin", "text:a", "cell_end",
+                                        "cell_begin", "text:b", "cell_end", "row_end"};
+  std::vector<std::string> two_rows = {"begin", "table_begin"};
+  two_rows.insert(two_rows.end(), row.begin(), row.end());
+  two_rows.insert(two_rows.end(), row.begin(), row.end());
+  two_rows.push_back("table_end");
+  std::vector<std::string> then_text = two_rows;
+  then_text.push_back("text:c");
+  two_rows.push_back("end");
+  then_text.push_back("end");
+  std::vector<std::string> one_row = {"begin", "table_begin"};
+  one_row.insert(one_row.end(), row.begin(), row.end());
+  one_row.insert(one_row.end(), {"table_end", "text:c", "end"});
+
+  struct Case {
+    const char* rtf;
+    const std::vector<std::string>& events;
+  } cases[] = {
+      {"{\\rtf1\\intbl a\\cell b\\cell\\row\\intbl a\\cell b\\cell\\row\\pard}", two_rows},
+      {"{\\rtf1\\intbl a\\cell b\\cell\\row\\intbl a\\cell b\\cell\\row\\pard c}", then_text},
+      // Cells in groups of their own, each paragraph starting with \pard as word processors
+      // write them: the table stays open until content after a \pard without \intbl.
+      {"{\\rtf1\\pard\\intbl{a}\\cell\\pard\\intbl{b}\\cell\\row\\pard{c}}", one_row},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Events(c.rtf), c.events) << c.rtf;
+
+  // Without \intbl, cells are all there is.
+  const std::vector<std::string> cell = {"begin", "text:a", "cell_begin", "cell_end", "end"};
+  EXPECT_EQ(Events("{\\rtf1 a\\cell}"), cell);
+}
+
+TEST(RtfReader, TableFrameLeavesWithItsGroup) {
+  RecordingSink sink;
+  Read("{\\rtf1{\\b\\intbl a\\cell\\row}\\pard c}", sink);
+  ASSERT_EQ(sink.runs.size(), 2u);
+  EXPECT_EQ(sink.runs[0].bold, 0);
+  EXPECT_EQ(sink.runs[1].text, "c");
+  EXPECT_EQ(sink.runs[1].bold, -1) << "the bold group's settings ended with it";
+  EXPECT_EQ(sink.frame_count(), 0);
 }
 
 TEST(RtfTokenizer, KeepsThreePushedBackCharacters) {

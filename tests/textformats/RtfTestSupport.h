@@ -51,6 +51,14 @@ class RecordingSink : public text_format_rtf::processor {
     runs.push_back({t, get(1), get(2), get(14), get(12), get(15)});
   }
   void on_special(int code) override { events.push_back("special:" + std::to_string(code)); }
+  int on_unicode(int code) override {
+    events.push_back("unicode:" + std::to_string(code));
+    return 0;
+  }
+  void on_table_begin() override { events.push_back("table_begin"); }
+  void on_table_end() override { events.push_back("table_end"); }
+  void on_row_begin() override { events.push_back("row_begin"); }
+  void on_row_end() override { events.push_back("row_end"); }
   void on_cell_begin() override { events.push_back("cell_begin"); }
   void on_cell_end() override { events.push_back("cell_end"); }
   text_format_rtf::picture_sink* on_picture_begin(text_format_rtf::picture_info* info) override {

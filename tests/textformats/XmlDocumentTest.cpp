@@ -60,7 +60,8 @@ TEST(XmlDocument, OtherErrors) {
 TEST(XmlDocument, TruncatedTextsFailWithoutReadingPastTheEnd) {
   const char* texts[] = {"",           "no markup",      "<a",          "<a x=\"1",     "<a x=",
                          "<!-- open",  "<?xml version", "<![CDATA[x",  "<!DOCTYPE x", "<?xml?><!-- c -->",
-                         "<a x='1'",   "<a\\",          "<a/><!-- open"};
+                         "<a x='1'",   "<a\\",          "<a/><!-- open",
+                         "<!DOCTYPE a [", "<!DOCTYPE a [<!-- ]> --", "<!DOCTYPE a \"x>", "<!DOCTYPE a ['>]>"};
   for (const char* text : texts) {
     // An exact-size copy, so that a read past the end would be caught.
     const std::size_t n = std::strlen(text);
@@ -116,14 +117,24 @@ TEST(XmlDocument, TheEndOfTheTextClosesOpenElements) {
 }
 
 TEST(XmlDocument, BlankRunsAndIndentedWriting) {
+  // Blank runs between children are indentation and read as no value; a leaf keeps its blanks.
+  for (const char* text : {"<dict>\n\t<key>k</key>\n</dict>", "<dict>\r\n\t<key>k</key>\r\n</dict>",
+                           "<dict><key>k</key> </dict>", "<dict> <!-- c --><key>k</key></dict>"}) {
+    XmlDocument doc;
+    ASSERT_NE(doc.Load(text), nullptr) << text;
+    const XmlNode* dict = doc.FindChild("dict");
+    ASSERT_NE(dict, nullptr);
+    EXPECT_TRUE(dict->value.IsEmpty()) << text;
+    EXPECT_EQ(*dict->GetChildValue("key"), "k");
+  }
   XmlDocument doc;
-  ASSERT_NE(doc.Load("<dict>\n\t<key>k</key>\n</dict>"), nullptr);
-  const XmlNode* dict = doc.FindChild("dict");
-  ASSERT_NE(dict, nullptr);
-  EXPECT_EQ(dict->value, "\n") << "the last blank run";
-  EXPECT_EQ(*dict->GetChildValue("key"), "k");
-  EXPECT_EQ(doc.ToText(XmlDefaultWriteOptions()),
-            "\r\n\r\n<dict>\r\n\t<key>k</key>\r\n\t\n\r\n</dict>");
+  ASSERT_NE(doc.Load("<dict>\n\t<key>k</key>\n\t<string> </string>\n</dict>"), nullptr);
+  EXPECT_EQ(*doc.FindChild("dict")->GetChildValue("string"), " ");
+  const CString written = doc.ToText(XmlDefaultWriteOptions());
+  EXPECT_EQ(written, "\r\n\r\n<dict>\r\n\t<key>k</key>\r\n\t<string> </string>\r\n</dict>");
+  XmlDocument again;
+  ASSERT_NE(again.Load(written.GetString()), nullptr);
+  EXPECT_EQ(again.ToText(XmlDefaultWriteOptions()), written);
 
   // Without a value the end tag still goes on a line of its own.
   XmlDocument nested;
@@ -183,6 +194,41 @@ TEST(XmlDocument, MarkupNodes) {
       << "a declaration comes back as a comment";
   EXPECT_EQ(Flat(*doc.GetChild(0)), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
   EXPECT_EQ(Flat(*plist), "<plist><!-- note --><a/><![CDATA[raw &amp; <b>]]></plist>");
+}
+
+TEST(XmlDocument, DoctypeInternalSubsetIsSkipped) {
+  const char* declarations[] = {
+      "<!DOCTYPE a [ <!ENTITY e \"x>y\"> <!-- ] > --> ]>",
+      "<!DOCTYPE a [<!ENTITY e 'x]>y'>]>",
+      "<!DOCTYPE a [<!-- ' -->]>",
+      "<!DOCTYPE a [<?pi ]>\" ?>]>",
+      "<!DOCTYPE a SYSTEM \"a>b[.dtd\">",
+      "<!DOCTYPE a PUBLIC \"-//x//EN\" \"a.dtd\" [<!ELEMENT a (b)>] >",
+  };
+  for (const char* declaration : declarations) {
+    const std::string text = std::string("<?xml version=\"1.0\"?>") + declaration + "<a><b/></a>";
+    XmlDocument doc;
+    ASSERT_NE(doc.Load(text.c_str()), nullptr) << declaration;
+    ASSERT_EQ(doc.GetChildCount(), 3) << declaration;
+    EXPECT_EQ(doc.GetChild(1)->name, "#DOCTYPE");
+    const std::string inside(declaration + 9, std::strlen(declaration) - 10);
+    EXPECT_EQ(doc.GetChild(1)->value, inside.c_str()) << declaration;
+    const XmlNode* a = doc.FindChild("a");
+    ASSERT_NE(a, nullptr) << declaration;
+    ASSERT_EQ(a->GetChildCount(), 1) << declaration;
+    EXPECT_EQ(a->GetChild(0)->name, "b");
+  }
+}
+
+TEST(XmlDocument, TextStartsWithTheDeclaration) {
+  XmlDocument doc;
+  ASSERT_NE(doc.Load("<?xml version=\"1.0\"?><!DOCTYPE a SYSTEM \"a.dtd\"><a><b>1</b></a>"), nullptr);
+  EXPECT_EQ(doc.ToText(XmlDefaultWriteOptions()),
+            "<?xml version=\"1.0\" ?>\r\n<!-- a SYSTEM \"a.dtd\"-->\r\n<a>\r\n\t<b>1</b>\r\n</a>");
+  // Another first child keeps the line breaks before it.
+  XmlDocument comment;
+  ASSERT_NE(comment.Load("<!-- c --><?xml version=\"1.0\"?><a/>"), nullptr);
+  EXPECT_EQ(comment.ToText(XmlDefaultWriteOptions()), "\r\n\r\n<!-- c -->\r\n<?xml version=\"1.0\" ?>\r\n<a/>");
 }
 
 TEST(XmlDocument, Attributes) {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiInternal.h"
@@ -464,33 +465,33 @@ VELLARA_DC_SETTER(int, ArcDirection, arcDirection, value == AD_CLOCKWISE || valu
                   RecordValue(*d, "SetArcDirection", value))
 #undef VELLARA_DC_SETTER
 
-COLORREF SetBkColor(HDC dc, COLORREF color) {
+namespace {
+// Sets one of the context's colours, recorded as resolved; the one before, or CLR_INVALID.
+COLORREF SetStateColor(HDC dc, COLORREF DcState::*field, const char* op, COLORREF color) {
   Dc* d = FindDc(dc);
   if (!d) return CLR_INVALID;
-  const COLORREF old = d->s.bkColor;
-  d->s.bkColor = color;
-  RecordColor(*d, "SetBkColor", ResolveColor(*d, color));
+  const COLORREF old = std::exchange(d->s.*field, color);
+  RecordColor(*d, op, ResolveColor(*d, color));
   return old;
 }
-
-COLORREF GetBkColor(HDC dc) {
+COLORREF GetStateColor(HDC dc, COLORREF DcState::*field) {
   Dc* d = FindDc(dc);
-  return d ? d->s.bkColor : CLR_INVALID;
+  return d ? d->s.*field : CLR_INVALID;
 }
-
-COLORREF SetTextColor(HDC dc, COLORREF color) {
+// Copies a point or size of the context's state out; false for a bad context or no place.
+template <class T>
+BOOL GetStateField(HDC dc, T DcState::*field, T* out) {
   Dc* d = FindDc(dc);
-  if (!d) return CLR_INVALID;
-  const COLORREF old = d->s.textColor;
-  d->s.textColor = color;
-  RecordColor(*d, "SetTextColor", ResolveColor(*d, color));
-  return old;
+  if (!d || !out) return FALSE;
+  *out = d->s.*field;
+  return TRUE;
 }
+}  // namespace
 
-COLORREF GetTextColor(HDC dc) {
-  Dc* d = FindDc(dc);
-  return d ? d->s.textColor : CLR_INVALID;
-}
+COLORREF SetBkColor(HDC dc, COLORREF color) { return SetStateColor(dc, &DcState::bkColor, "SetBkColor", color); }
+COLORREF GetBkColor(HDC dc) { return GetStateColor(dc, &DcState::bkColor); }
+COLORREF SetTextColor(HDC dc, COLORREF color) { return SetStateColor(dc, &DcState::textColor, "SetTextColor", color); }
+COLORREF GetTextColor(HDC dc) { return GetStateColor(dc, &DcState::textColor); }
 
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) {
   Dc* d = FindDc(dc);
@@ -505,12 +506,7 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT old) {
   return TRUE;
 }
 
-BOOL GetBrushOrgEx(HDC dc, LPPOINT org) {
-  Dc* d = FindDc(dc);
-  if (!d || !org) return FALSE;
-  *org = d->s.brushOrg;
-  return TRUE;
-}
+BOOL GetBrushOrgEx(HDC dc, LPPOINT org) { return GetStateField(dc, &DcState::brushOrg, org); }
 
 // ---- mapping --------------------------------------------------------------------------------
 
@@ -542,13 +538,6 @@ BOOL SetPoint(HDC dc, POINT DcState::*field, int x, int y, bool offset, LPPOINT 
   return TRUE;
 }
 
-BOOL GetPoint(HDC dc, POINT DcState::*field, LPPOINT out) {
-  Dc* d = FindDc(dc);
-  if (!d || !out) return FALSE;
-  *out = d->s.*field;
-  return TRUE;
-}
-
 BOOL SetExtent(HDC dc, SIZE DcState::*field, int cx, int cy, LPSIZE old) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
@@ -564,26 +553,15 @@ BOOL SetExtent(HDC dc, SIZE DcState::*field, int cx, int cy, LPSIZE old) {
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPoint(dc, &DcState::viewportOrg, x, y, false, old); }
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, LPPOINT old) { return SetPoint(dc, &DcState::viewportOrg, dx, dy, true, old); }
-BOOL GetViewportOrgEx(HDC dc, LPPOINT org) { return GetPoint(dc, &DcState::viewportOrg, org); }
+BOOL GetViewportOrgEx(HDC dc, LPPOINT org) { return GetStateField(dc, &DcState::viewportOrg, org); }
 BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPoint(dc, &DcState::windowOrg, x, y, false, old); }
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, LPPOINT old) { return SetPoint(dc, &DcState::windowOrg, dx, dy, true, old); }
-BOOL GetWindowOrgEx(HDC dc, LPPOINT org) { return GetPoint(dc, &DcState::windowOrg, org); }
+BOOL GetWindowOrgEx(HDC dc, LPPOINT org) { return GetStateField(dc, &DcState::windowOrg, org); }
 BOOL SetViewportExtEx(HDC dc, int cx, int cy, LPSIZE old) { return SetExtent(dc, &DcState::viewportExt, cx, cy, old); }
 BOOL SetWindowExtEx(HDC dc, int cx, int cy, LPSIZE old) { return SetExtent(dc, &DcState::windowExt, cx, cy, old); }
 
-BOOL GetViewportExtEx(HDC dc, LPSIZE ext) {
-  Dc* d = FindDc(dc);
-  if (!d || !ext) return FALSE;
-  *ext = d->s.viewportExt;
-  return TRUE;
-}
-
-BOOL GetWindowExtEx(HDC dc, LPSIZE ext) {
-  Dc* d = FindDc(dc);
-  if (!d || !ext) return FALSE;
-  *ext = d->s.windowExt;
-  return TRUE;
-}
+BOOL GetViewportExtEx(HDC dc, LPSIZE ext) { return GetStateField(dc, &DcState::viewportExt, ext); }
+BOOL GetWindowExtEx(HDC dc, LPSIZE ext) { return GetStateField(dc, &DcState::windowExt, ext); }
 
 BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
   Dc* d = FindDc(dc);

@@ -13,18 +13,17 @@ namespace Gdiplus {
 
 namespace {
 
-QPolygonF ToPolygon(const PointF* points, INT count) {
+// The path through the points (PointF or Point); closed, with its fill rule, for a polygon.
+template <class P>
+QPainterPath PointsPath(const P* points, INT count, bool closed, FillMode fillMode = FillModeAlternate) {
   QPolygonF poly;
   poly.reserve(count);
   for (INT i = 0; i < count; ++i) poly.append(QPointF(points[i].X, points[i].Y));
-  return poly;
-}
-
-QPolygonF ToPolygon(const Point* points, INT count) {
-  QPolygonF poly;
-  poly.reserve(count);
-  for (INT i = 0; i < count; ++i) poly.append(QPointF(points[i].X, points[i].Y));
-  return poly;
+  QPainterPath path;
+  path.addPolygon(poly);
+  if (closed) path.closeSubpath();
+  path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  return path;
 }
 
 bool IsIdentityExceptAlpha(const ColorMatrix& m, REAL* alpha) {
@@ -218,28 +217,33 @@ Status Graphics::Restore(GraphicsState state) {
   return Ok;
 }
 
+namespace {
+// Sets a state field to a value of its enumeration; false, with nothing set, outside first..last.
+template <class T>
+bool SetInRange(T& field, T value, T first, T last) {
+  if (value < first || value > last) return false;
+  field = value;
+  return true;
+}
+}  // namespace
+
 Status Graphics::SetPageUnit(Unit unit) {
-  if (unit < UnitDisplay || unit > UnitMillimeter) return Record(InvalidParameter);
-  m_state.pageUnit = unit;
-  return Ok;
+  return SetInRange(m_state.pageUnit, unit, UnitDisplay, UnitMillimeter) ? Ok : Record(InvalidParameter);
 }
 
 Status Graphics::SetSmoothingMode(SmoothingMode mode) {
-  if (mode < SmoothingModeDefault || mode > SmoothingModeAntiAlias) return Record(InvalidParameter);
-  m_state.smoothing = mode;
-  return Ok;
+  return SetInRange(m_state.smoothing, mode, SmoothingModeDefault, SmoothingModeAntiAlias) ? Ok : Record(InvalidParameter);
 }
 
 Status Graphics::SetInterpolationMode(InterpolationMode mode) {
-  if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic) return Record(InvalidParameter);
-  m_state.interpolation = mode;
-  return Ok;
+  return SetInRange(m_state.interpolation, mode, InterpolationModeDefault, InterpolationModeHighQualityBicubic)
+             ? Ok
+             : Record(InvalidParameter);
 }
 
 Status Graphics::SetCompositingMode(CompositingMode mode) {
-  if (mode != CompositingModeSourceOver && mode != CompositingModeSourceCopy) return Record(InvalidParameter);
-  m_state.compositing = mode;
-  return Ok;
+  return SetInRange(m_state.compositing, mode, CompositingModeSourceOver, CompositingModeSourceCopy) ? Ok
+                                                                                                      : Record(InvalidParameter);
 }
 
 qreal Graphics::PlatformPageScale() const {
@@ -397,20 +401,12 @@ Status Graphics::FillEllipse(const Brush* brush, const RectF& rect) {
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode fillMode) {
   if (!points || count <= 0) return Record(InvalidParameter);
-  QPainterPath path;
-  path.addPolygon(ToPolygon(points, count));
-  path.closeSubpath();
-  path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  return FillShape("GdipFillPolygon", brush, path);
+  return FillShape("GdipFillPolygon", brush, PointsPath(points, count, true, fillMode));
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode fillMode) {
   if (!points || count <= 0) return Record(InvalidParameter);
-  QPainterPath path;
-  path.addPolygon(ToPolygon(points, count));
-  path.closeSubpath();
-  path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  return FillShape("GdipFillPolygon", brush, path);
+  return FillShape("GdipFillPolygon", brush, PointsPath(points, count, true, fillMode));
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
@@ -459,32 +455,22 @@ Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2) return Record(InvalidParameter);
-  QPainterPath path;
-  path.addPolygon(ToPolygon(points, count));
-  return StrokeShape("GdipDrawLines", pen, path);
+  return StrokeShape("GdipDrawLines", pen, PointsPath(points, count, false));
 }
 
 Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
   if (!points || count < 2) return Record(InvalidParameter);
-  QPainterPath path;
-  path.addPolygon(ToPolygon(points, count));
-  return StrokeShape("GdipDrawLines", pen, path);
+  return StrokeShape("GdipDrawLines", pen, PointsPath(points, count, false));
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
   if (!points || count < 2) return Record(InvalidParameter);
-  QPainterPath path;
-  path.addPolygon(ToPolygon(points, count));
-  path.closeSubpath();
-  return StrokeShape("GdipDrawPolygon", pen, path);
+  return StrokeShape("GdipDrawPolygon", pen, PointsPath(points, count, true));
 }
 
 Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
   if (!points || count < 2) return Record(InvalidParameter);
-  QPainterPath path;
-  path.addPolygon(ToPolygon(points, count));
-  path.closeSubpath();
-  return StrokeShape("GdipDrawPolygon", pen, path);
+  return StrokeShape("GdipDrawPolygon", pen, PointsPath(points, count, true));
 }
 
 Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -26,72 +27,10 @@ bool SeekTarget(LARGE_INTEGER move, DWORD origin, std::size_t pos, std::size_t s
   return true;
 }
 
-class MemStream final : public IStream {
+// What both stream kinds share: the reference count, the position, and reading, writing,
+// seeking and reporting through the bytes their storage holds.
+class ByteStream : public IStream {
  public:
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    const ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
-
-  HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
-    if (!pv && cb) return E_POINTER;
-    ULONG n = 0;
-    if (m_pos < m_bytes.size()) n = static_cast<ULONG>(std::min<size_t>(cb, m_bytes.size() - m_pos));
-    if (n) std::memcpy(pv, m_bytes.data() + m_pos, n);
-    m_pos += n;
-    if (pcbRead) *pcbRead = n;
-    return n < cb ? S_FALSE : S_OK;
-  }
-
-  HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override {
-    if (pcbWritten) *pcbWritten = 0;
-    if (!pv && cb) return E_POINTER;
-    if (cb == 0) return S_OK;
-    try {
-      if (m_pos + cb > m_bytes.size()) m_bytes.resize(m_pos + cb);
-    } catch (const std::bad_alloc&) {
-      return STG_E_MEDIUMFULL;
-    }
-    std::memcpy(m_bytes.data() + m_pos, pv, cb);
-    m_pos += cb;
-    if (pcbWritten) *pcbWritten = cb;
-    return S_OK;
-  }
-
-  HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) override {
-    if (!SeekTarget(move, origin, m_pos, m_bytes.size(), &m_pos)) return STG_E_INVALIDFUNCTION;
-    if (newPos) newPos->QuadPart = m_pos;
-    return S_OK;
-  }
-
-  HRESULT SetSize(ULARGE_INTEGER size) override {
-    try {
-      m_bytes.resize(static_cast<size_t>(size.QuadPart));
-    } catch (const std::exception&) {
-      return STG_E_MEDIUMFULL;
-    }
-    return S_OK;
-  }
-
-  HRESULT Stat(STATSTG* stat, DWORD) override {
-    if (!stat) return E_POINTER;
-    stat->cbSize.QuadPart = m_bytes.size();
-    return S_OK;
-  }
-
-  std::vector<BYTE> m_bytes;
-
- private:
-  ~MemStream() override = default;
-  std::atomic<ULONG> m_refs{1};
-  size_t m_pos = 0;
-};
-
-class HGlobalStream final : public IStream {
- public:
-  HGlobalStream(HGLOBAL block, bool deleteOnRelease) : m_block(block), m_size(GlobalSize(block)), m_delete(deleteOnRelease) {}
   ULONG AddRef() override { return ++m_refs; }
   ULONG Release() override {
     const ULONG left = --m_refs;
@@ -102,14 +41,14 @@ class HGlobalStream final : public IStream {
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
     if (pcbRead) *pcbRead = 0;
     if (!pv && cb) return E_POINTER;
-    const SIZE_T size = std::min<SIZE_T>(m_size, GlobalSize(m_block));
+    const std::size_t size = Readable();
     ULONG n = 0;
-    if (m_pos < size) n = static_cast<ULONG>(std::min<SIZE_T>(cb, size - m_pos));
+    if (m_pos < size) n = static_cast<ULONG>(std::min<std::size_t>(cb, size - m_pos));
     if (n) {
-      const auto* data = static_cast<const BYTE*>(GlobalLock(m_block));
+      const BYTE* data = Lock();
       if (!data) return E_FAIL;
       std::memcpy(pv, data + m_pos, n);
-      GlobalUnlock(m_block);
+      Unlock();
     }
     m_pos += n;
     if (pcbRead) *pcbRead = n;
@@ -120,35 +59,79 @@ class HGlobalStream final : public IStream {
     if (pcbWritten) *pcbWritten = 0;
     if (!pv && cb) return E_POINTER;
     if (cb == 0) return S_OK;
-    const SIZE_T end = m_pos + cb;
-    if (end > GlobalSize(m_block) && !Grow(end)) return STG_E_MEDIUMFULL;
-    auto* data = static_cast<BYTE*>(GlobalLock(m_block));
+    const std::size_t end = m_pos + cb;
+    if (!Reserve(end)) return STG_E_MEDIUMFULL;
+    BYTE* data = Lock();
     if (!data) return E_FAIL;
     std::memcpy(data + m_pos, pv, cb);
-    GlobalUnlock(m_block);
+    Unlock();
     m_pos = end;
-    m_size = std::max(m_size, end);
     if (pcbWritten) *pcbWritten = cb;
     return S_OK;
   }
 
   HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) override {
-    std::size_t target = 0;
-    if (!SeekTarget(move, origin, m_pos, m_size, &target)) return STG_E_INVALIDFUNCTION;
-    m_pos = static_cast<SIZE_T>(target);
+    if (!SeekTarget(move, origin, m_pos, Length(), &m_pos)) return STG_E_INVALIDFUNCTION;
     if (newPos) newPos->QuadPart = m_pos;
-    return S_OK;
-  }
-
-  HRESULT SetSize(ULARGE_INTEGER size) override {
-    if (size.QuadPart > GlobalSize(m_block) && !Grow(static_cast<SIZE_T>(size.QuadPart))) return STG_E_MEDIUMFULL;
-    m_size = static_cast<SIZE_T>(size.QuadPart);
     return S_OK;
   }
 
   HRESULT Stat(STATSTG* stat, DWORD) override {
     if (!stat) return E_POINTER;
-    stat->cbSize.QuadPart = m_size;
+    stat->cbSize.QuadPart = Length();
+    return S_OK;
+  }
+
+ protected:
+  ~ByteStream() override = default;
+  // The stream's length, and how much of it the storage really holds for reading.
+  virtual std::size_t Length() const = 0;
+  virtual std::size_t Readable() const { return Length(); }
+  // Makes the stream at least `end` bytes long; false when the storage cannot grow.
+  virtual bool Reserve(std::size_t end) = 0;
+  // The storage's bytes, held until Unlock; null when they cannot be reached.
+  virtual BYTE* Lock() = 0;
+  virtual void Unlock() {}
+
+ private:
+  std::atomic<ULONG> m_refs{1};
+  std::size_t m_pos = 0;
+};
+
+class MemStream final : public ByteStream {
+ public:
+  HRESULT SetSize(ULARGE_INTEGER size) override {
+    try {
+      m_bytes.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::exception&) {
+      return STG_E_MEDIUMFULL;
+    }
+    return S_OK;
+  }
+
+  std::vector<BYTE> m_bytes;
+
+ private:
+  ~MemStream() override = default;
+  std::size_t Length() const override { return m_bytes.size(); }
+  bool Reserve(std::size_t end) override {
+    try {
+      if (end > m_bytes.size()) m_bytes.resize(end);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  BYTE* Lock() override { return m_bytes.data(); }
+};
+
+class HGlobalStream final : public ByteStream {
+ public:
+  HGlobalStream(HGLOBAL block, bool deleteOnRelease) : m_block(block), m_size(GlobalSize(block)), m_delete(deleteOnRelease) {}
+
+  HRESULT SetSize(ULARGE_INTEGER size) override {
+    if (size.QuadPart > GlobalSize(m_block) && !Grow(static_cast<SIZE_T>(size.QuadPart))) return STG_E_MEDIUMFULL;
+    m_size = static_cast<SIZE_T>(size.QuadPart);
     return S_OK;
   }
 
@@ -158,6 +141,16 @@ class HGlobalStream final : public IStream {
   ~HGlobalStream() override {
     if (m_delete) GlobalFree(m_block);
   }
+  std::size_t Length() const override { return m_size; }
+  // The block may be smaller than the stream when its owner shrank it.
+  std::size_t Readable() const override { return std::min<SIZE_T>(m_size, GlobalSize(m_block)); }
+  bool Reserve(std::size_t end) override {
+    if (end > GlobalSize(m_block) && !Grow(end)) return false;
+    m_size = std::max<SIZE_T>(m_size, end);
+    return true;
+  }
+  BYTE* Lock() override { return static_cast<BYTE*>(GlobalLock(m_block)); }
+  void Unlock() override { GlobalUnlock(m_block); }
   bool Grow(SIZE_T size) {
     HGLOBAL grown = GlobalReAlloc(m_block, size, GMEM_MOVEABLE);
     if (!grown) return false;
@@ -168,8 +161,6 @@ class HGlobalStream final : public IStream {
   HGLOBAL m_block;
   SIZE_T m_size;
   bool m_delete;
-  std::atomic<ULONG> m_refs{1};
-  SIZE_T m_pos = 0;
 };
 
 }  // namespace

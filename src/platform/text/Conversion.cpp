@@ -32,6 +32,32 @@ size_t WideLength(LPCWSTR s) {
   return n;
 }
 
+// Runs the conversion into a counting sink when there is no buffer, else into the buffer.
+template <class Char, class Convert>
+auto ConvertInto(Char* buffer, int bufferLength, Convert convert) {
+  if (bufferLength == 0) {
+    vellara::text::CountSink<Char> sink;
+    return convert(sink);
+  }
+  vellara::text::BufferSink<Char> sink(buffer, static_cast<size_t>(bufferLength));
+  return convert(sink);
+}
+
+// False, with the error set, when the conversion met an invalid character, ran out of buffer
+// or made more than an int can count.
+template <class Result>
+bool Succeeded(const Result& r) {
+  if (r.invalid) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+  }
+  if (r.overflow || r.length > static_cast<size_t>(INT_MAX)) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteLength, LPWSTR wide,
@@ -45,22 +71,9 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiB
   size_t n = multiByteLength == -1 ? std::strlen(multiByte) + 1 : static_cast<size_t>(multiByteLength);
   const BYTE* src = reinterpret_cast<const BYTE*>(multiByte);
   bool strict = (flags & MB_ERR_INVALID_CHARS) != 0;
-  vellara::text::DecodeResult r;
-  if (wideLength == 0) {
-    vellara::text::CountSink<char16_t> sink;
-    r = vellara::text::Decode(cp, src, n, strict, sink);
-  } else {
-    vellara::text::BufferSink<char16_t> sink(wide, static_cast<size_t>(wideLength));
-    r = vellara::text::Decode(cp, src, n, strict, sink);
-  }
-  if (r.invalid) {
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-    return 0;
-  }
-  if (r.overflow || r.length > static_cast<size_t>(INT_MAX)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
+  const vellara::text::DecodeResult r =
+      ConvertInto(wide, wideLength, [&](auto& sink) { return vellara::text::Decode(cp, src, n, strict, sink); });
+  if (!Succeeded(r)) return 0;
   return static_cast<int>(r.length);
 }
 
@@ -76,22 +89,9 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
   size_t n = wideLength == -1 ? WideLength(wide) + 1 : static_cast<size_t>(wideLength);
   vellara::text::DefaultChar fallback = vellara::text::MakeDefaultChar(cp, defaultChar);
   bool strict = cp == CP_UTF8 && (flags & WC_ERR_INVALID_CHARS) != 0;
-  vellara::text::EncodeResult r;
-  if (multiByteLength == 0) {
-    vellara::text::CountSink<char> sink;
-    r = vellara::text::Encode(cp, wide, n, strict, fallback, sink);
-  } else {
-    vellara::text::BufferSink<char> sink(multiByte, static_cast<size_t>(multiByteLength));
-    r = vellara::text::Encode(cp, wide, n, strict, fallback, sink);
-  }
-  if (r.invalid) {
-    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-    return 0;
-  }
-  if (r.overflow || r.length > static_cast<size_t>(INT_MAX)) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
+  const vellara::text::EncodeResult r = ConvertInto(
+      multiByte, multiByteLength, [&](auto& sink) { return vellara::text::Encode(cp, wide, n, strict, fallback, sink); });
+  if (!Succeeded(r)) return 0;
   if (usedDefaultChar) *usedDefaultChar = r.usedDefault ? TRUE : FALSE;
   return static_cast<int>(r.length);
 }

@@ -223,45 +223,40 @@ inline size_t SkipPair(const char16_t* w, size_t i, size_t n) {
   return (IsHighSurrogate(w[i]) && i + 1 < n && IsLowSurrogate(w[i + 1])) ? i + 1 : i;
 }
 
-template <class Sink>
-void EncodeShiftJis(const char16_t* w, size_t n, const DefaultChar& d, Sink& out, EncodeResult& r) {
-  const DoubleByteTable& t = ShiftJisTable();
+// The loop of the table encoders: ASCII as it is, other characters through `code` (0 for
+// none, below 0x100 one byte, else a lead and a trail byte); a character without a code
+// becomes the default character.
+template <class Sink, class Code>
+void EncodeThroughTable(const char16_t* w, size_t n, const DefaultChar& d, Sink& out, EncodeResult& r, Code code) {
   for (size_t i = 0; i < n; ++i) {
     char16_t c = w[i];
     if (c < 0x80) {
       out.put(static_cast<char>(c));
       continue;
     }
-    std::uint16_t code = t.fromWide[c];
-    if (code == 0) {
+    const std::uint16_t v = code(c);
+    if (v == 0) {
       PutDefault(d, out, r);
       i = SkipPair(w, i, n);
-    } else if (code < 0x100) {
-      out.put(static_cast<char>(code));
+    } else if (v < 0x100) {
+      out.put(static_cast<char>(v));
     } else {
-      out.put(static_cast<char>(code >> 8));
-      out.put(static_cast<char>(code & 0xFF));
+      out.put(static_cast<char>(v >> 8));
+      out.put(static_cast<char>(v & 0xFF));
     }
   }
 }
 
 template <class Sink>
+void EncodeShiftJis(const char16_t* w, size_t n, const DefaultChar& d, Sink& out, EncodeResult& r) {
+  const DoubleByteTable& t = ShiftJisTable();
+  EncodeThroughTable(w, n, d, out, r, [&t](char16_t c) -> std::uint16_t { return t.fromWide[c]; });
+}
+
+template <class Sink>
 void EncodeSingleByte(const SingleByteTable& t, const char16_t* w, size_t n, const DefaultChar& d, Sink& out,
                       EncodeResult& r) {
-  for (size_t i = 0; i < n; ++i) {
-    char16_t c = w[i];
-    if (c < 0x80) {
-      out.put(static_cast<char>(c));
-      continue;
-    }
-    std::uint8_t b = t.fromWide[c];
-    if (b == 0) {
-      PutDefault(d, out, r);
-      i = SkipPair(w, i, n);
-    } else {
-      out.put(static_cast<char>(b));
-    }
-  }
+  EncodeThroughTable(w, n, d, out, r, [&t](char16_t c) -> std::uint16_t { return t.fromWide[c]; });
 }
 
 template <class Sink>

@@ -3,7 +3,6 @@
 #include "platform/ui/DocTemplate.h"
 
 #include "platform/base/Resource.h"
-#include "platform/ui/AfxIds.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)

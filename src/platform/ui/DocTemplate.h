@@ -2,7 +2,7 @@
 // Document templates: a document class with the frame and view classes that show it, the
 // document strings of a string resource, and the documents open through the template.
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/String.h"
 #include "platform/ui/CmdTarget.h"
 

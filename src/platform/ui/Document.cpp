@@ -10,13 +10,13 @@
 #include "platform/base/Exception.h"
 #include "platform/files/Archive.h"
 #include "platform/files/File.h"
-#include "platform/ui/AfxIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PlatformUi.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -261,7 +261,7 @@ BOOL CDocument::DoSave(LPCTSTR path, BOOL replace) {
       }
     }
     CWinApp* app = AfxGetApp();
-    if (!app || !app->DoPromptFileName(name, replace ? 0xF001 /* AFX_IDS_SAVEFILE */ : 0xF004, 0, FALSE, m_pDocTemplate))
+    if (!app || !app->DoPromptFileName(name, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, 0, FALSE, m_pDocTemplate))
       return FALSE;
   }
   if (!OnSaveDocument(name)) return FALSE;

@@ -2,7 +2,7 @@
 // CDocument: the data a template's frames and views show, with its path, title, modified
 // flag and views. UpdateAllViews is the only way a document tells its views of a change.
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/String.h"
 #include "platform/files/File.h"
 #include "platform/ui/CmdTarget.h"

@@ -3,10 +3,10 @@
 // its active view first, translates its accelerators, lays out its bars, keeps its title
 // with the active document's, and updates command states when the program is idle.
 
-#include "platform/base/Collections.h"
-#include "platform/ui/AfxIds.h"
+#include "platform/files/Collections.h"
 #include "platform/ui/CreateContext.h"
 #include "platform/ui/Wnd.h"
+#include "resources/PlatformIds.h"
 
 class CControlBar;
 class CDocument;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/ui/AfxIds.h"
 #include "platform/ui/ControlBar.h"
+#include "resources/PlatformIds.h"
 
 constexpr UINT SBPS_NORMAL = 0x0000;
 constexpr UINT SBPS_NOBORDERS = 0x0100;

@@ -13,7 +13,6 @@
 #include "platform/gdi/GdiPlatform.h"
 #include "platform/sys/ProfileStore.h"
 #include "platform/text/StringConversion.h"
-#include "platform/ui/AfxIds.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WndHooks.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

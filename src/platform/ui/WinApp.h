@@ -4,7 +4,7 @@
 // when the queue runs dry) until WM_QUIT, ExitInstance ends it. It keeps the document
 // templates, the recent files and the profile.
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/String.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandLineInfo.h"

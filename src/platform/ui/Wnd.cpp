@@ -14,6 +14,7 @@
 #include "platform/ui/UiState.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WndHooks.h"
+#include "resources/PlatformIds.h"
 
 using namespace ui;
 
@@ -777,7 +778,7 @@ CPoint CWnd::GetCaretPos() {
 int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) {
   CString title = caption ? CString(caption) : CString();
   if (!caption) {
-    if (const char* app = AfxFindString(0xE000)) title = app;  // the application's title
+    if (const char* app = AfxFindString(AFX_IDS_APP_TITLE)) title = app;
   }
   return ::MessageBox(m_hWnd, text, title, type);
 }

@@ -26,7 +26,7 @@ enum special_code {
   special_nonbreaking_hyphen = 13,
   special_optional_hyphen = 14,
   special_ldblquote = 15,
-  special_line = 16,  // \par, \line and a backslash before a line feed
+  special_line = 16,  // \par, \line and a backslash before a line end
   special_page = 17,
   special_section = 18,
   special_center_begin = 19,

@@ -1,5 +1,6 @@
 #include "textformats/rtf/Reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -104,7 +105,7 @@ const keyword kTableI[] = {
     {"i", param_optional, &P::h_toggle, 2},
     {"info", param_optional, &P::h_info, 0},
     {"insrsid", param_optional, nullptr, 0},
-    {"intbl", param_optional, &P::h_nothing, 0},
+    {"intbl", param_optional, &P::h_in_table, 0},
     {"impr", param_optional, &P::h_toggle_value, 22},
     {nullptr, 0, nullptr, 0}};
 const keyword kTableJ[] = {
@@ -180,6 +181,7 @@ const keyword kTableU[] = {
     {"ulthdash", param_optional, &P::h_underline_kind, 6},
     {"ulw", param_optional, &P::h_underline_kind, 5},
     {"ulwave", param_optional, &P::h_underline_kind, 7},
+    {"uc", param_required, &P::h_fallback_count, 0},
     {nullptr, 0, nullptr, 0}};
 const keyword kTableV[] = {
     {"v", param_optional, nullptr, 0},
@@ -194,7 +196,7 @@ const keyword kTableX[] = {
     {"xmlns", param_optional, &P::h_skip_rest, 0},
     {nullptr, 0, nullptr, 0}};
 const keyword kTableSymbols[] = {
-    {"*", param_optional, &P::h_nothing, 0},
+    {"*", param_optional, &P::h_destination, 0},
     {"-", param_optional, &P::h_special, 14},
     {"_", param_optional, &P::h_special, 13},
     {"~", param_optional, &P::h_special, 5},
@@ -205,6 +207,27 @@ const keyword* const kLetterTables[26] = {
     kTableJ, nullptr, kTableL, kTableM, kTableN, kTableO, kTableP, nullptr, kTableR,
     kTableS, kTableT, kTableU, kTableV, kTableW, kTableX, nullptr, nullptr};
 // clang-format on
+
+// Handled by the group processor before the tables are looked at.
+const char* const kGroupWords[] = {"ql", "qr", "qc", "qj", "pard", "cell", "row"};
+
+const keyword* find_keyword(const std::string& name) {
+  const keyword* table = kTableSymbols;
+  if (!name.empty()) {
+    const unsigned char first = static_cast<unsigned char>(name[0]);
+    const int lower = (first >= 'A' && first <= 'Z') ? first - 'A' + 'a' : first;
+    if (lower >= 'a' && lower <= 'z') table = kLetterTables[lower - 'a'];
+  }
+  for (const keyword* k = table; k && k->word; ++k)
+    if (name == k->word) return k;
+  return nullptr;
+}
+
+bool is_known_word(const std::string& name) {
+  for (const char* word : kGroupWords)
+    if (name == word) return true;
+  return find_keyword(name) != nullptr;
+}
 
 const char* mapping_mode_name(int mode) {
   static const char* const kNames[] = {"MM_TEXT",      "MM_LOMETRIC", "MM_HIMETRIC",
@@ -244,6 +267,8 @@ void processor::run(text_format_rtf::source* input, text_format_rtf::processor* 
   m_picture = picture_info();
   m_picture_sink = nullptr;
   m_depth = 0;
+  m_fallback_count = 1;
+  m_fallback_left = 0;
 
   m_sink->on_document_begin();
   token* first = m_tokens->next_token();
@@ -263,6 +288,11 @@ void processor::open_table() {
   m_row_open = m_cell_open = m_row_ended = m_cell_ended = false;
   m_sink->push();
   m_sink->on_table_begin();
+}
+
+void processor::check_table() {
+  if (m_in_table && !m_table_open) open_table();
+  else if (!m_in_table && m_table_open) close_table();
 }
 
 void processor::close_table() {
@@ -303,12 +333,14 @@ void processor::process_group(const token* first, int depth) {
     m_tokens->skip_group();
     return;
   }
-  if (m_in_table && !m_table_open) open_table();
-  else if (!m_in_table && m_table_open) close_table();
+  // A table that opens inside this group pushes a frame of its own; it goes with the group's.
+  const int frames_before = m_sink->frame_count();
+  check_table();
 
   m_sink->push();
   int alignment = 0;
   bool announced = false;
+  const int fallback_count = m_fallback_count;
 
   token t;
   bool have = first != nullptr;
@@ -316,6 +348,18 @@ void processor::process_group(const token* first, int depth) {
   while (have && t.kind != token::group_end) {
     m_depth = depth;
     if (t.kind == token::text) {
+      if (m_fallback_left > 0) {
+        // The characters after a \u word that stand in for it where Unicode is not read.
+        const std::size_t skipped =
+            std::min(t.text_value.size(), static_cast<std::size_t>(m_fallback_left));
+        t.text_value.erase(0, skipped);
+        m_fallback_left -= static_cast<int>(skipped);
+        if (t.text_value.empty()) {
+          next_token(t, have);
+          continue;
+        }
+      }
+      check_table();
       if (m_table_open) {
         if (!m_row_open) {
           m_sink->on_row_begin();
@@ -332,6 +376,7 @@ void processor::process_group(const token* first, int depth) {
       if (m_picture_mode) picture_text(t.text_value);
       else m_sink->on_text(this, t.text_value.c_str());
     } else if (t.kind == token::group_begin) {
+      m_fallback_left = 0;
       announce(alignment, announced);
       token* next = m_tokens->next_token();
       if (next) {
@@ -341,17 +386,26 @@ void processor::process_group(const token* first, int depth) {
         process_group(nullptr, depth + 1);
       }
     } else {
+      m_fallback_left = 0;
       handle_control(t, alignment, announced);
     }
-    token* next = m_tokens->next_token();
-    have = next != nullptr;
-    if (have) t = *next;
+    next_token(t, have);
   }
 
   if (m_picture_mode) end_picture();
-  m_sink->clear_frame();
-  m_sink->pop();
+  for (int frames = std::max(1, m_sink->frame_count() - frames_before); frames > 0; --frames) {
+    m_sink->clear_frame();
+    m_sink->pop();
+  }
+  m_fallback_count = fallback_count;
+  m_fallback_left = 0;
   if (announced) send_alignment_end(alignment);
+}
+
+void processor::next_token(token& t, bool& have) {
+  const token* next = m_tokens->next_token();
+  have = next != nullptr;
+  if (have) t = *next;
 }
 
 void processor::handle_control(const token& t, int& alignment, bool& announced) {
@@ -365,6 +419,7 @@ void processor::handle_control(const token& t, int& alignment, bool& announced) 
   } else if (name == "qj") {
     alignment = 3;
   } else if (name == "pard") {
+    m_in_table = false;
     m_sink->clear_frame();
     send_alignment_end(alignment);
     m_sink->apply_style(1, 0);
@@ -398,27 +453,21 @@ void processor::warn(int code, const char* format, const std::string& name, std:
 
 void processor::lookup(const token& t) {
   const std::string& name = t.text_value;
-  const keyword* table = kTableSymbols;
-  if (!name.empty()) {
-    const unsigned char first = static_cast<unsigned char>(name[0]);
-    const int lower = (first >= 'A' && first <= 'Z') ? first - 'A' + 'a' : first;
-    if (lower >= 'a' && lower <= 'z') table = kLetterTables[lower - 'a'];
-  }
-  for (const keyword* k = table; k && k->word; ++k) {
-    if (name != k->word) continue;
-    if (!k->handler) return;
-    if (k->rule == param_required && !t.has_param) {
-      warn(3, "Command '%s' should be with param.", name, 128);
-      return;
-    }
-    if (k->rule == param_not_allowed && t.has_param) {
-      warn(4, "Command '%s' should be without param.", name, 128);
-      return;
-    }
-    (this->*(k->handler))(t, k->arg);
+  const keyword* k = find_keyword(name);
+  if (!k) {
+    warn(5, "Command not found in hash table : %s", name, 127);
     return;
   }
-  warn(5, "Command not found in hash table : %s", name, 127);
+  if (!k->handler) return;
+  if (k->rule == param_required && !t.has_param) {
+    warn(3, "Command '%s' should be with param.", name, 128);
+    return;
+  }
+  if (k->rule == param_not_allowed && t.has_param) {
+    warn(4, "Command '%s' should be without param.", name, 128);
+    return;
+  }
+  (this->*(k->handler))(t, k->arg);
 }
 
 // --- character attributes -------------------------------------------------------------
@@ -473,7 +522,22 @@ void processor::h_charset(const token&, int kind) { m_sink->on_charset(kind); }
 
 void processor::h_codepage(const token& t, int) { m_sink->on_codepage(t.has_param ? t.param : 0); }
 
-void processor::h_unicode(const token& t, int) { m_sink->on_unicode(t.has_param ? t.param : 0); }
+void processor::h_unicode(const token& t, int) {
+  m_sink->on_unicode(t.has_param ? t.param : 0);
+  m_fallback_left = m_fallback_count;
+}
+
+void processor::h_fallback_count(const token& t, int) { m_fallback_count = t.param < 0 ? 0 : t.param; }
+
+void processor::h_in_table(const token&, int) { m_in_table = true; }
+
+// \* marks a destination that readers which do not know its word skip whole.
+void processor::h_destination(const token&, int) {
+  const token* next = m_tokens->next_token();
+  if (!next) return;
+  if (next->kind == token::control && !is_known_word(next->text_value)) m_tokens->skip_rest();
+  else m_tokens->push_back();
+}
 
 void processor::h_skip_rest(const token&, int) { m_tokens->skip_rest(); }
 

@@ -57,6 +57,9 @@ class processor {
   void h_charset(const token& t, int kind);
   void h_codepage(const token& t, int);
   void h_unicode(const token& t, int);
+  void h_fallback_count(const token& t, int);
+  void h_in_table(const token& t, int);
+  void h_destination(const token& t, int);
   void h_pict(const token& t, int);
   void h_picture_size(const token& t, int which);
   void h_wmetafile(const token& t, int);
@@ -71,10 +74,14 @@ class processor {
 
  private:
   void process_group(const token* first, int depth);
+  // The next token into t; have is false at the end of the input.
+  void next_token(token& t, bool& have);
   void handle_control(const token& t, int& alignment, bool& announced);
   void lookup(const token& t);
   void announce(int alignment, bool& announced);
   void send_alignment_end(int alignment);
+  // Opens or closes the table as the in-table flag says.
+  void check_table();
   void open_table();
   void close_table();
   void picture_text(const std::string& text);
@@ -95,6 +102,11 @@ class processor {
   bool m_cell_open = false;
   bool m_row_ended = false;
   bool m_cell_ended = false;
+
+  // \uc: how many characters after a \u word stand in for it (per group), and how many of
+  // them are still to be skipped.
+  int m_fallback_count = 1;
+  int m_fallback_left = 0;
 
   bool m_picture_mode = false;
   picture_info m_picture;

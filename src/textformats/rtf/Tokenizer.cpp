@@ -17,6 +17,10 @@ int hex_value(int c) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// Files written on other systems end their lines in a carriage return and a line feed, or in
+// either alone; RTF gives both no meaning of their own.
+bool is_line_end(int c) { return c == '\n' || c == '\r'; }
+
 }  // namespace
 
 source::source(text_format_rtf::source* input, observer* messages)
@@ -77,7 +81,7 @@ void source::read_text(token& t) {
       unget_char(c);
       break;
     }
-    if (c == '\n') continue;
+    if (is_line_end(c)) continue;
     if (c == '\\') {
       const int d = get_char();
       if (d == '\'') {
@@ -100,7 +104,7 @@ void source::read_control(token& t, int first) {
   bool negative = false;
   long long value = 0;
   for (int c = first;; c = get_char()) {
-    if (c < 0 || c == ' ' || c == '\n') break;
+    if (c < 0 || c == ' ' || is_line_end(c)) break;
     if (c == ';' || c == '\t' || c == '{' || c == '}' || c == '\\') {
       unget_char(c);
       break;
@@ -139,7 +143,7 @@ token* source::next_token() {
   for (;;) {
     const int c = get_char();
     if (c < 0) return nullptr;
-    if (c == '\n') continue;
+    if (is_line_end(c)) continue;
     if (c == ' ') {
       int d;
       do d = get_char();
@@ -159,7 +163,7 @@ token* source::next_token() {
       const int d = get_char();
       if (d < 0) {
         t.kind = token::control;
-      } else if (d == '\n') {
+      } else if (is_line_end(d)) {
         t.kind = token::control;
         t.text_value = "par";
       } else if (d == '\'') {
@@ -193,36 +197,25 @@ token* source::next_control() {
   }
 }
 
-void source::skip_rest() {
+bool source::skip_to_group_end() {
   int depth = 0;
   for (;;) {
     token* t = next_token();
-    if (!t) return;
+    if (!t) return false;
     if (t->kind == token::group_begin) {
       ++depth;
     } else if (t->kind == token::group_end) {
-      if (depth == 0) {
-        push_back();
-        return;
-      }
+      if (depth == 0) return true;
       --depth;
     }
   }
 }
 
-void source::skip_group() {
-  int depth = 0;
-  for (;;) {
-    token* t = next_token();
-    if (!t) return;
-    if (t->kind == token::group_begin) {
-      ++depth;
-    } else if (t->kind == token::group_end) {
-      if (depth == 0) return;
-      --depth;
-    }
-  }
+void source::skip_rest() {
+  if (skip_to_group_end()) push_back();
 }
+
+void source::skip_group() { skip_to_group_end(); }
 
 void source::push_back() {
   if (m_token_valid) m_pushed_back = true;

@@ -40,6 +40,8 @@ class source {
   static constexpr int kTextLimit = 256;
 
  private:
+  // Reads past the end of the current group; false when the input ends first.
+  bool skip_to_group_end();
   void read_text(token& t);
   void read_control(token& t, int first);
   // Reads the two digits after \' ; false when the input ends first.

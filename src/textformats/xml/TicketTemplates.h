@@ -4,12 +4,7 @@
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
-
-constexpr UINT IDR_XML_PAGE_FORMAT_A4 = 341;      // holds the marker "%CUSTOMPAPER%"
-constexpr UINT IDR_XML_PRINT_SETTINGS = 342;
-constexpr UINT IDR_XML_PAGE_FORMAT_LETTER = 343;
-constexpr UINT IDR_XML_CUSTOM_PAPER = 344;        // a fragment: the entry that replaces the marker
-constexpr UINT IDR_XML_PRINT_SETTINGS_BOM = 345;  // begins with a UTF-8 byte-order mark
+#include "resources/TextformatsIds.h"
 
 // The whole text of an XML resource; false for an id that is not one.
 bool LoadXmlResource(UINT id, CString& text);

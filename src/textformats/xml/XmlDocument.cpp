@@ -27,8 +27,10 @@ class XmlParser {
  private:
   const char* ParseAttributes(XmlNode* node, const char* p, const char* limit, bool instruction);
   void SetValue(CString& destination, const char* b, const char* e) const;
+  bool NextChar(const char* p, char* c, const char** following) const;
   bool FindTerminator(const char* from, const char* terminator, const char** start,
                       const char** after) const;
+  bool FindDoctypeEnd(const char* from, const char** start, const char** after) const;
   const char* TextEnd(const char* p) const;
   const char* SkipWhite(const char* p, const char* limit) const {
     while (p < limit && IsWhite(*p)) ++p;
@@ -36,6 +38,12 @@ class XmlParser {
   }
   bool StartsWith(const char* p, const char* keyword) const;
   void Error(int code, const char* position, const CString& text);
+  // Blank text between children is their indentation, which writing puts back by itself:
+  // kept, it would grow with every save.
+  static const char* EndContent(XmlNode* node, const char* p) {
+    if (node->GetChildCount() > 0 && IsBlank(node->value)) node->value = CString();
+    return p;
+  }
 
   XmlParseInfo* m_info;
   const char* m_end;
@@ -96,31 +104,33 @@ const char* XmlParser::TextEnd(const char* p) const {
   return m_end;
 }
 
+// One character of the text as it reads with escape characters removed: its value and the
+// position after it; false at the end.
+bool XmlParser::NextChar(const char* p, char* c, const char** following) const {
+  if (p >= m_end) return false;
+  const char escape = m_info->escape;
+  if (escape && *p == escape) {
+    if (p + 1 >= m_end) return false;
+    *c = p[1];
+    *following = p + 2;
+    return true;
+  }
+  *c = *p;
+  *following = p + 1;
+  return true;
+}
+
 // The terminator is looked for in the text as it reads with escape characters removed, and
 // compared without regard to case.
 bool XmlParser::FindTerminator(const char* from, const char* terminator, const char** start,
                                const char** after) const {
-  const char escape = m_info->escape;
   const size_t n = std::strlen(terminator);
-  // One logical character at p: its value and the position after it; false at the end.
-  auto next = [&](const char* p, char* c, const char** following) {
-    if (p >= m_end) return false;
-    if (escape && *p == escape) {
-      if (p + 1 >= m_end) return false;
-      *c = p[1];
-      *following = p + 2;
-      return true;
-    }
-    *c = *p;
-    *following = p + 1;
-    return true;
-  };
   for (const char* s = from; s < m_end;) {
     const char* p = s;
     size_t matched = 0;
     char c = 0;
     const char* following = nullptr;
-    while (matched < n && next(p, &c, &following) && Lower(c) == Lower(terminator[matched])) {
+    while (matched < n && NextChar(p, &c, &following) && Lower(c) == Lower(terminator[matched])) {
       ++matched;
       p = following;
     }
@@ -129,8 +139,38 @@ bool XmlParser::FindTerminator(const char* from, const char* terminator, const c
       *after = p;
       return true;
     }
-    if (!next(s, &c, &following)) return false;
+    if (!NextChar(s, &c, &following)) return false;
     s = following;
+  }
+  return false;
+}
+
+// A declaration ends at the first ">" outside its quoted literals and its internal subset;
+// inside the subset, comments and processing instructions may hold quotes, "]" and ">".
+bool XmlParser::FindDoctypeEnd(const char* from, const char** start, const char** after) const {
+  bool inSubset = false;
+  const char* p = from;
+  char c = 0;
+  const char* following = nullptr;
+  while (NextChar(p, &c, &following)) {
+    const char* skipped = nullptr;
+    if (c == '"' || c == '\'') {
+      const char quote[] = {c, 0};
+      if (!FindTerminator(following, quote, &skipped, &following)) return false;
+    } else if (inSubset && StartsWith(p, "<!--")) {
+      if (!FindTerminator(p + 4, "-->", &skipped, &following)) return false;
+    } else if (inSubset && StartsWith(p, "<?")) {
+      if (!FindTerminator(p + 2, "?>", &skipped, &following)) return false;
+    } else if (c == '[') {
+      inSubset = true;
+    } else if (c == ']') {
+      inSubset = false;
+    } else if (c == '>' && !inSubset) {
+      *start = p;
+      *after = following;
+      return true;
+    }
+    p = following;
   }
   return false;
 }
@@ -202,7 +242,7 @@ const char* XmlParser::ParseMarkup(XmlNode* node, const char* p, bool* consumed)
       continue;
     }
     if (StartsWith(p, "<!DOCTYPE")) {
-      if (!FindTerminator(p + 9, ">", &start, &after)) return nullptr;
+      if (!FindDoctypeEnd(p + 9, &start, &after)) return nullptr;
       item = new XmlNode("#DOCTYPE", CString(), XmlNode::Comment);
       SetValue(item->value, p + 9, start);
     } else if (StartsWith(p, "<!--")) {
@@ -292,7 +332,7 @@ const char* XmlParser::ParseElement(XmlNode* node, const char* p, int depth) {
         const char* s = SkipWhite(endNameEnd, m_end);
         if (s < m_end && *s == '>') after = s + 1;
       }
-      if (closing == node->name) return after;
+      if (closing == node->name) return EndContent(node, after);
       if (m_info->acceptMismatchedEndTags) {
         p = after;
         continue;
@@ -308,7 +348,7 @@ const char* XmlParser::ParseElement(XmlNode* node, const char* p, int depth) {
       p = e;
     }
   }
-  return m_end;  // the end of the text closes the element
+  return EndContent(node, m_end);  // the end of the text closes the element
 }
 
 XmlDocument::XmlDocument() {

@@ -231,7 +231,11 @@ void Encoded(std::string& out, const CString& text, const XmlWriteOptions& optio
 }  // namespace
 
 void XmlNode::Write(std::string& out, XmlWriteOptions& options) const {
-  if (options.indent) NewLine(out, options.depth);
+  // Strict readers refuse a text with anything before its XML declaration.
+  const bool declarationFirst = kind == Document && !m_children.empty() &&
+                                m_children.front()->kind == ProcessingInstruction &&
+                                m_children.front()->name == "xml";
+  if (options.indent && !declarationFirst) NewLine(out, options.depth);
   auto attributes = [&] {
     if (!m_attributes.empty()) out += ' ';
     for (const XmlAttribute* a : m_attributes) {
@@ -245,7 +249,15 @@ void XmlNode::Write(std::string& out, XmlWriteOptions& options) const {
   };
   switch (kind) {
     case Document:
-      for (const XmlNode* c : m_children) c->Write(out, options);
+      for (const XmlNode* c : m_children) {
+        if (c == m_children.front() && declarationFirst) {
+          XmlWriteOptions unbroken = options;
+          unbroken.indent = false;
+          c->Write(out, unbroken);
+        } else {
+          c->Write(out, options);
+        }
+      }
       break;
     case ProcessingInstruction:
       out += "<?";

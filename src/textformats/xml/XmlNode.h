@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 #include "platform/base/String.h"
 #include "textformats/xml/XmlEntityTable.h"
 

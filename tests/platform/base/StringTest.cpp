@@ -1,20 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
-
 #include "platform/base/CodePage.h"
 #include "platform/base/Exception.h"
 #include "platform/base/String.h"
+#include "support/DecimalCommaLocale.h"
 
 TEST(CString, FormatUsesThePointWhateverTheLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = previous ? previous : "C";
-  bool haveComma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  DecimalCommaLocale locale;
   CString s;
   s.Format("%.2f|%d|%s", 1.5, -3, "x");
   EXPECT_STREQ(s, "1.50|-3|x");
-  std::setlocale(LC_NUMERIC, saved.c_str());
-  if (!haveComma) GTEST_LOG_(INFO) << "no decimal-comma locale on this machine";
+  if (!locale.active()) GTEST_LOG_(INFO) << "no decimal-comma locale on this machine";
 }
 
 TEST(CString, SearchesStepOverDoubleByteCharacters) {

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/Collections.h"
-#include "platform/base/TestThrows.h"
 #include "platform/files/Archive.h"
+#include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
+#include "support/ArchiveBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -59,25 +60,6 @@ IMPLEMENT_SERIAL(CArLeaf, CObject, 1)
 IMPLEMENT_SERIAL(CArVersioned, CObject, VERSIONABLE_SCHEMA | 2)
 IMPLEMENT_DYNAMIC(CArDynamic, CObject)
 
-Bytes Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  CArchive ar(&file, CArchive::store);
-  write(ar);
-  ar.Close();
-  auto length = static_cast<std::size_t>(file.GetLength());
-  BYTE* block = file.Detach();
-  Bytes out(block, block + length);
-  std::free(block);
-  return out;
-}
-
-void Load(const Bytes& bytes, const std::function<void(CArchive&)>& read) {
-  Bytes copy(bytes);
-  CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-}
-
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -89,26 +71,10 @@ Bytes NewClass(WORD schema, const std::string& name) {
 }
 Bytes Le32(DWORD v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
 
-template <class E>
-int CauseOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (E* e) {
-    int cause = e->m_cause;
-    e->Delete();
-    return cause;
-  } catch (CException* e) {
-    e->Delete();
-    return -2;
-  }
-  return -1;
-}
-int ArchiveCause(const std::function<void()>& f) { return CauseOf<CArchiveException>(f); }
-
 }  // namespace
 
 TEST(CArchive, ScalarsAreLittleEndianWithoutPadding) {
-  Bytes bytes = Store([](CArchive& ar) {
+  Bytes bytes = StoreBytes([](CArchive& ar) {
     ar << BYTE(0x81) << WORD(0x1234) << SHORT(-2) << LONG(-5) << DWORD(0xA1B2C3D4) << int(7) << UINT(8) << true
        << false << 1.5f << -2.0 << LONGLONG(-3) << ULONGLONG(0x0102030405060708ull) << WCHAR(0x3042) << char('z');
   });
@@ -117,7 +83,7 @@ TEST(CArchive, ScalarsAreLittleEndianWithoutPadding) {
                     0xFF, 0xFF, 0xFF, 8, 7, 6, 5, 4, 3, 2, 1, 0x42, 0x30, 'z'};
   EXPECT_EQ(bytes, expected);
 
-  Load(bytes, [](CArchive& ar) {
+  LoadBytes(bytes, [](CArchive& ar) {
     BYTE b; WORD w; SHORT s; LONG l; DWORD d; int i; UINT u; bool t, f; float fl; double db; LONGLONG ll;
     ULONGLONG ull; WCHAR wc; char c;
     ar >> b >> w >> s >> l >> d >> i >> u >> t >> f >> fl >> db >> ll >> ull >> wc >> c;
@@ -143,17 +109,17 @@ TEST(CArchive, StringLengthPrefixes) {
   };
   for (const Case& c : cases) {
     CString s('q', c.length);
-    Bytes bytes = Store([&](CArchive& ar) { ar << s; });
+    Bytes bytes = StoreBytes([&](CArchive& ar) { ar << s; });
     ASSERT_EQ(bytes.size(), c.prefix.size() + static_cast<std::size_t>(c.length)) << c.length;
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(c.prefix.size())), c.prefix) << c.length;
     CString back("x");
-    Load(bytes, [&](CArchive& ar) { ar >> back; });
+    LoadBytes(bytes, [&](CArchive& ar) { ar >> back; });
     EXPECT_EQ(back, s) << c.length;
   }
   // Bytes above 0x7F and embedded zeros pass unchanged.
   CString raw("\xB1\x00\xFF", 3);
   CString back;
-  Load(Store([&](CArchive& ar) { ar << raw; }), [&](CArchive& ar) { ar >> back; });
+  LoadBytes(StoreBytes([&](CArchive& ar) { ar << raw; }), [&](CArchive& ar) { ar >> back; });
   EXPECT_EQ(back.GetLength(), 3);
   EXPECT_EQ(back, raw);
 }
@@ -162,11 +128,11 @@ TEST(CArchive, UnicodeStringsAreConvertedToTheProgramCodePage) {
   // 0xFF 0xFFFE marks UTF-16; the length (in characters) follows in its usual forms.
   Bytes shortForm = {0xFF, 0xFE, 0xFF, 0x03, 'a', 0, 0xE9, 0x00, 0x42, 0x30};
   CString s;
-  Load(shortForm, [&](CArchive& ar) { ar >> s; });
+  LoadBytes(shortForm, [&](CArchive& ar) { ar >> s; });
   EXPECT_EQ(s, CString("a\xE9?"));  // U+3042 has no place in code page 1252
 
   SetProgramCodePage(CP_SJIS);
-  Load(shortForm, [&](CArchive& ar) { ar >> s; });
+  LoadBytes(shortForm, [&](CArchive& ar) { ar >> s; });
   EXPECT_EQ(s, CString("a?\x82\xA0"));  // U+00E9 has none in 932; U+3042 is 82 A0
   SetProgramCodePage(CP_WESTERN);
 
@@ -175,19 +141,19 @@ TEST(CArchive, UnicodeStringsAreConvertedToTheProgramCodePage) {
     longForm.push_back('z');
     longForm.push_back(0);
   }
-  Load(longForm, [&](CArchive& ar) { ar >> s; });
+  LoadBytes(longForm, [&](CArchive& ar) { ar >> s; });
   EXPECT_EQ(s, CString('z', 256));
 }
 
 TEST(CArchive, CountsUseTheEscapeForms) {
-  Bytes bytes = Store([](CArchive& ar) {
+  Bytes bytes = StoreBytes([](CArchive& ar) {
     ar.WriteCount(3);
     ar.WriteCount(0xFFFE);
     ar.WriteCount(0xFFFF);
     ar.WriteCount(0x12345678);
   });
   EXPECT_EQ(bytes, (Bytes{3, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}));
-  Load(bytes, [](CArchive& ar) {
+  LoadBytes(bytes, [](CArchive& ar) {
     EXPECT_EQ(ar.ReadCount(), 3u);
     EXPECT_EQ(ar.ReadCount(), 0xFFFEu);
     EXPECT_EQ(ar.ReadCount(), 0xFFFFu);
@@ -204,11 +170,11 @@ TEST(CArchive, ObjectArrayOfOneClass) {
   array.Add(&a);
   array.Add(&b);
   array.Add(&c);
-  Bytes bytes = Store([&](CArchive& ar) { array.Serialize(ar); });
+  Bytes bytes = StoreBytes([&](CArchive& ar) { array.Serialize(ar); });
   EXPECT_EQ(bytes, Concat({{0x03, 0x00}, NewClass(1, "CArLeaf"), {0x0A}, {0x01, 0x80, 0x0B}, {0x01, 0x80, 0x0C}}));
 
   CTypedPtrArray<CObArray, CArLeaf*> back;
-  Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+  LoadBytes(bytes, [&](CArchive& ar) { back.Serialize(ar); });
   ASSERT_EQ(back.GetSize(), 3);
   EXPECT_EQ(back[0]->m_b, 0xA);
   EXPECT_EQ(back[2]->m_b, 0xC);
@@ -222,7 +188,7 @@ TEST(CArchive, BackReferencesAndCycles) {
   CArNode a(1), b(2);
   a.m_pOther = &b;
   b.m_pOther = &a;
-  Bytes bytes = Store([&](CArchive& ar) {
+  Bytes bytes = StoreBytes([&](CArchive& ar) {
     ar << &a;
     ar << &b;
     ar << static_cast<CObject*>(nullptr);
@@ -234,7 +200,7 @@ TEST(CArchive, BackReferencesAndCycles) {
   CArNode* ra = nullptr;
   CArNode* rb = nullptr;
   CObject* none = &a;
-  Load(bytes, [&](CArchive& ar) { ar >> ra >> rb >> none; });
+  LoadBytes(bytes, [&](CArchive& ar) { ar >> ra >> rb >> none; });
   ASSERT_TRUE(ra && rb);
   EXPECT_EQ(ra->m_value, 1);
   EXPECT_EQ(ra->m_pOther, rb);
@@ -250,7 +216,7 @@ TEST(CArchive, BigIndexForms) {
   std::vector<CArLeaf> leaves(kLeaves);
   CArNode node(5);
   CArNode node2(6);
-  Bytes bytes = Store([&](CArchive& ar) {
+  Bytes bytes = StoreBytes([&](CArchive& ar) {
     for (CArLeaf& l : leaves) ar << &l;
     ar << &node;          // class CArNode: index 0x7FFF, node: 0x8000
     ar << &node2;         // a reference to class 0x7FFF needs the big form
@@ -265,7 +231,7 @@ TEST(CArchive, BigIndexForms) {
                           {0x02, 0x00}}));
 
   std::vector<CObject*> read;
-  Load(bytes, [&](CArchive& ar) {
+  LoadBytes(bytes, [&](CArchive& ar) {
     for (int i = 0; i < kLeaves + 4; ++i) {
       CObject* p = nullptr;
       ar >> p;
@@ -283,23 +249,23 @@ TEST(CArchive, BigIndexForms) {
 TEST(CArchive, SchemasAreCheckedUnlessVersionable) {
   // A stored class with another schema is refused...
   EXPECT_EQ(ArchiveCause([] {
-              Load(Concat({NewClass(2, "CArLeaf"), {0}}), [](CArchive& ar) { ar.ReadObject(nullptr); });
+              LoadBytes(Concat({NewClass(2, "CArLeaf"), {0}}), [](CArchive& ar) { ar.ReadObject(nullptr); });
             }),
             CArchiveException::badSchema);
   // ... unless versionable: any schema reads, and Serialize sees the stored one.
   for (WORD schema : {WORD(1), WORD(2), WORD(7)}) {
     CArVersioned* v = nullptr;
-    Load(NewClass(schema, "CArVersioned"), [&](CArchive& ar) { ar >> v; });
+    LoadBytes(NewClass(schema, "CArVersioned"), [&](CArchive& ar) { ar >> v; });
     ASSERT_TRUE(v);
     EXPECT_EQ(v->m_schemaSeen, schema);
     delete v;
   }
   // Writing drops the versionable mark.
   CArVersioned v;
-  EXPECT_EQ(Store([&](CArchive& ar) { ar << &v; }), NewClass(2, "CArVersioned"));
+  EXPECT_EQ(StoreBytes([&](CArchive& ar) { ar << &v; }), NewClass(2, "CArVersioned"));
   // Serialize called directly: no stored schema.
   CArNode n;
-  Load(Concat({Le32(9), {0, 0}}), [&](CArchive& ar) { n.Serialize(ar); });
+  LoadBytes(Concat({Le32(9), {0, 0}}), [&](CArchive& ar) { n.Serialize(ar); });
   EXPECT_EQ(n.m_schemaSeen, static_cast<UINT>(-1));
   EXPECT_EQ(n.m_value, 9);
 }
@@ -328,7 +294,7 @@ TEST(CArchive, BadStreamsThrowTheirCause) {
   for (const Case& c : cases) {
     // Two reads, so that a second object may refer to the first.
     EXPECT_EQ(ArchiveCause([&] {
-                Load(c.bytes, [](CArchive& ar) {
+                LoadBytes(c.bytes, [](CArchive& ar) {
                   CObject* first = ar.ReadObject(nullptr);
                   std::unique_ptr<CObject> owner(first);
                   CObject* second = ar.ReadObject(nullptr);
@@ -348,7 +314,7 @@ TEST(CArchive, ObjectsNestedDeeperThanAnyDrawingAreRefused) {
     return Concat({b, {0, 0}});
   };
   UINT read = 0;
-  Load(chain(CArchive::nMaxObjectDepth), [&](CArchive& ar) {
+  LoadBytes(chain(CArchive::nMaxObjectDepth), [&](CArchive& ar) {
     for (CObject* p = ar.ReadObject(nullptr); p; ++read) {
       CObject* next = static_cast<CArNode*>(p)->m_pOther;
       delete p;
@@ -357,7 +323,7 @@ TEST(CArchive, ObjectsNestedDeeperThanAnyDrawingAreRefused) {
   });
   EXPECT_EQ(read, CArchive::nMaxObjectDepth);
   EXPECT_EQ(ArchiveCause([&] {
-              Load(chain(CArchive::nMaxObjectDepth + 1), [](CArchive& ar) { ar.ReadObject(nullptr); });
+              LoadBytes(chain(CArchive::nMaxObjectDepth + 1), [](CArchive& ar) { ar.ReadObject(nullptr); });
             }),
             CArchiveException::genericException);
 }
@@ -365,7 +331,7 @@ TEST(CArchive, ObjectsNestedDeeperThanAnyDrawingAreRefused) {
 TEST(CArchive, TypedReadsRequireTheClass) {
   Bytes leaf = Concat({NewClass(1, "CArLeaf"), {1}});
   EXPECT_EQ(ArchiveCause([&] {
-              Load(leaf, [](CArchive& ar) {
+              LoadBytes(leaf, [](CArchive& ar) {
                 CArNode* n = nullptr;
                 ar >> n;
               });
@@ -373,19 +339,19 @@ TEST(CArchive, TypedReadsRequireTheClass) {
             CArchiveException::badClass);
   // A back-reference to an object of the wrong class is refused too.
   EXPECT_EQ(ArchiveCause([&] {
-              Load(Concat({leaf, {0x02, 0x00}}), [](CArchive& ar) {
+              LoadBytes(Concat({leaf, {0x02, 0x00}}), [](CArchive& ar) {
                 std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
                 ar.ReadObject(RUNTIME_CLASS(CArNode));
               });
             }),
             CArchiveException::badClass);
   // ReadClass gives the class; an object tag in its place is a bad index.
-  Load(leaf, [](CArchive& ar) {
+  LoadBytes(leaf, [](CArchive& ar) {
     UINT schema = 0;
     EXPECT_EQ(ar.ReadClass(nullptr, &schema), RUNTIME_CLASS(CArLeaf));
     EXPECT_EQ(schema, 1u);
   });
-  EXPECT_EQ(ArchiveCause([] { Load({0x00, 0x00}, [](CArchive& ar) { ar.ReadClass(); }); }), CArchiveException::badIndex);
+  EXPECT_EQ(ArchiveCause([] { LoadBytes({0x00, 0x00}, [](CArchive& ar) { ar.ReadClass(); }); }), CArchiveException::badIndex);
 }
 
 TEST(CArchive, WrongDirectionThrows) {
@@ -396,7 +362,7 @@ TEST(CArchive, WrongDirectionThrows) {
   EXPECT_EQ(ArchiveCause([&] { storing.ReadObject(nullptr); }), CArchiveException::writeOnly);
   EXPECT_EQ(ArchiveCause([&] { BYTE b[2]; storing.Read(b, 2); }), CArchiveException::writeOnly);
   EXPECT_EQ(ArchiveCause([&] { storing.ReadCount(); }), CArchiveException::writeOnly);
-  Load({1, 2, 3, 4}, [](CArchive& loading) {
+  LoadBytes({1, 2, 3, 4}, [](CArchive& loading) {
     CArLeaf leaf;
     EXPECT_EQ(ArchiveCause([&] { loading << DWORD(1); }), CArchiveException::readOnly);
     EXPECT_EQ(ArchiveCause([&] { loading << CString("x"); }), CArchiveException::readOnly);
@@ -412,21 +378,21 @@ TEST(CArchive, WrongDirectionThrows) {
 TEST(CArchive, LyingLengthsRunIntoTheEnd) {
   // Counts and lengths far beyond the stream end in endOfFile, not in a huge allocation.
   EXPECT_EQ(ArchiveCause([] {
-              Load({0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 'a'}, [](CArchive& ar) {
+              LoadBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 'a'}, [](CArchive& ar) {
                 CString s;
                 ar >> s;
               });
             }),
             CArchiveException::endOfFile);
   EXPECT_EQ(ArchiveCause([] {
-              Load({0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 1, 2, 3}, [](CArchive& ar) {
+              LoadBytes({0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0x7F, 1, 2, 3}, [](CArchive& ar) {
                 CDWordArray a;
                 a.Serialize(ar);
               });
             }),
             CArchiveException::endOfFile);
   EXPECT_EQ(ArchiveCause([] {
-              Load({0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, [](CArchive& ar) {
+              LoadBytes({0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, [](CArchive& ar) {
                 CObArray a;
                 a.Serialize(ar);
                 for (INT_PTR i = 0; i < a.GetSize(); ++i) delete a[i];
@@ -435,14 +401,14 @@ TEST(CArchive, LyingLengthsRunIntoTheEnd) {
             CArchiveException::endOfFile);
   // A 64-bit count too large for any array is not read as an empty one.
   EXPECT_EQ(ArchiveCause([] {
-              Load({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80, 1, 2, 3, 4}, [](CArchive& ar) {
+              LoadBytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0x80, 1, 2, 3, 4}, [](CArchive& ar) {
                 CDWordArray a;
                 a.Serialize(ar);
               });
             }),
             CArchiveException::endOfFile);
   EXPECT_EQ(ArchiveCause([] {
-              Load({1, 2, 3}, [](CArchive& ar) {
+              LoadBytes({1, 2, 3}, [](CArchive& ar) {
                 BYTE block[16];
                 ar.Read(block, sizeof block);
               });
@@ -465,7 +431,7 @@ TEST(CArchive, CollectionForms) {
   objects.AddTail(&n1);
   objects.AddTail(&n2);
   objects.AddTail(&n1);
-  Bytes bytes = Store([&](CArchive& ar) {
+  Bytes bytes = StoreBytes([&](CArchive& ar) {
     strings.Serialize(ar);
     dwords.Serialize(ar);
     doubles.Serialize(ar);
@@ -486,7 +452,7 @@ TEST(CArchive, CollectionForms) {
   CArray<double> f2;
   CStringList l2;
   CTypedPtrList<CObList, CArNode*> o2;
-  Load(bytes, [&](CArchive& ar) {
+  LoadBytes(bytes, [&](CArchive& ar) {
     s2.Serialize(ar);
     d2.Serialize(ar);
     f2.Serialize(ar);

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/base/TestThrows.h"
 #include "platform/files/Archive.h"
 #include "platform/files/File.h"
 #include "platform/files/MemFile.h"
 #include "platform/files/SharedFile.h"
 #include "platform/files/StdioFile.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -31,20 +31,6 @@ class FileTest : public ::testing::Test {
   }
   std::string m_dir;
 };
-
-int FileCause(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (CFileException* e) {
-    int cause = e->m_cause;
-    e->Delete();
-    return cause;
-  } catch (CException* e) {
-    e->Delete();
-    return -2;
-  }
-  return -1;
-}
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // DIB sections keep the Windows layout; mirroring is pixel-exact; palettes resolve indexes.
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "GdiTestSupport.h"
 #include "platform/base/Resource.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Handles, selection and the lifetime of drawing objects.
 
-#include "GdiTestSupport.h"
+#include <gtest/gtest.h>
+
+#include "support/GdiTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Raster operations are exact: XOR and NOT feedback drawn twice leaves no trace, and masks
 // paint the brush only where they say.
 
-#include "GdiTestSupport.h"
+#include <gtest/gtest.h>
+
+#include "support/GdiTestSupport.h"
 
 namespace {
 

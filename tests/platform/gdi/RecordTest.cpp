@@ -1,7 +1,9 @@
 // The call record and the enhanced-metafile context built on it.
 
-#include "GdiTestSupport.h"
+#include <gtest/gtest.h>
+
 #include "platform/gdi/MetaFileDC.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 

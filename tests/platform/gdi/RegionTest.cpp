@@ -1,7 +1,9 @@
 // Regions follow GDI's pixel rule (top-left edges in, bottom-right out), paths become regions
 // in device pixels, and clip regions limit drawing.
 
-#include "GdiTestSupport.h"
+#include <gtest/gtest.h>
+
+#include "support/GdiTestSupport.h"
 
 namespace {
 

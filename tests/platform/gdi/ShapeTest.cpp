@@ -1,6 +1,8 @@
 // GDI's pixel rules for lines and shapes.
 
-#include "GdiTestSupport.h"
+#include <gtest/gtest.h>
+
+#include "support/GdiTestSupport.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // Fonts from LOGFONTA, metrics and extents in the program code page.
 
+#include <gtest/gtest.h>
+
 #include <QFontInfo>
 #include <cstring>
 
-#include "GdiTestSupport.h"
 #include "platform/base/CodePage.h"
+#include "support/CodePageGuard.h"
+#include "support/GdiTestSupport.h"
 
 namespace {
 
@@ -20,15 +23,6 @@ LOGFONTA Gothic(LONG height) {
   return lf;
 }
 
-class CodePageScope {
- public:
-  explicit CodePageScope(UINT cp) : m_old(GetACP()) { SetProgramCodePage(cp); }
-  ~CodePageScope() { SetProgramCodePage(m_old); }
-
- private:
-  UINT m_old;
-};
-
 TEST(TextTest, LogFontIsKeptByteForByte) {
   LOGFONTA lf = Gothic(-16);
   std::memset(lf.lfFaceName + 11, 0x5A, sizeof(lf.lfFaceName) - 12);  // bytes after the name
@@ -40,7 +34,7 @@ TEST(TextTest, LogFontIsKeptByteForByte) {
 }
 
 TEST(TextTest, DoubleByteTextIsWiderThanItsAsciiPart) {
-  CodePageScope japanese(CP_SJIS);
+  CodePageGuard japanese(CP_SJIS);
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   LOGFONTA lf = Gothic(-16);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "CodePageGuard.h"
 #include "platform/text/Conversion.h"
 #include "platform/text/StringConversion.h"
+#include "support/CodePageGuard.h"
 
 namespace {
 

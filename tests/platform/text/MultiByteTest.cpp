@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "CodePageGuard.h"
 #include "platform/text/Locale.h"
 #include "platform/text/MultiByte.h"
+#include "support/CodePageGuard.h"
 
 namespace {
 

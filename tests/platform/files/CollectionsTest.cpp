@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Collections.h"
-#include "TestThrows.h"
+#include "platform/files/Collections.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 

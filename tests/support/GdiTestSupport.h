@@ -1,12 +1,16 @@
 #pragma once
-// A memory context over a 32-bit top-down DIB section, and pixel helpers.
+// Drawing tests: a memory context over a DIB section (32 bits, top-down unless asked
+// otherwise) with pixel helpers, and small section bitmaps.
 
-#include <gtest/gtest.h>
-
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DcRecord.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiHandle.h"
 
 class DibCanvas {
  public:
@@ -17,14 +21,13 @@ class DibCanvas {
     info.bmiHeader.biHeight = topDown ? -height : height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = static_cast<WORD>(bpp);
-    m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+    m_bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0));
     dc.CreateCompatibleDC(nullptr);
     m_old = SelectObject(dc.m_hDC, m_bitmap);
   }
   ~DibCanvas() {
     SelectObject(dc.m_hDC, m_old);
     dc.DeleteDC();
-    DeleteObject(m_bitmap);
   }
   DibCanvas(const DibCanvas&) = delete;
   DibCanvas& operator=(const DibCanvas&) = delete;
@@ -62,8 +65,46 @@ class DibCanvas {
  private:
   int m_width, m_height;
   void* m_bits = nullptr;
-  HBITMAP m_bitmap = nullptr;
+  UniqueBitmap m_bitmap;
   HGDIOBJ m_old = nullptr;
 };
 
 constexpr uint32_t Rgb(int r, int g, int b) { return (static_cast<uint32_t>(r) << 16) | (g << 8) | b; }
+
+// A white canvas that records what is drawn on it.
+struct RecordingCanvas {
+  RecordingCanvas(int width, int height) : canvas(width, height) {
+    canvas.Fill(0xFFFFFF);
+    canvas.dc.PlatformSetRecord(&record);
+  }
+  ~RecordingCanvas() { canvas.dc.PlatformSetRecord(nullptr); }
+  CDC& dc() { return canvas.dc; }
+  // The entries of one operation, in order.
+  std::vector<DcRecordEntry> Calls(const std::string& op) const {
+    std::vector<DcRecordEntry> out;
+    for (const DcRecordEntry& e : record.Entries())
+      if (e.op == op) out.push_back(e);
+    return out;
+  }
+  DibCanvas canvas;
+  DcRecord record;
+};
+
+// A section bitmap of 32 bits per pixel, bottom-up, every pixel the given 0x00RRGGBB word.
+inline HBITMAP MakeSection32(int width, int height, DWORD pixel = 0x00FFFFFF) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits)
+    for (int i = 0; i < width * height; ++i) static_cast<DWORD*>(bits)[i] = pixel;
+  return bitmap;
+}
+
+// Deletes a bitmap at the end of a test.
+struct BitmapOwner {
+  explicit BitmapOwner(HBITMAP b) : bitmap(b) {}
+  UniqueBitmap bitmap;
+};
+
+inline bool IsLiveBitmap(HBITMAP bitmap) { return ::GetObjectType(bitmap) == OBJ_BITMAP; }

@@ -1,4 +1,4 @@
-#include "platform/base/Collections.h"
+#include "platform/files/Collections.h"
 
 IMPLEMENT_SERIAL(CObArray, CObject, 0)
 IMPLEMENT_DYNAMIC(CPtrArray, CObject)

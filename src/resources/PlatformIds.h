@@ -1,5 +1,6 @@
 #pragma once
-// The class library's standard command, string and window ids.
+// The ids of the platform area: the class library's standard commands, strings and windows.
+// The code and the string tables (resources/<language>/strings_platform.inc) both use them.
 
 #include "platform/base/WinTypes.h"
 
@@ -64,6 +65,7 @@ constexpr UINT AFX_IDS_OPENFILE = 0xF000;
 constexpr UINT AFX_IDS_SAVEFILE = 0xF001;
 constexpr UINT AFX_IDS_ALLFILTER = 0xF002;
 constexpr UINT AFX_IDS_UNTITLED = 0xF003;
+constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
 constexpr UINT AFX_IDP_INVALID_FILENAME = 0xF100;
 constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101;
 constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102;

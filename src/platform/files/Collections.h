@@ -1,7 +1,8 @@
 #pragma once
 // The class library's collections: growable arrays, doubly linked lists with POSITION
 // iteration, and hash maps. A bad index or position throws CInvalidArgException; a size that
-// cannot be allocated throws CMemoryException.
+// cannot be allocated throws CMemoryException. Arrays and lists are objects with an archive
+// form, so they live with CArchive.
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
+#include "platform/files/Archive.h"
 
 // An opaque place in a list or map.
 struct VellaraPosition_;
@@ -262,26 +264,10 @@ class CList : public CObject {
 
   POSITION GetHeadPosition() const { return ToPos(m_pNodeHead); }
   POSITION GetTailPosition() const { return ToPos(m_pNodeTail); }
-  TYPE& GetNext(POSITION& rPosition) {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pNext);
-    return n->data;
-  }
-  const TYPE& GetNext(POSITION& rPosition) const {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pNext);
-    return n->data;
-  }
-  TYPE& GetPrev(POSITION& rPosition) {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pPrev);
-    return n->data;
-  }
-  const TYPE& GetPrev(POSITION& rPosition) const {
-    CNode* n = Node(rPosition);
-    rPosition = ToPos(n->pPrev);
-    return n->data;
-  }
+  TYPE& GetNext(POSITION& rPosition) { return Step(rPosition, &CNode::pNext)->data; }
+  const TYPE& GetNext(POSITION& rPosition) const { return Step(rPosition, &CNode::pNext)->data; }
+  TYPE& GetPrev(POSITION& rPosition) { return Step(rPosition, &CNode::pPrev)->data; }
+  const TYPE& GetPrev(POSITION& rPosition) const { return Step(rPosition, &CNode::pPrev)->data; }
   TYPE& GetAt(POSITION position) { return Node(position)->data; }
   const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
   void SetAt(POSITION pos, ARG_TYPE newElement) { Node(pos)->data = newElement; }
@@ -322,6 +308,12 @@ class CList : public CObject {
   static CNode* Node(POSITION pos) {
     if (!pos || pos == BEFORE_START_POSITION) AfxThrowInvalidArgException();
     return reinterpret_cast<CNode*>(pos);
+  }
+  // The node at the position; the position moves on along `link`.
+  static CNode* Step(POSITION& rPosition, CNode* CNode::*link) {
+    CNode* n = Node(rPosition);
+    rPosition = ToPos(n->*link);
+    return n;
   }
   static CNode* NonEmpty(CNode* n) {
     if (!n) AfxThrowInvalidArgException();
@@ -659,8 +651,6 @@ class CTypedPtrMap : public BASE_CLASS {
 
 // ---------------------------------------------------------------------------------------------
 // Archive forms
-
-#include "platform/files/Archive.h"
 
 // How CArray and CList store their elements: CStrings in their archive form, other plain
 // values as their bytes in memory (little-endian). Specialise it for an element type with an

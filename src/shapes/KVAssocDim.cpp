@@ -1,0 +1,3 @@
+#include "shapes/KVAssocDim.h"
+
+IMPLEMENT_DYNAMIC(CKVAssocDim, CKVShape)

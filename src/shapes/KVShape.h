@@ -1,0 +1,249 @@
+#pragma once
+// CKVShape: the base of every drawing object. It holds what every shape has (pen, rotation,
+// datum, the cached extent, five information strings, the locked flag, the attached area
+// label) and gives each of the operations through which the document, the view, the tools,
+// the file writers and the reports handle shapes without knowing their kind a working
+// default. A concrete shape supplies its points and its drawing; the defaults then serve it.
+//
+// The slots are declared in their stored order; a subclass overrides only where its kind
+// needs more. A creator sets the points, then calls UpdateExtent and SetDatumIndex(-3).
+
+#include "geometry/Fixed.h"
+#include "platform/base/Object.h"
+#include "platform/base/Rect.h"
+#include "platform/base/String.h"
+#include "render/PenModel.h"
+#include "shapes/Forward.h"
+
+class CKVShape : public CObject {
+  DECLARE_SERIAL(CKVShape)
+
+ public:
+  // Datum index values besides shape point indexes.
+  enum : SHORT { datumFree = -1, datumCentre = -2, datumDefault = -3 };
+  // Pivots of Rotate: the extent's centre (a radial shape's centre), the datum, a given point.
+  enum : SHORT { pivotExtentCentre = 0, pivotDatum = 1, pivotPoint = 2 };
+  static constexpr int kInfoFields = 5;
+  static constexpr int kCriteria = 6;
+
+  CKVShape();
+  CKVShape(const CKVShape&) = delete;
+  CKVShape& operator=(const CKVShape&) = delete;
+  // The area label is a shape of the layer and stays.
+  ~CKVShape() override;
+
+  // Pen, rotation, datum, extent, locked byte, information strings, area label.
+  void Serialize(CArchive& ar) override;
+
+  // ---- datum and extent ----
+  virtual bool IsClosed() const;
+  virtual SHORT GetDefaultDatumIndex() const;
+  virtual LongPoint GetDefaultDatumPoint() const;
+  // The average of the shape points; (0, 0) without points.
+  virtual LongPoint GetCentrePoint() const;
+  virtual LongPoint GetDatum() const;
+  // A free datum at the point.
+  virtual void SetDatum(const LongPoint& point);
+  // A shape point index, datumCentre, or datumFree / datumDefault for the default datum.
+  virtual void SetDatumIndex(SHORT index);
+  virtual LongRect CalcExtent() const;
+  // Grows by the pen's part outside the outline and, for open shapes, by the end marks.
+  virtual void InflateByPenWidth(LongRect& rect) const;
+  virtual void UpdateExtent();
+  virtual const LongRect& GetExtent() const;
+  virtual void SetExtent(const LongRect& rect);
+
+  // ---- attributes ----
+  virtual const PenModel& GetPenModel() const;
+  virtual void SetPenModel(const PenModel& pen);
+  // Mask bits as PenModel::CopyMasked. False when end marks were asked of a shape that
+  // cannot have them (the other fields are still taken).
+  virtual bool SetPenModelMasked(const PenModel& pen, BYTE mask);
+  virtual void SetPenModelRaw(const PenModel& pen);
+  virtual bool IsFilled() const;
+  virtual const FillModel& GetFillModel() const;
+  virtual void SetFillModelRaw(const FillModel& fill);
+  // The fill region of the outline in device pixels; false when none can be built.
+  virtual bool MakeFillRegion(CRgn* region, CDrawContext* dc);
+  // Mask bits as FillModel::CopyMasked.
+  virtual void SetFillModel(const FillModel& fill, BYTE mask);
+  virtual void SetFillOpacity(int opacity);
+  virtual bool GetFillOpacity(int& opacity) const;
+  virtual bool IsParallel() const;
+  virtual const ParallelAttr& GetParallelAttr() const;
+  virtual void SetParallelAttr(const ParallelAttr& attr);
+  // Whether the shape takes the text attributes of the mask (TextParams::CopyMasked bits).
+  virtual bool UsesTextParams(BYTE mask) const;
+  virtual const TextParams& GetTextParams() const;
+  virtual void SetTextParamsRaw(const TextParams& params);
+  virtual void ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc);
+  virtual bool IsRadial() const;
+  virtual LongPoint GetCentre() const;
+  virtual LongPoint GetRadii() const;
+
+  // ---- points, handles and edges ----
+  virtual int GetNumShapePoints() const;
+  virtual LongPoint GetShapePoint(int index) const;
+  virtual void SetShapePoint(int index, const LongPoint& point);
+  // The first shape point equal to the point, or -1.
+  virtual int FindShapePoint(const LongPoint& point) const;
+  virtual LongPoint GetFirstShapePoint() const;
+  virtual LongPoint GetLastShapePoint() const;
+  virtual int GetNumHandles() const;
+  virtual LongPoint GetHandle(int index) const;
+  virtual int GetNumEdges() const;
+  // A new edge owned by the caller, or null.
+  virtual CEdge* CreateEdge(int index) const;
+  // The first edge under the device point, owned by the caller, or null.
+  virtual CEdge* FindEdgeAt(POINT devicePoint, const CMapper* mapper) const;
+
+  // ---- drawing and hit testing ----
+  virtual void Draw(CDrawContext* dc);
+  virtual void DrawFill(CDrawContext* dc);
+  virtual void DrawHandles(CDrawContext* dc);
+  virtual void DrawShape(CDrawContext* dc);
+  virtual void AddFillPath(CDrawContext* dc);
+  virtual bool HitTest(POINT devicePoint, const CMapper* mapper);
+  virtual bool HitOutline(POINT devicePoint, const CMapper* mapper);
+  virtual bool HitFill(POINT devicePoint, const CMapper* mapper);
+  // The handle whose 10-pixel square holds the device point (later handles first), or -1.
+  virtual int FindHandleAt(POINT devicePoint, const CMapper* mapper) const;
+
+  // ---- transforms ----
+  // Moves points, datum and the cached extent.
+  virtual void Offset(const LongPoint& displacement);
+  // Moves the shape, and its area label, so that the datum lies at the point.
+  virtual void MoveDatumTo(const LongPoint& point);
+  // About (0, 0): each coordinate times the factor (when not 0), then by the ratio.
+  virtual void Scale(const LongRatio& ratio, double factor);
+  // Maps the points from one rectangle onto the other. A shape that cannot stay itself hands
+  // a new shape out through `replacement`.
+  virtual void Resize(const LongRect& from, const LongRect& to, CKVShape*& replacement);
+  virtual void Rotate(Fixed angle, SHORT pivotMode, const LongPoint& point);
+  // Reflects about the line through the two points.
+  virtual void Mirror(const LongPoint& a, const LongPoint& b);
+  // `sums` is twice the axis position (null: the cached extent's centre). The cached extent
+  // is left as it is.
+  virtual void Flip(bool vertical, const LongPoint* sums);
+  virtual void UpdateMeasureLabel(CShapeView* view);
+  virtual void ResolvePaletteColours(CRenderDocument* doc, bool convertPatterns);
+  virtual void UpdateDimStr(const CMapper* mapper);
+
+  // ---- editing hooks ----
+  // The first shape point inside the rectangle (bounds included), or -1.
+  virtual int FindShapePointInRect(LongPoint& out, const LongRect& rect, SHORT flag) const;
+  virtual bool CanSmooth() const;
+  virtual void Smooth();
+  virtual bool IsSmoothed() const;
+  virtual void Unsmooth();
+  virtual bool CanBreak() const;
+  // Appends the pieces (owned by the caller) to the list.
+  virtual void Break(CObList& pieces);
+  virtual bool ToPolygon(CKVShape*& polygon);
+  virtual int InsertVertexAt(const LongPoint& point, const CMapper* mapper, bool atMidpoint);
+  virtual bool CanDeleteVertex() const;
+  virtual void DeleteVertex(int index, CKVShape*& replacement);
+
+  // ---- handle tracking ----
+  // Null: the shape cannot be dragged.
+  virtual CTrackContext* CreateTrackContext(int handle, const RotateTrackParams* params, const CMapper* mapper);
+  virtual void TrackUpdate(Fixed x, Fixed y, CTrackContext* context);
+  virtual void TrackReport(CTrackContext* context);
+  virtual void TrackDraw(CDrawContext* dc, CTrackContext* context);
+  virtual void TrackApply(CTrackContext* context);
+
+  // ---- measures and area labels ----
+  virtual bool CanHaveArea() const;
+  virtual double GetArea(const LongRatio& scale);
+  virtual void DeleteAreaLabel(CShapeView* view);
+  // The attached label when its attached flag is set, else null.
+  virtual CKVShape* GetAreaLabel() const;
+  virtual double GetWidth(const LongRatio& scale);
+  virtual double GetHeight(const LongRatio& scale);
+  virtual double GetLength(const LongRatio& scale);
+  virtual double GetPerimeter(const LongRatio& scale);
+  virtual double GetExtentWidth(const LongRatio& scale);
+  virtual double GetExtentHeight(const LongRatio& scale);
+  virtual double GetAreaValue(const LongRatio& scale);
+  virtual int GetFieldNumber(SHORT fieldCode) const;
+  virtual bool MatchesCriteria(const SHORT codes[kCriteria], const CString texts[kCriteria]) const;
+
+  // ---- Edit Coordinates ----
+  // The shape kind's own fields, or null.
+  virtual const ResizeField* GetResizeFieldTable() const;
+  virtual void GetResizeValues(ResizeValues& values, const LongRatio& scale) const;
+  virtual void SetResizeValues(const ResizeValues& values, int reference);
+  virtual int FindHandleAt2(POINT devicePoint, const CMapper* mapper) const;
+
+  // ---- the other drawing formats: each returns the number of records written ----
+  virtual int WriteKvd(CMacDocConverter* converter);
+  virtual int WriteNative(CMacDocConverter* converter);
+  virtual int ToKV60Record(formatKV60::write_context* context);
+  virtual int ToKV70Record(formatKV70::write_context* context);
+  virtual int CountShapes() const;
+
+  // ---- patterns between documents ----
+  virtual void MarkUsedPatterns(CRenderDocument* doc, int used[]);
+  virtual void RemapPatterns(CRenderDocument* target, const int map[]);
+  virtual void ApplyPackedPatterns(CPackedItemList* items, const int map[]);
+  virtual void PackPatterns(CPackedItemList* list, CRenderDocument* source, int map[]);
+  virtual void UnpackPatterns(CRenderDocument* target, CPackedItemList* list);
+
+  // ---- vertex links ----
+  virtual void AddToArray(CObArray& shapes);
+  virtual void UpdateLinks(CLinkVertexContext* context);
+  virtual void SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle);
+  virtual void SnapHandleToSegment(CShapeView* view, int handle, CKVShape* other, int vertex1, int vertex2);
+  virtual void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper);
+  virtual bool RemoveLinks(CLinkVertexList* list);
+  virtual void ReplaceInLinks(CLinkVertexList* list, CKVShape* oldShape);
+  virtual bool FindLinks(CLinkVertexList* list, int vertex, CKVShape*& other);
+  // This shape when one of its edges equals the edge with both ends at shape points.
+  virtual CKVShape* FindMatchingEdge(const CEdge* edge, int& startVertex, int& endVertex);
+
+  // ---- not virtual ----
+  // A deep copy through the archive form, its label copied too; the caller owns both, and
+  // the label copy's owner is the copy.
+  CKVShape* Clone() const;
+  void GetInfoFields(CString& f1, CString& f2, CString& f3, CString& f4, CString& f5) const;
+  void GetInfoFieldArray(CStringArray& fields) const;
+  void SetInfoFields(const CString& f1, const CString& f2, const CString& f3, const CString& f4, const CString& f5);
+  // Takes the first five strings; missing ones become empty.
+  void SetInfoFieldArray(const CStringArray& fields);
+  const CString& GetInfoField(int index) const { return m_strInfo[index]; }
+  // Deletes the label attached so far (unless it is this one), attaches it, owns it.
+  void SetAreaLabel(CKVDimStr* label);
+  void DestroyAreaLabel();
+  CKVDimStr* DetachAreaLabel();
+  bool HasAreaLabel() const;
+  // The label as attached, whatever its flag says.
+  CKVDimStr* GetAttachedLabel() const { return m_pAreaLabel; }
+  // Recomputes the datum point; a free datum that left the extent goes back to the default.
+  void RefreshDatum();
+  // The modal drag of a handle from the mouse-down point (client pixels); true when the
+  // drag changed the shape. The clip rectangle (client pixels) limits the rubber band.
+  bool Track(int handle, POINT point, CShapeView* view, const RECT* clip);
+
+  Fixed GetRotation() const { return m_rotation; }
+  void SetRotation(Fixed rotation) { m_rotation = rotation; }
+  SHORT GetDatumIndex() const { return m_nDatumIndex; }
+  bool IsLocked() const { return m_bLocked; }
+  void SetLocked(bool locked) { m_bLocked = locked; }
+
+ protected:
+  PenModel m_pen;
+  Fixed m_rotation;
+  SHORT m_nDatumIndex = datumCentre;
+  LongPoint m_ptDatum;
+  LongRect m_rcExtent;
+  CString m_strInfo[kInfoFields];
+  bool m_bLocked = false;
+  CKVDimStr* m_pAreaLabel = nullptr;  // not owned: the label is a shape of the layer
+};
+
+// The devices' hit square of one handle: from 5 pixels left and above to 5 right and below
+// the handle's device position, the right and bottom edges outside.
+bool HitHandleRect(POINT handle, POINT devicePoint);
+
+// Reads a shape reference: an object of any shape class, an earlier one again, or null.
+CArchive& operator>>(CArchive& ar, CKVShape*& shape);

@@ -1,0 +1,240 @@
+// Handle tracking: the modal drag loop of a shape's handle. The drag works on a track context
+// (a working copy), draws it as a NOT rubber band and applies it when the button comes up
+// after a move.
+
+#include <memory>
+
+#include "geometry/Mapper.h"
+#include "platform/base/Resource.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+#include "render/DrawContext.h"
+#include "render/GDI.h"
+#include "resources/ShapesIds.h"
+#include "shapes/KVShape.h"
+#include "shapes/ShapeView.h"
+#include "shapes/TrackContext.h"
+
+CTrackContext::~CTrackContext() = default;
+
+CShapeView::~CShapeView() = default;
+
+CTrackContext* CKVShape::CreateTrackContext(int, const RotateTrackParams*, const CMapper*) { return nullptr; }
+void CKVShape::TrackUpdate(Fixed, Fixed, CTrackContext*) {}
+void CKVShape::TrackReport(CTrackContext*) {}
+void CKVShape::TrackDraw(CDrawContext*, CTrackContext*) {}
+void CKVShape::TrackApply(CTrackContext*) {}
+
+namespace {
+
+bool KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+WPARAM MouseKeyState() {
+  WPARAM keys = 0;
+  if (KeyDown(VK_LBUTTON)) keys |= MK_LBUTTON;
+  if (KeyDown(VK_RBUTTON)) keys |= MK_RBUTTON;
+  if (KeyDown(VK_SHIFT)) keys |= MK_SHIFT;
+  if (KeyDown(VK_CONTROL)) keys |= MK_CONTROL;
+  if (KeyDown(VK_MBUTTON)) keys |= MK_MBUTTON;
+  return keys;
+}
+
+// Ends what the drag set up on the view, on every way out of it.
+class CTrackSession {
+ public:
+  CTrackSession(CShapeView* view, CWnd* wnd) : m_pView(view), m_pWnd(wnd) {
+    m_pView->ShowDragImage(false);
+    m_pView->ShowCursorFeedback(false, true);
+    m_pView->m_bHandleTracking = true;
+    ShowPrompt(true);
+  }
+  CTrackSession(const CTrackSession&) = delete;
+  CTrackSession& operator=(const CTrackSession&) = delete;
+  ~CTrackSession() {
+    if (m_bCaptured && GetCapture() == m_pWnd->GetSafeHwnd()) ReleaseCapture();
+    m_pView->ClearShowSize();
+    m_pView->m_bHandleTracking = false;
+    ShowPrompt(false);
+    m_pView->EndMouseTracking(false);
+    m_pView->ShowCursorFeedback(true, true);
+    m_pView->ShowDragImage(true);
+  }
+
+  void Capture() {
+    m_pWnd->SetCapture();
+    m_bCaptured = true;
+  }
+  void ShowPrompt(bool show) {
+    if (show == m_bPrompt) return;
+    m_pView->SetCursorPrompt(show ? IDS_TRACK_CURSOR_PROMPT : 0);
+    m_bPrompt = show;
+  }
+
+ private:
+  CShapeView* m_pView;
+  CWnd* m_pWnd;
+  bool m_bCaptured = false;
+  bool m_bPrompt = false;
+};
+
+// The cursor for the keys held: the object-snap modes, or the plain tracking cursor.
+UINT TrackCursorId() {
+  if (KeyDown('C')) return IDC_TRACK_SNAP_CENTRE;
+  if (KeyDown('E')) return IDC_TRACK_SNAP_END;
+  if (KeyDown('M')) return IDC_TRACK_SNAP_MIDDLE;
+  return IDC_TRACK;
+}
+
+}  // namespace
+
+bool CKVShape::Track(int handle, POINT point, CShapeView* view, const RECT* clip) {
+  CMapper* mapper = view->GetMapper();
+  std::unique_ptr<CTrackContext> context(CreateTrackContext(handle, nullptr, mapper));
+  if (!context) return false;
+  context->m_pView = view;
+  CWnd* wnd = view->GetViewWnd();
+
+  CTrackSession session(view, wnd);
+  POINT origin{};
+  view->GetScrollOrigin(origin, true);
+  view->UpdateCursorPosition(POINT{point.x - origin.x, point.y - origin.y}, false);
+
+  session.Capture();
+  CClientDC dc(wnd);
+  view->PrepareViewDC(&dc);
+  if (clip) {
+    CRgn clipRegion;
+    clipRegion.CreateRectRgnIndirect(clip);
+    dc.SelectClipRgn(&clipRegion);
+  }
+  dc.SetROP2(R2_NOT);
+  CGDIBackMode transparent(&dc, TRANSPARENT);
+  CDrawContext draw(&dc, mapper, view->GetRenderDocument(), nullptr);
+  draw.SetFeedbackMode(false);
+
+  const LongPoint centre = m_rcExtent.CenterPoint();
+  LongPoint last = GetHandle(handle);
+
+  // Drawn twice, the NOT band leaves the pixels as they were.
+  const auto drawBand = [&] {
+    CPen pen(PS_DOT, 1, RGB(0, 0, 0));
+    CPen* previous = dc.SelectObject(&pen);
+    TrackDraw(&draw, context.get());
+    dc.SelectObject(previous);
+    pen.DeleteObject();
+  };
+  const auto followScroll = [&] {
+    view->GetScrollOrigin(origin, true);
+    dc.SetViewportOrg(-origin.x, -origin.y);
+  };
+
+  followScroll();
+  drawBand();
+  TrackReport(context.get());
+  view->ShowCursorFeedback(true, true);
+  view->ShowDragImage(true);
+
+  bool moved = false;
+  UINT ending = 0;
+  while (!ending) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (CWinApp* app = AfxGetApp()) {
+        LONG count = 0;
+        while (app->OnIdle(count++)) {
+        }
+      }
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      wnd->ScreenToClient(&cursor);
+      POINT ruler{};
+      SIZE area{};
+      view->GetRulerOffset(ruler);
+      view->GetDrawingAreaSize(area);
+      if (cursor.x >= ruler.x && cursor.x < ruler.x + area.cx && cursor.y >= ruler.y && cursor.y < ruler.y + area.cy)
+        continue;
+      // Outside the drawing area the view scrolls in steps while the button stays down; the
+      // posted move lets the next turn follow the new position.
+      drawBand();
+      view->AutoScroll(cursor, true);
+      followScroll();
+      drawBand();
+      wnd->PostMessage(WM_MOUSEMOVE, MouseKeyState(),
+                       MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+      continue;
+    }
+
+    switch (msg.message) {
+      case WM_KEYDOWN:
+        if (msg.wParam == VK_ESCAPE) {
+          ending = msg.message;
+          break;
+        }
+        [[fallthrough]];
+      case WM_MOUSEMOVE:
+      case WM_KEYUP: {
+        // A key is handled like a move to where the cursor was.
+        POINT client = msg.pt;
+        wnd->ScreenToClient(&client);
+        LongPoint at = mapper->FromDevicePoint(POINT{client.x + origin.x, client.y + origin.y});
+        view->ClampToDrawing(at);
+        if (!KeyDown(VK_CONTROL)) view->SnapPoint(at, true);
+        const bool inside = view->IsInsideDrawing(at);
+        if (inside) {
+          const UINT cursorId = TrackCursorId();
+          session.ShowPrompt(cursorId == IDC_TRACK);
+          SetCursor(LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(cursorId)));
+        }
+        view->UpdateCursorPosition(client, true);
+        if (at == last || !inside) break;
+
+        view->DragImageShowNolock(false);
+        view->ShowCursorFeedback(false, true);
+        drawBand();
+        view->AutoScroll(client, true);
+        followScroll();
+        context->m_bShift = KeyDown(VK_SHIFT) ? 1 : 0;
+        context->m_bAlt = KeyDown(VK_MENU) ? 1 : 0;
+        TrackUpdate(at.x, at.y, context.get());
+        drawBand();
+        TrackReport(context.get());
+        last = at;
+        moved = true;
+        view->ShowCursorFeedback(true, true);
+        view->DragImageShowNolock(true);
+        break;
+      }
+      case WM_CANCELMODE:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_CAPTURECHANGED:
+        ending = msg.message;
+        break;
+      default:
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        break;
+    }
+  }
+
+  view->ShowDragImage(false);
+  view->ShowCursorFeedback(false, true);
+  drawBand();
+  if (ending != WM_LBUTTONUP || !moved) return false;
+
+  view->InvalidateShape(this, true);
+  TrackApply(context.get());
+  if (CKVShape* label = GetAreaLabel()) {
+    view->InvalidateShape(label, true);
+    label->Offset(m_rcExtent.CenterPoint() - centre);
+    view->InvalidateShape(label, true);
+  }
+  UpdateDimStr(mapper);
+  UpdateMeasureLabel(view);
+  RefreshDatum();
+  view->InvalidateShape(this, true);
+  return true;
+}

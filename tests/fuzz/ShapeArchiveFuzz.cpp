@@ -1,0 +1,246 @@
+// Fuzz target of the shapes' stored forms. The input is a stream of operations, each an
+// operation byte and what it reads from one archive: a shape object (any shape class), an
+// area label, an edge object, or the bare body of a shape or an edge as a subclass reads it.
+// The first byte picks the archive's buffer size. Every shape and edge the stream makes is
+// counted, so that none leaks whatever the stream holds (labels and their owners are held by
+// nobody but the layer). What was read is then worked on: shapes are cloned and moved about,
+// edges split against each other, joined and transformed. At a clean end the objects read,
+// stored again, must read back and store as the same bytes, and each clone stores as its
+// original.
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "FuzzSeeds.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "shapes/Edge.h"
+#include "shapes/KVDimStr.h"
+#include "shapes/KVShape.h"
+#include "support/ArchiveBytes.h"
+
+namespace {
+
+std::unordered_set<CObject*>& Live() {
+  static std::unordered_set<CObject*> live;
+  return live;
+}
+
+template <class Base>
+class Tracked : public Base {
+ public:
+  Tracked() { Live().insert(this); }
+  ~Tracked() override { Live().erase(this); }
+};
+
+// Objects of the class that the archive makes are made counted; they keep the class's record.
+template <class T>
+void CountCreated(CRuntimeClass& c) {
+  c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
+}
+
+enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opCount_ };
+
+std::vector<BYTE> StoreObjects(const std::vector<CObject*>& objects) {
+  return StoreBytes([&](CArchive& ar) {
+    ar.WriteCount(objects.size());
+    for (CObject* o : objects) ar.WriteObject(o);
+  });
+}
+
+// The stored form is stable: what was read stores, reads back and stores as the same bytes.
+void CheckStoredAgain(const std::vector<CObject*>& roots) {
+  try {
+    const std::vector<BYTE> first = StoreObjects(roots);
+    std::vector<CObject*> again;
+    const bool all = LoadBytes(first, [&](CArchive& ar) {
+      again.resize(ar.ReadCount());
+      for (CObject*& o : again) o = ar.ReadObject(nullptr);
+    });
+    if (!all || StoreObjects(again) != first) std::abort();
+  } catch (CException*) {
+    std::abort();
+  }
+}
+
+void WorkOnShape(CKVShape& shape) {
+  std::unique_ptr<CKVShape> copy(shape.Clone());
+  if (!copy || StoreObjects({copy.get()}) != StoreObjects({&shape})) std::abort();
+  LongRect extent = shape.CalcExtent();
+  shape.InflateByPenWidth(extent);
+  shape.RefreshDatum();
+  shape.Offset(LongPoint(3, -4));
+  shape.MoveDatumTo(shape.GetExtent().CenterPoint());
+  shape.Rotate(Fixed(33), CKVShape::pivotExtentCentre, LongPoint());
+  shape.Mirror(shape.GetDatum(), shape.GetExtent().GetCorner(2));
+  shape.Flip(true, nullptr);
+  shape.Scale(LongRatio{shape.GetRotation().Raw(), 7}, 0.5);
+  CKVShape* replacement = nullptr;
+  shape.Resize(shape.GetExtent(), LongRect(Fixed(0), Fixed(0), Fixed(-5), Fixed(5)), replacement);
+  shape.SetPenModelMasked(copy->GetPenModel(), 0xFF);
+}
+
+void WorkOnEdges(CEdge& a, CEdge& b) {
+  CEdgeList piecesA, piecesB;
+  std::unique_ptr<CEdge> x(a.Clone()), y(b.Clone());
+  x->SplitAtIntersection(y.get(), &piecesA, &piecesB, false);
+  x->SplitAtIntersection(y.get(), nullptr, nullptr, false);
+  for (CEdgeList* list : {&piecesA, &piecesB})
+    while (!list->IsEmpty()) delete list->RemoveHead();
+  a.ContainsPoint(b.m_ptStart);
+  a.JoinCollinear(&b);
+  a.GetAreaTerm(LongRatio{b.m_ptEnd.x.Raw(), b.m_ptEnd.y.Raw() | 1});
+  a.Rotate(b.m_ptEnd.x, b.m_ptStart);
+  a.Scale(LongRatio{b.m_ptStart.y.Raw(), b.m_ptStart.x.Raw()}, 1.5);
+  a.Resize(b.GetBounds(), a.GetBounds());
+  a.Mirror(b.m_ptStart, b.m_ptEnd);
+  a.Flip(true, b.m_ptEnd);
+}
+
+void RunOps(CArchive& ar, CFile& file) {
+  std::vector<CObject*> roots;
+  std::vector<CKVShape*> shapes;
+  std::vector<CEdge*> edges;
+  for (;;) {
+    if (ar.IsBufferEmpty() && file.GetPosition() >= file.GetLength()) break;
+    BYTE op;
+    ar >> op;
+    switch (op % opCount_) {
+      case opShape: {
+        CKVShape* shape = nullptr;
+        ar >> shape;
+        roots.push_back(shape);
+        if (shape) shapes.push_back(shape);
+        break;
+      }
+      case opLabel: {
+        CKVDimStr* label = nullptr;
+        ar >> label;
+        if (label && !label->IsKindOf(RUNTIME_CLASS(CKVDimStr))) std::abort();
+        roots.push_back(label);
+        break;
+      }
+      case opEdge: {
+        CEdge* edge = nullptr;
+        ar >> edge;
+        roots.push_back(edge);
+        if (edge) edges.push_back(edge);
+        break;
+      }
+      case opShapeBody: {
+        auto* shape = new Tracked<CKVShape>;
+        shape->Serialize(ar);
+        roots.push_back(shape);
+        shapes.push_back(shape);
+        break;
+      }
+      case opEdgeBody: {
+        auto* edge = new Tracked<CEdge>;
+        edge->Serialize(ar);
+        roots.push_back(edge);
+        edges.push_back(edge);
+        break;
+      }
+    }
+  }
+  CheckStoredAgain(roots);
+  CEdge::ResetCrossingMemory();
+  for (CKVShape* shape : shapes) WorkOnShape(*shape);
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) WorkOnEdges(*edges[i], *edges[i + 1]);
+}
+
+std::vector<FuzzBytes> MakeSeeds() {
+  auto store = [](BYTE mode, const std::function<void(CArchive&)>& write) {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      write(ar);
+      ar.Close();
+    }
+    FuzzBytes out{mode};
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* block = file.Detach();
+    out.insert(out.end(), block, block + length);
+    std::free(block);
+    return out;
+  };
+  auto op = [](CArchive& ar, Op o) { ar << static_cast<BYTE>(o); };
+  std::vector<FuzzBytes> seeds;
+
+  // A shape with a label stored before and after it, as a layer holds both.
+  seeds.push_back(store(0, [&](CArchive& ar) {
+    CKVShape shape;
+    shape.SetInfoFields("Name", "two", "", "", "five");
+    shape.SetRotation(Fixed(30));
+    shape.SetDatum(LongPoint(4, 5));
+    shape.SetExtent(LongRect(Fixed(0), Fixed(0), Fixed(10), Fixed(10)));
+    CKVArea label(true, nullptr);
+    shape.SetAreaLabel(&label);
+    op(ar, opShape);
+    ar << &shape;
+    op(ar, opLabel);
+    ar << &label;
+    op(ar, opShapeBody);
+    shape.Serialize(ar);
+    shape.DetachAreaLabel();
+  }));
+  seeds.push_back(store(1, [&](CArchive& ar) {
+    CKVDimStr text(false, nullptr);
+    PenModel pen;
+    pen.endMarks = 0x22;
+    pen.width = 161;
+    text.SetPenModelRaw(pen);
+    op(ar, opLabel);
+    ar << &text;
+  }));
+  seeds.push_back(store(2, [&](CArchive& ar) {
+    CEdge a(LongPoint(0, 0), LongPoint(10, 10)), b(LongPoint(0, 10), LongPoint(10, 0));
+    CEdge c(LongPoint(5, 5), LongPoint(5, 20), CEdge::kindArc);
+    op(ar, opEdge);
+    ar << &a;
+    op(ar, opEdge);
+    ar << &b;
+    op(ar, opEdgeBody);
+    c.Serialize(ar);
+    op(ar, opEdge);
+    ar << &a;
+  }));
+  return seeds;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  CountCreated<CKVShape>(CKVShape::classCKVShape);
+  CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
+  CountCreated<CKVArea>(CKVArea::classCKVArea);
+  CountCreated<CEdge>(CEdge::classCEdge);
+  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const BYTE mode = data[0];
+  FuzzBuffer input(data + 1, size - 1);
+  {
+    CMemFile file(input.bytes.get(), static_cast<UINT>(input.length));
+    try {
+      CArchive ar(&file, CArchive::load, 128 + 64 * (mode & 7));
+      RunOps(ar, file);
+    } catch (CArchiveException* e) {
+      e->Delete();
+    } catch (CFileException* e) {
+      e->Delete();
+    } catch (CMemoryException* e) {
+      e->Delete();
+    }
+  }
+  // Shapes, labels and edges belong to no one but the layer: whatever the stream made goes.
+  while (!Live().empty()) delete *Live().begin();
+  return 0;
+}

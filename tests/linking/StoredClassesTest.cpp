@@ -1,0 +1,71 @@
+// Stored classes read by name from archive bytes written out by hand, as a file brings them;
+// nothing here refers to the classes themselves.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Bytes Zeros(std::size_t n) { return Bytes(n, 0); }
+
+// A new-class object record: the tag, schema 1, the name and the object's own bytes.
+Bytes ObjectRecord(const std::string& name, const Bytes& body) {
+  Bytes record = {0xFF, 0xFF, 0x01, 0x00, static_cast<BYTE>(name.size()), 0x00};
+  record.insert(record.end(), name.begin(), name.end());
+  return record + body;
+}
+
+// Pen (colour kind, centred, width 1, palette colour 1, opaque), rotation, datum index -2,
+// datum point, extent, unlocked, five empty strings, no label.
+const Bytes kShapeBody = Bytes{0x01, 0x10, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x00} + Zeros(4) +
+                         Bytes{0xFE, 0xFF} + Zeros(8 + 16 + 1 + 5 + 2);
+
+struct StoredClass {
+  const char* name;
+  Bytes body;
+};
+
+const StoredClass kStoredClasses[] = {
+    // Kind 0, from (1, 2) to (3, 4).
+    {"CEdge", Bytes{0x00, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0}},
+    {"CKVShape", kShapeBody},
+    // The shape, attached, no owner.
+    {"CKVDimStr", kShapeBody + Bytes{0x01, 0x00, 0x00}},
+    {"CKVArea", kShapeBody + Bytes{0x01, 0x00, 0x00}},
+};
+
+TEST(StoredClasses, EachLoadsFromItsBytesByName) {
+  for (const StoredClass& c : kStoredClasses) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = ObjectRecord(c.name, c.body);
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CObject> read;
+    try {
+      read.reset(ar.ReadObject(nullptr));
+    } catch (CException* e) {
+      ADD_FAILURE() << e->Describe().str();
+      e->Delete();
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->GetRuntimeClass()->m_lpszClassName, c.name);
+    EXPECT_TRUE(ar.IsBufferEmpty() && file.GetPosition() == file.GetLength()) << "bytes left over";
+    ar.Close();
+  }
+}
+
+}  // namespace

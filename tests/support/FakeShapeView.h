@@ -1,0 +1,67 @@
+#pragma once
+// A drawing view for shape tests: a headless window with the base mapper (one drawing unit a
+// pixel), answers that a test sets, and a record of every service the shapes call.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/Mapper.h"
+#include "platform/ui/Wnd.h"
+#include "shapes/ShapeView.h"
+
+class CFakeShapeView : public CShapeView {
+ public:
+  // The window's client area is (0, 0)-(width, height), shown at that place on the screen.
+  explicit CFakeShapeView(int width = 200, int height = 200);
+  ~CFakeShapeView() override;
+
+  CMapper* GetMapper() override { return &mapper; }
+  CRenderDocument* GetRenderDocument() override { return nullptr; }
+  CWnd* GetViewWnd() override { return &window; }
+  void PrepareViewDC(CDC* dc) override;
+
+  void UpdateShowSize(int field, int labelKind, Fixed value) override;
+  void ClearShowSize() override;
+  void InvalidateShape(CKVShape* shape, bool wide) override;
+  bool SelectShape(CKVShape* shape, bool add, bool withoutLabel) override;
+  void DeselectShape(CKVShape* shape, bool withLabel) override;
+  CLinkVertexList* GetActiveLinkVertexList() override { return nullptr; }
+  bool FindLinkedShape(CKVShape* shape, int key, CKVShape*& other) override;
+  void RoundToStep(Fixed& value, const LongRatio& step) override;
+  void SnapToGrid(Fixed& length) override;
+  void SnapPoint(LongPoint& point, bool flag) override;
+  // Into `pages`.
+  bool ClampToDrawing(LongPoint& point) override;
+  bool IsInsideDrawing(const LongPoint& point) override;
+  // Records the call, lets 50 ms pass (so that scripted input comes due while a drag scrolls
+  // by itself) and moves the scroll origin by `scrollStep`.
+  void AutoScroll(POINT clientPoint, bool flag) override;
+  void GetScrollOrigin(POINT& origin, bool flag) override;
+  void GetRulerOffset(POINT& offset) override { offset = rulerOffset; }
+  void GetDrawingAreaSize(SIZE& size) override { size = drawingArea; }
+  bool UpdateCursorPosition(POINT clientPoint, bool flag) override;
+  void EndMouseTracking(bool restoreArrow) override;
+  void SetCursorPrompt(UINT stringId) override;
+  void ShowDragImage(bool show) override;
+  void ShowCursorFeedback(bool show, bool flag) override;
+  void DragImageShowNolock(bool show) override;
+
+  // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
+  int Count(const std::string& prefix) const;
+
+  CMapper mapper;
+  CWnd window;
+  // Answers.
+  POINT scrollOrigin{0, 0};
+  SIZE scrollStep{0, 0};
+  POINT rulerOffset{0, 0};
+  SIZE drawingArea;                // the window's client size unless set
+  LongRect pages;                  // the page grid: (0, 0) to (1000, 1000) unless set
+  std::function<void(LongPoint&)> snap;  // what SnapPoint does (nothing unless set)
+  // The record: one entry per call, "Name(arguments)".
+  std::vector<std::string> calls;
+  // State the calls leave.
+  UINT cursorPrompt = 0;
+  int showSizeFields = 0;  // UpdateShowSize calls since the last ClearShowSize
+};
