@@ -47,7 +47,7 @@ constexpr UINT kBarIds[] = {101, 102};
 
 class FuzzBar : public CControlBar {
  public:
-  BOOL Create(CWnd* parent, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE, id, CBRS_TOP); }
+  BOOL CreateIn(CWnd* parent, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE, id, CBRS_TOP); }
   CSize CalcFixedLayout(BOOL stretch, BOOL horz) override {
     CSize size = CControlBar::CalcFixedLayout(stretch, horz);
     size.cy = 24;
@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (!g_app->frame->LoadFrame(kFrameResource)) std::abort();
   g_app->m_pMainWnd = g_app->frame;
   for (int i = 0; i < 2; ++i)
-    if (!g_app->bars[i].Create(g_app->frame, kBarIds[i])) std::abort();
+    if (!g_app->bars[i].CreateIn(g_app->frame, kBarIds[i])) std::abort();
   g_app->frame->RecalcLayout();
   PlatformPumpUntilIdle(true);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
