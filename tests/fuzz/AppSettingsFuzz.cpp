@@ -126,11 +126,12 @@ void RecentFiles(int size) {
       CString display;
       if (list->GetDisplayName(display, i, nullptr, 0, atLeastName) != !path.IsEmpty()) std::abort();
       if (path.IsEmpty()) continue;
-      // A name too long for the menu is shortened around its file name.
+      // A name too long for the menu is shortened around its file name (at worst one
+      // character of the start, double-byte or not, then ".../" before it).
       const CString file = path.Mid(path.ReverseFind('/') + 1);
       const int limit = list->m_nMaxDisplayLength;
       if (display != path &&
-          (display.Right(file.GetLength()) != file || display.GetLength() > std::max(limit, file.GetLength() + 5)))
+          (display.Right(file.GetLength()) != file || display.GetLength() > std::max(limit, file.GetLength() + 6)))
         std::abort();
       if (WholeCharacters(path) && !WholeCharacters(display)) std::abort();
     }
