@@ -3,7 +3,10 @@
 // written from LLVMFuzzerInitialize into the first corpus folder named on the command line,
 // which libFuzzer and the plain driver read afterwards; a run of single files writes nothing.
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,3 +47,31 @@ struct FuzzBuffer {
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t length;
 };
+
+// A folder of the target's own for the files it reads and writes (in memory where /dev/shm
+// can be written), removed with everything in it when the program ends.
+inline const std::string& FuzzFolder(const char* name) {
+  static std::string folder;
+  if (!folder.empty()) return folder;
+  const char* tmp = std::getenv("TMPDIR");
+  folder = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp ? tmp : "/tmp")) + "/vellara-" + name +
+           "-fuzz-XXXXXX";
+  if (!mkdtemp(folder.data())) std::abort();
+  std::atexit([] {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  });
+  return folder;
+}
+
+// The input split at its zero bytes (an empty part between two zeros included).
+inline std::vector<std::string> SplitAtZeros(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0)
+      parts.emplace_back();
+    else
+      parts.back() += static_cast<char>(data[i]);
+  }
+  return parts;
+}

@@ -128,21 +128,11 @@ std::vector<FuzzBytes> MakeSeeds() {
   return {written, FuzzBytes(text.begin(), text.end())};
 }
 
-void RemoveFolder() {
-  unlink(InputPath().c_str());
-  unlink(CopyPath().c_str());
-  rmdir(g_folder.c_str());
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp ? tmp : "/tmp")) +
-                        "/vellara-profile-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data())) std::abort();
-  g_folder = pattern;
-  std::atexit(RemoveFolder);
+  g_folder = FuzzFolder("profile");
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }

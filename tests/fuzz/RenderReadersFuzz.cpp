@@ -18,6 +18,7 @@
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "render/DIBSection.h"
 #include "render/FillModel.h"
 #include "render/GradientPack.h"
@@ -387,21 +388,13 @@ std::vector<FuzzBytes> MakeSeeds() {
   return seeds;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+void RunInput(const std::uint8_t* data, std::size_t size) {
   const BYTE mode = data[0] & 3;
   FuzzBuffer input(data + 1, size - 1);
   CMemFile file(input.bytes.get(), static_cast<UINT>(input.length));
   if (mode == modeNative) {
     RunNative(file, static_cast<BYTE>(data[0] >> 2));
-    return 0;
+    return;
   }
   FreeStreamFailures([&] {
     CArchive ar(&file, CArchive::load);
@@ -412,5 +405,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       RunOp(ar, mode, op);
     }
   });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  RunInput(data, size);
+  // The wrappers FromHandle made wait for the program's idle time; without it they would pile
+  // up, and every input would look like a leak to the fuzzer, which then checks the whole heap.
+  PlatformDeleteTemporaryWrappers();
   return 0;
 }

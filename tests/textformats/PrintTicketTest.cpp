@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/base/Resource.h"
@@ -63,6 +65,14 @@ TEST(PrintTicket, PaperNameTable) {
 TEST(PrintTicket, ScaleAndOrientation) {
   EXPECT_EQ(Read(Ticket(Entry(kScaling, "<real>0.755</real>"))).scale, 75);
   EXPECT_EQ(Read(Ticket(Entry(kScaling, "<real>1.5e300</real>"))).scale, 100) << "no such scale";
+  // Scales as the program writes them ("%f" of a hundredth) read back whole, however the
+  // decimal falls in binary.
+  for (const char* text : {"0.290000", "0.570000", "0.580000", "1.130000", "1.160000", "2.550000", "-0.570000"}) {
+    const double written = std::strtod(text, nullptr);
+    EXPECT_EQ(Read(Ticket(Entry(kScaling, std::string("<real>") + text + "</real>"))).scale,
+              static_cast<int>(std::lround(written * 100)))
+        << text;
+  }
   EXPECT_EQ(Read(Ticket(Entry(kOrientation, "<integer>2</integer>"))).orientation, 2);
   EXPECT_EQ(Read(Ticket(Entry(kOrientation, "<real>2</real>"))).orientation, 1) << "a real is not an integer";
   EXPECT_EQ(Read(Ticket(Entry(kOrientation, "<integer>3</integer>"))).orientation, 1);

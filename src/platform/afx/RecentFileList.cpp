@@ -8,6 +8,7 @@
 #include "platform/afx/Document.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/WinApp.h"
+#include "platform/text/MultiByte.h"
 
 CRecentFileList::CRecentFileList(UINT start, LPCTSTR section, LPCTSTR entryFormat, int size, int maxDisplayLength)
     : m_nStart(start),
@@ -35,6 +36,23 @@ void CRecentFileList::Remove(int index) {
   WriteList();
 }
 
+namespace {
+
+// The longest start of the text within `bytes` bytes that ends between two characters (at
+// least its first character), so that a double-byte character is never cut in half.
+CString LeadingCharacters(const CString& text, int bytes) {
+  const auto* start = reinterpret_cast<const unsigned char*>(text.GetString());
+  const unsigned char* end = start;
+  while (*end) {
+    const unsigned char* next = _mbsinc(end);
+    if (next - start > bytes && end != start) break;
+    end = next;
+  }
+  return text.Left(static_cast<int>(end - start));
+}
+
+}  // namespace
+
 BOOL CRecentFileList::GetDisplayName(CString& name, int index, LPCTSTR currentFolder, int currentFolderLength,
                                      BOOL atLeastName) const {
   if (index < 0 || index >= m_nSize || m_names[static_cast<size_t>(index)].IsEmpty()) return FALSE;
@@ -53,7 +71,7 @@ BOOL CRecentFileList::GetDisplayName(CString& name, int index, LPCTSTR currentFo
       name = file;
     } else {
       int keep = m_nMaxDisplayLength - 3 - file.GetLength() - 1;
-      name = path.Left(std::max(keep, 1)) + ".../" + file;
+      name = LeadingCharacters(path, std::max(keep, 1)) + ".../" + file;
     }
   }
   return TRUE;

@@ -200,11 +200,34 @@ void ExportShadow(Bitmap& b, const QRect& box) {
   }
 }
 
+namespace {
+
+// n colours of a table: palette indices (two bytes each, resolved through the context's
+// palette) or colours of `entryBytes` bytes, blue first.
+void ReadColorTable(const uint8_t* table, DWORD n, size_t entryBytes, UINT usage, const Dc* dc,
+                    std::vector<RGBQUAD>& out) {
+  for (DWORD i = 0; i < n; ++i) {
+    if (usage == DIB_PAL_COLORS) {
+      WORD index;
+      std::memcpy(&index, table + i * 2, 2);
+      const COLORREF c = dc ? ResolveColor(*dc, PALETTEINDEX(index)) : 0;
+      out.push_back(RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0});
+    } else {
+      const uint8_t* t = table + i * entryBytes;
+      out.push_back(RGBQUAD{t[0], t[1], t[2], entryBytes == 4 ? t[3] : BYTE(0)});
+    }
+  }
+}
+
+}  // namespace
+
 bool ReadDibFormat(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& out) {
   if (!info) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   const DWORD size = h.biSize;
-  // Check the bit count before anything is read after the header.
+  // Nothing past the size is read before the size is known to be one of a header.
+  if (size != sizeof(BITMAPCOREHEADER) && size != 40 && size != 52 && size != 56 && size != 108 && size != 124)
+    return false;
   const int declaredBpp = size == sizeof(BITMAPCOREHEADER) ? reinterpret_cast<const BITMAPCOREHEADER*>(info)->bcBitCount
                                                            : h.biBitCount;
   if (declaredBpp != 1 && declaredBpp != 4 && declaredBpp != 8 && declaredBpp != 16 && declaredBpp != 24 &&
@@ -220,16 +243,9 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& 
     out.compression = BI_RGB;
     if (core->bcPlanes != 1) return false;
     afterHeader = reinterpret_cast<const uint8_t*>(info) + size;
-    if (out.layout.bpp <= 8) {
-      // Core tables hold three bytes per colour.
-      const int n = 1 << out.layout.bpp;
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* t = afterHeader + i * 3;
-        out.colors.push_back(RGBQUAD{t[0], t[1], t[2], 0});
-      }
-    }
+    // Core tables hold three bytes per colour, or palette indices of two.
+    if (out.layout.bpp <= 8) ReadColorTable(afterHeader, 1u << out.layout.bpp, 3, usage, dc, out.colors);
   } else {
-    if (size != 40 && size != 52 && size != 56 && size != 108 && size != 124) return false;
     if (h.biPlanes != 1) return false;
     if (h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
     out.width = h.biWidth;
@@ -251,16 +267,7 @@ bool ReadDibFormat(const BITMAPINFO* info, UINT usage, const Dc* dc, DibFormat& 
     if (h.biBitCount <= 8) {
       const DWORD full = 1u << h.biBitCount;
       const DWORD n = h.biClrUsed == 0 || h.biClrUsed > full ? full : h.biClrUsed;
-      if (usage == DIB_PAL_COLORS) {
-        const auto* idx = reinterpret_cast<const WORD*>(afterHeader);
-        for (DWORD i = 0; i < n; ++i) {
-          const COLORREF c = dc ? ResolveColor(*dc, PALETTEINDEX(idx[i])) : 0;
-          out.colors.push_back(RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0});
-        }
-      } else {
-        const auto* q = reinterpret_cast<const RGBQUAD*>(afterHeader);
-        out.colors.assign(q, q + n);
-      }
+      ReadColorTable(afterHeader, n, 4, usage, dc, out.colors);
     }
   }
   const int bpp = out.layout.bpp;
@@ -477,7 +484,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bit
   const bool topDown = h.biHeight < 0;
   if (h.biWidth != b->width || outHeight != b->height) return 0;
   const int stride = DibStride(b->width, bpp);
-  h.biSizeImage = static_cast<DWORD>(stride * b->height);
+  // Rows of more bits than the bitmap's own can pass what an int holds; what the header
+  // cannot state is not handed out.
+  const long long imageBytes = static_cast<long long>(stride) * b->height;
+  if (imageBytes > static_cast<long long>(UINT32_MAX)) return 0;
+  h.biSizeImage = static_cast<DWORD>(imageBytes);
   if (sameIndexed && usage == DIB_RGB_COLORS) {
     auto* table = info->bmiColors;
     for (size_t i = 0; i < b->colors.size() && i < (1u << bpp); ++i) table[i] = b->colors[i];

@@ -437,10 +437,28 @@ void RecordShape(Dc& d, const char* op, std::vector<POINT> pts, bool fill, std::
 // ---- block transfers ------------------------------------------------------------------------
 
 struct BlitSource {
-  int width = 0, height = 0;        // the source interval
-  std::vector<uint32_t> pixels;     // top row first
-  std::vector<uint8_t> present;     // 0 where the source lies outside its surface
+  int width = 0, height = 0;  // the source interval
+  // Only the part of the interval that lies over the source's pixels is kept (in interval
+  // coordinates), so that a source rectangle far larger than its surface costs nothing more;
+  // the rest of the interval has no pixels.
+  QRect stored;
+  std::vector<uint32_t> pixels;  // of `stored`, top row first
   bool mono = false;
+
+  void Keep(int w, int h, const QRect& inside) {
+    width = w;
+    height = h;
+    stored = inside.intersected(QRect(0, 0, w, h));
+    pixels.assign(static_cast<size_t>(stored.width()) * stored.height(), 0);
+  }
+  uint32_t& At(int x, int y) {
+    return pixels[static_cast<size_t>(y - stored.top()) * stored.width() + (x - stored.left())];
+  }
+  bool Get(int x, int y, uint32_t& v) const {
+    if (!stored.contains(x, y)) return false;
+    v = pixels[static_cast<size_t>(y - stored.top()) * stored.width() + (x - stored.left())];
+    return true;
+  }
 };
 
 // Maps the blitted source pixels as the destination sees them.
@@ -509,18 +527,15 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
             int count = 0;
             for (int yy = sy0; yy < sy1; ++yy)
               for (int xx = sxOf[k]; xx < sxEnd[k]; ++xx) {
-                const size_t idx = static_cast<size_t>(yy) * src->width + xx;
-                if (!src->present[idx]) continue;
-                const uint32_t v = src->pixels[idx];
+                uint32_t v;
+                if (!src->Get(xx, yy, v)) continue;
                 for (int c = 0; c < 4; ++c) sum[c] += (v >> (8 * c)) & 0xFF;
                 ++count;
               }
             if (!count) continue;
             for (int c = 0; c < 4; ++c) s |= static_cast<uint32_t>((sum[c] + count / 2) / count) << (8 * c);
           } else {
-            const size_t idx = static_cast<size_t>(sy) * src->width + sxOf[k];
-            if (!src->present[idx]) continue;
-            s = src->pixels[idx];
+            if (!src->Get(sxOf[k], sy, s)) continue;
           }
         }
         if (usesPattern) {
@@ -535,43 +550,35 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
 
 // The pixels of a context's surface in an interval of device pixels.
 bool FetchFromDc(Dc& s, int x0, int y0, int w, int h, BlitSource& out) {
-  out.width = w;
-  out.height = h;
-  out.pixels.assign(static_cast<size_t>(w) * h, 0);
-  out.present.assign(static_cast<size_t>(w) * h, 0);
+  out.Keep(w, h, QRect());
   if (!HasSurface(s)) return true;
   const QRect box(x0, y0, w, h);
   if (s.kind == DcKind::Memory && !s.s.bitmap->Direct()) {
     // Read the bits themselves: a working copy is only for drawing.
     const Bitmap& b = *s.s.bitmap;
     const QRect inside = box.intersected(QRect(0, 0, b.width, b.height));
+    out.Keep(w, h, inside.translated(-x0, -y0));
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-      for (int x = inside.left(); x <= inside.right(); ++x) {
-        const size_t idx = static_cast<size_t>(y - y0) * w + (x - x0);
-        out.pixels[idx] = ReadPixel(b, x, y) & 0x00FFFFFF;
-        out.present[idx] = 1;
-      }
+      for (int x = inside.left(); x <= inside.right(); ++x) out.At(x - x0, y - y0) = ReadPixel(b, x, y) & 0x00FFFFFF;
     out.mono = b.Mono();
     return true;
   }
   Surface surf(s, box);
   if (!surf.Valid()) return true;
   const QRect inside = box.intersected(QRect(0, 0, surf.t.width, surf.t.height));
+  out.Keep(w, h, inside.translated(-x0, -y0));
   for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-      const size_t idx = static_cast<size_t>(y - y0) * w + (x - x0);
-      out.pixels[idx] = surf.t.Source(x, y);
-      out.present[idx] = 1;
-    }
+    for (int x = inside.left(); x <= inside.right(); ++x) out.At(x - x0, y - y0) = surf.t.Source(x, y);
   out.mono = surf.t.mono;
   return true;
 }
 
 QImage SourceImage(const BlitSource& src) {
   QImage img(src.width, src.height, QImage::Format_ARGB32);
-  for (int y = 0; y < src.height; ++y) {
+  img.fill(0u);
+  for (int y = src.stored.top(); y <= src.stored.bottom(); ++y) {
     auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-    for (int x = 0; x < src.width; ++x) row[x] = src.pixels[static_cast<size_t>(y) * src.width + x];
+    for (int x = src.stored.left(); x <= src.stored.right(); ++x) src.Get(x, y, row[x]);
   }
   return img;
 }
@@ -1155,23 +1162,21 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   if (!f.topDown) sy.start = f.height - sy.start - sy.length;
   if (static_cast<long long>(sx.length) * sy.length > kMaxBlitPixels) return 0;
   BlitSource source;
-  source.width = sx.length;
-  source.height = sy.length;
-  source.pixels.assign(static_cast<size_t>(sx.length) * sy.length, 0);
-  source.present.assign(static_cast<size_t>(sx.length) * sy.length, 0);
+  // Only the part of the source rectangle over the DIB's rows and columns has pixels.
+  const long long x0 = std::max(0, sx.start), x1 = std::min<long long>(f.width, 1LL * sx.start + sx.length);
+  const long long y0 = std::max(0, sy.start), y1 = std::min<long long>(f.height, 1LL * sy.start + sy.length);
+  source.Keep(sx.length, sy.length,
+              x1 > x0 && y1 > y0 ? QRect(static_cast<int>(x0 - sx.start), static_cast<int>(y0 - sy.start),
+                                         static_cast<int>(x1 - x0), static_cast<int>(y1 - y0))
+                                 : QRect());
   const PixelLayout layout = f.Layout();
   const bool alpha = f.layout.bpp == 32;
-  for (int y = 0; y < sy.length; ++y) {
-    const int row = sy.start + y;
-    if (row < 0 || row >= f.height) continue;
-    const uint8_t* p = f.Row(bits, row);
-    for (int x = 0; x < sx.length; ++x) {
-      const int col = sx.start + x;
-      if (col < 0 || col >= f.width) continue;
-      uint32_t v = DecodePixel(layout, p, col);
+  for (int y = source.stored.top(); y <= source.stored.bottom(); ++y) {
+    const uint8_t* p = f.Row(bits, sy.start + y);
+    for (int x = source.stored.left(); x <= source.stored.right(); ++x) {
+      uint32_t v = DecodePixel(layout, p, sx.start + x);
       if (!alpha) v &= 0x00FFFFFF;
-      source.pixels[static_cast<size_t>(y) * sx.length + x] = v;
-      source.present[static_cast<size_t>(y) * sx.length + x] = 1;
+      source.At(x, y) = v;
     }
   }
   const POINT s0{sx.start, sy.start}, s1{sx.start + sx.length, sy.start + sy.length};

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTransform>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +58,40 @@ bool ReadRest(IStream* stream, QByteArray* bytes) {
     if (FAILED(hr)) return false;
     if (got < kChunk) return true;
   }
+}
+
+// A BMP whose uncompressed rows reach past the end of its bytes. The image reader would make
+// the whole picture the header claims from a few bytes and leave the missing rows blank.
+bool TruncatedBmp(const QByteArray& bytes) {
+  const auto at = [&bytes](qsizetype offset, int size) {
+    quint32 v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<quint8>(bytes[offset + i]);
+    return v;
+  };
+  if (bytes.size() < 14 + 16 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+  const quint32 offBits = at(10, 4), headerSize = at(14, 4);
+  long long width = 0, rows = 0;
+  int bpp = 0;
+  if (headerSize == 12) {
+    width = at(18, 2);
+    rows = at(20, 2);
+    bpp = static_cast<int>(at(24, 2));
+  } else if (headerSize >= 40 && bytes.size() >= 14 + 40) {
+    const quint32 compression = at(30, 4);
+    if (compression != 0 && compression != 3) return false;  // BI_RGB and BI_BITFIELDS only
+    width = static_cast<qint32>(at(18, 4));
+    rows = std::llabs(static_cast<long long>(static_cast<qint32>(at(22, 4))));
+    bpp = static_cast<int>(at(28, 2));
+  } else {
+    return false;
+  }
+  // What the reader refuses anyway is left to it.
+  if (width <= 0 || rows == 0 || bpp <= 0 || offBits > static_cast<quint64>(bytes.size())) return false;
+  // Every row but the last with its padding; the last without.
+  const long long stride = (width * bpp + 31) / 32 * 4;
+  const long long last = (width * bpp + 7) / 8;
+  const long long room = bytes.size() - static_cast<long long>(offBits);
+  return last > room || (rows - 1) > (room - last) / stride;
 }
 
 }  // namespace
@@ -223,6 +258,10 @@ Bitmap::Bitmap(HBITMAP hbm, HPALETTE hpal) {
 Bitmap::Bitmap(IStream* stream, BOOL) {
   QByteArray bytes;
   if (!stream || !ReadRest(stream, &bytes)) {
+    Record(InvalidParameter);
+    return;
+  }
+  if (TruncatedBmp(bytes)) {
     Record(InvalidParameter);
     return;
   }

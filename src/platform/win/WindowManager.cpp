@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstring>
 
@@ -848,7 +849,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   CRect oldRect = w->rect, oldClient = w->client;
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
   if (!(flags & SWP_NOZORDER)) ui::PlaceInZOrder(w, wp.hwndInsertAfter);
-  CRect newRect(wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy));
+  // A position so far out that the far edge would pass what an int holds (a profile may hold
+  // any number) is kept back by the window's size.
+  const int width = std::max(0, wp.cx), height = std::max(0, wp.cy);
+  const int left = std::min(wp.x, INT_MAX - width), top = std::min(wp.y, INT_MAX - height);
+  CRect newRect(left, top, left + width, top + height);
   w->rect = newRect;
   if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) w->normalRect = newRect;
   bool sized = newRect.Size() != oldRect.Size();

@@ -102,7 +102,10 @@ TicketPageFormat ReadPageFormat(const XmlNode* ticket) {
   }
   double scaling = 0;
   if (ticket->GetTicketReal(scaling, "com.apple.print.PageFormat.PMScaling")) {
-    const double percent = std::trunc(scaling * 100);
+    // A decimal such as 0.57 is a hair below it once read, and so is its hundredfold
+    // (56.99999999999999): truncating that would take a whole percent off a scale the
+    // program wrote itself.
+    const double percent = std::trunc(scaling * 100 * (1 + 1e-12));
     // A value no page could have is left at 100 %.
     if (std::isfinite(percent) && percent >= INT32_MIN && percent <= INT32_MAX)
       format.scale = static_cast<int>(percent);

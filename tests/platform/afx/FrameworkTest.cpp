@@ -23,6 +23,11 @@
 #include "platform/base/Exception.h"
 #include "platform/base/Resource.h"
 #include "platform/files/Archive.h"
+#include "platform/afx/RecentFileList.h"
+#include "platform/base/CodePage.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
@@ -389,6 +394,18 @@ TEST_F(FrameworkTest, RecentFilesKeepTheNewestFourOnce) {
   EXPECT_EQ(text, "&1 /a/5.tst");
   EXPECT_EQ(menu.GetMenuItemID(3), ID_FILE_MRU_FILE1 + 3);
   EXPECT_EQ(menu.GetMenuItemID(4), ID_APP_EXIT);
+}
+
+TEST(RecentFileListTest, ShortenedNamesKeepDoubleByteCharactersWhole) {
+  const UINT previous = GetACP();
+  SetProgramCodePage(CP_SJIS);
+  // Four double-byte characters in the folder; thirteen bytes leave room for four of them.
+  CRecentFileList list(0, "Recent File List", "File%d", 1, 13);
+  list[0] = "/\x83\x76\x83\x89\x83\x93\x83\x76/x.v55";
+  CString shown;
+  ASSERT_TRUE(list.GetDisplayName(shown, 0, nullptr, 0, FALSE));
+  SetProgramCodePage(previous);
+  EXPECT_EQ(shown, "/\x83\x76.../x.v55");
 }
 
 TEST_F(FrameworkTest, CommandLineTakesOnlyDashesAsSwitches) {

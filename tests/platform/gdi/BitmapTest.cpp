@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/Resource.h"
@@ -250,6 +251,16 @@ TEST(BitmapTest, OversizedSectionsAreRefused) {
   DeleteDC(dc);
 }
 
+// A one-bit bitmap of 64 MB asked for in 32 bits: rows of more than 2 GB in all.
+TEST(BitmapTest, GetDIBitsSizesRowsDeeperThanTheBitmapsOwn) {
+  HBITMAP mono = CreateBitmap(65536, 8193, 1, 1, nullptr);
+  ASSERT_NE(mono, nullptr);
+  BITMAPINFO info = Header(65536, 8193, 32);
+  EXPECT_EQ(GetDIBits(nullptr, mono, 0, 8193, nullptr, &info, DIB_RGB_COLORS), 8193);
+  EXPECT_EQ(info.bmiHeader.biSizeImage, 262144u * 8193u);
+  DeleteObject(mono);
+}
+
 TEST(BitmapTest, GetDIBitsDescribesTheBitmap) {
   DibCanvas canvas(5, 3, 24, false);
   BITMAPINFO info{};
@@ -259,6 +270,79 @@ TEST(BitmapTest, GetDIBitsDescribesTheBitmap) {
   EXPECT_EQ(info.bmiHeader.biHeight, 3);
   EXPECT_EQ(info.bmiHeader.biBitCount, 24);
   EXPECT_EQ(info.bmiHeader.biSizeImage, 16u * 3);
+}
+
+// Headers handed over in blocks of exactly the size they describe, so that the sanitizers see
+// a read past them.
+TEST(BitmapTest, HeadersAreReadNoFurtherThanTheyReach) {
+  // Sizes of no header are refused before anything after the size is read.
+  for (DWORD size : {4u, 8u, 11u, 13u, 39u}) {
+    std::vector<BYTE> block(size);
+    std::memcpy(block.data(), &size, 4);
+    void* bits = nullptr;
+    EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0),
+              nullptr)
+        << size;
+  }
+  // After a core header, palette indices take two bytes each and name entries of the
+  // context's palette.
+  struct {
+    LOGPALETTE lp;
+    PALETTEENTRY more[3];
+  } pal{};
+  pal.lp.palVersion = 0x300;
+  pal.lp.palNumEntries = 4;
+  PALETTEENTRY* entries = pal.lp.palPalEntry;
+  for (int i = 0; i < 4; ++i) entries[i] = PALETTEENTRY{static_cast<BYTE>(60 * i), 7, static_cast<BYTE>(200 - i), 0};
+  HPALETTE palette = CreatePalette(&pal.lp);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HPALETTE oldPalette = SelectPalette(dc, palette, FALSE);
+  RealizePalette(dc);
+  const BITMAPCOREHEADER core{sizeof(BITMAPCOREHEADER), 2, 2, 1, 1};
+  const WORD indices[2] = {3, 1};
+  std::vector<BYTE> block(sizeof core + sizeof indices);
+  std::memcpy(block.data(), &core, sizeof core);
+  std::memcpy(block.data() + sizeof core, indices, sizeof indices);
+  void* bits = nullptr;
+  HBITMAP section =
+      CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(block.data()), DIB_PAL_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  HGDIOBJ old = SelectObject(dc, section);
+  RGBQUAD table[2];
+  ASSERT_EQ(GetDIBColorTable(dc, 0, 2, table), 2u);
+  EXPECT_EQ(RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue), RGB(180, 7, 197));
+  EXPECT_EQ(RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue), RGB(60, 7, 199));
+  SelectObject(dc, old);
+  SelectPalette(dc, oldPalette, FALSE);
+  DeleteObject(section);
+  DeleteDC(dc);
+  DeleteObject(palette);
+}
+
+// Only the part of a source rectangle over the DIB has pixels; the rest of the destination
+// keeps what it had, however far the rectangle reaches past the DIB.
+TEST(BitmapTest, StretchDIBitsDrawsOnlyWhereTheSourceHasPixels) {
+  for (bool topDown : {true, false}) {
+    BITMAPINFO info = Header(2, topDown ? -2 : 2, 32);
+    // Picture rows top first: 1 2 / 3 4.
+    const uint32_t top[2] = {0x000001, 0x000002}, bottom[2] = {0x000003, 0x000004};
+    uint32_t bits[4];
+    std::memcpy(topDown ? bits : bits + 2, top, sizeof top);
+    std::memcpy(topDown ? bits + 2 : bits, bottom, sizeof bottom);
+    DibCanvas canvas(6, 6);
+    canvas.Fill(0xFFFFFF);
+    EXPECT_EQ(StretchDIBits(canvas.dc.m_hDC, 0, 0, 4, 4, -1, -1, 4, 4, bits, &info, DIB_RGB_COLORS, SRCCOPY), 4);
+    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1, 2, 0xFFFFFF,
+                                            0xFFFFFF, 3, 4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) EXPECT_EQ(canvas.At(x, y), expected[y * 4 + x]) << topDown << " " << x << "," << y;
+    // A source rectangle thousands of times the DIB's size, squeezed into the canvas.
+    canvas.Fill(0xFFFFFF);
+    EXPECT_EQ(StretchDIBits(canvas.dc.m_hDC, 0, 0, 6, 6, -12000, -12000, 16384, 16384, bits, &info, DIB_RGB_COLORS,
+                            SRCCOPY),
+              6);
+    EXPECT_EQ(canvas.Count(0xFFFFFF), 36);  // the DIB lands between the sampled pixels
+  }
 }
 
 }  // namespace

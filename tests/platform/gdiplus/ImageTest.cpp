@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,35 @@ Bitmap* Pattern(PixelFormat format = PixelFormat32bppARGB) {
 }
 
 std::u16string Utf16(const QString& s) { return s.toStdU16String(); }
+
+
+// A BMP file: 14-byte file header, 40-byte info header, then `dataBytes` bytes of rows.
+std::vector<BYTE> BmpFile(int width, int height, int bpp, std::size_t dataBytes) {
+  std::vector<BYTE> f(54 + dataBytes, 0);
+  auto put = [&f](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put(2, static_cast<std::uint32_t>(f.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(width), 4);
+  put(22, static_cast<std::uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, static_cast<std::uint32_t>(bpp), 2);
+  for (std::size_t i = 0; i < dataBytes; ++i) f[54 + i] = static_cast<BYTE>(i * 7);
+  return f;
+}
+
+Status Decode(const std::vector<BYTE>& file) {
+  IStream* stream = SHCreateMemStream(file.data(), static_cast<UINT>(file.size()));
+  Bitmap bitmap(stream);
+  stream->Release();
+  const Status s = bitmap.GetLastStatus();
+  EXPECT_EQ(s == Ok, bitmap.GetWidth() > 0);
+  return s;
+}
 
 }  // namespace
 
@@ -269,4 +299,15 @@ TEST(GdiplusImage, BitmapsOverCallerMemoryAndClones) {
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->PlatformImage().pixel(0, 0), b->PlatformImage().pixel(1, 1));
   EXPECT_EQ(b->Clone(Rect(3, 0, 2, 1), PixelFormat32bppARGB), nullptr);
+}
+
+// A header may claim any size: a BMP whose rows are not all there is refused rather than
+// read as a picture of blank rows made from a few bytes.
+TEST(GdiplusImage, StreamsRefuseImagesTheirBytesCannotHold) {
+  // 2 x 3 pixels of 24 bits: rows of 8 bytes, the last one's padding may be missing.
+  EXPECT_EQ(Decode(BmpFile(2, 3, 24, 24)), Ok);
+  EXPECT_EQ(Decode(BmpFile(2, 3, 24, 22)), Ok);
+  EXPECT_NE(Decode(BmpFile(2, 3, 24, 21)), Ok);
+  EXPECT_NE(Decode(BmpFile(2, 8388642, 24, 16)), Ok);
+  EXPECT_NE(Decode(BmpFile(2, -8388642, 24, 16)), Ok);  // top-down
 }

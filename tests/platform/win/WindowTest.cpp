@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,20 @@ TEST_F(WindowTest, WindowPlacementRoundTrips) {
   frame.SetWindowPlacement(&wp);
   frame.GetWindowRect(&r);
   EXPECT_EQ(r, CRect(5, 6, 105, 106));
+}
+
+// Positions come from settings files too: one at the far end of the int range keeps the
+// window's size and its far edge within that range.
+TEST_F(WindowTest, WindowsMovedToTheFarEndKeepTheirSize) {
+  RecordingWnd frame;
+  ASSERT_TRUE(frame.Make("f", WS_OVERLAPPEDWINDOW, CRect(0, 0, 120, 30)));
+  frame.SetWindowPos(nullptr, INT_MAX, INT_MAX - 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CRect r;
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(INT_MAX - 120, INT_MAX - 30, INT_MAX, INT_MAX));
+  frame.SetWindowPos(nullptr, INT_MIN, -5, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(INT_MIN, -5, INT_MIN + 120, 25));
 }
 
 // A static-like window that lets clicks through to what lies below it.
