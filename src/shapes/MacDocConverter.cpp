@@ -1,5 +1,7 @@
 #include "shapes/MacDocConverter.h"
 
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
 
@@ -22,4 +24,12 @@ void CMacDocConverter::WriteRecord(const BYTE* record, int length) {
   const BYTE prefix[2] = {static_cast<BYTE>(length >> 8), static_cast<BYTE>(length)};
   Write(prefix, 2);
   Write(record, static_cast<UINT>(length));
+}
+
+void CMacDocConverter::ExportDimFormat(const DimFormat& format, BYTE* out) {
+  ExportDimFormatFixed(format, out);
+}
+
+void CMacDocConverter::ExportDimStandard(const DimStandard& standard, BYTE* out) {
+  ExportDimStandardFixed(standard, out);
 }

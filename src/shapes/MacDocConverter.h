@@ -12,6 +12,8 @@
 
 class CFile;
 class CString;
+struct DimFormat;
+struct DimStandard;
 struct PenModel;
 
 class CMacDocConverter {
@@ -36,6 +38,9 @@ class CMacDocConverter {
   virtual void ExportFill(const FillModel& fill, BYTE* out) = 0;
   // A length byte n of at most size - 1, then n characters in Mac Roman; returns n.
   virtual int WritePString(const CString& string, BYTE* buffer, int size) = 0;
+  // The dimension records in their 16.16 forms (28 and 42 bytes), in machine order.
+  void ExportDimFormat(const DimFormat& format, BYTE* out);
+  void ExportDimStandard(const DimStandard& standard, BYTE* out);
 
   // A non-zero number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);
