@@ -23,7 +23,10 @@ class CDrawContext;
 class CEdgeList;
 class CMapper;
 class CRenderDocument;
+struct AngularDimContext;
+struct DimContext;
 struct DimStandard;
+struct LinearDimContext;
 struct ParallelAttr;
 namespace Gdiplus {
 class Bitmap;
@@ -128,6 +131,13 @@ class CDrawContext {
   bool EndPathToRegion(CRgn* region);
   bool RectVisible(const LongRect& rect) const;
 
+  // ---- dimensions ----
+  // The lines of a dimension from its computed geometry, with the pen object and brush
+  // selected; a text region (device pixels without the viewport origin) is kept free of them.
+  void DrawLinearDim(const LinearDimContext& dim, int startMark, int endMark, CRgn* textRegion);
+  void DrawRadialDim(const LinearDimContext& dim, int startMark, int endMark, CRgn* textRegion);
+  void DrawAngularDim(const AngularDimContext& dim, int startMark, int endMark, CRgn* textRegion);
+
   // ---- handles, markers and images ----
   // A 5 x 5 handle, inverted; half-toned (every other pixel) for locked shapes.
   void DrawHandle(const LongPoint& point, bool halftone);
@@ -194,6 +204,10 @@ class CDrawContext {
   bool CanUseOwnPath() const;
   void BeginOwnPath();
   void StrokeOwnPath(bool close);
+  // A witness line whose ends differ; the dimension line with its stubs, continuation and
+  // leader.
+  void DrawDimWitness(const LongPoint& start, const LongPoint& end);
+  void DrawDimLine(const DimContext& dim, int startMark, int endMark);
   // A side of a rectangle or a cap, stroked on its own with square or round ends.
   void IndependentStroke(const LongPoint& point);
 };

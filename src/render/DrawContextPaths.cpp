@@ -10,6 +10,7 @@
 #include "platform/gdiplus/Graphics.h"
 #include "platform/gdiplus/Pen.h"
 #include "render/DrawContext.h"
+#include "render/DrawContextScopes.h"
 #include "render/GDI.h"
 #include "render/ParallelAttr.h"
 #include "render/RenderOptions.h"
@@ -57,13 +58,6 @@ LongRect BoxAround(const LongPoint* points, int count) {
   for (int i = 1; i < count; ++i) box.Include(points[i]);
   return box;
 }
-
-// Where the device strokes and the context draws: the pen object, then the pen brush.
-struct SelectedPen {
-  SelectedPen(CDrawContext* context) : pen(context->m_pDC, &context->m_penObject), brush(context->m_pDC, &context->m_penBrush) {}
-  CGDIObject<CPen> pen;
-  CGDIObject<CBrush> brush;
-};
 
 }  // namespace
 
