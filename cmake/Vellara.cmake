@@ -33,6 +33,21 @@ function(vellara_library name)
   endif()
 endfunction()
 
+# vellara_link_group(<name> ...)
+# WHOLE libraries that call each other both ways: each archive names only the libraries below
+# the group, and each library's interface links every archive of the group, so that a target
+# naming any one of them gets them all. Whole archives need no link order among themselves.
+function(vellara_link_group)
+  foreach(name IN LISTS ARGN)
+    foreach(other IN LISTS ARGN)
+      if(NOT other STREQUAL name)
+        target_link_libraries(vellara_${name} INTERFACE
+          "$<LINK_LIBRARY:WHOLE_ARCHIVE,vellara_${other}_archive>")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The static archive behind a library target: itself, or vellara_<name>_archive for WHOLE.
 function(vellara_archive_of library out)
   get_target_property(archive ${library} VELLARA_ARCHIVE)

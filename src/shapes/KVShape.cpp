@@ -7,7 +7,7 @@
 #include "platform/files/Archive.h"
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 
 IMPLEMENT_SERIAL(CKVShape, CObject, 1)
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/Exception.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/MacDocConverter.h"

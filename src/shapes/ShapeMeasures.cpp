@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/text/MultiByte.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/KVShape.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
 #include "shapes/Edge.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"

@@ -23,6 +23,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_platform_gdi", "CDC"},
     {"vellara_platform_afx", "CMDIChildWnd"},
     {"vellara_shapes", "CKVShape"},
+    {"vellara_dimensions", "CKVDimStr"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/ByteSwapCursor.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/TestShapes.h"
 #include "support/ExceptionCause.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/TestShapes.h"
 #include "support/ArchiveBytes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/files/Collections.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/ShapeArray.h"
 #include "shapes/TestShapes.h"
 #include "support/ArchiveBytes.h"

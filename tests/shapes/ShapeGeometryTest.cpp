@@ -6,7 +6,7 @@
 
 #include "geometry/Mapper.h"
 #include "shapes/KVAssocDim.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/TestShapes.h"
 #include "support/GdiTestSupport.h"

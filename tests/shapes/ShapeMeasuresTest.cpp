@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/ShapeMeasures.h"
 #include "shapes/TestShapes.h"
 #include "support/CodePageGuard.h"

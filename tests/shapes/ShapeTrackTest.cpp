@@ -11,7 +11,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/ShapesIds.h"
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 #include "shapes/TestShapes.h"
 #include "support/FakeShapeView.h"
 #include "support/UiTestSupport.h"

@@ -1,4 +1,4 @@
-#include "shapes/KVDimStr.h"
+#include "dimensions/KVDimStr.h"
 
 #include "platform/files/Archive.h"
 
