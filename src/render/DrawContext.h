@@ -137,6 +137,11 @@ class CDrawContext {
   void DrawLinearDim(const LinearDimContext& dim, int startMark, int endMark, CRgn* textRegion);
   void DrawRadialDim(const LinearDimContext& dim, int startMark, int endMark, CRgn* textRegion);
   void DrawAngularDim(const AngularDimContext& dim, int startMark, int endMark, CRgn* textRegion);
+  // The value text at the left of the box (corners clockwise from its top-left), the
+  // tolerances right-aligned beside it, in the pen colour; the gap and the tolerances' scale
+  // come from the context's dimension standard when it has one.
+  void DrawDimText(const CString& value, const CString& upper, const CString& lower, const LongPoint corners[4],
+                   const TextParams& params);
 
   // ---- handles, markers and images ----
   // A 5 x 5 handle, inverted; half-toned (every other pixel) for locked shapes.

@@ -138,3 +138,53 @@ void CDrawContext::DrawAngularDim(const AngularDimContext& dim, int startMark, i
   if (dim.extensionEnd != dim.lineEnd)
     DrawArc(dim.vertex, radii, dim.lineEnd, dim.extensionEnd, dim.direction, Fixed(), 0, 0, false, 0);
 }
+
+void CDrawContext::DrawDimText(const CString& value, const CString& upper, const CString& lower,
+                               const LongPoint corners[4], const TextParams& params) {
+  const LongPoint &c0 = corners[0], &c1 = corners[1], &c2 = corners[2], &c3 = corners[3];
+  if (m_bGrayed) {
+    MoveTo(c3);
+    for (int i = 0; i < 4; ++i) LineTo(corners[i], 0, 0, 0);
+    return;
+  }
+  const Fixed angle = AngleOfVector(c1 - c0);
+  CGDIBackMode transparent(m_pDC, TRANSPARENT);
+  CGDITextColor colour(m_pDC, ResolveColor(m_pen.color));
+  const Fixed gap = m_pDimStandard ? m_pMapper->UnitsToFixed(m_pDimStandard->textGap) : Fixed(3);
+  const LongPoint ml = c0 + ((c3 - c0) >> 1), mr = c1 + ((c2 - c1) >> 1);
+  const LongPoint mt = c0 + ((c1 - c0) >> 1), mb = c3 + ((c2 - c3) >> 1);
+  // A tolerance height spread by the standard's spacing percentage.
+  const auto spaced = [this](Fixed h) {
+    if (!m_pDimStandard) return h;
+    return h + ((Fixed::FromRaw(MulDiv(h.Raw(), m_pDimStandard->toleranceSpaceScale, 100)) - h) >> 1);
+  };
+  const auto put = [this, angle](const CString& text, const LongPoint& base, const LongPoint& offset, UINT align) {
+    CGDITextAlign alignment(m_pDC, align);
+    const POINT at = m_pMapper->ToDevicePoint(base + RotateVector(offset, angle));
+    m_pDC->TextOut(at.x, at.y, text);
+  };
+
+  if (!value.IsEmpty()) {
+    SelectTextFont(params, angle, false);
+    const LongPoint size = GetTextSize(value, nullptr, false);
+    put(value, ml, LongPoint(gap, -(size.y >> 1)), TA_LEFT | TA_TOP);
+  }
+  if (!upper.IsEmpty()) {
+    SelectTextFont(params, angle, true);
+    const LongPoint up = GetTextSize(upper, nullptr, true);
+    if (!lower.IsEmpty() && value.IsEmpty()) {
+      put(upper, mt, LongPoint(up.x >> 1, Fixed(3)), TA_RIGHT | TA_TOP);
+    } else {
+      const Fixed k = lower.IsEmpty() ? up.y >> 1 : spaced(up.y);
+      put(upper, mr, LongPoint(-gap, -k), TA_RIGHT | TA_TOP);
+    }
+    if (!lower.IsEmpty()) {
+      const LongPoint low = GetTextSize(lower, nullptr, true);
+      if (!value.IsEmpty())
+        put(lower, mr, LongPoint(-gap, spaced(low.y)), TA_RIGHT | TA_BOTTOM);
+      else
+        put(lower, mb, LongPoint(low.x >> 1, Fixed(-3)), TA_RIGHT | TA_BOTTOM);
+    }
+  }
+  RestoreFont();
+}

@@ -10,7 +10,8 @@ CMacDocConverter::~CMacDocConverter() = default;
 DWORD CMacDocConverter::GetIdentity(const CKVShape* shape) {
   if (!shape) return 0;
   const auto [entry, added] = m_identities.try_emplace(shape, 0);
-  if (added) entry->second = static_cast<DWORD>(m_identities.size());
+  // Even numbers only: an area label's text record takes the label's identity plus one.
+  if (added) entry->second = static_cast<DWORD>(2 * m_identities.size());
   return entry->second;
 }
 

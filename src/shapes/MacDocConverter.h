@@ -42,7 +42,7 @@ class CMacDocConverter {
   void ExportDimFormat(const DimFormat& format, BYTE* out);
   void ExportDimStandard(const DimStandard& standard, BYTE* out);
 
-  // A non-zero number that stands for the shape throughout this write; 0 for no shape.
+  // A non-zero even number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);
   // The output's plain write; the output's file exceptions pass.
   void Write(const void* bytes, UINT count);
