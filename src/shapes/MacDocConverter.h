@@ -7,11 +7,14 @@
 
 #include <unordered_map>
 
+#include "geometry/Fixed.h"
 #include "platform/base/WinTypes.h"
 #include "shapes/Forward.h"
 
 class CFile;
+class CPalette;
 class CString;
+struct LOGFONTA;
 struct PenModel;
 
 class CMacDocConverter {
@@ -36,6 +39,13 @@ class CMacDocConverter {
   virtual void ExportFill(const FillModel& fill, BYTE* out) = 0;
   // A length byte n of at most size - 1, then n characters in Mac Roman; returns n.
   virtual int WritePString(const CString& string, BYTE* buffer, int size) = 0;
+  // The font's number in the file's font table (face and character set added when missing),
+  // its size in points and its style bits (1 bold, 2 italic, 4 underline).
+  virtual void ExportFont(const LOGFONTA& font, SHORT& number, SHORT& size, BYTE& style) = 0;
+  // A length in whole device units at the document's current zoom.
+  virtual int DocToDeviceLength(Fixed length) = 0;
+  // The document's palette, which palette colours index; null for none.
+  virtual CPalette* GetPalette() = 0;
 
   // A non-zero number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);

@@ -23,6 +23,8 @@ constexpr NamedClass kClasses[] = {
     {"vellara_platform_gdi", "CDC"},
     {"vellara_platform_afx", "CMDIChildWnd"},
     {"vellara_shapes", "CKVShape"},
+    {"vellara_shapes", "CStyledText"},
+    {"vellara_shapes", "CKVText"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {
