@@ -20,6 +20,8 @@ constexpr const char* kStoredClasses[] = {
     "CKVDimStr",
     "CKVArea",
     "CLinkVertex",
+    "CStyledText",
+    "CKVText",
 };
 
 bool LoadsByName(const char* name) {

@@ -35,10 +35,10 @@ CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CRenderDocument* doc, CRend
   m_prim.Init(doc ? doc->GetDashTable() : BuiltInDashTable());
 }
 
-// The members go in reverse order: the GDI+ pen, the brushes (before the bitmaps they were made
-// from), the pen object, the fill bitmap and fill, the pen bitmap and pen. Stock objects are
-// never deleted by the drawing layer.
-CDrawContext::~CDrawContext() = default;
+// A text font still selected goes back first. Then the members go in reverse order: the GDI+
+// pen, the brushes (before the bitmaps they were made from), the pen object, the fill bitmap
+// and fill, the pen bitmap and pen. Stock objects are never deleted by the drawing layer.
+CDrawContext::~CDrawContext() { RestoreFont(); }
 
 COLORREF CDrawContext::ResolveColor(DWORD color) const {
   if (!(color & kPaletteColorFlag)) return color;

@@ -23,7 +23,9 @@ class CDrawContext;
 class CEdgeList;
 class CMapper;
 class CRenderDocument;
+class CStyledTextSource;
 struct AngularDimContext;
+struct CStyledTextStyle;
 struct DimContext;
 struct DimStandard;
 struct LinearDimContext;
@@ -152,6 +154,39 @@ class CDrawContext {
   // `placement`, over the context's fill.
   void DrawBitmap(const RECT& source, const LongRect& placement, HBITMAP image);
 
+  // ---- text ----
+  // Heights are in points, scaled to the device by the mapper; the orientation turns the font
+  // (escapement and orientation); the dimension scale applies the standard's tolerance text
+  // scale when the context has a standard. The font stays selected until RestoreFont or the
+  // next SelectTextFont.
+  void SelectTextFont(const TextParams& params, Fixed orientation, bool useDimScale);
+  void SelectTextFont(const LOGFONTA& font, Fixed orientation, bool useDimScale);
+  void RestoreFont();
+  // Device size of the text in the selected font, measured on the attribute context.
+  CSize GetTextExtent(LPCSTR text, int count) const;
+  // The size in drawing units (x width, y height); with parameters, in their font.
+  LongPoint GetTextSize(const CString& text, const TextParams* params, bool useDimScale);
+  BOOL GetTextMetrics(TEXTMETRIC& metrics) const;
+  // Lays out one line from the start index: the line's largest ascent and descent (external
+  // leading included) and its width, device pixels. Wrapping breaks after the spaces that
+  // follow a word, or before the character that overflows when the line has no such place.
+  // Returns where the next line starts, -1 after the last line.
+  int MeasureTextLine(const CStyledTextSource& text, int start, int& maxAscent, int& maxDescent, int& width,
+                      bool noWrap, int widthLimit);
+  // The size of the laid-out text with the parameters' line spacing: (0, 0, widest line, last
+  // baseline + last descent); an empty text is one pixel wide and one line of the
+  // parameters' font high.
+  void CalcTextBounds(const CStyledTextSource& text, const TextParams& params, RECT& rect, bool noWrap,
+                      int widthLimit);
+  // Draws the text along the box's top edge (corners clockwise from the top-left), inside a
+  // 3-unit margin, with the context's justification and line spacing. The clip region is in
+  // device pixels without the viewport origin; the characters from selection start up to
+  // selection end are inverted. A grayed context draws the box outline only.
+  void DrawStyledText(int opacity, const CStyledTextSource& text, const LongPoint* corners, bool noWrap, CRgn* clip,
+                      int selectionStart, int selectionEnd);
+  // A copy of the device context's clip region, device pixels; its clip box when it has none.
+  void GetClipRegion(CRgn& region) const;
+
   // ---- state, in the order the drawing code relies on ----
   // Set by the caller when full-opacity colour pens and text must go through GDI+ too.
   bool m_bAlphaAlways = false;
@@ -175,6 +210,7 @@ class CDrawContext {
   int m_nFillGradient = -1;
   LongPoint m_currentPoint;
   CFont* m_pSavedFont = nullptr;  // selected before the text font, while one is selected
+  CFont m_textFont;               // the text font selected by SelectTextFont
   LONG m_nPenColor = 0;           // the last colour pen's value, palette flag included
   std::unique_ptr<Gdiplus::Pen> m_pGdipPen;  // of a translucent colour pen
   CRenderDocument* m_pDoc;

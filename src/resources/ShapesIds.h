@@ -13,3 +13,7 @@ constexpr UINT IDC_TRACK_SNAP_CENTRE = 213;
 
 // The prompt shown beside the cursor while a handle is dragged.
 constexpr UINT IDS_TRACK_CURSOR_PROMPT = 680;
+
+// Labels of the Show Size read-out that a text's handle drag fills: its width and height.
+constexpr UINT IDS_SHOW_SIZE_X = 821;
+constexpr UINT IDS_SHOW_SIZE_Y = 822;

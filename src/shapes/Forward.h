@@ -49,3 +49,8 @@ class write_context;
 namespace formatKV70 {
 class write_context;
 }
+
+// Texts.
+class CKVText;
+class CStyledText;
+class CTextTrackContext;

@@ -228,6 +228,9 @@ class CKVShape : public CObject {
   // After a record was written: the information block when a string is set, and the label
   // block when an area label is attached or the writer holds pending bytes.
   void WriteKvdInfoAndLabel(CMacDocConverter* converter);
+  // The same with the label block going by the record's own label flag, which a record may
+  // write as set without a label (its entry then names identity 0).
+  void WriteKvdInfoAndLabel(CMacDocConverter* converter, bool labelFlag);
 
   Fixed GetRotation() const { return m_rotation; }
   void SetRotation(Fixed rotation) { m_rotation = rotation; }

@@ -7,13 +7,16 @@
 
 #include <unordered_map>
 
+#include "geometry/Fixed.h"
 #include "platform/base/WinTypes.h"
 #include "shapes/Forward.h"
 
 class CFile;
+class CPalette;
 class CString;
 struct DimFormat;
 struct DimStandard;
+struct LOGFONTA;
 struct PenModel;
 
 class CMacDocConverter {
@@ -41,6 +44,13 @@ class CMacDocConverter {
   // The dimension records in their 16.16 forms (28 and 42 bytes), in machine order.
   void ExportDimFormat(const DimFormat& format, BYTE* out);
   void ExportDimStandard(const DimStandard& standard, BYTE* out);
+  // The font's number in the file's font table (face and character set added when missing),
+  // its size in points and its style bits (1 bold, 2 italic, 4 underline).
+  virtual void ExportFont(const LOGFONTA& font, SHORT& number, SHORT& size, BYTE& style) = 0;
+  // A length in whole device units at the document's current zoom.
+  virtual int DocToDeviceLength(Fixed length) = 0;
+  // The document's palette, which palette colours index; null for none.
+  virtual CPalette* GetPalette() = 0;
 
   // A non-zero even number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);

@@ -89,6 +89,10 @@ int CKVShape::WriteKvd(CMacDocConverter* converter) {
 }
 
 void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
+  WriteKvdInfoAndLabel(converter, IsAreaLabel(m_pAreaLabel));
+}
+
+void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter, bool labelFlag) {
   if (HasInfoStrings(*this)) {
     std::vector<BYTE> strings;
     int size = 4;
@@ -108,7 +112,7 @@ void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
     converter->Write(block.data(), static_cast<UINT>(block.size()));
   }
 
-  const bool label = IsAreaLabel(m_pAreaLabel);
+  const bool label = labelFlag;
   const int pending = std::clamp(converter->m_nPending, 0, CMacDocConverter::kMaxPendingBytes);
   converter->m_nPending = 0;
   if (!label && pending == 0) return;
@@ -128,7 +132,7 @@ void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
   PutBig32(block, 0);
   if (label) {
     PutBig16(block, kLabelEntry);
-    PutBig32(block, converter->GetIdentity(m_pAreaLabel));
+    PutBig32(block, converter->GetIdentity(IsAreaLabel(m_pAreaLabel) ? m_pAreaLabel : nullptr));
   }
   for (int i = 0; i < words; ++i) {
     // Four pending bytes read as a little-endian word; the last one padded with zeros.

@@ -10,7 +10,7 @@
 class CDC;
 class CWnd;
 
-// The document of the view as links ask it.
+// The document of the view as links and texts ask it.
 class CShapeDocument {
  public:
   CShapeDocument() = default;
@@ -21,6 +21,10 @@ class CShapeDocument {
   // Whether the active layer holds the shape, also inside a group at any depth; the groups
   // that hold it recompute their extents.
   virtual bool ActiveLayerContainsShape(CKVShape* shape) = 0;
+  // The power-of-two zoom exponent that the view's mapper applies; texts measure themselves
+  // at 0 after a handle drag.
+  virtual int GetZoomExponent() const = 0;
+  virtual void SetZoomExponent(int exponent) = 0;
 };
 
 class CShapeView {

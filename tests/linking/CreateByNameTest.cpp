@@ -24,6 +24,8 @@ constexpr NamedClass kClasses[] = {
     {"vellara_platform_afx", "CMDIChildWnd"},
     {"vellara_shapes", "CKVShape"},
     {"vellara_dimensions", "CKVDimStr"},
+    {"vellara_shapes", "CStyledText"},
+    {"vellara_shapes", "CKVText"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {

@@ -52,6 +52,11 @@ const StoredClass kStoredClasses[] = {
     {"CKVArea", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
+    // No styles, no indexes, no bytes.
+    {"CStyledText", Zeros(6)},
+    // The fillable shape, auto-size, four zero corners, text parameters (a blank font, left,
+    // top, single spacing, as typed), an empty styled text.
+    {"CKVText", kFillShapeBody + Zeros(4 + 32 + 60 + 4) + Bytes{0xFF, 0xFF} + Zeros(6)},
 };
 
 TEST(StoredClasses, EachLoadsFromItsBytesByName) {

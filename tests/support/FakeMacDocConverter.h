@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Mapper.h"
 #include "platform/base/String.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/files/MemFile.h"
 #include "render/FillModel.h"
 #include "render/PenModel.h"
@@ -33,6 +35,15 @@ class CFakeMacDocConverter : public CMacDocConverter {
     return n;
   }
 
+  void ExportFont(const LOGFONTA& font, SHORT& number, SHORT& size, BYTE& style) override {
+    calls.push_back("ExportFont(" + std::to_string(font.lfHeight) + ")");
+    number = fontNumber;
+    size = fontSize;
+    style = fontStyle;
+  }
+  int DocToDeviceLength(Fixed length) override { return CMapper::DeviceRound(length) * zoom; }
+  CPalette* GetPalette() override { return palette.m_hObject ? &palette : nullptr; }
+
   // Everything written so far.
   std::vector<BYTE> Written() {
     std::vector<BYTE> bytes(static_cast<std::size_t>(output.GetLength()));
@@ -47,5 +58,10 @@ class CFakeMacDocConverter : public CMacDocConverter {
   // What the conversions give, in machine order.
   BYTE penPart[kPenBytes] = {};
   BYTE fillPart[kFillBytes] = {};
+  SHORT fontNumber = 1;
+  SHORT fontSize = 12;
+  BYTE fontStyle = 0;
+  int zoom = 1;  // device units per drawing unit
+  CPalette palette;
   std::vector<std::string> calls;
 };

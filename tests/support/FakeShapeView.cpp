@@ -117,3 +117,8 @@ int CFakeShapeView::Count(const std::string& prefix) const {
   return static_cast<int>(
       std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
+
+void CFakeShapeView::SetZoomExponent(int exponent) {
+  zoomExponent = exponent;
+  calls.push_back("SetZoomExponent(" + std::to_string(exponent) + ")");
+}

@@ -53,6 +53,9 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
 
   // Records the call; true.
   bool ActiveLayerContainsShape(CKVShape* shape) override;
+  int GetZoomExponent() const override { return zoomExponent; }
+  // Records the call.
+  void SetZoomExponent(int exponent) override;
 
   // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
   int Count(const std::string& prefix) const;
@@ -70,6 +73,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   std::vector<std::string> calls;
   // State the calls leave.
   UINT cursorPrompt = 0;
+  int zoomExponent = 0;
   int showSizeFields = 0;  // UpdateShowSize calls since the last ClearShowSize
 };
 

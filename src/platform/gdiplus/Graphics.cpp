@@ -281,6 +281,13 @@ Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
   return Ok;
 }
 
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order) {
+  QTransform t;
+  t.rotate(angle);
+  m_state.world = order == MatrixOrderAppend ? *m_state.world * t : t * *m_state.world;
+  return Ok;
+}
+
 Status Graphics::ResetTransform() {
   m_state.world->reset();
   return Ok;

@@ -62,6 +62,8 @@ class Graphics {
   REAL GetDpiY() const { return static_cast<REAL>(m_dpiY); }
 
   Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
+  // Degrees, clockwise on the device (y grows downward).
+  Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
   Status ResetTransform();
 
   // The clip stays where it is on the device when the transform changes later. A device

@@ -1,0 +1,163 @@
+// The text shape's record of the Kestova binary drawing file: the 100-byte record, the
+// information and label blocks, then the text block with the bytes and their style runs.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/GdiObject.h"
+#include "render/ByteSwapCursor.h"
+#include "shapes/KVText.h"
+#include "shapes/MacDocConverter.h"
+
+namespace {
+
+constexpr int kRecordBytes = 100;
+constexpr SHORT kTextType = 40;
+constexpr int kTypeOffset = 4;
+constexpr int kLabelFlagOffset = 14;
+constexpr int kFlagsOffset = 34;
+constexpr WORD kFlagMiddle = 0x0400;
+constexpr WORD kFlagBottom = 0x0800;
+constexpr int kRunBytes = 20;
+// The text length is a 16-bit field.
+constexpr int kMaxTextBytes = 0x7FFF;
+
+template <class T>
+void PutMachine(BYTE* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+void PutBig16(std::vector<BYTE>& out, unsigned value) {
+  out.push_back(static_cast<BYTE>(value >> 8));
+  out.push_back(static_cast<BYTE>(value));
+}
+
+void PutBig32(std::vector<BYTE>& out, DWORD value) {
+  PutBig16(out, value >> 16);
+  PutBig16(out, value & 0xFFFF);
+}
+
+unsigned Clamp16(long long v) { return static_cast<WORD>(std::clamp<long long>(v, -0x8000, 0x7FFF)); }
+
+BYTE SpacingByte(SHORT spacing) {
+  switch (spacing) {
+    case TextParams::spacingOneAndHalf: return 0xFE;
+    case TextParams::spacingDouble: return 0xFF;
+    default: return 0xFD;
+  }
+}
+
+SHORT Justification(BYTE horzJust) {
+  switch (horzJust) {
+    case TextParams::justCentre: return 1;
+    case TextParams::justRight: return -1;
+    default: return 0;
+  }
+}
+
+COLORREF ResolveColour(COLORREF color, CPalette* palette) {
+  if (!(color & 0x1000000)) return color;
+  PALETTEENTRY entry{};
+  if (!palette || palette->GetPaletteEntries(color & 0xFF, 1, &entry) != 1) return RGB(0, 0, 0);
+  return RGB(entry.peRed, entry.peGreen, entry.peBlue);
+}
+
+// The bytes written: all of them, or as many whole characters as the length field holds.
+int WrittenLength(const CStyledText& text) {
+  if (text.GetLength() <= kMaxTextBytes) return text.GetLength();
+  int end = 0;
+  for (int next = text.NextCharPos(0); next > 0 && next <= kMaxTextBytes; next = text.NextCharPos(next)) end = next;
+  return end;
+}
+
+}  // namespace
+
+int CKVText::WriteKvd(CMacDocConverter* converter) {
+  if (m_text.IsEmpty()) return 0;
+  BYTE record[kRecordBytes] = {};
+  BYTE* const previousRecord = converter->m_pRecord;
+  converter->m_pRecord = record;
+  CKVFillShape::WriteKvd(converter);
+  converter->m_pRecord = previousRecord;
+
+  PutMachine<SHORT>(record + kTypeOffset, kTextType);
+  PutMachine<std::int32_t>(record + kLabelFlagOffset, 1);
+  WORD flags = 0;
+  std::memcpy(&flags, record + kFlagsOffset, sizeof flags);
+  if (m_textParams.vertJust == TextParams::justMiddle) flags |= kFlagMiddle;
+  if (m_textParams.vertJust == TextParams::justBottom) flags |= kFlagBottom;
+  PutMachine<WORD>(record + kFlagsOffset, flags);
+  record[44] = IsFixedBox() ? 1 : 0;
+  record[56] = SpacingByte(m_textParams.spacing);
+  PutMachine<SHORT>(record + 58, Justification(m_textParams.horzJust));
+  for (int i = 0; i < 4; ++i) {
+    BYTE* item = record + 60 + 10 * i;
+    PutMachine<std::int32_t>(item + 2, m_corners[i].x.Raw());
+    PutMachine<std::int32_t>(item + 6, m_corners[i].y.Raw());
+  }
+  ByteSwapCursor cursor(record);
+  cursor.SwapKvdShapeHeader();
+  cursor.SwapShorts(2);  // the fill
+  cursor.Skip(2);
+  cursor.SwapLongs(2);
+  cursor.SwapShorts(1);
+  cursor.Skip(2);
+  cursor.SwapShorts(1);  // the justification
+  cursor.SwapFlaggedPoints(4);
+  converter->WriteRecord(record, kRecordBytes);
+  // The record's label flag is always set: a label block follows it.
+  WriteKvdInfoAndLabel(converter, true);
+
+  struct Run {
+    int start;
+    CStyledTextStyle style;
+  };
+  const int length = WrittenLength(m_text);
+  std::vector<Run> runs;
+  CString bytes;
+  // Every run but the empty one at the end; none starts beyond the bytes written.
+  for (int position = m_text.GetStartPosition(); position >= 0 && position < length;) {
+    Run run{position, {}};
+    bool lineEnded = false;
+    m_text.GetNextRun(position, bytes, run.style, lineEnded);
+    runs.push_back(run);
+  }
+
+  std::vector<BYTE> block;
+  block.reserve(22 + static_cast<std::size_t>(length) + 2 + runs.size() * kRunBytes);
+  unsigned box[4] = {};
+  if (m_rotation.Raw() == 0) {
+    box[0] = Clamp16(converter->DocToDeviceLength(m_corners[0].y));
+    box[1] = Clamp16(converter->DocToDeviceLength(m_corners[0].x));
+    box[2] = Clamp16(converter->DocToDeviceLength(m_corners[2].y));
+    box[3] = Clamp16(converter->DocToDeviceLength(m_corners[2].x));
+  }
+  for (int copy = 0; copy < 2; ++copy)
+    for (unsigned v : box) PutBig16(block, v);
+  PutBig16(block, static_cast<unsigned>(length));
+  PutBig32(block, static_cast<DWORD>(runs.size() * kRunBytes + 2));
+  const BYTE* text = m_text.GetBytes();
+  for (int i = 0; i < length; ++i) block.push_back(text[i] == 10 ? 13 : text[i]);
+  PutBig16(block, static_cast<unsigned>(runs.size()));
+  CPalette* palette = converter->GetPalette();
+  for (const Run& run : runs) {
+    SHORT number = 0, size = 0;
+    BYTE style = 0;
+    converter->ExportFont(run.style.font, number, size, style);
+    PutBig32(block, static_cast<DWORD>(run.start));
+    PutBig16(block, Clamp16(std::llabs(static_cast<long long>(run.style.font.lfHeight))));
+    PutBig16(block, static_cast<WORD>(size));
+    PutBig16(block, static_cast<WORD>(number));
+    block.push_back(style);
+    block.push_back(0);
+    PutBig16(block, static_cast<WORD>(size));
+    const COLORREF colour = ResolveColour(run.style.color, palette);
+    PutBig16(block, static_cast<unsigned>(GetRValue(colour)) << 8);
+    PutBig16(block, static_cast<unsigned>(GetGValue(colour)) << 8);
+    PutBig16(block, static_cast<unsigned>(GetBValue(colour)) << 8);
+  }
+  converter->Write(block.data(), static_cast<UINT>(block.size()));
+  return 1;
+}
