@@ -17,11 +17,12 @@ constexpr const char* kStoredClasses[] = {
     "CEdge",
     "CKVShape",
     "CKVFillShape",
-    "CKVDimStr",
-    "CKVArea",
     "CLinkVertex",
     "CStyledText",
     "CKVText",
+    // dimensions
+    "CKVDimStr",
+    "CKVArea",
 };
 
 bool LoadsByName(const char* name) {

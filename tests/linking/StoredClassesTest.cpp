@@ -48,8 +48,9 @@ const StoredClass kStoredClasses[] = {
     {"CKVShape", kShapeBody},
     {"CKVFillShape", kFillShapeBody},
     // The fillable shape, attached, no owner.
-    {"CKVDimStr", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
-    {"CKVArea", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
+    // Three empty texts, anchor, size, alignment, corners, font, attached, no owner.
+    {"CKVDimStr", kFillShapeBody + Zeros(3 + 8 + 8 + 4 + 32 + 60) + Bytes{0x01, 0x00, 0x00}},
+    {"CKVArea", kFillShapeBody + Zeros(3 + 8 + 8 + 4 + 32 + 60) + Bytes{0x01, 0x00, 0x00}},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
     // No styles, no indexes, no bytes.
