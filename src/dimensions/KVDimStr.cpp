@@ -72,7 +72,10 @@ CKVDimStr::CKVDimStr(bool attached, CKVShape* owner) : m_bAttached(attached), m_
   std::strcpy(m_font.lfFaceName, "MS PGothic");
 }
 
-CKVDimStr::~CKVDimStr() = default;
+CKVDimStr::~CKVDimStr() {
+  // The measured shape may outlive its label; it must not point at a deleted one.
+  if (m_pOwner && m_pOwner->GetAttachedLabel() == this) m_pOwner->DetachAreaLabel();
+}
 
 void CKVDimStr::Serialize(CArchive& ar) {
   CKVFillShape::Serialize(ar);

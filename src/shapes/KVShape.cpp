@@ -4,16 +4,23 @@
 
 #include "shapes/KVShape.h"
 
+#include "dimensions/DimUnit.h"
+#include "dimensions/KVDimStr.h"
+#include "platform/afx/PaintDC.h"
 #include "platform/files/Archive.h"
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
-#include "dimensions/KVDimStr.h"
+#include "render/DrawContext.h"
+#include "shapes/ShapeView.h"
 
 IMPLEMENT_SERIAL(CKVShape, CObject, 1)
 
 CKVShape::CKVShape() = default;
 
-CKVShape::~CKVShape() = default;
+CKVShape::~CKVShape() {
+  // The label stays in its layer; it must not point at a deleted shape.
+  if (m_pAreaLabel && m_pAreaLabel->m_pOwner == this) m_pAreaLabel->m_pOwner = nullptr;
+}
 
 void CKVShape::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
@@ -107,9 +114,73 @@ bool CKVShape::HasAreaLabel() const { return CanHaveArea() && m_pAreaLabel; }
 
 CKVShape* CKVShape::GetAreaLabel() const { return m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr; }
 
-void CKVShape::UpdateMeasureLabel(CShapeView*) {}
+namespace {
 
-void CKVShape::DeleteAreaLabel(CShapeView*) {}
+// A drawing context on the view window, prepared as the view paints.
+struct ViewDrawContext {
+  explicit ViewDrawContext(CShapeView* view)
+      : dc(view->GetViewWnd()), draw((view->PrepareViewDC(&dc), &dc), view->GetMapper(), view->GetRenderDocument(),
+                                     nullptr) {}
+  CClientDC dc;
+  CDrawContext draw;
+};
+
+CString AreaText(CKVShape& shape, CShapeDocument& doc) {
+  LongRatio scale{1, 1};
+  doc.GetActiveLayerScale(scale);
+  return doc.GetDimUnit().FormatArea(shape.GetArea(scale));
+}
+
+}  // namespace
+
+void CKVShape::ShowAreaLabel(bool show, CShapeView* view) {
+  CShapeDocument* doc = view ? view->GetShapeDocument() : nullptr;
+  if (!doc) return;
+  CKVDimStr* attached = m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr;
+  if (!show) {
+    if (!attached) return;
+    view->DeselectShape(attached, false);
+    view->InvalidateShape(attached, false);
+    m_pAreaLabel = nullptr;
+    doc->DeleteShape(attached);
+    return;
+  }
+  if (attached) return;
+  auto* label = new CKVArea(true, this);
+  m_pAreaLabel = label;
+  {
+    ViewDrawContext context(view);
+    label->SetStrings(&context.draw, AreaText(*this, *doc), "", "");
+    label->SetPenModel(m_pen);
+    label->SetFillModelRaw(GetFillModel());
+    // Mask 0 takes no attribute: the box is only laid out again.
+    label->ApplyTextParams(doc->GetDefaultTextParams(), 0, &context.draw);
+    label->SetShapePoint(0, LongPoint(m_rcExtent.left + ((m_rcExtent.right - m_rcExtent.left) >> 1),
+                                      m_rcExtent.top + ((m_rcExtent.bottom - m_rcExtent.top) >> 1)));
+    label->UpdateExtent();
+    label->SetDatumIndex(datumCentre);
+  }
+  doc->AddShape(label, nullptr);
+  view->SelectShape(label, true, false);
+}
+
+void CKVShape::UpdateMeasureLabel(CShapeView* view) {
+  CShapeDocument* doc = view ? view->GetShapeDocument() : nullptr;
+  CKVDimStr* label = m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr;
+  if (!doc || !label || !CanHaveArea()) return;
+  const CString text = AreaText(*this, *doc);
+  view->InvalidateShape(label, false);
+  {
+    ViewDrawContext context(view);
+    label->SetStrings(&context.draw, text, "", "");
+  }
+  label->UpdateExtent();
+  view->InvalidateShape(label, false);
+}
+
+void CKVShape::DeleteAreaLabel(CShapeView* view) {
+  if (CanHaveArea()) ShowAreaLabel(false, view);
+}
 
 // ---- the other drawing formats ----
 

@@ -29,7 +29,7 @@ class CKVShape : public CObject {
   CKVShape();
   CKVShape(const CKVShape&) = delete;
   CKVShape& operator=(const CKVShape&) = delete;
-  // The area label is a shape of the layer and stays.
+  // The area label is a shape of the layer and stays, without an owner.
   ~CKVShape() override;
 
   // Pen, rotation, datum, extent, locked byte, information strings, area label.
@@ -218,6 +218,9 @@ class CKVShape : public CObject {
   void DestroyAreaLabel();
   CKVDimStr* DetachAreaLabel();
   bool HasAreaLabel() const;
+  // Shows the area as a new label at the extent's centre (added to the document and the
+  // selection), or takes the attached label away. Callers check CanHaveArea.
+  void ShowAreaLabel(bool show, CShapeView* view);
   // The label as attached, whatever its flag says.
   CKVDimStr* GetAttachedLabel() const { return m_pAreaLabel; }
   // Recomputes the datum point; a free datum that left the extent goes back to the default.

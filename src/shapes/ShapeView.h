@@ -8,7 +8,9 @@
 #include "shapes/Forward.h"
 
 class CDC;
+class CDimUnit;
 class CWnd;
+struct TextParams;
 
 // The document of the view as links and texts ask it.
 class CShapeDocument {
@@ -25,6 +27,17 @@ class CShapeDocument {
   // at 0 after a handle drag.
   virtual int GetZoomExponent() const = 0;
   virtual void SetZoomExponent(int exponent) = 0;
+
+  // ---- what area labels ask ----
+  // Puts the shape at the front of the active layer (or in the place of `replaced`).
+  virtual void AddShape(CKVShape* shape, CKVShape* replaced) = 0;
+  // Takes the shape out of the active layer with its links and deletes it.
+  virtual void DeleteShape(CKVShape* shape) = 0;
+  virtual void GetActiveLayerScale(LongRatio& scale) = 0;
+  // The unit system, in step with the document's units and the active layer's scale.
+  virtual const CDimUnit& GetDimUnit() = 0;
+  // The text settings new labels take.
+  virtual const TextParams& GetDefaultTextParams() = 0;
 };
 
 class CShapeView {

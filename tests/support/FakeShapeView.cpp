@@ -122,3 +122,14 @@ void CFakeShapeView::SetZoomExponent(int exponent) {
   zoomExponent = exponent;
   calls.push_back("SetZoomExponent(" + std::to_string(exponent) + ")");
 }
+
+void CFakeShapeView::AddShape(CKVShape* shape, CKVShape* replaced) {
+  calls.push_back(std::string("AddShape(") + (replaced ? "replace" : "front") + ")");
+  added.push_back(shape);
+}
+
+void CFakeShapeView::DeleteShape(CKVShape* shape) {
+  calls.push_back("DeleteShape()");
+  added.erase(std::remove(added.begin(), added.end(), shape), added.end());
+  delete shape;
+}

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dimensions/DimUnit.h"
 #include "geometry/Mapper.h"
 #include "platform/afx/Wnd.h"
+#include "render/TextParams.h"
 #include "shapes/ShapeView.h"
 #include "support/UiTestSupport.h"
 
@@ -56,6 +58,13 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   int GetZoomExponent() const override { return zoomExponent; }
   // Records the call.
   void SetZoomExponent(int exponent) override;
+  // Records the call; the view keeps added shapes in `added` (owned by the test).
+  void AddShape(CKVShape* shape, CKVShape* replaced) override;
+  // Records the call, forgets and deletes the shape.
+  void DeleteShape(CKVShape* shape) override;
+  void GetActiveLayerScale(LongRatio& scale) override { scale = layerScale; }
+  const CDimUnit& GetDimUnit() override { return dimUnit; }
+  const TextParams& GetDefaultTextParams() override { return textParams; }
 
   // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
   int Count(const std::string& prefix) const;
@@ -75,6 +84,11 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   UINT cursorPrompt = 0;
   int zoomExponent = 0;
   int showSizeFields = 0;  // UpdateShowSize calls since the last ClearShowSize
+  std::vector<CKVShape*> added;
+  // What the document answers.
+  LongRatio layerScale{1, 1};
+  CDimUnit dimUnit;
+  TextParams textParams;
 };
 
 // A headless test with a fresh 200 x 200 view.
