@@ -149,3 +149,107 @@ TEST_F(DimDrawTest, AngularArcsDrawMarksInsideOrTurnedOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PlacedText {
+  std::string text;
+  CPoint at;
+  LONG align;
+};
+
+// Each text output with the alignment in force for it.
+std::vector<PlacedText> TextsOf(const DcRecord& record) {
+  std::vector<PlacedText> out;
+  LONG align = 0;
+  for (const DcRecordEntry& e : record.Entries()) {
+    if (e.op == "SetTextAlign" && !e.values.empty()) align = e.values[0];
+    if (e.op == "TextOut") out.push_back({e.text, CPoint(e.points[0]), align});
+  }
+  return out;
+}
+
+struct DimTextTest : ::testing::Test {
+  DimTextTest() : context(&target.dc(), &mapper, &doc, nullptr) { context.SetPen(ColourPen(RGB(0, 128, 0), 1)); }
+  // Height of a text in drawing units, in the font the value or the tolerances take.
+  Fixed Height(const char* text, bool tolerance) {
+    context.SelectTextFont(params, Fixed(), tolerance);
+    const Fixed h = context.GetTextSize(text, nullptr, tolerance).y;
+    context.RestoreFont();
+    return h;
+  }
+  CPoint Device(double x, Fixed y) const { return mapper.ToDevicePoint(LongPoint(Fixed(x), y)); }
+
+  RecordingCanvas target{160, 80};
+  InchMapper mapper;
+  CDrawTestDocument doc;
+  CDrawContext context;
+  TextParams params;
+  const LongPoint box[4] = {At(0, 0), At(100, 0), At(100, 30), At(0, 30)};
+};
+
+TEST_F(DimTextTest, ValueLeftTolerancesRightAboveAndBelowTheCentreLine) {
+  const Fixed hv = Height("12", false), hu = Height("+1", true), hl = Height("-2", true);
+  target.record.Clear();
+  context.DrawDimText("12", "+1", "-2", box, params);
+  const auto texts = TextsOf(target.record);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].text, "12");
+  EXPECT_EQ(texts[0].at, Device(3, Fixed(15) - (hv >> 1)));  // no standard: a gap of 3
+  EXPECT_EQ(texts[0].align, static_cast<LONG>(TA_LEFT | TA_TOP));
+  EXPECT_EQ(texts[1].at, Device(97, Fixed(15) - hu));
+  EXPECT_EQ(texts[1].align, static_cast<LONG>(TA_RIGHT | TA_TOP));
+  EXPECT_EQ(texts[2].at, Device(97, Fixed(15) + hl));
+  EXPECT_EQ(texts[2].align, static_cast<LONG>(TA_RIGHT | TA_BOTTOM));
+  // In the pen colour, and the device's text state comes back.
+  const auto colours = target.Calls("SetTextColor");
+  ASSERT_FALSE(colours.empty());
+  EXPECT_EQ(colours.front().colors, std::vector<COLORREF>{RGB(0, 128, 0)});
+  EXPECT_EQ(target.dc().GetBkMode(), OPAQUE);
+  EXPECT_EQ(target.dc().GetTextAlign(), 0u);
+}
+
+TEST_F(DimTextTest, LoneTolerancesAndTheStandardsGap) {
+  // An upper tolerance alone is centred on the right edge; a lower one alone is not drawn.
+  const Fixed hu = Height("+1", true);
+  target.record.Clear();
+  context.DrawDimText("12", "+1", "", box, params);
+  auto texts = TextsOf(target.record);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].at, Device(97, Fixed(15) - (hu >> 1)));
+  target.record.Clear();
+  context.DrawDimText("12", "", "-2", box, params);
+  EXPECT_EQ(TextsOf(target.record).size(), 1u);
+
+  // Tolerances without a value: centred 3 units inside the top and the bottom edge.
+  target.record.Clear();
+  context.SelectTextFont(params, Fixed(), true);
+  const Fixed wu = context.GetTextSize("+1", nullptr, true).x, wl = context.GetTextSize("-2", nullptr, true).x;
+  context.RestoreFont();
+  target.record.Clear();
+  context.DrawDimText("", "+1", "-2", box, params);
+  texts = TextsOf(target.record);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].at, mapper.ToDevicePoint(LongPoint(Fixed(50) + (wu >> 1), Fixed(3))));
+  EXPECT_EQ(texts[1].at, mapper.ToDevicePoint(LongPoint(Fixed(50) + (wl >> 1), Fixed(27))));
+
+  // With the inch standard the gap is its text gap, 1/16 inch.
+  DimStandard standard;
+  standard.SetDefaults(DimStandard::kInches);
+  context.m_pDimStandard = &standard;
+  const Fixed hv = Height("12", false);
+  target.record.Clear();
+  context.DrawDimText("12", "", "", box, params);
+  texts = TextsOf(target.record);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].at, Device(4.5, Fixed(15) - (hv >> 1)));
+}
+
+TEST_F(DimTextTest, GrayedDrawsOnlyTheBox) {
+  context.m_bGrayed = true;
+  context.DrawDimText("12", "+1", "-2", box, params);
+  EXPECT_TRUE(TextsOf(target.record).empty());
+  EXPECT_EQ(target.Calls("LineTo").size(), 4u);
+}
+
+}  // namespace
