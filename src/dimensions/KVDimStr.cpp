@@ -61,7 +61,8 @@ void Outline(CDrawContext* dc, const LongPoint corners[4]) {
 
 }  // namespace
 
-CKVDimStr::CKVDimStr(bool attached, CKVShape* owner) : m_bAttached(attached), m_pOwner(owner) {
+CKVDimStr::CKVDimStr(bool attached, CKVShape* owner) : m_bAttached(attached) {
+  SetOwner(owner);
   std::memset(&m_font, 0, sizeof m_font);
   m_font.lfHeight = -16;
   m_font.lfWeight = 400;
@@ -73,8 +74,15 @@ CKVDimStr::CKVDimStr(bool attached, CKVShape* owner) : m_bAttached(attached), m_
 }
 
 CKVDimStr::~CKVDimStr() {
-  // The measured shape may outlive its label; it must not point at a deleted one.
-  if (m_pOwner && m_pOwner->GetAttachedLabel() == this) m_pOwner->DetachAreaLabel();
+  // Shapes that outlive their label must not point at a deleted one.
+  LabelDestroyed(this);
+  SetOwner(nullptr);
+}
+
+void CKVDimStr::SetOwner(CKVShape* owner) {
+  if (owner == m_pOwner) return;
+  LabelOwnerChanged(this, m_pOwner, owner);
+  m_pOwner = owner;
 }
 
 void CKVDimStr::Serialize(CArchive& ar) {
@@ -94,7 +102,9 @@ void CKVDimStr::Serialize(CArchive& ar) {
     if (ar.Read(&m_font, sizeof m_font) != sizeof m_font) AfxThrowArchiveException(CArchiveException::endOfFile);
     m_font.lfFaceName[LF_FACESIZE - 1] = '\0';
     BYTE attached = 0;
-    ar >> attached >> m_pOwner;
+    CKVShape* owner = nullptr;
+    ar >> attached >> owner;
+    SetOwner(owner);
     m_bAttached = attached == 1;
   }
 }
@@ -281,7 +291,7 @@ int CKVDimStr::WriteKvd(CMacDocConverter* converter) {
   converter->m_pRecord = record;
   CKVFillShape::WriteKvd(converter);
   converter->m_pRecord = previous;
-  BuildKvdTextRecord(converter, record, m_bAttached ? 3 : 2, converter->GetIdentity(m_pOwner));
+  BuildKvdTextRecord(converter, record, m_bAttached ? 3 : 2, converter->GetIdentity(GetOwner()));
   converter->WriteRecord(record, kKvdRecordBytes);
   WriteKvdInfoAndLabel(converter);
   return 1;
@@ -324,7 +334,7 @@ int CKVArea::WriteKvd(CMacDocConverter* converter) {
   PutMachine<WORD>(area + kTypeOffset, kAreaRecordType);
   PutMachine<SHORT>(area + 40, m_bAttached ? 1 : 0);
   std::memset(area + 42, 0, 12);
-  PutMachine<DWORD>(area + 54, converter->GetIdentity(m_pOwner));
+  PutMachine<DWORD>(area + 54, converter->GetIdentity(GetOwner()));
   PutMachine<DWORD>(area + 58, identity + 1);
   ByteSwapCursor cursor(area);
   cursor.SwapKvdShapeHeader();

@@ -74,13 +74,19 @@ class CKVDimStr : public CKVFillShape {
   LongPoint m_ptSize;  // x the width, y the height
   LOGFONTA m_font;
   bool m_bAttached;
-  CKVShape* m_pOwner;  // the measured shape; not owned
+
+  // The measured shape (not owned); the owner's going clears it.
+  CKVShape* GetOwner() const { return m_pOwner; }
+  void SetOwner(CKVShape* owner);
 
  protected:
   // The dimension text record in machine order, identity and owner given; returns its size.
   void BuildKvdTextRecord(CMacDocConverter* converter, BYTE* record, SHORT attachedCode, DWORD owner);
 
   LongPoint m_corners[4];  // top-left, top-right, bottom-right, bottom-left of the unturned box
+
+ private:
+  CKVShape* m_pOwner = nullptr;
 };
 
 class CKVArea : public CKVDimStr {

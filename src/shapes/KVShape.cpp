@@ -4,6 +4,9 @@
 
 #include "shapes/KVShape.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "dimensions/DimUnit.h"
 #include "dimensions/KVDimStr.h"
 #include "platform/afx/PaintDC.h"
@@ -17,9 +20,61 @@ IMPLEMENT_SERIAL(CKVShape, CObject, 1)
 
 CKVShape::CKVShape() = default;
 
+namespace {
+
+// Who points at whom between shapes and labels. Only shapes with labels and labels with owners
+// are in it, so it stays small.
+struct LabelLinks {
+  std::unordered_multimap<const CKVDimStr*, CKVShape*> holders;  // label -> shapes pointing at it
+  std::unordered_multimap<const CKVShape*, CKVDimStr*> owned;    // shape -> labels naming it
+};
+
+LabelLinks& Links() {
+  static LabelLinks links;
+  return links;
+}
+
+template <class Map, class Key, class Value>
+void EraseOne(Map& map, const Key& key, Value value) {
+  auto [at, end] = map.equal_range(key);
+  for (; at != end; ++at)
+    if (at->second == value) {
+      map.erase(at);
+      return;
+    }
+}
+
+template <class Map, class Key>
+auto ValuesOf(Map& map, const Key& key) {
+  std::vector<typename Map::mapped_type> values;
+  auto [at, end] = map.equal_range(key);
+  for (; at != end; ++at) values.push_back(at->second);
+  return values;
+}
+
+}  // namespace
+
 CKVShape::~CKVShape() {
-  // The label stays in its layer; it must not point at a deleted shape.
-  if (m_pAreaLabel && m_pAreaLabel->m_pOwner == this) m_pAreaLabel->m_pOwner = nullptr;
+  // The label stays in its layer, without an owner.
+  AssignAreaLabel(nullptr);
+  if (!Links().owned.empty())
+    for (CKVDimStr* label : ValuesOf(Links().owned, this)) label->SetOwner(nullptr);
+}
+
+void CKVShape::AssignAreaLabel(CKVDimStr* label) {
+  if (label == m_pAreaLabel) return;
+  if (m_pAreaLabel) EraseOne(Links().holders, m_pAreaLabel, this);
+  m_pAreaLabel = label;
+  if (label) Links().holders.emplace(label, this);
+}
+
+void CKVShape::LabelOwnerChanged(CKVDimStr* label, CKVShape* from, CKVShape* to) {
+  if (from) EraseOne(Links().owned, from, label);
+  if (to) Links().owned.emplace(to, label);
+}
+
+void CKVShape::LabelDestroyed(CKVDimStr* label) {
+  for (CKVShape* holder : ValuesOf(Links().holders, label)) holder->AssignAreaLabel(nullptr);
 }
 
 void CKVShape::Serialize(CArchive& ar) {
@@ -41,7 +96,7 @@ void CKVShape::Serialize(CArchive& ar) {
   ar >> locked;
   m_bLocked = locked == 1;
   for (CString& field : m_strInfo) ar >> field;
-  m_pAreaLabel = static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr)));
+  AssignAreaLabel(static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr))));
 }
 
 CKVShape* CKVShape::Clone() const {
@@ -95,18 +150,17 @@ void CKVShape::SetInfoFieldArray(const CStringArray& fields) {
 
 void CKVShape::SetAreaLabel(CKVDimStr* label) {
   if (m_pAreaLabel && m_pAreaLabel != label) delete m_pAreaLabel;
-  m_pAreaLabel = label;
-  if (label) label->m_pOwner = this;
+  AssignAreaLabel(label);
+  if (label) label->SetOwner(this);
 }
 
 void CKVShape::DestroyAreaLabel() {
-  delete m_pAreaLabel;
-  m_pAreaLabel = nullptr;
+  delete m_pAreaLabel;  // its going clears the pointer
 }
 
 CKVDimStr* CKVShape::DetachAreaLabel() {
   CKVDimStr* label = m_pAreaLabel;
-  m_pAreaLabel = nullptr;
+  AssignAreaLabel(nullptr);
   return label;
 }
 
@@ -141,13 +195,13 @@ void CKVShape::ShowAreaLabel(bool show, CShapeView* view) {
     if (!attached) return;
     view->DeselectShape(attached, false);
     view->InvalidateShape(attached, false);
-    m_pAreaLabel = nullptr;
+    AssignAreaLabel(nullptr);
     doc->DeleteShape(attached);
     return;
   }
   if (attached) return;
   auto* label = new CKVArea(true, this);
-  m_pAreaLabel = label;
+  AssignAreaLabel(label);
   {
     ViewDrawContext context(view);
     label->SetStrings(&context.draw, AreaText(*this, *doc), "", "");

@@ -223,6 +223,11 @@ class CKVShape : public CObject {
   void ShowAreaLabel(bool show, CShapeView* view);
   // The label as attached, whatever its flag says.
   CKVDimStr* GetAttachedLabel() const { return m_pAreaLabel; }
+  // Shapes and labels know who points at them, so that either may go first and leave no
+  // dangling pointer behind, whatever a stored file claimed: a label's owner changed, a label
+  // gone.
+  static void LabelOwnerChanged(CKVDimStr* label, CKVShape* from, CKVShape* to);
+  static void LabelDestroyed(CKVDimStr* label);
   // Recomputes the datum point; a free datum that left the extent goes back to the default.
   void RefreshDatum();
   // The modal drag of a handle from the mouse-down point (client pixels); true when the
@@ -242,6 +247,8 @@ class CKVShape : public CObject {
   void SetLocked(bool locked) { m_bLocked = locked; }
 
  protected:
+  // Points the shape at a label (or none), keeping the record of who points at it.
+  void AssignAreaLabel(CKVDimStr* label);
   // The attached label follows the extent's centre from where it was.
   void MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre);
 

@@ -167,7 +167,7 @@ TEST(DimStr, ArchiveRoundTripAndAttachedByte) {
   EXPECT_EQ(back.GetCorners()[2], text.GetCorners()[2]);
   EXPECT_STREQ(back.GetFont().lfFaceName, "MS PGothic");
   EXPECT_TRUE(back.m_bAttached);
-  EXPECT_EQ(back.m_pOwner, ownerBack);
+  EXPECT_EQ(back.GetOwner(), ownerBack);
 
   // The attached byte sits just before the owner reference (an earlier object: 2 bytes).
   bytes[bytes.size() - 3] = 2;

@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "FuzzSeeds.h"
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
 #include "shapes/Edge.h"
@@ -49,7 +52,40 @@ void CountCreated(CRuntimeClass& c) {
   c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
 }
 
-enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opCount_ };
+enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opDimRecords, opCount_ };
+
+// A dimension standard and format as a dimension stores them: whatever doubles they hold
+// (NaN, huge), their 16.16 forms stay defined, and they store again as read.
+void WorkOnDimRecords(CArchive& ar) {
+  DimStandard standard;
+  DimFormat format;
+  LoadDimStandard(ar, standard);
+  LoadDimFormat(ar, format);
+  BYTE fixedStandard[DimStandard::kFixedBytes], fixedFormat[DimFormat::kFixedBytes];
+  ExportDimStandardFixed(standard, fixedStandard);
+  ExportDimFormatFixed(format, fixedFormat);
+  DimStandard other = standard;
+  other.SetUnits(standard.standard == DimStandard::kInches ? DimStandard::kMillimetres : DimStandard::kInches);
+  DimFormat copy;
+  copy.CopyFrom(format, 1);
+  if (copy.CompareMask(format) != 0 && format.tolerance1 == format.tolerance1 && format.tolerance2 == format.tolerance2)
+    std::abort();
+  const auto stored = StoreBytes([&](CArchive& out) {
+    StoreDimStandard(out, standard);
+    StoreDimFormat(out, format);
+  });
+  DimStandard standardAgain;
+  DimFormat formatAgain;
+  LoadBytes(stored, [&](CArchive& in) {
+    LoadDimStandard(in, standardAgain);
+    LoadDimFormat(in, formatAgain);
+  });
+  const auto again = StoreBytes([&](CArchive& out) {
+    StoreDimStandard(out, standardAgain);
+    StoreDimFormat(out, formatAgain);
+  });
+  if (again != stored) std::abort();
+}
 
 std::vector<BYTE> StoreObjects(const std::vector<CObject*>& objects) {
   return StoreBytes([&](CArchive& ar) {
@@ -236,6 +272,9 @@ void RunOps(CArchive& ar, CFile& file) {
         shapes.push_back(shape);
         break;
       }
+      case opDimRecords:
+        WorkOnDimRecords(ar);
+        break;
     }
   }
   CheckStoredAgain(roots);
@@ -302,6 +341,34 @@ std::vector<FuzzBytes> MakeSeeds() {
     }
     op(ar, opFillBody);
     a.Serialize(ar);
+  }));
+  // A measured shape with its dimension text, and dimension records with hostile doubles.
+  seeds.push_back(store(4, [&](CArchive& ar) {
+    CKVFillShape owner;
+    CKVDimStr text(true, &owner);
+    text.m_strValue = "12.50";
+    text.m_strTolerance1 = "+0.1";
+    text.m_nAlignment = CKVDimStr::alignBelow;
+    text.m_ptSize = LongPoint(40, 12);
+    text.SetRotation(Fixed(200));
+    text.SetShapePoint(0, LongPoint(5, 5));
+    text.UpdateExtent();
+    op(ar, opShape);
+    ar << &owner;
+    op(ar, opLabel);
+    ar << &text;
+    DimStandard standard;
+    standard.SetDefaults(DimStandard::kMillimetres);
+    standard.leaderLength = std::numeric_limits<double>::quiet_NaN();
+    standard.outsideLength = 1e300;
+    DimFormat format;
+    format.SetDefaults(DimFormat::kRadial, true);
+    format.tolerance1 = -1e20;
+    format.tolerance2 = std::numeric_limits<double>::infinity();
+    format.label = "R";
+    op(ar, opDimRecords);
+    StoreDimStandard(ar, standard);
+    StoreDimFormat(ar, format);
   }));
   seeds.push_back(store(2, [&](CArchive& ar) {
     CEdge a(LongPoint(0, 0), LongPoint(10, 10)), b(LongPoint(0, 10), LongPoint(10, 0));

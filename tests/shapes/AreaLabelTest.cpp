@@ -55,7 +55,7 @@ TEST_F(AreaLabelTest, ShowAddsOneAttachedLabelAtTheCentre) {
   ASSERT_NE(label, nullptr);
   EXPECT_TRUE(label->IsKindOf(RUNTIME_CLASS(CKVArea)));
   EXPECT_TRUE(label->m_bAttached);
-  EXPECT_EQ(label->m_pOwner, shape.get());
+  EXPECT_EQ(label->GetOwner(), shape.get());
   EXPECT_EQ(label->GetShapePoint(0), Pt(50, 25));
   EXPECT_EQ(label->GetDatumIndex(), CKVShape::datumCentre);
   EXPECT_EQ(label->GetPenModel().color, RGB(0, 0, 255));
@@ -114,7 +114,7 @@ TEST_F(AreaLabelTest, AnOpenShapeKeepsItsLabelWhichOutlivesIt) {
   EXPECT_EQ(open->GetAttachedLabel(), label);
   EXPECT_EQ(view->Count("DeleteShape"), 0);
   open.reset();
-  EXPECT_EQ(label->m_pOwner, nullptr);
+  EXPECT_EQ(label->GetOwner(), nullptr);
   EXPECT_EQ(label->GetAreaLabel(), nullptr);
 
   // And the other way round: a deleted label leaves no pointer behind.

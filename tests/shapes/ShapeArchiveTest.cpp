@@ -118,7 +118,7 @@ TEST(ShapeArchive, ALabelStoredOnTheLayerAndThroughThePointerReloadsAsOneObject)
     auto* readLabel = static_cast<CKVArea*>(read[labelFirst ? 0 : 1]);
     EXPECT_TRUE(readLabel->IsKindOf(RUNTIME_CLASS(CKVArea)));
     EXPECT_EQ(readShape->GetAttachedLabel(), readLabel);
-    EXPECT_EQ(readLabel->m_pOwner, readShape);
+    EXPECT_EQ(readLabel->GetOwner(), readShape);
     EXPECT_TRUE(readLabel->m_bAttached);
     for (INT_PTR i = 0; i < read.GetSize(); ++i) delete read[i];
   }
@@ -135,7 +135,7 @@ TEST(ShapeArchive, CloneCopiesTheLabelWhoseOwnerIsTheCopy) {
   ASSERT_NE(label, nullptr);
   EXPECT_NE(label, shape.GetAttachedLabel());
   EXPECT_EQ(label->GetRuntimeClass(), RUNTIME_CLASS(CKVArea));
-  EXPECT_EQ(label->m_pOwner, copy.shape.get());
+  EXPECT_EQ(label->GetOwner(), copy.shape.get());
   shape.DestroyAreaLabel();
 }
 
@@ -156,7 +156,7 @@ TEST(ShapeArchive, AreaLabelsAreAttachedReplacedAndHandedOut) {
   CPointShape shape({Pt(0, 0), Pt(10, 10)});
   auto* first = new CKVArea(true, nullptr);
   shape.SetAreaLabel(first);
-  EXPECT_EQ(first->m_pOwner, &shape);
+  EXPECT_EQ(first->GetOwner(), &shape);
   EXPECT_EQ(shape.GetAreaLabel(), first);
   EXPECT_FALSE(shape.HasAreaLabel());  // the base has no area
   shape.SetAreaLabel(first);           // the same label again stays

@@ -4,6 +4,7 @@
 
 #include "platform/win/PlatformUi.h"
 #include "platform/win/WindowStyles.h"
+#include "shapes/KVShape.h"
 
 namespace {
 
