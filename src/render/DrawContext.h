@@ -9,6 +9,7 @@
 // opacity applies; regions given here are in device pixels without the viewport origin.
 
 #include <memory>
+#include <vector>
 
 #include "geometry/Fixed.h"
 #include "platform/files/Collections.h"
@@ -195,7 +196,7 @@ class CDrawContext {
   int m_nFillGradient = -1;
   LongPoint m_currentPoint;
   CFont* m_pSavedFont = nullptr;  // selected before the text font, while one is selected
-  CFont m_textFont;               // the text font selected by SelectTextFont
+  CFont* m_pTextFont = nullptr;   // the text font selected by SelectTextFont, or null
   LONG m_nPenColor = 0;           // the last colour pen's value, palette flag included
   std::unique_ptr<Gdiplus::Pen> m_pGdipPen;  // of a translucent colour pen
   CRenderDocument* m_pDoc;
@@ -232,4 +233,12 @@ class CDrawContext {
   void StrokeOwnPath(bool close);
   // A side of a rectangle or a cap, stroked on its own with square or round ends.
   void IndependentStroke(const LongPoint& point);
+  // The fonts made for text so far, most recent last: text selects the same few fonts again
+  // and again, and a font kept keeps the device's measures of its characters.
+  struct TextFont {
+    LOGFONTA description;
+    CFont font;
+  };
+  CFont* FindOrMakeTextFont(const LOGFONTA& font);
+  std::vector<std::unique_ptr<TextFont>> m_textFonts;
 };

@@ -35,7 +35,7 @@ struct TextContextTest : ::testing::Test {
   // The selected font's logical description.
   LOGFONTA Selected() {
     LOGFONTA lf{};
-    context.m_textFont.GetLogFont(&lf);
+    if (context.m_pTextFont) context.m_pTextFont->GetLogFont(&lf);
     return lf;
   }
   // Device width of the bytes in the style's font, as the layout measures them: character by
@@ -84,7 +84,7 @@ TEST_F(TextContextTest, FontHeightsArePointsScaledToTheDevice) {
   CDrawContext zoomed(&target.dc(), &twice, &doc, nullptr);
   zoomed.SelectTextFont(params, Fixed(), false);
   LOGFONTA lf{};
-  zoomed.m_textFont.GetLogFont(&lf);
+  zoomed.m_pTextFont->GetLogFont(&lf);
   EXPECT_EQ(lf.lfHeight, -18);
   zoomed.RestoreFont();
 
@@ -118,7 +118,7 @@ TEST_F(TextContextTest, RestoreFontPutsBackTheFontSelectedBefore) {
   EXPECT_NE(target.dc().GetCurrentFont()->m_hObject, before.m_hObject);
   context.RestoreFont();
   EXPECT_EQ(target.dc().GetCurrentFont()->m_hObject, before.m_hObject);
-  EXPECT_EQ(context.m_textFont.m_hObject, nullptr);
+  EXPECT_EQ(context.m_pTextFont, nullptr);
   context.RestoreFont();  // nothing left to restore
   EXPECT_EQ(target.dc().GetCurrentFont()->m_hObject, before.m_hObject);
   target.dc().SelectObject(original);
@@ -320,7 +320,7 @@ TEST_F(TextDrawingTest, TurnedBoxesTurnTheFontAndTheBaseline) {
   const int ascent = Metrics(style).tmAscent;
   EXPECT_EQ(outs[0].points[0].x, 10 + 3 + ascent);
   EXPECT_EQ(outs[0].points[0].y, 20 - 3);
-  EXPECT_EQ(context.m_textFont.m_hObject, nullptr);  // the run's font is gone again
+  EXPECT_EQ(context.m_pTextFont, nullptr);  // the run's font is gone again
 }
 
 TEST_F(TextDrawingTest, GrayedTextShowsOnlyTheBoxOutline) {

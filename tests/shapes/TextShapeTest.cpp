@@ -408,7 +408,9 @@ TEST_F(TextTrackTest, OnlyAFixedBoxOffersLinkablePoints) {
     CObArray shapes;
     text->CollectLinkablePoint(handles, shapes, POINT{110, 50}, view->GetMapper());
     EXPECT_EQ(handles.GetSize(), mode == CKVText::boxFixed ? 1 : 0);
-    if (mode == CKVText::boxFixed) EXPECT_EQ(handles[0], 2u);
+    if (mode == CKVText::boxFixed) {
+      EXPECT_EQ(handles[0], 2u);
+    }
   }
   Fixed rotation;
   const auto text = MakeText(CKVText::boxFixed, "ab");
