@@ -167,7 +167,8 @@ class CDrawContext {
   // Draws the text along the box's top edge (corners clockwise from the top-left), inside a
   // 3-unit margin, with the context's justification and line spacing. The clip region is in
   // device pixels without the viewport origin; the characters from selection start up to
-  // selection end are inverted. A grayed context draws the box outline only.
+  // selection end are inverted. A grayed context draws the box outline only; an empty text
+  // draws nothing.
   void DrawStyledText(int opacity, const CStyledTextSource& text, const LongPoint* corners, bool noWrap, CRgn* clip,
                       int selectionStart, int selectionEnd);
   // A copy of the device context's clip region, device pixels; its clip box when it has none.

@@ -280,12 +280,12 @@ void CDrawContext::GetClipRegion(CRgn& region) const {
 
 void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, const LongPoint* corners, bool noWrap,
                                   CRgn* clip, int selectionStart, int selectionEnd) {
+  if (text.IsEmpty()) return;
   if (m_bGrayed) {
     MoveTo(corners[3]);
     for (int i = 0; i < 4; ++i) LineTo(corners[i], 0, 0, 0);
     return;
   }
-  if (text.IsEmpty()) return;
   const Fixed angle = AngleOfVector(corners[1] - corners[0]);
   const int limit = m_pMapper->ToDeviceLength(VectorLength(corners[1] - corners[0]) - Fixed(6));
 

@@ -332,6 +332,11 @@ TEST_F(TextDrawingTest, GrayedTextShowsOnlyTheBoxOutline) {
   EXPECT_TRUE(target.Calls("TextOut").empty());
   EXPECT_TRUE(target.Calls("GdipDrawString").empty());
   EXPECT_FALSE(target.Calls("LineTo").empty());
+
+  // An empty text draws nothing at all.
+  CStyledText empty;
+  Draw(empty);
+  EXPECT_TRUE(target.record.empty());
 }
 
 TEST_F(TextDrawingTest, TranslucentTextGoesThroughGdiplusACharacterAtATime) {
