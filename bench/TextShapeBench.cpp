@@ -1,7 +1,8 @@
 // Text at the size of a busy drawing: 10,000 two-line text shapes drawn into a 2000 x 2000
-// image through the drawing context, beside QPainter drawing the same strings in the same font
-// (the ratio is the cost of laying out and drawing character by character through GDI); and
-// 1 MB of styled text stored and read back, beside a memcpy of the same bytes.
+// image through the drawing context, beside QPainter drawing the same strings in the same font,
+// whole and character by character (the ratios are the cost of laying out and drawing one
+// character at a time through GDI); and 1 MB of styled text stored and read back, beside a
+// memcpy of the same bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +131,38 @@ void BM_QPainterSameStrings(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterSameStrings)->Unit(benchmark::kMillisecond);
 
+// QPainter drawing the same characters one by one, as the drawing context must (each is
+// placed at the device's own advance): the floor under the text shapes' time.
+void BM_QPainterPerCharacter(benchmark::State& state) {
+  EnsureApplication();
+  QImage image(kSize, kSize, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  LOGFONTA lf = BenchStyle().font;
+  QFont font(PlatformFontFamily(lf));
+  font.setPixelSize(12);
+  std::vector<QString> first, second;
+  for (int i = 0; i < kTexts; ++i) {
+    first.push_back(QString::fromStdString(FirstLine(i)));
+    second.push_back(QString::fromStdString(SecondLine(i)));
+  }
+  for (auto _ : state) {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 120));
+    for (int i = 0; i < kTexts; ++i) {
+      const int x = (i % 100) * 20 + 3, y = (i / 100) * 20 + 3;
+      for (const auto& [line, baseline] : {std::pair{&first, 12}, std::pair{&second, 26}}) {
+        const QString& s = (*line)[static_cast<std::size_t>(i)];
+        for (qsizetype k = 0; k < s.size(); ++k) painter.drawText(QPointF(x + 7 * k, y + baseline), QString(s[k]));
+      }
+    }
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_QPainterPerCharacter)->Unit(benchmark::kMillisecond);
+
 // 1 MB of text in runs of a few styles, as a long pasted text holds it.
 CStyledText& BigText() {
   static CStyledText& text = *[] {
@@ -180,36 +213,4 @@ void BM_StyledTextMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_StyledTextMemcpy)->Unit(benchmark::kMillisecond);
 
-void BM_QPainterPerChar(benchmark::State& state) {
-  EnsureApplication();
-  QImage image(kSize, kSize, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  LOGFONTA lf = BenchStyle().font;
-  QFont font(PlatformFontFamily(lf));
-  font.setPixelSize(12);
-  std::vector<QString> first;
-  for (int i = 0; i < kTexts; ++i) first.push_back(QString::fromStdString(FirstLine(i) + SecondLine(i)));
-  for (auto _ : state) {
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(QColor(20, 20, 120));
-    for (int i = 0; i < kTexts; ++i) {
-      const int x = (i % 100) * 20 + 3, y = (i / 100) * 20 + 3;
-      const QString& s = first[static_cast<std::size_t>(i)];
-      for (int k = 0; k < s.size(); ++k) painter.drawText(QPointF(x + k * 6, y + 12), QString(s[k]));
-    }
-    painter.end();
-  }
-}
-BENCHMARK(BM_QPainterPerChar)->Unit(benchmark::kMillisecond);
-void BM_TransparentTextOut(benchmark::State& state) {
-  EnsureApplication();
-  Target target;
-  target.dc.SetBkMode(TRANSPARENT);
-  target.dc.SetTextAlign(TA_BASELINE | TA_UPDATECP);
-  for (auto _ : state) {
-    for (int i = 0; i < 140000; ++i) { target.dc.TextOut(0,0,"a",1); if (i % 50 == 0) target.dc.MoveTo(10, 10 + i % 1000); }
-  }
-}
-BENCHMARK(BM_TransparentTextOut)->Unit(benchmark::kMillisecond);
 }  // namespace
