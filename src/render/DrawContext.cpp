@@ -38,7 +38,10 @@ CDrawContext::CDrawContext(CDC* dc, CMapper* mapper, CRenderDocument* doc, CRend
 // A text font still selected goes back first. Then the members go in reverse order: the GDI+
 // pen, the brushes (before the bitmaps they were made from), the pen object, the fill bitmap
 // and fill, the pen bitmap and pen. Stock objects are never deleted by the drawing layer.
-CDrawContext::~CDrawContext() { RestoreFont(); }
+CDrawContext::~CDrawContext() {
+  RestoreFont();
+  m_textFonts.clear();
+}
 
 COLORREF CDrawContext::ResolveColor(DWORD color) const {
   if (!(color & kPaletteColorFlag)) return color;

@@ -9,6 +9,7 @@
 // opacity applies; regions given here are in device pixels without the viewport origin.
 
 #include <memory>
+#include <vector>
 
 #include "geometry/Fixed.h"
 #include "platform/files/Collections.h"
@@ -181,7 +182,8 @@ class CDrawContext {
   // Draws the text along the box's top edge (corners clockwise from the top-left), inside a
   // 3-unit margin, with the context's justification and line spacing. The clip region is in
   // device pixels without the viewport origin; the characters from selection start up to
-  // selection end are inverted. A grayed context draws the box outline only.
+  // selection end are inverted. A grayed context draws the box outline only; an empty text
+  // draws nothing.
   void DrawStyledText(int opacity, const CStyledTextSource& text, const LongPoint* corners, bool noWrap, CRgn* clip,
                       int selectionStart, int selectionEnd);
   // A copy of the device context's clip region, device pixels; its clip box when it has none.
@@ -210,7 +212,7 @@ class CDrawContext {
   int m_nFillGradient = -1;
   LongPoint m_currentPoint;
   CFont* m_pSavedFont = nullptr;  // selected before the text font, while one is selected
-  CFont m_textFont;               // the text font selected by SelectTextFont
+  CFont* m_pTextFont = nullptr;   // the text font selected by SelectTextFont, or null
   LONG m_nPenColor = 0;           // the last colour pen's value, palette flag included
   std::unique_ptr<Gdiplus::Pen> m_pGdipPen;  // of a translucent colour pen
   CRenderDocument* m_pDoc;
@@ -251,4 +253,12 @@ class CDrawContext {
   void DrawDimLine(const DimContext& dim, int startMark, int endMark);
   // A side of a rectangle or a cap, stroked on its own with square or round ends.
   void IndependentStroke(const LongPoint& point);
+  // The fonts made for text so far, most recent last: text selects the same few fonts again
+  // and again, and a font kept keeps the device's measures of its characters.
+  struct TextFont {
+    LOGFONTA description;
+    CFont font;
+  };
+  CFont* FindOrMakeTextFont(const LOGFONTA& font);
+  std::vector<std::unique_ptr<TextFont>> m_textFonts;
 };

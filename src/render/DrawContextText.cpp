@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@
 #include "render/StyledTextSource.h"
 
 namespace {
+
+// Fonts kept by one context; the oldest goes first.
+constexpr std::size_t kKeptTextFonts = 16;
 
 // The distance from one baseline to the next for lines whose descent and ascent add up to
 // `height`.
@@ -83,7 +87,9 @@ class TranslucentText {
     dc->MoveTo(at.x + static_cast<int>(std::lround(size.cx * std::cos(radians))),
                at.y - static_cast<int>(std::lround(size.cx * std::sin(radians))));
     if (!m_graphics) m_graphics = std::make_unique<Gdiplus::Graphics>(dc->m_hDC);
-    if (!m_font) m_font = std::make_unique<Gdiplus::Font>(dc->m_hDC, static_cast<HFONT>(m_dc.m_textFont.m_hObject));
+    if (!m_font && m_dc.m_pTextFont)
+      m_font = std::make_unique<Gdiplus::Font>(dc->m_hDC, static_cast<HFONT>(m_dc.m_pTextFont->m_hObject));
+    if (!m_font) return;
     WCHAR wide[4] = {};
     const int n = MultiByteToWideChar(CP_ACP, 0, bytes, count, wide, 4);
     if (n <= 0) return;
@@ -121,17 +127,34 @@ void CDrawContext::SelectTextFont(const LOGFONTA& font, Fixed orientation, bool 
     lf.lfEscapement = tenths;
     lf.lfOrientation = tenths;
   }
-  if (!m_textFont.CreateFontIndirect(&lf)) return;
-  m_pSavedFont = m_pDC->SelectObject(&m_textFont);
+  CFont* made = FindOrMakeTextFont(lf);
+  if (!made) return;
+  m_pSavedFont = m_pDC->SelectObject(made);
+  m_pTextFont = made;
+}
+
+CFont* CDrawContext::FindOrMakeTextFont(const LOGFONTA& font) {
+  for (auto it = m_textFonts.begin(); it != m_textFonts.end(); ++it) {
+    if (std::memcmp(&(*it)->description, &font, sizeof font) != 0) continue;
+    std::rotate(it, it + 1, m_textFonts.end());
+    return &m_textFonts.back()->font;
+  }
+  // None is selected here: the font selected last went back before.
+  if (m_textFonts.size() >= kKeptTextFonts) m_textFonts.erase(m_textFonts.begin());
+  auto made = std::make_unique<TextFont>();
+  made->description = font;
+  if (!made->font.CreateFontIndirect(&font)) return nullptr;
+  m_textFonts.push_back(std::move(made));
+  return &m_textFonts.back()->font;
 }
 
 void CDrawContext::RestoreFont() {
-  if (!m_textFont.m_hObject) return;
+  if (!m_pTextFont) return;
   if (m_pSavedFont)
     m_pDC->SelectObject(m_pSavedFont);
   else
     m_pDC->SelectStockObject(SYSTEM_FONT);
-  m_textFont.DeleteObject();
+  m_pTextFont = nullptr;
   m_pSavedFont = nullptr;
 }
 
@@ -257,12 +280,12 @@ void CDrawContext::GetClipRegion(CRgn& region) const {
 
 void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, const LongPoint* corners, bool noWrap,
                                   CRgn* clip, int selectionStart, int selectionEnd) {
+  if (text.IsEmpty()) return;
   if (m_bGrayed) {
     MoveTo(corners[3]);
     for (int i = 0; i < 4; ++i) LineTo(corners[i], 0, 0, 0);
     return;
   }
-  if (text.IsEmpty()) return;
   const Fixed angle = AngleOfVector(corners[1] - corners[0]);
   const int limit = m_pMapper->ToDeviceLength(VectorLength(corners[1] - corners[0]) - Fixed(6));
 

@@ -1,11 +1,13 @@
 #include "shapes/StyledText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Exception.h"
 #include "platform/files/Archive.h"
+#include "platform/files/File.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/text/MultiByte.h"
 
@@ -24,6 +26,26 @@ bool SameStyle(const CStyledTextStyle& a, const CStyledTextStyle& b) { return st
 bool IsSpace(BYTE c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 BYTE Upper(BYTE c) { return c >= 'a' && c <= 'z' ? static_cast<BYTE>(c - 32) : c; }
 BYTE Lower(BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 32) : c; }
+
+// A counted array read in one block. A count beyond what the stream still holds ends in
+// endOfFile before anything is allocated for it.
+template <class Array>
+void ReadCounted(CArchive& ar, Array& array) {
+  using Element = typename Array::BASE_TYPE;
+  const DWORD_PTR count = ar.ReadCount();
+  // The file's position follows what was read once the buffer is given back.
+  ar.Flush();
+  CFile* file = ar.GetFile();
+  const ULONGLONG left = file->GetLength() - file->GetPosition();
+  if (count > left / sizeof(Element)) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  array.SetSize(static_cast<INT_PTR>(count));
+  auto* bytes = reinterpret_cast<BYTE*>(array.GetData());
+  for (std::size_t done = 0, total = count * sizeof(Element); done < total;) {
+    const auto piece = static_cast<UINT>(std::min<std::size_t>(total - done, 0x40000000u));
+    ar.Read(bytes + done, piece);
+    done += piece;
+  }
+}
 
 }  // namespace
 
@@ -216,17 +238,18 @@ void CStyledText::Serialize(CArchive& ar) {
     m_chars.Serialize(ar);
     return;
   }
-  CArray<CStyledTextStyle> styles;
-  CArray<SHORT, SHORT> indexes;
-  CByteArray chars;
-  styles.Serialize(ar);
-  indexes.Serialize(ar);
-  chars.Serialize(ar);
+  CStyledTextArray<CStyledTextStyle> styles;
+  CStyledTextArray<SHORT, SHORT> indexes;
+  CStyledTextArray<BYTE, BYTE> chars;
+  ReadCounted(ar, styles);
+  ReadCounted(ar, indexes);
+  ReadCounted(ar, chars);
   if (indexes.GetSize() != chars.GetSize()) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-  for (INT_PTR i = 0; i < indexes.GetSize(); ++i)
-    if (indexes[i] < 0 || indexes[i] >= styles.GetSize())
-      AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-  m_styles.Copy(styles);
-  m_indexes.Copy(indexes);
-  m_chars.Copy(chars);
+  const SHORT* index = indexes.GetData();
+  const INT_PTR styleCount = styles.GetSize();
+  for (INT_PTR i = 0, n = indexes.GetSize(); i < n; ++i)
+    if (index[i] < 0 || index[i] >= styleCount) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  m_styles.Swap(styles);
+  m_indexes.Swap(indexes);
+  m_chars.Swap(chars);
 }

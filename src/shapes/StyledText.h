@@ -14,6 +14,14 @@
 
 class CPalette;
 
+// An array whose contents can be handed over whole, so that a text read in full replaces the
+// old one without another copy.
+template <class TYPE, class ARG_TYPE = const TYPE&>
+class CStyledTextArray : public CArray<TYPE, ARG_TYPE> {
+ public:
+  void Swap(CStyledTextArray& other) { this->m_data.swap(other.m_data); }
+};
+
 class CStyledText : public CObject, public CStyledTextSource {
   DECLARE_SERIAL(CStyledText)
 
@@ -85,9 +93,9 @@ class CStyledText : public CObject, public CStyledTextSource {
   // Points every byte at the new index of its style.
   void RemapStyles(const CArray<SHORT, SHORT>& newIndex);
 
-  CArray<CStyledTextStyle> m_styles;
-  CArray<SHORT, SHORT> m_indexes;
-  CByteArray m_chars;
+  CStyledTextArray<CStyledTextStyle> m_styles;
+  CStyledTextArray<SHORT, SHORT> m_indexes;
+  CStyledTextArray<BYTE, BYTE> m_chars;
 };
 
 template <class Change>

@@ -1,12 +1,13 @@
 // Fuzz target of the shapes' stored forms. The input is a stream of operations, each an
 // operation byte and what it reads from one archive: a shape object (any shape class), an
-// area label, an edge object, a vertex link, or the bare body of a shape, a fillable shape or
-// an edge as a subclass reads it. The first byte picks the archive's buffer size. Every shape,
+// area label, an edge object, a vertex link, a styled text object, or the bare body of a
+// shape, a fillable shape, a text shape or an edge as a subclass reads it. The first byte picks the archive's buffer size. Every shape,
 // edge and link the stream makes is counted, so that none leaks whatever the stream holds
 // (labels, their owners and the links' shapes are held by nobody but the layer). What was
 // read is then worked on: shapes are cloned, moved about, measured and written as Kestova
-// binary headers, edges split against each other, joined and transformed, and the links, as
-// a layer's list, propagate changes and are maintained. At a clean end the objects read,
+// binary headers, edges split against each other, joined and transformed, styled texts
+// stepped, run through, recased and copied, and the links, as a layer's list, propagate
+// changes and are maintained. At a clean end the objects read,
 // stored again, must read back and store as the same bytes, and each clone stores as its
 // original.
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -28,7 +30,9 @@
 #include "dimensions/KVDimStr.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/KVShape.h"
+#include "shapes/KVText.h"
 #include "shapes/LinkVertex.h"
+#include "shapes/StyledText.h"
 #include "support/ArchiveBytes.h"
 #include "support/FakeMacDocConverter.h"
 
@@ -52,7 +56,7 @@ void CountCreated(CRuntimeClass& c) {
   c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
 }
 
-enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opDimRecords, opCount_ };
+enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opStyledText, opTextBody, opDimRecords, opCount_ };
 
 // A dimension standard and format as a dimension stores them: whatever doubles they hold
 // (NaN, huge), their 16.16 forms stay defined, and they store again as read.
@@ -194,6 +198,32 @@ void WorkOnLinks(const std::vector<CLinkVertex*>& read, const std::vector<CKVSha
   links.DeleteAll();
 }
 
+// Every run and character step stays inside the text; case changes and copies keep its bytes
+// and its length.
+void WorkOnStyledText(CStyledText& text) {
+  const int length = text.GetLength();
+  int runs = 0;
+  for (int position = text.GetStartPosition(); position != -1; ++runs) {
+    const int before = position;
+    CString run;
+    CStyledTextStyle style;
+    bool lineEnded = false;
+    text.GetNextRun(position, run, style, lineEnded);
+    if ((position != -1 && position <= before) || position > length || runs > length + 1) std::abort();
+  }
+  for (int position = 0, steps = 0; position >= 0 && position < length; ++steps) {
+    const int next = text.NextCharPos(position);
+    if (next <= position || next > length || text.PrevCharPos(next) < 0 || steps > length) std::abort();
+    position = next;
+  }
+  CStyledText copy;
+  copy.Copy(text);
+  if (copy.GetLength() != length || copy.GetStyleCount() > text.GetStyleCount()) std::abort();
+  copy.ChangeCase(CStyledText::caseTitle, -1, length + 3);
+  copy.ScaleFontHeights(LongRatio{length, 3}, 0.5);
+  if (copy.GetLength() != length) std::abort();
+}
+
 void WorkOnEdges(CEdge& a, CEdge& b) {
   CEdgeList piecesA, piecesB;
   std::unique_ptr<CEdge> x(a.Clone()), y(b.Clone());
@@ -216,6 +246,7 @@ void RunOps(CArchive& ar, CFile& file) {
   std::vector<CKVShape*> shapes;
   std::vector<CEdge*> edges;
   std::vector<CLinkVertex*> links;
+  std::vector<CStyledText*> texts;
   for (;;) {
     if (ar.IsBufferEmpty() && file.GetPosition() >= file.GetLength()) break;
     BYTE op;
@@ -272,6 +303,19 @@ void RunOps(CArchive& ar, CFile& file) {
         shapes.push_back(shape);
         break;
       }
+      case opStyledText: {
+        auto* text = static_cast<CStyledText*>(ar.ReadObject(RUNTIME_CLASS(CStyledText)));
+        roots.push_back(text);
+        if (text && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+        break;
+      }
+      case opTextBody: {
+        auto* shape = new Tracked<CKVText>;
+        shape->Serialize(ar);
+        roots.push_back(shape);
+        shapes.push_back(shape);
+        break;
+      }
       case opDimRecords:
         WorkOnDimRecords(ar);
         break;
@@ -279,7 +323,11 @@ void RunOps(CArchive& ar, CFile& file) {
   }
   CheckStoredAgain(roots);
   CEdge::ResetCrossingMemory();
-  for (CKVShape* shape : shapes) WorkOnShape(*shape);
+  for (CStyledText* text : texts) WorkOnStyledText(*text);
+  for (CKVShape* shape : shapes) {
+    if (auto* text = DYNAMIC_DOWNCAST(CKVText, shape)) WorkOnStyledText(text->GetStyledText());
+    WorkOnShape(*shape);
+  }
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) WorkOnEdges(*edges[i], *edges[i + 1]);
   WorkOnLinks(links, shapes);
 }
@@ -382,6 +430,29 @@ std::vector<FuzzBytes> MakeSeeds() {
     op(ar, opEdge);
     ar << &a;
   }));
+  // Text shapes of both box kinds and a styled text of two styles and two lines.
+  seeds.push_back(store(4, [&](CArchive& ar) {
+    CStyledTextStyle plain, bold;
+    plain.font.lfHeight = -16;
+    bold.font.lfHeight = -24;
+    bold.font.lfWeight = 700;
+    bold.color = 0x1000003;
+    CKVText fixed(CKVText::boxFixed), automatic;
+    for (CKVText* text : {&fixed, &automatic}) {
+      for (char c : std::string("ab\ncd")) text->GetStyledText().AppendChar(static_cast<BYTE>(c), plain);
+      text->GetStyledText().AppendChar('e', bold);
+      const LongPoint corners[4] = {LongPoint(0, 0), LongPoint(40, 0), LongPoint(40, 20), LongPoint(0, 20)};
+      for (int i = 0; i < 4; ++i) text->SetShapePoint(i, corners[i]);
+      text->UpdateExtent();
+    }
+    fixed.SetRotation(Fixed(30));
+    op(ar, opShape);
+    ar << &fixed;
+    op(ar, opTextBody);
+    automatic.Serialize(ar);
+    op(ar, opStyledText);
+    ar << &fixed.GetStyledText();
+  }));
   return seeds;
 }
 
@@ -394,6 +465,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
   CountCreated<CKVArea>(CKVArea::classCKVArea);
   CountCreated<CEdge>(CEdge::classCEdge);
+  CountCreated<CKVText>(CKVText::classCKVText);
+  CountCreated<CStyledText>(CStyledText::classCStyledText);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }

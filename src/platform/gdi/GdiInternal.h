@@ -15,6 +15,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 class QFont;
+class QRawFont;
 class QImage;
 class QPointF;
 class QRect;
@@ -89,6 +90,10 @@ struct Brush : Object, BrushDesc {
 
 // A font as drawn at one device size.
 struct FontInstance {
+  FontInstance();
+  ~FontInstance();
+  FontInstance(const FontInstance&) = delete;
+  FontInstance& operator=(const FontInstance&) = delete;
   Opaque<QFont, 16> font;
   int ascent = 0;
   int descent = 0;
@@ -98,6 +103,12 @@ struct FontInstance {
   int maxCharWidth = 0;
   std::unordered_map<char32_t, int> advances;
   int Advance(char32_t c);
+  // The font's own glyphs, for drawing runs without shaping them again: made on first use;
+  // index 0 for a character the font lacks (drawn with a substitute font instead).
+  Opaque<QRawFont, 8> raw;
+  bool rawMade = false;
+  std::unordered_map<char32_t, std::uint32_t> glyphs;
+  std::uint32_t GlyphIndex(char32_t c);
 };
 
 struct Font : Object {

@@ -5,9 +5,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
@@ -132,6 +134,26 @@ int FontInstance::Advance(char32_t c) {
   return a;
 }
 
+FontInstance::FontInstance() = default;
+
+FontInstance::~FontInstance() = default;
+
+std::uint32_t FontInstance::GlyphIndex(char32_t c) {
+  auto it = glyphs.find(c);
+  if (it != glyphs.end()) return it->second;
+  if (!rawMade) {
+    rawMade = true;
+    raw = QRawFont::fromFont(*font);
+  }
+  std::uint32_t index = 0;
+  if (raw->isValid()) {
+    const QList<quint32> indexes = raw->glyphIndexesForString(Glyph(c));
+    if (indexes.size() == 1) index = indexes[0];
+  }
+  glyphs.emplace(c, index);
+  return index;
+}
+
 FontInstance& CurrentFont(Dc& dc) {
   Font* font = dc.s.font ? dc.s.font : static_cast<Font*>(Stock(SYSTEM_FONT));
   const LOGFONTA& lf = font->lf;
@@ -227,6 +249,36 @@ struct TextRun {
   const std::vector<int>* dx = nullptr;
 };
 
+// The characters as one run of the font's own glyphs at the given advances, which draws as
+// drawing them one by one does, without shaping each again. False, drawing nothing, when the
+// font lacks one of them or draws decorations or a quality of its own.
+bool DrawGlyphRun(QPainter& p, FontInstance& fi, const Font& font, const std::u32string& chars,
+                  const std::vector<int>& adv, double ox, double baseline) {
+  const LOGFONTA& lf = font.lf;
+  if (lf.lfUnderline || lf.lfStrikeOut || lf.lfWidth != 0 || lf.lfQuality == NONANTIALIASED_QUALITY) return false;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  indexes.reserve(static_cast<qsizetype>(chars.size()));
+  positions.reserve(static_cast<qsizetype>(chars.size()));
+  double x = ox;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] != U' ' && chars[i] != U'\t') {
+      const std::uint32_t index = fi.GlyphIndex(chars[i]);
+      if (index == 0) return false;
+      indexes.push_back(index);
+      positions.push_back(QPointF(x, baseline));
+    }
+    x += adv[i];
+  }
+  if (indexes.isEmpty()) return true;
+  QGlyphRun run;
+  run.setRawFont(*fi.raw);
+  run.setGlyphIndexes(indexes);
+  run.setPositions(positions);
+  p.drawGlyphRun(QPointF(0, 0), run);
+  return true;
+}
+
 // Draws one run of text; returns its advance in device pixels.
 int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
   FontInstance& fi = CurrentFont(d);
@@ -287,10 +339,12 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
         p.setFont(fi.font);
         const COLORREF c = ResolveColor(d, d.s.textColor);
         p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-        double x = ox;
-        for (size_t i = 0; i < chars.size(); ++i) {
-          if (chars[i] != U' ' && chars[i] != U'\t') p.drawText(QPointF(x, baseline), Glyph(chars[i]));
-          x += adv[i];
+        if (!DrawGlyphRun(p, fi, *font, chars, adv, ox, baseline)) {
+          double x = ox;
+          for (size_t i = 0; i < chars.size(); ++i) {
+            if (chars[i] != U' ' && chars[i] != U'\t') p.drawText(QPointF(x, baseline), Glyph(chars[i]));
+            x += adv[i];
+          }
         }
       }
     }
