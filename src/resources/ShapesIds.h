@@ -13,3 +13,8 @@ constexpr UINT IDC_TRACK_SNAP_CENTRE = 213;
 
 // The prompt shown beside the cursor while a handle is dragged.
 constexpr UINT IDS_TRACK_CURSOR_PROMPT = 680;
+
+// The Edit Coordinates fields of a shape's point: the title and the two coordinates.
+constexpr UINT IDS_EDIT_COORDINATES = 639;
+constexpr UINT IDS_COORDINATE_X = 640;
+constexpr UINT IDS_COORDINATE_Y = 624;

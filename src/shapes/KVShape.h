@@ -140,7 +140,8 @@ class CKVShape : public CObject {
   // Appends the pieces (owned by the caller) to the list.
   virtual void Break(CObList& pieces);
   virtual bool ToPolygon(CKVShape*& polygon);
-  virtual int InsertVertexAt(const LongPoint& point, const CMapper* mapper, bool atMidpoint);
+  // The new vertex's index, or -1. Shapes read Shift themselves: `atMidpoint` is not used.
+  virtual int InsertVertexAt(POINT devicePoint, const CMapper* mapper, bool atMidpoint);
   virtual bool CanDeleteVertex() const;
   virtual void DeleteVertex(int index, CKVShape*& replacement);
 
@@ -171,7 +172,8 @@ class CKVShape : public CObject {
   // ---- Edit Coordinates ----
   // The shape kind's own fields, or null.
   virtual const ResizeField* GetResizeFieldTable() const;
-  virtual void GetResizeValues(ResizeValues& values, const LongRatio& scale) const;
+  // `handle` is the point the Edit Coordinates bar edits, -1 for none.
+  virtual void GetResizeValues(ResizeValues& values, int handle) const;
   virtual void SetResizeValues(const ResizeValues& values, int reference);
   virtual int FindHandleAt2(POINT devicePoint, const CMapper* mapper) const;
 
@@ -236,6 +238,8 @@ class CKVShape : public CObject {
   void SetLocked(bool locked) { m_bLocked = locked; }
 
  protected:
+  // InflateByPenWidth with the pen's border at the given position.
+  void InflateForPen(LongRect& rect, int borderPosition) const;
   // The attached label follows the extent's centre from where it was.
   void MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre);
 

@@ -58,6 +58,13 @@ void PointToUnits(const LongRatio& scale, const LongPoint& point, double& x, dou
   y = FixedToUnits(scale, point.y);
 }
 
+double ChordAreaTerm(const LongRatio& scale, const LongPoint& a, const LongPoint& b) {
+  const double toUnits = 1.0 / 65536.0 * scale.denominator / scale.numerator;
+  const double dx = (double(b.x.Raw()) - a.x.Raw()) * toUnits;
+  const double sy = (double(a.y.Raw()) + b.y.Raw()) * toUnits;
+  return dx * sy / 2.0;
+}
+
 bool CKVShape::CanHaveArea() const { return false; }
 
 double CKVShape::GetArea(const LongRatio&) { return 0.0; }
