@@ -45,11 +45,18 @@ const Bytes kFillShapeBody = kShapeBody + Bytes{0x00, 0, 0, 0, 0, 0xFF, 0, 0, 0}
 const StoredClass kStoredClasses[] = {
     // Kind 0, from (1, 2) to (3, 4).
     {"CEdge", Bytes{0x00, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0}},
+    // The edge's fields, then centre, radii, direction and rotation.
+    {"CArcEdge", Bytes{0x01, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0} + Zeros(24)},
+    // The edge's fields, then the two controls.
+    {"CBezierEdge", Bytes{0x02, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0} + Zeros(16)},
     {"CKVShape", kShapeBody},
     {"CKVFillShape", kFillShapeBody},
     // The fillable shape, attached, no owner.
     {"CKVDimStr", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
     {"CKVArea", kFillShapeBody + Bytes{0x01, 0x00, 0x00}},
+    // The fillable shape, kind, closed byte, count and the vertices.
+    {"CKVPolygonShape", kFillShapeBody + Bytes{1, 0, 0, 0, 0, 2, 0, 0, 0} + Zeros(2 * 8)},
+    {"CKVBezierShape", kFillShapeBody + Bytes{4, 0, 0, 0, 0, 4, 0, 0, 0} + Zeros(4 * 8)},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
 };
