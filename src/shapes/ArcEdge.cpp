@@ -167,7 +167,7 @@ LongPoint CArcEdge::PointAtAngle(Fixed t) const {
 
 Fixed CArcEdge::ParameterAngle(const LongPoint& p) const {
   if (IsCircular()) return AngleOfVector(p - m_ptCentre);
-  return AngleOfScaledVector(m_ptRadii.x, m_ptRadii.y, RotatePoint(p, -m_rotation, m_ptCentre), m_ptCentre);
+  return AngleOfScaledVector(m_ptRadii.x, m_ptRadii.y, RotatePoint(p, NormalizeAngle(-m_rotation), m_ptCentre), m_ptCentre);
 }
 
 void CArcEdge::GetAngleSpan(Fixed& t0, Fixed& t1) const {
@@ -215,7 +215,7 @@ bool CArcEdge::ContainsPoint(const LongPoint& p) const {
     const double off = std::abs(double(VectorLength(m_ptCentre - p).Raw()) - m_ptRadii.x.Raw());
     if (off > kOnOutlineTolerance) return false;
   } else {
-    const LongPoint q = RotatePoint(p, -m_rotation, m_ptCentre);
+    const LongPoint q = RotatePoint(p, NormalizeAngle(-m_rotation), m_ptCentre);
     const double dx = (q.x - m_ptCentre.x).Raw(), dy = (q.y - m_ptCentre.y).Raw();
     const double ex = dx / m_ptRadii.x.Raw(), ey = dy / m_ptRadii.y.Raw();
     const double value = std::trunc((ey * ey + ex * ex - 1.0) * 65536.0 + 0.5);

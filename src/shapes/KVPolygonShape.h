@@ -73,7 +73,8 @@ class CKVPolygonShape : public CKVFillShape {
   // The index of the new vertex, or -1 off the edges.
   int InsertVertexAt(POINT devicePoint, const CMapper* mapper, bool atMidpoint) override;
   bool CanDeleteVertex() const override;
-  // Left with two vertices, the polygon opens and loses its fill.
+  // Left with two vertices, the polygon opens, loses its fill and hands out the line of the
+  // two that replaces it.
   void DeleteVertex(int index, CKVShape*& replacement) override;
   CTrackContext* CreateTrackContext(int handle, const RotateTrackParams* params, const CMapper* mapper) override;
   void TrackUpdate(Fixed x, Fixed y, CTrackContext* context) override;

@@ -238,6 +238,9 @@ class CKVShape : public CObject {
   void SetLocked(bool locked) { m_bLocked = locked; }
 
  protected:
+  // The pivot of a rotated working copy (handle -2): the extent's centre, the datum or the
+  // given point, by the parameters' pivot mode.
+  LongPoint RotationPivot(const RotateTrackParams& params) const;
   // InflateByPenWidth with the pen's border at the given position.
   void InflateForPen(LongRect& rect, int borderPosition) const;
   // The attached label follows the extent's centre from where it was.

@@ -15,6 +15,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ShapesIds.h"
 #include "shapes/KVBezierShape.h"
+#include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/ResizeValues.h"
@@ -95,12 +96,17 @@ void CKVPolygonShape::DeleteVertex(int index, CKVShape*& replacement) {
   replacement = nullptr;
   if (index < 0 || index >= Count() || Count() <= 2) return;
   m_vertices.RemoveAt(index);
-  if (Count() == 2) {
-    m_bClosed = false;
-    m_fill.DeleteBitmap();
-    m_fill.kind = FillModel::kindNone;
-  }
   UpdateExtent();
+  if (Count() > 2) return;
+  // Two vertices are a line, which takes the polygon's place.
+  m_bClosed = false;
+  m_fill.DeleteBitmap();
+  m_fill.kind = FillModel::kindNone;
+  auto line = std::make_unique<CKVLineShape>(m_vertices[0], m_vertices[1], 0);
+  line->SetPenModel(m_pen);
+  line->UpdateExtent();
+  line->SetDatumIndex(datumDefault);
+  replacement = line.release();
 }
 
 // ---- breaking ----
@@ -115,6 +121,12 @@ void CKVPolygonShape::AppendPiece(CObList& pieces, CKVShape* piece) const {
 }
 
 void CKVPolygonShape::Break(CObList& pieces) {
+  const int n = Count();
+  if (m_nKind == kindFreehand || m_nKind == kindPolygon) {
+    for (int i = 1; i < n; ++i) AppendPiece(pieces, new CKVLineShape(m_vertices[i - 1], m_vertices[i], 0));
+    if (m_bClosed && n > 1) AppendPiece(pieces, new CKVLineShape(m_vertices[n - 1], m_vertices[0], 0));
+    return;
+  }
   if (m_nKind != kindSmoothed && m_nKind != kindSpline) return;
   for (const BezierSegment& segment : CurveSegments()) {
     auto piece = std::make_unique<CKVBezierShape>(4);
@@ -129,9 +141,7 @@ CTrackContext* CKVPolygonShape::CreateTrackContext(int handle, const RotateTrack
   auto context = std::make_unique<CPolyTrackContext>(handle, params);
   context->m_points.Copy(m_vertices);
   if (handle == CTrackContext::handleRotated && params) {
-    LongPoint pivot = params->point;
-    if (params->pivotMode == pivotExtentCentre) pivot = m_rcExtent.CenterPoint();
-    if (params->pivotMode == pivotDatum) pivot = m_ptDatum;
+    const LongPoint pivot = RotationPivot(*params);
     for (INT_PTR i = 0; i < context->m_points.GetSize(); ++i)
       context->m_points[i] = RotatePoint(context->m_points[i], params->angle, pivot);
   }

@@ -11,3 +11,7 @@ void PointToUnits(const LongRatio& scale, const LongPoint& point, double& x, dou
 // units: summed over the chords of a closed outline, its signed area. Computed without
 // wrapping, however far apart the points lie.
 double ChordAreaTerm(const LongRatio& scale, const LongPoint& a, const LongPoint& b);
+
+// The length of an ellipse's outline as the shapes measure it, pi x sqrt (2 (rx^2 + ry^2)) as a
+// raw value rounded to a whole raw unit.
+Fixed EllipseCircumference(Fixed rx, Fixed ry);

@@ -30,6 +30,14 @@ void CKVShape::TrackReport(CTrackContext*) {}
 void CKVShape::TrackDraw(CDrawContext*, CTrackContext*) {}
 void CKVShape::TrackApply(CTrackContext*) {}
 
+LongPoint CKVShape::RotationPivot(const RotateTrackParams& params) const {
+  switch (params.pivotMode) {
+    case pivotExtentCentre: return m_rcExtent.CenterPoint();
+    case pivotDatum: return m_ptDatum;
+    default: return params.point;
+  }
+}
+
 bool IsKeyDownNow(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
 namespace {
