@@ -27,11 +27,17 @@
 #include "shapes/BezierEdge.h"
 #include "shapes/Edge.h"
 #include "shapes/KVBezierShape.h"
+#include "shapes/KVCircle.h"
 #include "shapes/KVDimStr.h"
+#include "shapes/KVEllipse.h"
 #include "shapes/KVFillShape.h"
+#include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVRndRectangle.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
+#include "shapes/ReplacedShapes.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/TrackContext.h"
 #include "support/ArchiveBytes.h"
@@ -125,6 +131,8 @@ void WorkOnOutline(CKVShape& shape, const LongRatio& scale) {
   CKVShape* replacement = nullptr;
   if (shape.CanDeleteVertex()) shape.DeleteVertex(std::min(3, shape.GetNumShapePoints() - 1), replacement);
   delete replacement;
+  CKVShape* polygon = nullptr;
+  if (shape.ToPolygon(polygon)) delete polygon;
   CObList pieces;
   if (shape.CanBreak()) shape.Break(pieces);
   while (!pieces.IsEmpty()) delete pieces.RemoveHead();
@@ -144,6 +152,8 @@ void WorkOnShape(CKVShape& shape) {
   shape.Scale(LongRatio{shape.GetRotation().Raw(), 7}, 0.5);
   CKVShape* replacement = nullptr;
   shape.Resize(shape.GetExtent(), LongRect(Fixed(0), Fixed(0), Fixed(-5), Fixed(5)), replacement);
+  delete replacement;  // a shape that could not stay itself; the label it took stays counted
+  CReplacedShapes::RemoveAll();
   shape.SetPenModelMasked(copy->GetPenModel(), 0xFF);
   shape.SetFillModel(copy->GetFillModel(), 0x03);
   int opacity = 0;
@@ -408,6 +418,36 @@ std::vector<FuzzBytes> MakeSeeds() {
       ar << edge;
     }
   }));
+  // The everyday shapes: a constrained line, a turned rectangle, rounded corners, an ellipse and
+  // a circle of each method.
+  seeds.push_back(store(6, [&](CArchive& ar) {
+    CKVLineShape line(LongPoint(0, 0), LongPoint(30, 10), 1);
+    CKVRectangle rectangle(CKVRectangle::methodCentre);
+    CKVRndRectangle rounded(CKVRndRectangle::cornersScaling);
+    CKVEllipse ellipse;
+    const LongPoint box[4] = {LongPoint(0, 0), LongPoint(40, 0), LongPoint(40, 20), LongPoint(0, 20)};
+    for (CKVShape* shape : {static_cast<CKVShape*>(&rectangle), static_cast<CKVShape*>(&rounded),
+                            static_cast<CKVShape*>(&ellipse)}) {
+      for (int i = 0; i < 4; ++i) shape->SetShapePoint(i, box[i]);
+      shape->SetRotation(Fixed(30));
+    }
+    rounded.SetCornerRadii(LongPoint(5, 3));
+    for (CKVShape* shape : {static_cast<CKVShape*>(&line), static_cast<CKVShape*>(&rectangle),
+                            static_cast<CKVShape*>(&rounded), static_cast<CKVShape*>(&ellipse)}) {
+      shape->UpdateExtent();
+      op(ar, opShape);
+      ar << shape;
+    }
+    for (const LONG method : {CKVCircle::methodDiameter, CKVCircle::methodCentreRadius, CKVCircle::methodThreePoints}) {
+      CKVCircle circle(method);
+      circle.SetShapePoint(0, LongPoint(0, 0));
+      circle.SetShapePoint(1, LongPoint(10, 10));
+      circle.SetShapePoint(2, LongPoint(20, 0));
+      circle.UpdateExtent();
+      op(ar, opShape);
+      ar << &circle;
+    }
+  }));
   return seeds;
 }
 
@@ -424,6 +464,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CBezierEdge>(CBezierEdge::classCBezierEdge);
   CountCreated<CKVPolygonShape>(CKVPolygonShape::classCKVPolygonShape);
   CountCreated<CKVBezierShape>(CKVBezierShape::classCKVBezierShape);
+  CountCreated<CKVLineShape>(CKVLineShape::classCKVLineShape);
+  CountCreated<CKVRectangle>(CKVRectangle::classCKVRectangle);
+  CountCreated<CKVRndRectangle>(CKVRndRectangle::classCKVRndRectangle);
+  CountCreated<CKVEllipse>(CKVEllipse::classCKVEllipse);
+  CountCreated<CKVCircle>(CKVCircle::classCKVCircle);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }

@@ -57,6 +57,14 @@ const StoredClass kStoredClasses[] = {
     // The fillable shape, kind, closed byte, count and the vertices.
     {"CKVPolygonShape", kFillShapeBody + Bytes{1, 0, 0, 0, 0, 2, 0, 0, 0} + Zeros(2 * 8)},
     {"CKVBezierShape", kFillShapeBody + Bytes{4, 0, 0, 0, 0, 4, 0, 0, 0} + Zeros(4 * 8)},
+    // The shape, start, end and the constrained flag.
+    {"CKVLineShape", kShapeBody + Zeros(8 + 8) + Bytes{1, 0, 0, 0}},
+    // The fillable shape, the method and the four corners; rounded corners add kind and radii.
+    {"CKVRectangle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(4 * 8)},
+    {"CKVRndRectangle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(4 * 8) + Bytes{2, 0, 0, 0} + Zeros(8)},
+    {"CKVEllipse", kFillShapeBody + Bytes{0, 0, 0, 0} + Zeros(4 * 8)},
+    // The fillable shape, centre and radius, the two points.
+    {"CKVCircle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(2 * 8)},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
 };

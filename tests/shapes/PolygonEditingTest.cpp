@@ -13,6 +13,7 @@
 #include "platform/win/PlatformUi.h"
 #include "resources/ProgramResources.h"
 #include "shapes/KVBezierShape.h"
+#include "shapes/KVLineShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/TestShapes.h"
@@ -39,14 +40,8 @@ struct ShiftHeld {
 
 class PolygonEditingTest : public ShapeViewTest {
  protected:
-  // A drag of the handle to the point, applied as the tracking loop would.
   void Drag(CKVShape& shape, int handle, const LongPoint& to, bool shift) {
-    std::unique_ptr<CTrackContext> context(shape.CreateTrackContext(handle, nullptr, view->GetMapper()));
-    ASSERT_NE(context, nullptr);
-    context->m_pView = view.get();
-    context->m_bShift = shift ? 1 : 0;
-    shape.TrackUpdate(to.x, to.y, context.get());
-    shape.TrackApply(context.get());
+    DragAndApply(shape, handle, to, view.get(), shift);
   }
   std::vector<std::string> ShowSizeCalls() const {
     std::vector<std::string> out;
@@ -75,9 +70,12 @@ TEST_F(PolygonEditingTest, AddHandleWithShiftTakesTheEdgesMidpoint) {
   EXPECT_EQ(Vertices(*open), kSquare);
 }
 
-TEST_F(PolygonEditingTest, DeletingDownToTwoVerticesOpensAndEmptiesThePolygon) {
+TEST_F(PolygonEditingTest, DeletingDownToTwoVerticesHandsOutTheLine) {
   auto triangle = MakePolygon(Polygon::kindPolygon, {Pt(0, 0), Pt(40, 0), Pt(20, 30)}, true);
   triangle->SetFillModelRaw(FillModel(FillModel::kindColor, RGB(1, 2, 3)));
+  PenModel pen;
+  pen.width = 5;
+  triangle->SetPenModelRaw(pen);
   ASSERT_TRUE(triangle->CanDeleteVertex());
   CKVShape* replacement = triangle.get();
   triangle->DeleteVertex(5, replacement);  // an edge handle
@@ -89,6 +87,33 @@ TEST_F(PolygonEditingTest, DeletingDownToTwoVerticesOpensAndEmptiesThePolygon) {
   EXPECT_FALSE(triangle->IsFilled());
   EXPECT_FALSE(triangle->CanDeleteVertex());
   EXPECT_EQ(triangle->GetExtent(), LongRect(Fixed(20), Fixed(0), Fixed(40), Fixed(30)));
+  std::unique_ptr<CKVShape> line(replacement);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->GetRuntimeClass(), RUNTIME_CLASS(CKVLineShape));
+  EXPECT_EQ(Vertices(*line), (std::vector<LongPoint>{Pt(40, 0), Pt(20, 30)}));
+  EXPECT_EQ(line->GetPenModel().width, 5);
+  EXPECT_EQ(static_cast<CKVLineShape*>(line.get())->GetConstrained(), 0);
+  EXPECT_EQ(line->GetDatum(), Pt(40, 0));
+}
+
+TEST_F(PolygonEditingTest, BreakingAPolygonGivesItsEdgesAsLines) {
+  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  CObList pieces;
+  square->Break(pieces);
+  ASSERT_EQ(pieces.GetCount(), 4);
+  std::vector<std::vector<LongPoint>> lines;
+  for (POSITION p = pieces.GetHeadPosition(); p;) {
+    const auto* line = static_cast<CKVShape*>(pieces.GetNext(p));
+    EXPECT_EQ(line->GetRuntimeClass(), RUNTIME_CLASS(CKVLineShape));
+    lines.push_back(Vertices(*line));
+  }
+  EXPECT_EQ(lines.front(), (std::vector<LongPoint>{kSquare[0], kSquare[1]}));
+  EXPECT_EQ(lines.back(), (std::vector<LongPoint>{kSquare[3], kSquare[0]}));
+  while (!pieces.IsEmpty()) delete pieces.RemoveHead();
+  // Open, there is no closing line.
+  MakePolygon(Polygon::kindFreehand, kSquare, false)->Break(pieces);
+  EXPECT_EQ(pieces.GetCount(), 3);
+  while (!pieces.IsEmpty()) delete pieces.RemoveHead();
 }
 
 TEST_F(PolygonEditingTest, AShiftDragKeepsTheVertexOnOneAxis) {

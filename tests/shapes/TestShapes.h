@@ -117,3 +117,15 @@ inline std::unique_ptr<CKVBezierShape> MakeBezier(const std::vector<LongPoint>& 
   SetUpPoints(*chain, points);
   return chain;
 }
+
+// The record a shape writes to a Kestova binary drawing file, without its length word and
+// the blocks that may follow it.
+std::vector<BYTE> KvdRecordOf(CKVShape& shape);
+// `count` bytes of a record from `offset`.
+std::vector<BYTE> KvdBytes(const std::vector<BYTE>& record, std::size_t offset, std::size_t count);
+
+// One step of a handle drag as the tracking loop makes it: a context with the view and the
+// Shift flag, updated once with the point. Applied, it is the whole drag.
+std::unique_ptr<CTrackContext> DragTo(CKVShape& shape, int handle, const LongPoint& to, CShapeView* view,
+                                      bool shift = false);
+void DragAndApply(CKVShape& shape, int handle, const LongPoint& to, CShapeView* view, bool shift = false);
