@@ -326,6 +326,8 @@ void CArchive::MakeRoom(std::size_t n) {
     m_lpBufStart = m_lpBufCur = static_cast<BYTE*>(start);
     m_lpBufMax = static_cast<BYTE*>(max);
     SetLimits();
+    // A block that cannot grow may end within the window asked for.
+    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < n) AfxThrowMemoryException();
     return;
   }
   if (m_lpBufCur != m_lpBufStart) m_pFile->Write(m_lpBufStart, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
