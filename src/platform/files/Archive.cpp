@@ -611,7 +611,13 @@ void CArchive::WriteObject(const CObject* pOb) {
     return;
   }
   unsigned generation = m_storeMap.generation;
-  WriteClass(pOb->GetRuntimeClass());
+  // Objects mostly come in runs of one class, whose reference is then written at once.
+  const CRuntimeClass* pClassRef = pOb->GetRuntimeClass();
+  if (pClassRef == m_pLastClass && m_nLastClassIndex < wBigObjectTag) {
+    *this << static_cast<WORD>(wClassTag | m_nLastClassIndex);
+  } else {
+    WriteClass(pClassRef);
+  }
   // The index is taken before Serialize runs, so that the object's parts can refer back to it.
   CheckCount();
   if (generation != m_storeMap.generation) slot = &m_storeMap.Claim(pOb);
@@ -640,7 +646,9 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   *this << wNewClassTag << static_cast<WORD>(pClassRef->m_wSchema) << static_cast<WORD>(length);
   Write(pClassRef->m_lpszClassName, static_cast<UINT>(length));
   CheckCount();
-  m_storeMap.Claim(pClassRef) = m_nMapCount++;
+  m_storeMap.Claim(pClassRef) = m_nMapCount;
+  m_pLastClass = pClassRef;
+  m_nLastClassIndex = m_nMapCount++;
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {

@@ -118,7 +118,7 @@ class CArchive {
     BYTE* cur = m_lpBufCur;
     m_lpBufCur = cur + 1 + n;
     *cur = static_cast<BYTE>(n);
-    std::memcpy(cur + 1, s.GetString(), n);
+    if (n) std::memcpy(cur + 1, s.GetString(), n);
     return *this;
   }
   CArchive& operator<<(const char* psz) { return *this << CString(psz); }
@@ -128,7 +128,11 @@ class CArchive {
       const BYTE* cur = m_lpBufCur;
       const BYTE n = *cur;
       if (n < 0xFF && m_lpReadMax - cur > n) {
-        s.SetString(reinterpret_cast<const char*>(cur + 1), n);
+        if (n) {
+          s.SetString(reinterpret_cast<const char*>(cur + 1), n);
+        } else {
+          s.Empty();
+        }
         m_lpBufCur = const_cast<BYTE*>(cur) + 1 + n;
         return *this;
       }
