@@ -595,7 +595,7 @@ void CArchive::MapObject(const CObject* pOb) {
   }
 }
 
-void CArchive::WriteObject(const CObject* pOb) {
+void CArchive::WriteObjectRecord(const CObject* pOb) {
   if (m_nMode & load) ThrowWrongDirection();
   if (!pOb) {
     *this << wNullTag;
@@ -702,7 +702,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
   return pClassRef;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+CObject* CArchive::ReadObjectRecord(const CRuntimeClass* pClassRefRequested) {
   UINT nSchema = 0;
   DWORD obTag = 0;
   CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);

@@ -52,10 +52,21 @@ class CArchive {
   DWORD_PTR ReadCount();
 
   // Object records. A class that cannot be stored throws CNotSupportedException on writing.
-  void WriteObject(const CObject* pOb);
+  void WriteObject(const CObject* pOb) {
+    // A null reference is its tag alone.
+    if (pOb || m_lpWriteMax - m_lpBufCur < static_cast<std::ptrdiff_t>(sizeof(WORD))) return WriteObjectRecord(pOb);
+    Put(wNullTag);
+  }
   // The object read: new, an earlier object again, or null. With pClassRefRequested the
   // object must be of that kind (badClass otherwise).
-  CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+  CObject* ReadObject(const CRuntimeClass* pClassRefRequested) {
+    if (m_lpReadMax - m_lpBufCur >= static_cast<std::ptrdiff_t>(sizeof(WORD)) && m_lpBufCur[0] == 0 &&
+        m_lpBufCur[1] == 0) {
+      m_lpBufCur += sizeof(WORD);
+      return nullptr;
+    }
+    return ReadObjectRecord(pClassRefRequested);
+  }
   void WriteClass(const CRuntimeClass* pClassRef);
   // The class of the next class record or reference; the stored schema goes to *pSchema, or
   // becomes GetObjectSchema() when pSchema is null. An object reference in place of a class
@@ -240,6 +251,8 @@ class CArchive {
   void SetLimits();
   // Loading: makes at least n unread bytes available, or throws endOfFile.
   void FillBuffer(std::size_t n);
+  void WriteObjectRecord(const CObject* pOb);
+  CObject* ReadObjectRecord(const CRuntimeClass* pClassRefRequested);
   CArchive& WriteString(const CString& s);
   CArchive& ReadString(CString& s);
   void CheckCount() const;
