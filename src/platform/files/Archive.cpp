@@ -715,6 +715,8 @@ CObject* CArchive::ReadObjectRecord(const CRuntimeClass* pClassRefRequested) {
 
   CheckCount();
   if (m_nObjectDepth >= nMaxObjectDepth) Throw(CArchiveException::genericException);
+  // Room for the entry first: once made, the object is lost unless it is entered.
+  m_loadArray.ReserveOne();
   CObject* pOb = pClassRef->CreateObject();
   // A class that cannot be created has no business in a stream.
   if (!pOb) Throw(CArchiveException::badClass);

@@ -306,8 +306,12 @@ class CArchive {
     LoadArray& operator=(const LoadArray&) = delete;
     std::size_t size() const { return m_size; }
     LoadEntry& operator[](std::size_t i) { return m_items[i]; }
-    void push_back(const LoadEntry& entry) {
+    // Makes room for one more entry, so that the next push_back cannot fail.
+    void ReserveOne() {
       if (m_size == m_capacity) Grow();
+    }
+    void push_back(const LoadEntry& entry) {
+      ReserveOne();
       m_items[m_size++] = entry;
     }
 
