@@ -8,6 +8,7 @@
 
 #include "platform/gdi/GdiObject.h"
 #include "render/ByteSwapCursor.h"
+#include "shapes/KvdBytes.h"
 #include "shapes/KVText.h"
 #include "shapes/MacDocConverter.h"
 
@@ -24,20 +25,6 @@ constexpr int kRunBytes = 20;
 // The text length is a 16-bit field.
 constexpr int kMaxTextBytes = 0x7FFF;
 
-template <class T>
-void PutMachine(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
-void PutBig16(std::vector<BYTE>& out, unsigned value) {
-  out.push_back(static_cast<BYTE>(value >> 8));
-  out.push_back(static_cast<BYTE>(value));
-}
-
-void PutBig32(std::vector<BYTE>& out, DWORD value) {
-  PutBig16(out, value >> 16);
-  PutBig16(out, value & 0xFFFF);
-}
 
 unsigned Clamp16(long long v) { return static_cast<WORD>(std::clamp<long long>(v, -0x8000, 0x7FFF)); }
 

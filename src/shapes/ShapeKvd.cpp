@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/Exception.h"
 #include "dimensions/KVDimStr.h"
+#include "platform/base/Exception.h"
+#include "shapes/KvdBytes.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/MacDocConverter.h"
@@ -37,20 +38,6 @@ constexpr int kInfoStringChars = 30;
 constexpr WORD kLabelEntry = 102;
 constexpr WORD kFirstPendingEntry = 600;
 
-template <class T>
-void PutMachine(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
-void PutBig16(std::vector<BYTE>& out, unsigned value) {
-  out.push_back(static_cast<BYTE>(value >> 8));
-  out.push_back(static_cast<BYTE>(value));
-}
-
-void PutBig32(std::vector<BYTE>& out, DWORD value) {
-  PutBig16(out, value >> 16);
-  PutBig16(out, value & 0xFFFF);
-}
 
 bool IsAreaLabel(const CKVDimStr* label) { return label && label->IsKindOf(RUNTIME_CLASS(CKVArea)); }
 
