@@ -97,8 +97,13 @@ void CLayer::Serialize(CArchive& ar) {
     auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
     if (!link || !CLayerLoadScope::Claim(link)) ThrowBadIndex(ar);
     m_links.AddTail(link);
-    // A link moves its shape with the others: it must be one of this layer's.
-    if (link->m_pShape && !own.count(link->m_pShape)) ThrowBadIndex(ar);
+    // A link moves its shape with the others: it must be one of this layer's. A shape that no
+    // layer took is nobody's and goes with the refused layer.
+    if (link->m_pShape && !own.count(link->m_pShape)) {
+      if (CLayerLoadScope::Claim(link->m_pShape)) delete link->m_pShape;
+      link->m_pShape = nullptr;
+      ThrowBadIndex(ar);
+    }
   }
   ar >> m_nReserved;
 }

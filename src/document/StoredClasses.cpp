@@ -58,7 +58,8 @@ std::vector<std::string> CheckRegisteredStoredClasses() {
   std::vector<std::string> problems;
   for (const StoredClassEntry& entry : StoredClassTable()) {
     const CRuntimeClass* record = CRuntimeClass::FromName(entry.name);
-    if (!record) continue;
+    // A class known so far only for kind tests is not stored yet.
+    if (!record || !record->IsSerializable()) continue;
     const std::string name = entry.name;
     if (record->m_wSchema != entry.schema) problems.push_back(name + ": schema differs");
     if (!record->m_pBaseClass || std::strcmp(record->m_pBaseClass->m_lpszClassName, entry.base) != 0)

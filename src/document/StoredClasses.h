@@ -18,5 +18,5 @@ struct StoredClassEntry {
 const std::vector<StoredClassEntry>& StoredClassTable();
 
 // A line for each registered class of the table whose record differs from it (schema, base,
-// not made by name); classes not registered at all are left out.
+// not made by name); classes not registered, or not yet as stored classes, are left out.
 std::vector<std::string> CheckRegisteredStoredClasses();
