@@ -25,6 +25,7 @@ CPackedItem* CVersionDoc::GetPackedItem(int index) {
 }
 
 int CVersionDoc::AddPackedItem(LONG kind, int index) {
+  if (index < 0 || index >= (kind == CPackedItem::kindPattern ? kMaxPatterns : kMaxGradients)) AfxThrowInvalidArgException();
   if (kind == CPackedItem::kindPattern)
     m_packedItems.emplace_back(&m_patterns[index], false);
   else

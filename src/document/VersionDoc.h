@@ -32,7 +32,8 @@ class CVersionDoc : public CDocument, public CRenderDocument {
   CPackedItem* GetPackedItem(int index) override;
 
   // Appends an item that points, without owning, at pattern or gradient `index` of this
-  // document; returns its index.
+  // document (kindPattern, else a gradient); returns its index. An index outside the table
+  // throws CInvalidArgException.
   int AddPackedItem(LONG kind, int index);
   // Every pattern and gradient in use that no item names gets one, patterns first, each in
   // slot order, so that fills can reach them.
