@@ -25,13 +25,14 @@ std::unique_ptr<CVellaraDoc> MakeDocument() {
   auto doc = std::make_unique<CVellaraDoc>();
   auto* layer = new CLayer;
   layer->m_strName = "Layer-1";
+  layer->m_shapes.SetSize(kShapes);
   for (int i = 0; i < kShapes; ++i) {
     auto* shape = new CKVShape;
     char name[16];
     std::snprintf(name, sizeof name, "Part %d", i);
     shape->SetInfoFields(name, "", "", "", "");
     shape->SetExtent(LongRect(Fixed(i % 1000), Fixed(i / 1000), Fixed(i % 1000 + 5), Fixed(i / 1000 + 5)));
-    layer->m_shapes.Add(shape);
+    layer->m_shapes[i] = shape;
   }
   doc->m_layers.Add(layer);
   doc->m_nActiveLayer = 0;

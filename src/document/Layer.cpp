@@ -1,5 +1,6 @@
 #include "document/Layer.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -76,18 +77,28 @@ void CLayer::Serialize(CArchive& ar) {
   DeleteContents();
   CLayerLoadScope scope;
 
-  for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
-    auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
-    if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
-    // A group's members belong to it alone; a member named again elsewhere leaves the group
-    // unowned rather than deleted twice.
-    bool membersFree = true;
-    group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
-      if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
-    });
-    if (!membersFree) ThrowBadIndex(ar);
-    m_shapes.Add(shape);
+  // Gathered apart and handed to the array at once: the array grows by a fixed step, and a
+  // large drawing would be copied over and over.
+  std::vector<CKVShape*> shapes;
+  try {
+    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+      auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
+      if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
+      // A group's members belong to it alone; a member named again elsewhere leaves the
+      // group unowned rather than deleted twice.
+      bool membersFree = true;
+      group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
+        if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
+      });
+      if (!membersFree) ThrowBadIndex(ar);
+      shapes.push_back(shape);
+    }
+  } catch (...) {
+    for (CKVShape* shape : shapes) delete shape;
+    throw;
   }
+  m_shapes.SetSize(static_cast<INT_PTR>(shapes.size()));
+  std::copy(shapes.begin(), shapes.end(), m_shapes.GetData());
 
   const UINT schema = ar.GetObjectSchema();
   if (schema != static_cast<UINT>(-1) && schema <= 1) return;
