@@ -73,6 +73,15 @@ const StoredClass kStoredClasses[] = {
     // The fillable shape, auto-size, four zero corners, text parameters (a blank font, left,
     // top, single spacing, as typed), an empty styled text.
     {"CKVText", kFillShapeBody + Zeros(4 + 32 + 60 + 4) + Bytes{0xFF, 0xFF} + Zeros(6)},
+    // Shown, ungrayed, no name, scale and grid 0, no shapes (schema 1: no links).
+    {"CLayer", Zeros(2 + 1 + 4 + 4 + 2)},
+    // No DEVMODE, no DEVNAMES.
+    {"CPrinterSettings", Zeros(8)},
+    // No name, origin, zoom code, slot.
+    {"CSavedView", Zeros(1 + 8 + 4 + 4)},
+    {"CKVReport", {}},
+    {"CKVReportRow", {}},
+    {"CSymLibEntry", {}},
 };
 
 TEST(StoredClasses, EachLoadsFromItsBytesByName) {
