@@ -48,6 +48,12 @@ CLayerLoadScope::~CLayerLoadScope() {
 
 bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->insert(object).second; }
 
+void CLayerLoadScope::Expect(DWORD_PTR count) {
+  // A stored count is only a hint: a hostile one must not make the set large up front.
+  constexpr DWORD_PTR kMostReserved = DWORD_PTR{1} << 20;
+  if (t_pClaimed) t_pClaimed->reserve(t_pClaimed->size() + static_cast<std::size_t>(std::min(count, kMostReserved)));
+}
+
 CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
 
 CLayer::~CLayer() { DeleteContents(); }
@@ -81,7 +87,9 @@ void CLayer::Serialize(CArchive& ar) {
   // large drawing would be copied over and over.
   std::vector<CKVShape*> shapes;
   try {
-    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+    const DWORD_PTR count = ar.ReadCount();
+    CLayerLoadScope::Expect(count);
+    for (DWORD_PTR n = count; n > 0; --n) {
       auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
       if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
       // A group's members belong to it alone; a member named again elsewhere leaves the
@@ -102,9 +110,11 @@ void CLayer::Serialize(CArchive& ar) {
 
   const UINT schema = ar.GetObjectSchema();
   if (schema != static_cast<UINT>(-1) && schema <= 1) return;
+  const DWORD_PTR links = ar.ReadCount();
+  if (links == 0) return;
   const std::vector<CKVShape*> all = EntriesAndMembers(m_shapes);
   const std::unordered_set<const CObject*> own(all.begin(), all.end());
-  for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+  for (DWORD_PTR n = links; n > 0; --n) {
     auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
     if (!link || !CLayerLoadScope::Claim(link)) ThrowBadIndex(ar);
     m_links.AddTail(link);

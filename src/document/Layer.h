@@ -42,6 +42,8 @@ class CLayerLoadScope {
 
   // False when a layer of this load has taken the object already.
   static bool Claim(const CObject* object);
+  // Room for the shapes a layer says it holds (at most a million ahead).
+  static void Expect(DWORD_PTR count);
 
  private:
   bool m_bOutermost;
