@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "dimensions/DimFormat.h"
@@ -283,7 +284,7 @@ MacFont CMacDocFileConverter::ExportFont(const LOGFONTA& font) {
   MacFont mac;
   mac.number = ClampShort(FindOrAddFont(face, font.lfCharSet) + 1LL);
   if (font.lfHeight < 0) {
-    const int height = font.lfHeight == LONG_MIN ? INT_MAX : -font.lfHeight;
+    const int height = font.lfHeight == INT32_MIN ? INT32_MAX : -font.lfHeight;
     mac.size = ClampShort(MulDiv(height, 72, ScreenDpi()));
   } else {
     mac.size = ClampShort(font.lfHeight);

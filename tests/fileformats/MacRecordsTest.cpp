@@ -317,6 +317,9 @@ TEST_F(MacRecordsTest, FontSizesAndStyles) {
   EXPECT_EQ(kvd.ExportFont(font).size, 12);  // 16 pixels at 96 dots per inch
   font.lfHeight = 20;
   EXPECT_EQ(kvd.ExportFont(font).size, 20);  // a cell height stays as it is
+  font.lfHeight = INT32_MIN;
+  EXPECT_EQ(kvd.ExportFont(font).size, 0x7FFF);  // the field's largest size
+  font.lfHeight = 20;
   font.lfWeight = 800;
   EXPECT_EQ(kvd.ExportFont(font).style, 0);
   font.lfWeight = FW_BOLD;
