@@ -111,9 +111,12 @@ void CLayer::Serialize(CArchive& ar) {
   const UINT schema = ar.GetObjectSchema();
   if (schema != static_cast<UINT>(-1) && schema <= 1) return;
   const DWORD_PTR links = ar.ReadCount();
-  if (links == 0) return;
-  const std::vector<CKVShape*> all = EntriesAndMembers(m_shapes);
-  const std::unordered_set<const CObject*> own(all.begin(), all.end());
+  // The layer's own shapes, gathered only when there are links to check against them.
+  std::unordered_set<const CObject*> own;
+  if (links > 0) {
+    const std::vector<CKVShape*> all = EntriesAndMembers(m_shapes);
+    own.insert(all.begin(), all.end());
+  }
   for (DWORD_PTR n = links; n > 0; --n) {
     auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
     if (!link || !CLayerLoadScope::Claim(link)) ThrowBadIndex(ar);
