@@ -20,6 +20,7 @@ constexpr const char* kStoredClasses[] = {
     "CLinkVertex",
     "CStyledText",
     "CKVText",
+    "CKVArcShape",
     // dimensions
     "CKVDimStr",
     "CKVArea",
