@@ -21,6 +21,7 @@ constexpr const char* kStoredClasses[] = {
     "CLinkVertex",
     "CStyledText",
     "CKVText",
+    "CKVArcShape",
     // dimensions
     "CKVDimStr",
     "CKVArea",

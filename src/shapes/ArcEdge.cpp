@@ -204,8 +204,6 @@ bool CArcEdge::IsAngleOnArc(const LongPoint& p) const {
 
 // ---- the edge protocol ----
 
-double CArcEdge::GetAreaTerm(const LongRatio&) const { return 0.0; }
-
 void CArcEdge::Draw(CDrawContext* dc) const {
   dc->Arc(m_ptCentre, m_ptRadii, m_ptStart, m_ptEnd, m_nDirection, m_rotation, 0, 0, false);
 }
@@ -243,9 +241,6 @@ LongPoint CArcEdge::GetMidpoint() const {
   GetAngleSpan(t0, t1);
   return PointAtAngle(NormalizeAngle((t0 + t1) >> 1));
 }
-
-// Arc shapes come with the arcs.
-CKVShape* CArcEdge::CreateShape() const { return nullptr; }
 
 CEdge* CArcEdge::Clone() const {
   return new CArcEdge(m_ptCentre, m_ptRadii, m_ptStart, m_ptEnd, m_nDirection, m_rotation);

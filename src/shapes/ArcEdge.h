@@ -25,7 +25,8 @@ class CArcEdge : public CEdge {
   // The edge's form, then centre, radii, direction and rotation.
   void Serialize(CArchive& ar) override;
 
-  // Belongs with the arc shape; 0 until it exists.
+  // The trapezoids of the two radii and twice the pie slice's area, signed by the side of the
+  // chord the arc bulges to.
   double GetAreaTerm(const LongRatio& unitRatio) const override;
   void Draw(CDrawContext* dc) const override;
   // Within 800 raw units of the ellipse (for an ellipse, of its equation's value) and on the arc.
@@ -35,6 +36,7 @@ class CArcEdge : public CEdge {
   bool ProjectPoint(const LongPoint& p, LongPoint& out) const override;
   // The point halfway between the ends' parameter angles.
   LongPoint GetMidpoint() const override;
+  // An arc shape: a radius arc for equal radii, else an elliptical one turned as the edge.
   CKVShape* CreateShape() const override;
   CEdge* Clone() const override;
   // Also turns the direction round.

@@ -39,9 +39,6 @@ bool CBezierEdge::HitTest(POINT devicePoint, const CMapper* mapper) const {
                               mapper->ToDevicePoint(m_ptControl2), mapper->ToDevicePoint(m_ptEnd), devicePoint, 1);
 }
 
-// Bezier shapes of edges come with the edge conversions.
-CKVShape* CBezierEdge::CreateShape() const { return nullptr; }
-
 CEdge* CBezierEdge::Clone() const { return new CBezierEdge(m_ptStart, m_ptControl1, m_ptControl2, m_ptEnd); }
 
 void CBezierEdge::Reverse() {

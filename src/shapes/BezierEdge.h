@@ -21,7 +21,7 @@ class CBezierEdge : public CEdge {
   double GetAreaTerm(const LongRatio& unitRatio) const override;
   void Draw(CDrawContext* dc) const override;
   bool HitTest(POINT devicePoint, const CMapper* mapper) const override;
-  // Belongs with the edge conversions; null until they exist.
+  // A four-point Bezier shape, its extent computed.
   CKVShape* CreateShape() const override;
   CEdge* Clone() const override;
   // Also swaps the controls.

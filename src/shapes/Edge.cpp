@@ -79,9 +79,6 @@ LongPoint CEdge::GetMidpoint() const {
   return LongPoint((m_ptStart.x + m_ptEnd.x) >> 1, (m_ptStart.y + m_ptEnd.y) >> 1);
 }
 
-// Edges become shapes once the shapes they become exist.
-CKVShape* CEdge::CreateShape() const { return nullptr; }
-
 CEdge* CEdge::Clone() const { return new CEdge(m_ptStart, m_ptEnd, kindLine); }
 
 void CEdge::Reverse() { std::swap(m_ptStart, m_ptEnd); }

@@ -38,7 +38,8 @@ class CEdge : public CObject {
   // The foot of the perpendicular from the point; false when it cannot be computed.
   virtual bool ProjectPoint(const LongPoint& p, LongPoint& out) const;
   virtual LongPoint GetMidpoint() const;
-  // A new shape of the edge, owned by the caller; null where no shape can be made.
+  // A new shape of the edge, owned by the caller, with the default pen and no fill; a straight
+  // edge gives an unconstrained line.
   virtual CKVShape* CreateShape() const;
   virtual CEdge* Clone() const;
   virtual void Reverse();

@@ -124,6 +124,9 @@ class CKVPolygonShape : public CKVFillShape {
   // The first segment under the device point, or -1.
   static int HitSegment(const std::vector<BezierSegment>& segments, POINT devicePoint, const CMapper* mapper,
                         int width);
+  // The band of a dragged curve: the device's own Beziers, an open outline's first segment
+  // drawn whole, the rest from the current point.
+  static void DrawTrackSegments(CDrawContext* dc, const std::vector<BezierSegment>& segments, bool closed);
   // Draws the segments, the pen's marks on the ends of an open outline.
   static void DrawSegments(CDrawContext* dc, const std::vector<BezierSegment>& segments, bool closed);
   // A point of the family's Kestova binary records: its second flag byte (the first is 0) and

@@ -10,6 +10,7 @@
 #include "dimensions/DimUnit.h"
 #include "dimensions/KVDimStr.h"
 #include "platform/afx/PaintDC.h"
+#include "platform/base/Exception.h"
 #include "platform/files/Archive.h"
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
@@ -96,7 +97,10 @@ void CKVShape::Serialize(CArchive& ar) {
   ar >> locked;
   m_bLocked = locked == 1;
   for (CString& field : m_strInfo) ar >> field;
-  AssignAreaLabel(static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr))));
+  auto* label = static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr)));
+  // A label is a shape of its own: one naming itself would go with every copy it labels.
+  if (label == static_cast<CObject*>(this)) AfxThrowArchiveException(CArchiveException::badIndex);
+  AssignAreaLabel(label);
 }
 
 CKVShape* CKVShape::Clone() const {

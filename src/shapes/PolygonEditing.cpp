@@ -137,6 +137,18 @@ void CKVPolygonShape::Break(CObList& pieces) {
 
 // ---- dragging ----
 
+void CKVPolygonShape::DrawTrackSegments(CDrawContext* dc, const std::vector<BezierSegment>& segments, bool closed) {
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const BezierSegment& s = segments[i];
+    if (i == 0 && !closed) {
+      dc->PolyBezier(s.p[0], s.p[1], s.p[2], s.p[3]);
+      continue;
+    }
+    if (i == 0) dc->MoveTo(s.p[0]);
+    dc->BezierTo(s.p[1], s.p[2], s.p[3]);
+  }
+}
+
 CTrackContext* CKVPolygonShape::CreateTrackContext(int handle, const RotateTrackParams* params, const CMapper*) {
   auto context = std::make_unique<CPolyTrackContext>(handle, params);
   context->m_points.Copy(m_vertices);
@@ -208,16 +220,7 @@ void CKVPolygonShape::TrackDraw(CDrawContext* dc, CTrackContext* context) {
   const int n = static_cast<int>(points.GetSize());
   if (n == 0) return;
   if (m_nKind == kindSmoothed || m_nKind == kindSpline) {
-    const std::vector<BezierSegment> segments = CurveSegments(m_nKind, m_bClosed, points.GetData(), n);
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      const BezierSegment& s = segments[i];
-      if (i == 0 && !m_bClosed) {
-        dc->PolyBezier(s.p[0], s.p[1], s.p[2], s.p[3]);
-        continue;
-      }
-      if (i == 0) dc->MoveTo(s.p[0]);
-      dc->BezierTo(s.p[1], s.p[2], s.p[3]);
-    }
+    DrawTrackSegments(dc, CurveSegments(m_nKind, m_bClosed, points.GetData(), n), m_bClosed);
     return;
   }
   if (m_nKind != kindFreehand && m_nKind != kindPolygon && m_nKind != kindParallel) return;

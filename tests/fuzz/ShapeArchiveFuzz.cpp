@@ -31,8 +31,10 @@
 #include "shapes/ArcEdge.h"
 #include "shapes/BezierEdge.h"
 #include "shapes/Edge.h"
+#include "shapes/KVArcShape.h"
 #include "shapes/KVBezierShape.h"
 #include "shapes/KVCircle.h"
+#include "shapes/KVCubicShape.h"
 #include "shapes/KVEllipse.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/KVLineShape.h"
@@ -585,6 +587,32 @@ std::vector<FuzzBytes> MakeSeeds() {
       ar << &circle;
     }
   }));
+  // Arcs of each method, one turned and filled, and cubic splines open and closed.
+  seeds.push_back(store(7, [&](CArchive& ar) {
+    CKVArcShape radius(CKVArcShape::methodRadius), elliptical(CKVArcShape::methodElliptical),
+        three(CKVArcShape::methodThreePoints);
+    const LongPoint points[4] = {LongPoint(0, 0), LongPoint(20, 0), LongPoint(0, -10), LongPoint(20, 10)};
+    for (CKVArcShape* arc : {&radius, &elliptical, &three}) {
+      for (int i = 0; i < 4; ++i) arc->SetShapePoint(i, points[i]);
+      arc->SetDirection(arc == &three ? CKVArcShape::directionClockwise : CKVArcShape::directionCounterClockwise);
+    }
+    three.SetShapePoint(1, LongPoint(10, -10));
+    elliptical.SetRotation(Fixed(30));
+    elliptical.SetFillModelRaw(FillModel(FillModel::kindColor, 0x01000004));
+    for (CKVShape* shape : {static_cast<CKVShape*>(&radius), static_cast<CKVShape*>(&elliptical),
+                            static_cast<CKVShape*>(&three)}) {
+      shape->UpdateExtent();
+      op(ar, opShape);
+      ar << shape;
+    }
+    for (const bool closed : {false, true}) {
+      CKVCubicShape spline(5, closed);
+      for (int i = 0; i < 5; ++i) spline.SetShapePoint(i, LongPoint(15 * i, i % 2 ? 20 : 0));
+      spline.UpdateExtent();
+      op(ar, opShape);
+      ar << &spline;
+    }
+  }));
   return seeds;
 }
 
@@ -608,6 +636,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVRndRectangle>(CKVRndRectangle::classCKVRndRectangle);
   CountCreated<CKVEllipse>(CKVEllipse::classCKVEllipse);
   CountCreated<CKVCircle>(CKVCircle::classCKVCircle);
+  CountCreated<CKVArcShape>(CKVArcShape::classCKVArcShape);
+  CountCreated<CKVCubicShape>(CKVCubicShape::classCKVCubicShape);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }

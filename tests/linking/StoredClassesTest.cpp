@@ -66,6 +66,9 @@ const StoredClass kStoredClasses[] = {
     {"CKVEllipse", kFillShapeBody + Bytes{0, 0, 0, 0} + Zeros(4 * 8)},
     // The fillable shape, centre and radius, the two points.
     {"CKVCircle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(2 * 8)},
+    // The fillable shape, the method, four points and the direction.
+    {"CKVArcShape", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(4 * 8) + Bytes{2, 0, 0, 0}},
+    {"CKVCubicShape", kFillShapeBody + Bytes{5, 0, 0, 0, 1, 3, 0, 0, 0} + Zeros(3 * 8)},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
     // No styles, no indexes, no bytes.

@@ -199,7 +199,6 @@ TEST_F(EdgeTest, SmallQueriesAnswerForTheSegment) {
   const CEdge same(Pt(1, 1), Pt(2, 2));
   EXPECT_TRUE(copy->IsEqual(&same));
   EXPECT_FALSE(copy->IsEqual(&edge));
-  EXPECT_EQ(copy->CreateShape(), nullptr);
 }
 
 TEST_F(EdgeTest, HitTestFollowsTheDeviceSegment) {

@@ -10,6 +10,8 @@
 
 #include "geometry/Angles.h"
 #include "shapes/ArcEdge.h"
+#include "shapes/KVArcShape.h"
+#include "shapes/KVLineShape.h"
 #include "shapes/KVRndRectangle.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/TestShapes.h"
@@ -127,6 +129,45 @@ TEST_F(RndRectangleTest, TheOutlineAlternatesSidesAndClockwiseCornerArcs) {
   EXPECT_TRUE(shape->HitOutline(POINT{20, 1}, &mapper));
   EXPECT_TRUE(shape->HitOutline(POINT{39, 1}, &mapper));
   EXPECT_FALSE(shape->HitOutline(POINT{20, 10}, &mapper));
+}
+
+TEST_F(RndRectangleTest, BreakingGivesItsSidesAsLinesAndItsCornersAsArcs) {
+  struct Case {
+    LONG kind;
+    LongPoint radii;
+    LONG arcMethod;
+  };
+  for (const Case& c : {Case{Round::cornersCircular, Pt(5, 5), CKVArcShape::methodRadius},
+                        Case{Round::cornersElliptical, Pt(5, 3), CKVArcShape::methodElliptical}}) {
+    SCOPED_TRACE(c.kind);
+    auto shape = MakeRound(c.kind, 40, 20, c.radii);
+    PenModel pen;
+    pen.width = 4;
+    shape->SetPenModelRaw(pen);
+    ASSERT_TRUE(shape->CanBreak());
+    CObList pieces;
+    shape->Break(pieces);
+    ASSERT_EQ(pieces.GetCount(), 8);
+    int i = 0;
+    for (POSITION at = pieces.GetHeadPosition(); at; ++i) {
+      auto* piece = static_cast<CKVShape*>(pieces.GetNext(at));
+      EXPECT_EQ(piece->GetPenModel().width, 4);
+      if (i % 2 == 0) {
+        ASSERT_EQ(piece->GetRuntimeClass(), RUNTIME_CLASS(CKVLineShape)) << i;
+      } else {
+        ASSERT_EQ(piece->GetRuntimeClass(), RUNTIME_CLASS(CKVArcShape)) << i;
+        EXPECT_EQ(static_cast<CKVArcShape*>(piece)->GetMethod(), c.arcMethod);
+        EXPECT_EQ(static_cast<CKVArcShape*>(piece)->GetDirection(), CKVArcShape::directionClockwise);
+      }
+    }
+    const auto* top = static_cast<CKVShape*>(pieces.GetHead());
+    EXPECT_EQ(top->GetShapePoint(0), Pt(c.radii.x.WholePart(), 0));
+    EXPECT_EQ(top->GetShapePoint(1), Pt(40 - c.radii.x.WholePart(), 0));
+    const auto* corner = static_cast<CKVShape*>(pieces.GetAt(pieces.FindIndex(1)));
+    EXPECT_EQ(corner->GetShapePoint(0), Pt(40 - c.radii.x.WholePart(), c.radii.y.WholePart()));
+    EXPECT_EQ(corner->GetDatum(), corner->GetShapePoint(0));
+    while (!pieces.IsEmpty()) delete pieces.RemoveHead();
+  }
 }
 
 TEST_F(RndRectangleTest, TheRecordStoresTheCornersUnturnedAndTheDoubledRadii) {

@@ -152,6 +152,15 @@ TEST(ShapeArchive, ABadLabelOrAShortStreamIsRefused) {
   }
 }
 
+TEST(ShapeArchive, ALabelNamingItselfAsItsLabelIsRefused) {
+  CKVArea label(true, nullptr);
+  label.SetAreaLabel(&label);
+  const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { ar << &label; });
+  label.DetachAreaLabel();
+  label.SetOwner(nullptr);
+  EXPECT_EQ(ArchiveCause([&] { ReadShape(bytes); }), CArchiveException::badIndex);
+}
+
 TEST(ShapeArchive, AreaLabelsAreAttachedReplacedAndHandedOut) {
   CPointShape shape({Pt(0, 0), Pt(10, 10)});
   auto* first = new CKVArea(true, nullptr);

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "shapes/KVArcShape.h"
 #include "shapes/KVCircle.h"
+#include "shapes/KVCubicShape.h"
 #include "shapes/KVEllipse.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVRectangle.h"
@@ -55,6 +57,32 @@ const StoredShape kShapes[] = {
      [] {
        auto shape = std::make_unique<CKVCircle>(CKVCircle::methodDiameter);
        SetUpPoints(*shape, {Pt(0, 0), Pt(10, 0)});
+       return std::unique_ptr<CKVShape>(std::move(shape));
+     }},
+    {"clockwise radius arc",
+     [] {
+       auto shape = std::make_unique<CKVArcShape>(CKVArcShape::methodRadius);
+       shape->SetDirection(CKVArcShape::directionClockwise);
+       SetUpPoints(*shape, {Pt(0, 0), Pt(10, 0), Pt(0, -10)});
+       return std::unique_ptr<CKVShape>(std::move(shape));
+     }},
+    {"turned elliptical arc",
+     [] {
+       auto shape = std::make_unique<CKVArcShape>(CKVArcShape::methodElliptical);
+       shape->SetRotation(Fixed(20));
+       SetUpPoints(*shape, {Pt(0, 0), Pt(10, 0), Pt(0, -5), Pt(10, 5)});
+       return std::unique_ptr<CKVShape>(std::move(shape));
+     }},
+    {"three-point arc",
+     [] {
+       auto shape = std::make_unique<CKVArcShape>(CKVArcShape::methodThreePoints);
+       SetUpPoints(*shape, {Pt(0, 0), Pt(10, -10), Pt(20, 0)});
+       return std::unique_ptr<CKVShape>(std::move(shape));
+     }},
+    {"closed cubic spline",
+     [] {
+       auto shape = std::make_unique<CKVCubicShape>(4, true);
+       SetUpPoints(*shape, {Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)});
        return std::unique_ptr<CKVShape>(std::move(shape));
      }},
 };
