@@ -37,6 +37,7 @@ struct DcRecordEntry {
   Opaque<QRegion, 8> region;      // regions filled, framed or selected as the clip
   Opaque<QImage, 24> image;       // a copy of the source pixels of a blit
   std::shared_ptr<const DcObjectSnapshot> snapshot;
+  double penWidth = 0;            // lines and shapes: a wide pen's width in device pixels
 };
 
 class DcRecord {

@@ -147,9 +147,10 @@ Graphics::~Graphics() {
 bool Graphics::IsRecording() const { return !m_image && m_usable && bridge::IsRecording(m_hdc); }
 
 void Graphics::RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region,
-                        std::string text, QImage image, LONG value) const {
+                        std::string text, QImage image, LONG value, double penWidth) const {
   if (!IsRecording()) return;
   bridge::RecordedCall call;
+  call.penWidth = penWidth;
   call.op = op;
   for (const QPointF& pt : devicePoints) call.points.push_back(POINT{static_cast<LONG>(std::lround(pt.x())), static_cast<LONG>(std::lround(pt.y()))});
   call.colors = std::move(colors);
@@ -441,7 +442,10 @@ Status Graphics::StrokeShape(const char* op, const Pen* pen, const QPainterPath&
     if (pen->GetColor(&c) == Ok) colors.push_back(c.GetValue());
     QPolygonF outline;
     for (const QPolygonF& part : (path * PlatformToDevice()).toSubpathPolygons()) outline += part;
-    RecordOp(op, outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())));
+    const QTransform t = PlatformToDevice();
+    const double deviceWidth = pen->GetWidth() * std::sqrt(std::fabs(t.determinant()));
+    RecordOp(op, outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())),
+             deviceWidth);
   }
   PaintScope scope(*this, smooth);
   if (!scope.Active()) return Ok;

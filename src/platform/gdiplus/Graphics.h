@@ -160,7 +160,7 @@ class Graphics {
   bool IsRecording() const;
   // Appends a call to the device context's record, when it keeps one.
   void RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region,
-                std::string text, QImage image, LONG value) const;
+                std::string text, QImage image, LONG value, double penWidth = 0) const;
   Status CombineClip(const QRegion& area, CombineMode mode);
   Status FillShape(const char* op, const Brush* brush, const QPainterPath& path);
   Status StrokeShape(const char* op, const Pen* pen, const QPainterPath& path);
