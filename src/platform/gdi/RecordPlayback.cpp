@@ -5,6 +5,7 @@
 // of the area they touch, drawn by the raster engine from the same record.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -524,6 +525,8 @@ class VectorPlayer {
       QImage band(box.width(), h, QImage::Format_RGB32);
       band.fill(Qt::white);
       HDC dc = PlatformCreateImageDC(&band);
+      // Patterns keep their phase on the page.
+      SetBrushOrgEx(dc, -box.left(), -top, nullptr);
       PlayOnDc(dc, m_record, m_patchEnd, 1, 1, -box.left(), -top);
       DeleteDC(dc);
       m_p.drawImage(QPoint(box.left(), top), band);
@@ -835,13 +838,16 @@ class VectorPlayer {
       m_p.rotate(-s->angle);
       if (run.opaqueCells && width > 0)
         m_p.fillRect(QRectF(ox, baseline - s->ascent, static_cast<double>(width), s->ascent + s->descent), RefColor(back));
-      m_p.setFont(s->deviceFont);
+      // Characters as the layout placed them: no ligatures, which would change the text.
+      QFont font = s->deviceFont;
+      font.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+      m_p.setFont(font);
       m_p.setPen(RefColor(fore));
       // Runs of characters at their natural spacing go out as one string, so that the
       // text reads back as words; each run starts where the layout put it.
       double x = ox;
       size_t i = 0;
-      const QFontMetricsF fm(s->deviceFont);
+      const QFontMetricsF fm(font);
       while (i < run.chars.size()) {
         while (i < run.chars.size() && (run.chars[i] == U' ' || run.chars[i] == U'\t')) x += run.advances[i++];
         if (i >= run.chars.size()) break;
