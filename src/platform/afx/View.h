@@ -20,6 +20,13 @@ class CView : public CWnd {
   virtual BOOL OnPreparePrinting(CPrintInfo* info);
   virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
   virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  // The print loop's command, for views to map: print (ID_FILE_PRINT, with the dialog) and
+  // print direct (ID_FILE_PRINT_DIRECT, to the application's printer or, from the command
+  // line's print-to, the one named).
+  afx_msg void OnFilePrint();
+  // The print dialog, or for direct printing and previews the application's printer; false
+  // when cancelled or when there is no printer.
+  BOOL DoPreparePrinting(CPrintInfo* info);
   virtual BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE);
   virtual BOOL OnScrollBy(CSize size, BOOL doScroll = TRUE);
 

@@ -1,0 +1,246 @@
+// The print loop of views, the application's printer, and the page-setup dialog.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <set>
+#include <vector>
+
+#include "platform/afx/FrameWnd.h"
+#include "platform/afx/PrintDialog.h"
+#include "platform/afx/View.h"
+#include "platform/afx/WinApp.h"
+#include "platform/gdi/DC.h"
+#include "platform/print/PrintApi.h"
+#include "platform/print/Printers.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/PrintDialogs.h"
+#include "support/DialogTestSupport.h"
+#include "support/PrintTestSupport.h"
+#include "support/UiTestSupport.h"
+
+namespace {
+
+class PrintView : public CView {
+ public:
+  UINT maxPage = 0xFFFF;       // set in OnPreparePrinting
+  UINT maxAtBegin = 0;         // set in OnBeginPrinting when not 0
+  std::vector<std::string> calls;
+  std::set<UINT> prepared;
+  std::vector<UINT> printed;
+  std::function<void(UINT)> onPrint;
+
+  void OnDraw(CDC*) override {}
+  BOOL OnPreparePrinting(CPrintInfo* info) override {
+    calls.push_back("prepare");
+    info->SetMaxPage(maxPage);
+    return DoPreparePrinting(info);
+  }
+  void OnBeginPrinting(CDC*, CPrintInfo* info) override {
+    calls.push_back("begin");
+    if (maxAtBegin) info->SetMaxPage(maxAtBegin);
+  }
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override {
+    CView::OnPrepareDC(dc, info);
+    if (info && info->m_bContinuePrinting) prepared.insert(info->m_nCurPage);
+  }
+  void OnPrint(CDC* dc, CPrintInfo* info) override {
+    printed.push_back(info->m_nCurPage);
+    dc->MoveTo(0, 0);
+    dc->LineTo(100, 100);
+    if (onPrint) onPrint(info->m_nCurPage);
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { calls.push_back("end"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PrintView, CView)
+  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+class PrintingTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    app = std::make_unique<CWinApp>("Test");
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "Main"));
+    app->m_pMainWnd = frame;
+    view = new PrintView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, AFX_IDW_PANE_FIRST, nullptr));
+  }
+  void TearDown() override {
+    if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+    app.reset();
+    UiTest::TearDown();
+  }
+  void Print(UINT command = ID_FILE_PRINT) {
+    view->SendMessage(WM_COMMAND, command);
+    PlatformPumpUntilIdle();
+  }
+  std::unique_ptr<CWinApp> app;
+  CFrameWnd* frame = nullptr;
+  PrintView* view = nullptr;
+};
+
+TEST_F(PrintingTest, PrintsThePagesAskedForWithinTheViewsRange) {
+  PrintTestScope printers({FakeLetterPrinter(), FakePdfPrinter()});
+  {
+    // Pages 2 to 4 of 6.
+    view->maxPage = 6;
+    DialogAnswers dialogs;
+    dialogs.OnPrint([](PlatformPrintDialog& d) {
+      EXPECT_TRUE(d.SelectPrinter("Office"));
+      d.SetRange(PD_PAGENUMS, 2, 4);
+      return IDOK;
+    });
+    Print();
+    EXPECT_EQ(view->printed, (std::vector<UINT>{2, 3, 4}));
+    EXPECT_EQ(view->prepared, (std::set<UINT>{2, 3, 4}));
+    ASSERT_EQ(PlatformPrintJobs().size(), 1u);
+    EXPECT_EQ(PlatformPrintJobs()[0].device, "Office");
+    EXPECT_EQ(PlatformPrintJobs()[0].pages.size(), 3u);
+    EXPECT_TRUE(PlatformPrintJobs()[0].ended);
+  }
+  {
+    // All pages of a view that knows its length only once printing begins.
+    view->printed.clear();
+    view->maxPage = 0xFFFF;
+    view->maxAtBegin = 2;
+    DialogAnswers dialogs;
+    dialogs.OnPrint([](PlatformPrintDialog&) { return IDOK; });
+    Print();
+    EXPECT_EQ(view->printed, (std::vector<UINT>{1, 2}));
+  }
+  {
+    // A view that never says stops after its first page.
+    view->printed.clear();
+    view->maxAtBegin = 0;
+    DialogAnswers dialogs;
+    dialogs.OnPrint([](PlatformPrintDialog&) { return IDOK; });
+    Print();
+    EXPECT_EQ(view->printed, (std::vector<UINT>{1}));
+  }
+}
+
+TEST_F(PrintingTest, ACancelledDialogPrintsNothing) {
+  PrintTestScope printers({FakeLetterPrinter()});
+  DialogAnswers dialogs;
+  dialogs.OnPrint([](PlatformPrintDialog&) { return IDCANCEL; });
+  Print();
+  EXPECT_EQ(view->calls, std::vector<std::string>{"prepare"});
+  EXPECT_TRUE(view->printed.empty());
+  EXPECT_TRUE(PlatformPrintJobs().empty());
+}
+
+TEST_F(PrintingTest, CancelInThePrintingBoxAbortsTheJobAndLeavesNoFile) {
+  PrintTestScope printers({FakePdfPrinter()});
+  view->maxPage = 3;
+  const QString file = printers.File("plan.pdf");
+  DialogAnswers dialogs;
+  dialogs.OnPrint([&](PlatformPrintDialog& d) {
+    d.SetFileName(CString(file.toLocal8Bit().constData()));
+    return IDOK;
+  });
+  view->onPrint = [](UINT page) {
+    if (page == 1) ::PostMessage(AfxPrintingBox(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  Print();
+  EXPECT_EQ(view->printed, std::vector<UINT>{1});
+  ASSERT_EQ(PlatformPrintJobs().size(), 1u);
+  EXPECT_TRUE(PlatformPrintJobs()[0].aborted);
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(view->calls.back(), "end");
+  EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+TEST_F(PrintingTest, DirectPrintingToThePdfPrinterAsksForTheFile) {
+  PrintTestScope printers({FakePdfPrinter()});
+  view->maxPage = 2;
+  const QString file = printers.File("direct.pdf");
+  DialogAnswers dialogs;
+  dialogs.SaveAs(CString(file.toLocal8Bit().constData()));
+  Print(ID_FILE_PRINT_DIRECT);
+  EXPECT_EQ(view->printed, (std::vector<UINT>{1, 2}));
+  EXPECT_EQ(ReadPdfInfo(file).pages, 2);
+}
+
+TEST_F(PrintingTest, TheApplicationsPrinterIsTheDefaultOneUntilAnotherIsSelected) {
+  {
+    PrintTestScope none({});
+    PRINTDLG pd{};
+    EXPECT_FALSE(app->GetPrinterDeviceDefaults(&pd));
+  }
+  PrintTestScope printers({FakeLetterPrinter(), FakePdfPrinter()});
+  PRINTDLG pd{};
+  ASSERT_TRUE(app->GetPrinterDeviceDefaults(&pd));
+  PlatformDevNames names;
+  ASSERT_TRUE(PlatformReadDevNames(app->m_hDevNames, &names));
+  EXPECT_EQ(names.device, "PDF");  // no system default: the PDF printer
+  EXPECT_EQ(names.output, "FILE:");
+  app->SelectPrinter(PlatformMakeDevNames(FakeLetterPrinter()), PlatformMakeDevMode(PlatformDefaultDevMode(FakeLetterPrinter())));
+  CDC dc;
+  ASSERT_TRUE(app->CreatePrinterDC(dc));
+  EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+}
+
+// The program's page-setup template: the system dialog's control ids.
+void RegisterPageSetupTemplate() {
+  static const DIALOG_RESOURCE_ITEM items[] = {
+      {"ComboBox", "", cmb2, WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP, 0, 40, 10, 100, 80},
+      {"ComboBox", "", cmb3, WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP, 0, 40, 30, 100, 80},
+      {"Button", "P&ortrait", rad1, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, 0, 10, 50, 60, 12},
+      {"Button", "L&andscape", rad2, WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 10, 64, 60, 12},
+      {"Edit", "", edt4, WS_VISIBLE | WS_BORDER, 0, 400, 400, 20, 12},
+      {"Button", "OK", IDOK, WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 10, 90, 40, 14},
+      {"Button", "Cancel", IDCANCEL, WS_VISIBLE, 0, 60, 90, 40, 14},
+      {"Button", "&Printer...", psh3, WS_VISIBLE, 0, 110, 90, 40, 14},
+  };
+  static const DIALOG_RESOURCE resource{WS_POPUP | WS_CAPTION, 0, 0, 0, 160, 110, "Page Setup", nullptr, 0, items,
+                                        static_cast<int>(std::size(items))};
+  AfxRegisterDialog(0x0409, PAGESETUPDLGORD, resource);
+}
+
+TEST_F(PrintingTest, PageSetupOnTheProgramsTemplateChangesPaperAndOrientation) {
+  PrintTestScope printers({FakeLetterPrinter(), FakePdfPrinter()});
+  RegisterPageSetupTemplate();
+  CPageSetupDialog dialog(PSD_DISABLEMARGINS | PSD_DISABLEPAGEPAINTING | PSD_ENABLEPAGESETUPTEMPLATE);
+  dialog.m_psd.lpPageSetupTemplateName = MAKEINTRESOURCE(PAGESETUPDLGORD);
+  dialog.m_psd.hDevNames = PlatformMakeDevNames(FakeLetterPrinter());
+  DEVMODEA given = PlatformDefaultDevMode(FakeLetterPrinter());
+  dialog.m_psd.hDevMode = PlatformMakeDevMode(given);
+  DialogAnswers dialogs;
+  dialogs.On(PAGESETUPDLGORD, [](HWND d) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, edt4)));
+    const LRESULT a3 = SendDlgItemMessage(d, cmb2, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("A3"));
+    EXPECT_GE(a3, 0);
+    SendDlgItemMessage(d, cmb2, CB_SETCURSEL, static_cast<WPARAM>(a3), 0);
+    CheckRadioButton(d, rad1, rad2, rad2);
+    return static_cast<INT_PTR>(IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  LPDEVMODE dm = dialog.GetDevMode();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_A3);
+  EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(dm->dmFields & (DM_PAPERSIZE | DM_ORIENTATION), DM_PAPERSIZE | DM_ORIENTATION);
+  EXPECT_EQ(dm->dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u);
+  EXPECT_EQ(PlatformDevModeString(dm->dmFormName, CCHFORMNAME), "A3");
+  GlobalUnlock(dialog.m_psd.hDevMode);
+  EXPECT_EQ(dialog.GetDeviceName(), "Office");
+  EXPECT_EQ(dialog.GetPaperSize().cx, 42000);  // A3 on its side, hundredths of a millimetre
+
+  // A printer that is not there fails the dialog before it shows.
+  CPageSetupDialog absent(PSD_DISABLEMARGINS | PSD_ENABLEPAGESETUPTEMPLATE);
+  absent.m_psd.lpPageSetupTemplateName = MAKEINTRESOURCE(PAGESETUPDLGORD);
+  absent.m_psd.hDevNames = PlatformMakeDevNames("winspool", "dummy", "FILE:", false);
+  EXPECT_EQ(absent.DoModal(), 0);
+  EXPECT_EQ(CommDlgExtendedError(), PDERR_PRINTERNOTFOUND);
+  GlobalFree(absent.m_psd.hDevNames);
+  GlobalFree(dialog.m_psd.hDevNames);
+  GlobalFree(dialog.m_psd.hDevMode);
+}
+
+}  // namespace
