@@ -2,8 +2,10 @@
 
 #include "platform/afx/PrintDialog.h"
 
+#include "platform/base/Resource.h"
 #include "platform/print/PrintApi.h"
 #include "platform/win/MessageBox.h"
+#include "resources/PlatformIds.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CPageSetupDialog, CCommonDialog)
@@ -91,6 +93,8 @@ HDC CPageSetupDialog::CreatePrinterDC() { return PlatformCreatePrinterDC(m_psd.h
 CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
   SetMinPage(1);
   SetMaxPage(0xFFFF);
+  const char* desc = AfxFindString(AFX_IDS_PREVIEWPAGEDESC);
+  m_strPageDesc = desc ? desc : "Page %u\nPages %u-%u\n";
 }
 
 CPrintInfo::~CPrintInfo() {

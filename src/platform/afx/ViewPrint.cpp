@@ -71,12 +71,11 @@ BOOL AbortProc(HDC, int) {
   return !g_userAbort;
 }
 
-// The printer of the command line's print-to: found by name, its driver and port kept.
-bool PrintToCommandLinePrinter(CPrintInfo* info) {
+// Whether the command line's print-to names the printer (found by name, its driver and port kept).
+bool PrintToCommandLinePrinter() {
   CWinApp* app = AfxGetApp();
   CCommandLineInfo* cmd = app ? app->m_pCmdInfo : nullptr;
-  if (!cmd || cmd->m_nShellCommand != CCommandLineInfo::FilePrintTo) return false;
-  return true;
+  return cmd && cmd->m_nShellCommand == CCommandLineInfo::FilePrintTo;
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
   CPrintDialog* pd = info->m_pPD;
   if (info->m_bPreview || info->m_bDirect) {
     if (!pd->m_pd.hDC) {
-      if (PrintToCommandLinePrinter(info)) {
+      if (PrintToCommandLinePrinter()) {
         const CCommandLineInfo& cmd = *app->m_pCmdInfo;
         PlatformPrinter printer;
         if (!PlatformFindPrinter(cmd.m_strPrinterName, &printer)) {

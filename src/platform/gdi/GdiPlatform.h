@@ -73,3 +73,10 @@ COLORREF PlatformResolveColor(HDC dc, COLORREF color);
 // engine from the same record, in bands of at most `bandBytes`; `page` (device pixels) bounds
 // them and the drawing.
 void PlatformPlayRecord(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes = 16LL << 20);
+
+// Shows a recorded page on a context, as a print preview does: the record plays as
+// PlatformPlayRecord plays it, smoothed for the screen, each recorded device pixel p landing on
+// the context's device point origin + p * scale. Only the part of `page` (recorded device pixels)
+// within the context's clip is drawn; the rest of the context is left as it was.
+void PlatformShowRecord(HDC target, const DcRecord& record, const RECT& page, double originX, double originY,
+                        double scaleX, double scaleY);

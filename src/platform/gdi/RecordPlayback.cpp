@@ -18,7 +18,9 @@
 #include <cstring>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/gdi/RecordPlayer.h"
 
 namespace gdi {
@@ -892,4 +894,40 @@ class VectorPlayer {
 void PlatformPlayRecord(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes) {
   VectorPlayer player(record, painter, page, bandBytes);
   player.Play();
+}
+
+void PlatformShowRecord(HDC target, const DcRecord& record, const RECT& page, double originX, double originY,
+                        double scaleX, double scaleY) {
+  Dc* d = FindDc(target);
+  if (!d || !(scaleX > 0) || !(scaleY > 0) || page.right <= page.left || page.bottom <= page.top) return;
+  const QRectF onTarget(originX + page.left * scaleX, originY + page.top * scaleY, (page.right - page.left) * scaleX,
+                        (page.bottom - page.top) * scaleY);
+  const QRect box = onTarget.toAlignedRect() & EffectiveClip(*d).boundingRect();
+  // A screen shows at most a few million pixels of a page at once.
+  constexpr long long kMaxPixels = 1LL << 26;
+  if (box.isEmpty() || static_cast<long long>(box.width()) * box.height() > kMaxPixels) return;
+  QImage image(box.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(originX - box.left(), originY - box.top());
+    painter.scale(scaleX, scaleY);
+    PlatformPlayRecord(record, painter, QRect(QPoint(page.left, page.top), QPoint(page.right - 1, page.bottom - 1)));
+  }
+  // The picture goes on in device pixels, whatever mapping the context has.
+  const int saved = SaveDC(target);
+  SetMapMode(target, MM_TEXT);
+  SetViewportOrgEx(target, 0, 0, nullptr);
+  SetWindowOrgEx(target, 0, 0, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = box.width();
+  info.bmiHeader.biHeight = -box.height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(target, box.left(), box.top(), box.width(), box.height(), 0, 0, box.width(), box.height(),
+                image.constBits(), &info, DIB_RGB_COLORS, SRCCOPY);
+  RestoreDC(target, saved);
 }

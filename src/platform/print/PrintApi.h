@@ -42,6 +42,10 @@ int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 int SetAbortProc(HDC dc, ABORTPROC proc);
 
+// The sheet a printer's context prints on, as it lies, in tenths of a millimetre (a preview
+// shows it at its true size); false for a context that is no printer's.
+BOOL PlatformPrinterSheetSize(HDC dc, SIZE* size);
+
 // Tests: each job's printer, settings, output file and page records, while kept.
 struct PlatformPrintJob {
   CString device;

@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/gdi/Gdi.h"
@@ -266,6 +267,14 @@ int SetAbortProc(HDC dc, ABORTPROC proc) {
   if (!job) return SP_ERROR;
   job->SetAbortProc(proc);
   return 1;
+}
+
+BOOL PlatformPrinterSheetSize(HDC dc, SIZE* size) {
+  PrinterJob* job = JobOf(dc);
+  if (!job || !size) return FALSE;
+  size->cx = static_cast<LONG>(std::lround(job->Page().widthMm * 10));
+  size->cy = static_cast<LONG>(std::lround(job->Page().lengthMm * 10));
+  return TRUE;
 }
 
 void PlatformKeepPrintJobs(bool keep) { Log().keep = keep; }

@@ -17,6 +17,7 @@
 #include "platform/afx/Menu.h"
 #include "platform/afx/PaintDC.h"
 #include "platform/afx/PlatformAfx.h"
+#include "platform/afx/PreviewView.h"
 #include "platform/afx/StatusBar.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
@@ -103,6 +104,7 @@ BEGIN_MESSAGE_MAP(TestView, CView)
   ON_COMMAND(ID_GUARDED, OnGuarded)
   ON_UPDATE_COMMAND_UI(ID_GUARDED, OnUpdateGuarded)
   ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 class TestChildFrame : public CMDIChildWnd {
@@ -432,6 +434,30 @@ TEST_F(FrameworkTest, CommandLineTakesOnlyDashesAsSwitches) {
     EXPECT_EQ(info.m_nShellCommand, c.command) << c.args.size();
     EXPECT_EQ(info.m_strFileName, c.file);
   }
+}
+
+TEST_F(FrameworkTest, PrintPreviewHoldsTheChildFrameUntilEscape) {
+  PrintTestScope printers({FakePdfPrinter()});
+  TestDoc* doc = NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TestView* view = ActiveView();
+  CMDIChildWnd* child = app->main->MDIGetActive();
+  app->main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);  // routed to the active view
+  PlatformPumpUntilIdle(true);
+  auto* preview = DYNAMIC_DOWNCAST(CPreviewView, child->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetParentFrame(), child);
+  EXPECT_EQ(preview->GetDocument(), doc);
+  EXPECT_EQ(app->main->statusBar.GetPaneText(0), "Page 1");
+  // The child's keys are the preview's now: Escape ends it.
+  GestureScript(preview->m_hWnd).Key(VK_ESCAPE);
+  PlatformPumpUntilIdle(true);
+  EXPECT_EQ(child->GetActiveView(), view);
+  EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_EQ(app->main->statusBar.GetPaneText(0), "Ready");
+  POSITION pos = doc->GetFirstViewPosition();
+  EXPECT_EQ(doc->GetNextView(pos), view);
+  EXPECT_EQ(pos, nullptr);
 }
 
 TEST_F(FrameworkTest, PrintSwitchesPrintTheFileHiddenAndEnd) {
