@@ -434,6 +434,15 @@ TEST_F(PreviewTest, AViewThatGivesNoPageCountShowsItsOnePage) {
   EXPECT_EQ(PagePixel(preview, 0), PageColour(1));
   EXPECT_FALSE(Enabled(preview, AFX_ID_PREVIEW_NEXT));
   EXPECT_FALSE(Enabled(preview, AFX_ID_PREVIEW_NUMPAGE));
+  // A click on the page zooms in a step at a time, and from the closest view out again.
+  for (UINT state : {CPreviewView::ZOOM_MIDDLE, CPreviewView::ZOOM_IN, CPreviewView::ZOOM_OUT}) {
+    const CRect r = preview->GetPageRect(0);
+    const CPoint scroll = preview->GetZoomState() == CPreviewView::ZOOM_OUT ? CPoint(0, 0) : preview->GetDeviceScrollPosition();
+    GestureScript(preview->m_hWnd).Click(POINT{r.CenterPoint().x - scroll.x, r.CenterPoint().y - scroll.y});
+    PlatformPumpUntilIdle(true);
+    preview->UpdateWindow();
+    EXPECT_EQ(preview->GetZoomState(), state);
+  }
 }
 
 }  // namespace
