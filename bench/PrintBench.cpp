@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -121,12 +122,19 @@ void QPainterDirect(benchmark::State& state) {
   const Scene& s = TheScene();
   QFont font("DejaVu Sans");
   font.setPixelSize(40);
+  font.setKerning(false);  // as TextOut sets text
   for (auto _ : state) {
     QPdfWriter writer(file);
     writer.setResolution(kDpi);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p(&writer);
-    p.setPen(QPen(Qt::black, 1));
+    // A one-pixel pen as a printer context's cosmetic pen plays: flat ends, mitred joins. (Qt's
+    // default square ends would make its PDF engine fill a hairline outline of each line
+    // instead of stroking it, a different and larger drawing.)
+    QPen pen(Qt::black, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
     for (size_t i = 0; i < s.lines.size(); i += 2)
       p.drawLine(QPointF(s.lines[i].x + 0.5, s.lines[i].y + 0.5), QPointF(s.lines[i + 1].x + 0.5, s.lines[i + 1].y + 0.5));
     p.setPen(Qt::NoPen);
@@ -138,7 +146,9 @@ void QPainterDirect(benchmark::State& state) {
     }
     p.setFont(font);
     p.setPen(Qt::black);
-    for (const POINT& t : s.texts) p.drawText(QPointF(t.x, t.y + 37), QStringLiteral("Room 101 kitchen"));
+    // TextOut's point is the top of the character cell.
+    const int ascent = QFontMetrics(font, &writer).ascent();
+    for (const POINT& t : s.texts) p.drawText(QPointF(t.x, t.y + ascent), QStringLiteral("Room 101 kitchen"));
     p.end();
   }
   state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());

@@ -120,7 +120,7 @@ QRegion EffectiveClip(const Dc& dc) {
 
 bool Recording(const Dc& dc) { return dc.record != nullptr; }
 
-void Record(Dc& dc, DcRecordEntry entry) {
+void Record(Dc& dc, DcRecordEntry&& entry) {
   if (dc.record) dc.record->Append(std::move(entry));
 }
 

@@ -3,6 +3,8 @@
 // the order made. Tests read geometry and colours from it; the enhanced-metafile context is a
 // record that plays back onto another context. The GDI+ layer appends its own entries.
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,22 +42,71 @@ struct DcRecordEntry {
   double penWidth = 0;            // lines and shapes: a wide pen's width in device pixels
 };
 
+// The entries are kept in blocks of a fixed size, so that a long record (a printed page of a
+// hundred thousand lines) grows without moving what it holds again and again.
 class DcRecord {
  public:
-  void Append(DcRecordEntry entry) { m_entries.push_back(std::move(entry)); }
-  void Clear() { m_entries.clear(); }
-  const std::vector<DcRecordEntry>& Entries() const { return m_entries; }
-  size_t size() const { return m_entries.size(); }
-  bool empty() const { return m_entries.empty(); }
-  const DcRecordEntry& operator[](size_t i) const { return m_entries[i]; }
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DcRecordEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const DcRecordEntry*;
+    using reference = const DcRecordEntry&;
+    const_iterator(const DcRecord* record, size_t index) : m_record(record), m_index(index) {}
+    reference operator*() const { return (*m_record)[m_index]; }
+    pointer operator->() const { return &(*m_record)[m_index]; }
+    const_iterator& operator++() {
+      ++m_index;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++m_index;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_index == b.m_index; }
+    friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.m_index != b.m_index; }
+
+   private:
+    const DcRecord* m_record;
+    size_t m_index;
+  };
+
+  void Append(DcRecordEntry&& entry) { Room().push_back(std::move(entry)); ++m_size; }
+  void Append(const DcRecordEntry& entry) { Room().push_back(entry); ++m_size; }
+  void Clear() {
+    m_blocks.clear();
+    m_size = 0;
+  }
+  // The entries in order (the record itself: size, [], begin and end).
+  const DcRecord& Entries() const { return *this; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const DcRecordEntry& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+  const DcRecordEntry& back() const { return (*this)[m_size - 1]; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, m_size); }
   // The operations in order, for a quick comparison.
   std::vector<std::string> Operations() const {
     std::vector<std::string> ops;
-    ops.reserve(m_entries.size());
-    for (const auto& e : m_entries) ops.push_back(e.op);
+    ops.reserve(m_size);
+    for (const auto& e : *this) ops.push_back(e.op);
     return ops;
   }
 
  private:
-  std::vector<DcRecordEntry> m_entries;
+  static constexpr size_t kBlock = 4096;
+  // The first block grows as a short record needs; the others are made whole.
+  std::vector<DcRecordEntry>& Room() {
+    if (m_blocks.empty()) {
+      m_blocks.emplace_back();
+    } else if (m_blocks.back().size() == kBlock) {
+      m_blocks.emplace_back();
+      m_blocks.back().reserve(kBlock);
+    }
+    return m_blocks.back();
+  }
+  std::vector<std::vector<DcRecordEntry>> m_blocks;
+  size_t m_size = 0;
 };

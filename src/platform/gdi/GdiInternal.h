@@ -231,7 +231,7 @@ QRect Universe(const Dc& dc);
 // The clip that drawing honours: application and system clip within the universe.
 QRegion EffectiveClip(const Dc& dc);
 bool Recording(const Dc& dc);
-void Record(Dc& dc, DcRecordEntry entry);
+void Record(Dc& dc, DcRecordEntry&& entry);
 // Widens a metafile context's drawn bounds (device pixels).
 void NoteDrawn(Dc& dc, const QRect& deviceBox);
 std::shared_ptr<const DcObjectSnapshot> Snapshot(const Object* object);

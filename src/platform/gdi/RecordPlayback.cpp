@@ -739,22 +739,38 @@ class VectorPlayer {
   void FillPathWith(const QPainterPath& path, const BrushDesc& b, COLORREF resolved, DWORD rop2) {
     const QBrush brush = MakeBrush(b, resolved, rop2);
     if (brush.style() == Qt::NoBrush) return;
-    if (b.style == BS_HATCHED && m_s.bkMode == OPAQUE) m_p.fillPath(path, RefColor(m_s.bk));
-    m_p.fillPath(path, brush);
+    // The painter keeps its pen and brush between calls, so that a printer's stream states
+    // each only when it changes.
+    m_p.setPen(Qt::NoPen);
+    if (b.style == BS_HATCHED && m_s.bkMode == OPAQUE) {
+      m_p.setBrush(RefColor(m_s.bk));
+      m_p.drawPath(path);
+    }
+    m_p.setBrush(brush);
+    m_p.drawPath(path);
+  }
+
+  bool UsePen(const DcRecordEntry& e, DWORD rop2) {
+    const QPen pen = MakePen(e, rop2);
+    if (pen.style() == Qt::NoPen) return false;
+    m_p.setPen(pen);
+    m_p.setBrush(Qt::NoBrush);
+    return true;
   }
 
   void StrokeWith(const QPainterPath& path, const DcRecordEntry& e, DWORD rop2) {
-    const QPen pen = MakePen(e, rop2);
-    if (pen.style() == Qt::NoPen) return;
-    m_p.strokePath(path, pen);
+    if (UsePen(e, rop2)) m_p.drawPath(path);
   }
 
   void Draw(const DcRecordEntry& e) {
     const std::string& op = e.op;
     const auto& pts = e.points;
     const DWORD rop2 = e.rop;
-    m_p.setRenderHint(QPainter::Antialiasing, false);
-    if (op == "LineTo" || op == "Polyline" || op == "PolyBezier" || op == "PolyBezierTo" || op == "Arc" || op == "ArcTo") {
+    if (m_p.testRenderHint(QPainter::Antialiasing)) m_p.setRenderHint(QPainter::Antialiasing, false);
+    if (op == "LineTo" && pts.size() >= 2) {
+      // The commonest call, as a line.
+      if (UsePen(e, rop2)) m_p.drawLine(Centre(pts[0]), Centre(pts[1]));
+    } else if (op == "LineTo" || op == "Polyline" || op == "PolyBezier" || op == "PolyBezierTo" || op == "Arc" || op == "ArcTo") {
       QPainterPath path;
       if (op == "PolyBezierTo" || op == "ArcTo") path.moveTo(Centre(m_s.pos));
       if (op == "ArcTo" && pts.size() >= 4) {
