@@ -15,6 +15,24 @@
 class QImage;
 class QRegion;
 
+// The GDI+ layer's entries ("Gdip..."): points in device pixels with pixel centres on whole
+// numbers, colours as ARGB. values[0] is the smoothing mode, [1] the compositing mode, [2] the
+// call's own number (a pen's width, an image's opacity), [3] 1 when `region` is the clip the
+// call was drawn in (GdipClear and GdipFillRegion fill their region instead). Fractions are
+// fixed point: lengths and coordinates in 1/kGdipUnit pixel, matrix factors and positions in
+// 1/kGdipFraction.
+//   Fills (GdipFill...): [4] the fill rule (0 alternate, 1 winding), then the paint.
+//   GdipDrawString: `text` is the font's family, then the lines, one a line; [4] the em size,
+//   [5] the style (1 bold, 2 italic, 4 underline, 8 strikeout), [6..11] the layout's matrix to
+//   the device (m11 m12 m21 m22 as fractions, dx dy as lengths), [12] the line count n, then
+//   each line's start and baseline in layout units, then the paint.
+//   A paint: 0 the first colour; 1 a linear gradient: the gradient's matrix to the device (six
+//   numbers as above), its start and end points, its spread (0 pad, 1 reflect, 2 repeat) and
+//   each stop's position, the colours being the stops'; 2 `image`, the paint as it lies over the
+//   device box given next (left, top, right, bottom in whole pixels).
+constexpr double kGdipUnit = 64;
+constexpr double kGdipFraction = 65536;
+
 // What the context knew of a selected object, kept so a recording can be played back after the
 // object is gone. Opaque outside the drawing layer.
 struct DcObjectSnapshot;

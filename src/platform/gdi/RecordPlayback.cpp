@@ -7,6 +7,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPen>
+#include <QStringList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
@@ -309,6 +313,117 @@ QPainterPath RegionPath(const QRegion& region) {
 
 }  // namespace
 
+namespace {
+
+// Reads a GDI+ entry's numbers from a position on (see DcRecord.h).
+class GdipNumbers {
+ public:
+  GdipNumbers(const DcRecordEntry& e, size_t at) : m_values(e.values), m_at(at) {}
+  bool More(size_t n = 1) const { return m_at + n <= m_values.size(); }
+  LONG Next() { return m_at < m_values.size() ? m_values[m_at++] : 0; }
+  double Length() { return Next() / kGdipUnit; }
+  double Fraction() { return Next() / kGdipFraction; }
+  QTransform Matrix() {
+    const double m11 = Fraction(), m12 = Fraction(), m21 = Fraction(), m22 = Fraction();
+    const double dx = Length(), dy = Length();
+    return QTransform(m11, m12, m21, m22, dx, dy);
+  }
+
+ private:
+  const std::vector<LONG>& m_values;
+  size_t m_at;
+};
+
+// The paint of a fill or a string; an image paint comes back as the image and its box instead.
+QBrush RecordedPaint(const DcRecordEntry& e, GdipNumbers& n, QRectF* imageBox) {
+  const QColor first = e.colors.empty() ? QColor(Qt::black) : ArgbColor(e.colors[0]);
+  switch (n.Next()) {
+    case 1: {
+      if (!n.More(11)) return QBrush(first);
+      const QTransform m = n.Matrix();
+      const double x1 = n.Length(), y1 = n.Length(), x2 = n.Length(), y2 = n.Length();
+      QLinearGradient g(QPointF(x1, y1), QPointF(x2, y2));
+      const LONG spread = n.Next();
+      g.setSpread(spread == 1 ? QGradient::ReflectSpread : spread == 2 ? QGradient::RepeatSpread : QGradient::PadSpread);
+      QGradientStops stops;
+      for (DWORD c : e.colors) {
+        if (!n.More()) break;
+        stops.append({std::clamp(n.Fraction(), 0.0, 1.0), ArgbColor(c)});
+      }
+      if (stops.isEmpty()) return QBrush(first);
+      g.setStops(stops);
+      QBrush brush(g);
+      brush.setTransform(m);
+      return brush;
+    }
+    case 2: {
+      if (!n.More(4) || e.image->isNull()) return QBrush(first);
+      const LONG l = n.Next(), t = n.Next(), r = n.Next(), b = n.Next();
+      if (imageBox) *imageBox = QRectF(QPointF(l, t), QPointF(r, b));
+      return QBrush(Qt::NoBrush);
+    }
+    default:
+      return QBrush(first);
+  }
+}
+
+// Fills an area with a recorded paint: a brush, or its image over its box within the area.
+void FillWithPaint(QPainter& p, const QPainterPath& area, const DcRecordEntry& e, GdipNumbers& n) {
+  QRectF imageBox;
+  const QBrush brush = RecordedPaint(e, n, &imageBox);
+  if (!imageBox.isEmpty()) {
+    p.setClipPath(area, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(imageBox, e.image);
+    return;
+  }
+  p.fillPath(area, brush);
+}
+
+// A string as GDI+ laid it out: each line from its start on its baseline, in its font.
+void DrawGdipString(QPainter& p, const DcRecordEntry& e) {
+  GdipNumbers n(e, 4);
+  if (!n.More(9) || e.text.empty()) return;
+  const double em = n.Length();
+  const LONG style = n.Next();
+  const QTransform layout = n.Matrix();
+  const LONG count = n.Next();
+  QStringList lines = QString::fromStdString(e.text).split(u'\n');
+  if (count < 0 || !n.More(2 * static_cast<size_t>(count)) || lines.size() != count + 1 || !(em > 0)) return;
+  QFont font(lines.takeFirst());
+  font.setBold(style & 1);
+  font.setItalic(style & 2);
+  font.setUnderline(style & 4);
+  font.setStrikeOut(style & 8);
+  font.setKerning(false);
+  // Sized in layout units: the painter turns points into its device's pixels.
+  const int dpi = p.device() && p.device()->logicalDpiY() > 0 ? p.device()->logicalDpiY() : 96;
+  font.setPointSizeF(em * 72.0 / dpi);
+  std::vector<QPointF> at;
+  for (LONG i = 0; i < count; ++i) {
+    const double x = n.Length(), y = n.Length();
+    at.emplace_back(x, y);
+  }
+  QRectF imageBox;
+  QBrush paint = RecordedPaint(e, n, &imageBox);
+  if (!imageBox.isEmpty()) {
+    // The image lies on the device: as a brush in layout units.
+    QBrush texture(e.image);
+    texture.setTransform(QTransform::fromScale(imageBox.width() / e.image->width(), imageBox.height() / e.image->height()) *
+                         QTransform::fromTranslate(imageBox.left(), imageBox.top()) * layout.inverted());
+    paint = texture;
+  } else if (paint.gradient()) {
+    paint.setTransform(paint.transform() * layout.inverted());
+  }
+  p.setTransform(layout, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.setPen(QPen(paint, 0));
+  for (qsizetype i = 0; i < lines.size(); ++i) p.drawText(at[static_cast<size_t>(i)], lines[i]);
+}
+
+}  // namespace
+
 void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
   const std::string& op = e.op;
   auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
@@ -317,18 +432,23 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, value(0) == 2 || value(0) == 4);
   if (value(1) == 1) p.setCompositionMode(QPainter::CompositionMode_Source);
+  // The clip the call was drawn in.
+  if (value(3) == 1 && op != "GdipClear" && op != "GdipFillRegion") p.setClipRegion(e.region, Qt::IntersectClip);
   if (op == "GdipClear") {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (e.region->isEmpty()) p.fillRect(p.window(), color);
     else p.fillPath(RegionPath(e.region), color);
   } else if (op == "GdipFillRegion") {
-    p.fillPath(RegionPath(e.region), color);
+    GdipNumbers n(e, 5);
+    FillWithPaint(p, RegionPath(e.region), e, n);
   } else if (op.rfind("GdipFill", 0) == 0) {
     // Pixel centres of GDI+ lie on whole numbers.
     QPainterPath path;
     path.addPolygon(PolygonOf(e.points, 0.5));
     path.closeSubpath();
-    p.fillPath(path, color);
+    path.setFillRule(value(4) == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+    GdipNumbers n(e, 5);
+    FillWithPaint(p, path, e, n);
   } else if (op == "GdipDrawImage") {
     if (e.points.size() >= 4 && !e.image->isNull()) {
       const QImage& img = e.image;
@@ -343,23 +463,7 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
       }
     }
   } else if (op == "GdipDrawString") {
-    // The record keeps the lines and their box: each line fills its share of the box's height.
-    if (e.points.size() >= 4 && !e.text.empty()) {
-      const QStringList lines = QString::fromStdString(e.text).split(u'\n');
-      const QPolygonF corners = PolygonOf(e.points, 0);
-      const QLineF down(corners[0], corners[3]), across(corners[0], corners[1]);
-      const double lineHeight = down.length() / std::max<qsizetype>(1, lines.size());
-      if (lineHeight > 0) {
-        QFont font;
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(lineHeight * 0.8))));
-        p.translate(corners[0]);
-        p.rotate(-across.angle());
-        p.setFont(font);
-        p.setPen(color);
-        for (qsizetype i = 0; i < lines.size(); ++i)
-          p.drawText(QPointF(0, lineHeight * static_cast<double>(i) + lineHeight * 0.8), lines[i]);
-      }
-    }
+    DrawGdipString(p, e);
   } else if (op.rfind("GdipDraw", 0) == 0) {
     if (e.points.size() >= 2) {
       QPen pen(color, e.penWidth > 0 ? e.penWidth : 1.0);

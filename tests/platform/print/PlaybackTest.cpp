@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "platform/gdi/DC.h"
@@ -103,6 +105,74 @@ TEST(RecordPlayback, ShapesTextAndGdiplusPlayAsVectors) {
   EXPECT_NEAR(qRed(blended), 255, 2);
   EXPECT_NEAR(qGreen(blended), 127, 3);
   EXPECT_EQ(played.pixel(200, 150), qRgb(255, 255, 255));
+}
+
+// The mean difference of two images' channels, and how many pixels differ by more than `by`.
+struct Difference {
+  double mean = 0;
+  int pixels = 0;
+};
+Difference Compare(const QImage& a, const QImage& b, const QRect& area, int by) {
+  Difference d;
+  long long sum = 0, count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      sum += most;
+      ++count;
+      d.pixels += most > by;
+    }
+  d.mean = count ? static_cast<double>(sum) / count : 0;
+  return d;
+}
+
+TEST(RecordPlayback, GdiplusGradientsClipsAndStringsPlayAsDrawn) {
+  const Both both([](HDC dc) {
+    Gdiplus::Graphics g(dc);
+    // A linear gradient of three stops filling a box much larger than its clip.
+    Gdiplus::LinearGradientBrush linear(Gdiplus::Point(20, 0), Gdiplus::Point(140, 0), Gdiplus::Color(255, 255, 0, 0),
+                                        Gdiplus::Color(255, 0, 0, 255));
+    const Gdiplus::Color stops[] = {Gdiplus::Color(255, 255, 0, 0), Gdiplus::Color(255, 0, 200, 0), Gdiplus::Color(255, 0, 0, 255)};
+    const Gdiplus::REAL positions[] = {0.0f, 0.5f, 1.0f};
+    linear.SetInterpolationColors(stops, positions, 3);
+    const Gdiplus::GraphicsState state = g.Save();
+    g.SetClip(Gdiplus::Rect(20, 20, 120, 80), Gdiplus::CombineModeIntersect);
+    g.FillRectangle(&linear, 0, 0, 300, 200);
+    g.Restore(state);
+    // A radial gradient from a path.
+    Gdiplus::GraphicsPath circle;
+    circle.AddEllipse(170, 20, 120, 120);
+    Gdiplus::PathGradientBrush radial(&circle);
+    radial.SetCenterColor(Gdiplus::Color(255, 255, 255, 0));
+    Gdiplus::Color rim(255, 0, 120, 0);
+    INT one = 1;
+    radial.SetSurroundColors(&rim, &one);
+    g.FillEllipse(&radial, 170, 20, 120, 120);
+    // A string in its own font.
+    Gdiplus::Font font(u"DejaVu Sans", 24, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
+    g.DrawString(u"Kitchen", -1, &font, Gdiplus::PointF(20, 150), &ink);
+  });
+  const QImage played = both.Played();
+  // Outside the clip nothing is painted; inside, the gradient runs through its stops.
+  EXPECT_EQ(played.pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(played.pixel(150, 60), qRgb(255, 255, 255));
+  const Difference linear = Compare(played, both.screen, QRect(20, 20, 120, 80), 12);
+  EXPECT_LT(linear.mean, 2.0);
+  EXPECT_EQ(linear.pixels, 0);
+  EXPECT_GT(qGreen(played.pixel(80, 60)), 150);  // the middle stop
+  // The radial gradient: yellow at the centre, green at the rim, as on the screen.
+  const Difference radial = Compare(played, both.screen, QRect(188, 38, 84, 84), 24);
+  EXPECT_LT(radial.mean, 3.0);
+  EXPECT_LE(radial.pixels, 3);
+  // The string: the same ink in the same place.
+  const Difference text = Compare(played, both.screen, QRect(10, 140, 200, 50), 128);
+  EXPECT_LT(text.pixels, 40);
+  int inked = 0;
+  for (int y = 140; y < 190; ++y)
+    for (int x = 10; x < 210; ++x) inked += qRed(played.pixel(x, y)) < 128;
+  EXPECT_GT(inked, 300);
 }
 
 }  // namespace
