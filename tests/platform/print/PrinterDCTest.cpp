@@ -8,6 +8,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiHandle.h"
+#include "platform/gdiplus/Gdiplus.h"
 #include "platform/print/PrintApi.h"
 #include "support/PrintTestSupport.h"
 
@@ -169,13 +170,28 @@ TEST(PrinterDC, APrintedPageReadsBackWithItsTextAndShapes) {
   SelectObject(dc.m_hDC, font);
   dc.SetBkMode(TRANSPARENT);
   dc.TextOut(50, 600, CString("Ground floor plan"));
+  {
+    // GDI+: a gradient filling a box larger than its clip, and a string in its font.
+    Gdiplus::Graphics g(dc.m_hDC);
+    g.SetPageUnit(Gdiplus::UnitPixel);
+    Gdiplus::LinearGradientBrush gradient(Gdiplus::Point(100, 0), Gdiplus::Point(500, 0), Gdiplus::Color(255, 255, 0, 0),
+                                          Gdiplus::Color(255, 0, 0, 255));
+    g.SetClip(Gdiplus::Rect(100, 700, 400, 100), Gdiplus::CombineModeIntersect);
+    g.FillRectangle(&gradient, 0, 650, 800, 200);
+    g.ResetClip();
+    Gdiplus::Font sans(u"DejaVu Sans", 30, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
+    g.DrawString(u"Kitchen and dining", -1, &sans, Gdiplus::PointF(50, 900), &ink);
+  }
   SelectObject(dc.m_hDC, oldPen);
   SelectObject(dc.m_hDC, oldBrush);
   SelectObject(dc.m_hDC, GetStockObject(SYSTEM_FONT));
   ASSERT_GT(dc.EndPage(), 0);
   ASSERT_GT(dc.EndDoc(), 0);
 
-  EXPECT_TRUE(RunPoppler("pdftotext", {file, "-"}).contains("Ground floor plan"));
+  const QByteArray text = RunPoppler("pdftotext", {file, "-"});
+  EXPECT_TRUE(text.contains("Ground floor plan"));
+  EXPECT_TRUE(text.contains("Kitchen and dining"));
   const QImage page = RenderPdfPage(file, 1, 100);
   ASSERT_FALSE(page.isNull());
   auto red = [&](int x, int y) { const QRgb c = page.pixel(x, y); return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; };
@@ -188,6 +204,14 @@ TEST(PrinterDC, APrintedPageReadsBackWithItsTextAndShapes) {
   EXPECT_TRUE(blue(200, 480));
   EXPECT_FALSE(blue(120, 480));
   EXPECT_FALSE(blue(200, 290));
+  // The gradient inside its clip only, red to blue.
+  EXPECT_TRUE(red(105, 750));
+  EXPECT_TRUE(blue(495, 750));
+  const QRgb middle = page.pixel(300, 750);
+  EXPECT_NEAR(qRed(middle), 128, 20);
+  EXPECT_NEAR(qBlue(middle), 128, 20);
+  EXPECT_EQ(page.pixel(50, 750), qRgb(255, 255, 255));
+  EXPECT_EQ(page.pixel(300, 680), qRgb(255, 255, 255));
 }
 
 TEST(PrinterDC, ManyLinesStayLinesInTheFile) {
