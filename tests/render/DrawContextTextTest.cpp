@@ -348,9 +348,11 @@ TEST_F(TextDrawingTest, TranslucentTextGoesThroughGdiplusACharacterAtATime) {
   EXPECT_TRUE(target.Calls("TextOut").empty());
   const std::vector<DcRecordEntry> strings = target.Calls("GdipDrawString");
   ASSERT_EQ(strings.size(), 3u);
-  EXPECT_EQ(strings[0].text, "a");
-  EXPECT_EQ(strings[1].text, "\xE3\x81\x82");  // one character, in UTF-8
-  EXPECT_EQ(strings[2].text, "b");
+  // An entry's text is the font's family, then the lines.
+  const auto drawn = [](const DcRecordEntry& e) { return e.text.substr(e.text.find('\n') + 1); };
+  EXPECT_EQ(drawn(strings[0]), "a");
+  EXPECT_EQ(drawn(strings[1]), "\xE3\x81\x82");  // one character, in UTF-8
+  EXPECT_EQ(drawn(strings[2]), "b");
   for (const DcRecordEntry& e : strings) {
     ASSERT_FALSE(e.colors.empty());
     EXPECT_EQ(e.colors[0], Gdiplus::Color::MakeARGB(128, 0, 0, 255));

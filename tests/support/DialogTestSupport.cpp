@@ -26,6 +26,11 @@ DialogAnswers& DialogAnswers::RunOnInput(UINT templateId) {
   return On(templateId, [](HWND) -> INT_PTR { return PLATFORM_RUN_MODAL_LOOP; });
 }
 
+DialogAnswers& DialogAnswers::OnPrint(PrintScript script) {
+  m_prints.push_back(std::move(script));
+  return *this;
+}
+
 DialogAnswers& DialogAnswers::OnFile(FileScript script) {
   m_files.push_back(std::move(script));
   return *this;
@@ -50,6 +55,15 @@ INT_PTR DialogAnswers::Answer(const PlatformModalRequest& request) {
     m_files.pop_front();
     m_dialogs.push_back(request.hwnd);
     return script(*static_cast<PlatformFileDialog*>(request.object));
+  }
+  if (kind == "print") {
+    if (m_prints.empty() || !request.object) {
+      ADD_FAILURE() << "unexpected print dialog";
+      throw PlatformStallError("a print dialog came with no answer left");
+    }
+    PrintScript script = std::move(m_prints.front());
+    m_prints.pop_front();
+    return script(*static_cast<PlatformPrintDialog*>(request.object));
   }
   auto it = m_scripts.find(request.id);
   if (it == m_scripts.end() || it->second.empty()) {

@@ -23,6 +23,7 @@ class DialogAnswers {
  public:
   using Script = std::function<INT_PTR(HWND dialog)>;
   using FileScript = std::function<INT_PTR(PlatformFileDialog& dialog)>;
+  using PrintScript = std::function<INT_PTR(PlatformPrintDialog& dialog)>;
   DialogAnswers();
   ~DialogAnswers();
   DialogAnswers(const DialogAnswers&) = delete;
@@ -35,6 +36,8 @@ class DialogAnswers {
   // A file or folder dialog: the script types, picks filters or folders and returns IDOK
   // (pressing OK) or IDCANCEL.
   DialogAnswers& OnFile(FileScript script);
+  // The print dialog's form (kind "print"): the script chooses and returns IDOK or IDCANCEL.
+  DialogAnswers& OnPrint(PrintScript script);
   // Types the name into the file dialog's name field and presses OK.
   DialogAnswers& SaveAs(const CString& name);
   int Asked() const { return m_asked; }
@@ -45,6 +48,7 @@ class DialogAnswers {
   INT_PTR Answer(const PlatformModalRequest& request);
   std::map<UINT, std::deque<Script>> m_scripts;
   std::deque<FileScript> m_files;
+  std::deque<PrintScript> m_prints;
   std::vector<HWND> m_dialogs;
   int m_asked = 0;
 };

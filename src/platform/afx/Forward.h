@@ -18,6 +18,8 @@ class CScrollBar;
 class CStatusBar;
 class CScrollView;
 class CView;
+class CPreviewView;
+struct CPrintPreviewState;
 
 class CDocument;
 class CDocTemplate;

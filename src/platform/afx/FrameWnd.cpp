@@ -9,6 +9,7 @@
 #include "platform/afx/Document.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/MiniFrameWnd.h"
+#include "platform/afx/PreviewView.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
 #include "platform/base/Resource.h"
@@ -154,6 +155,8 @@ void CFrameWnd::OnDestroy() {
 void CFrameWnd::PostNcDestroy() { delete this; }
 
 void CFrameWnd::OnClose() {
+  // A preview holding the frame ends instead.
+  if (m_lpfnCloseProc && !m_lpfnCloseProc(this)) return;
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   CWinApp* app = AfxGetApp();
@@ -447,6 +450,52 @@ void CFrameWnd::SaveBarState(LPCTSTR profileName) const {
       app->WriteProfileInt(section, "X", r.left);
       app->WriteProfileInt(section, "Y", r.top);
     }
+  }
+}
+
+void CFrameWnd::OnSetPreviewMode(BOOL preview, CPrintPreviewState* state) {
+  if (!state) return;
+  // The first 32 bars by id: shown as the state says, their visibility kept for the way back.
+  DWORD visible = 0;
+  for (POSITION pos = m_listControlBars.GetHeadPosition(); pos;) {
+    auto* bar = static_cast<CControlBar*>(m_listControlBars.GetNext(pos));
+    const UINT id = static_cast<UINT>(bar->GetDlgCtrlID());
+    if (id < AFX_IDW_CONTROLBAR_FIRST || id > AFX_IDW_CONTROLBAR_FIRST + 31) continue;
+    const DWORD mask = 1u << (id - AFX_IDW_CONTROLBAR_FIRST);
+    if (bar->IsVisible()) visible |= mask;
+    ShowControlBar(bar, (state->dwStates & mask) != 0, TRUE);
+  }
+  state->dwStates = visible;
+
+  if (preview) {
+    m_lpfnCloseProc = state->lpfnCloseProc;
+    HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(state->nIDMainPane));
+    if (pane) ::ShowWindow(pane, SW_HIDE);
+    state->hMenu = ::GetMenu(m_hWnd);
+    if (state->hMenu) {
+      Invalidate();
+      ::SetMenu(m_hWnd, nullptr);
+      m_nIdleFlags &= ~idleMenu;
+    }
+    state->hAccelTable = m_hAccelTable;
+    m_hAccelTable = AfxPreviewAccelerators();
+    // The preview's view takes the first pane's id.
+    if (state->nIDMainPane != AFX_IDW_PANE_FIRST) pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (pane) ::SetWindowLongPtr(pane, GWLP_ID, AFX_IDW_PANE_SAVE);
+  } else {
+    m_lpfnCloseProc = nullptr;
+    if (HWND saved = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_SAVE)) {
+      if (HWND preview = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)) ::SetWindowLongPtr(preview, GWLP_ID, AFX_IDW_PANE_SAVE);
+      ::SetWindowLongPtr(saved, GWLP_ID, AFX_IDW_PANE_FIRST);
+    }
+    if (state->hMenu) {
+      Invalidate();
+      ::SetMenu(m_hWnd, state->hMenu);
+    }
+    if (CView* view = GetActiveView()) view->OnActivateView(TRUE, view, view);
+    RecalcLayout();
+    if (HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(state->nIDMainPane))) ::ShowWindow(pane, SW_SHOW);
+    m_hAccelTable = state->hAccelTable;
   }
 }
 

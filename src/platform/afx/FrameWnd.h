@@ -53,6 +53,11 @@ class CFrameWnd : public CWnd {
   CControlBar* GetControlBar(UINT id);
   void LoadBarState(LPCTSTR profileName);
   void SaveBarState(LPCTSTR profileName) const;
+  // A print preview takes the frame over (true) or gives it back (false): the bars shown are
+  // those the state's flags name (AFX_IDW_CONTROLBAR_FIRST + bit) and the others' visibility is
+  // kept in them; the menu and accelerators are the preview's; the main pane is hidden and
+  // its id kept free for the preview's view.
+  virtual void OnSetPreviewMode(BOOL preview, CPrintPreviewState* state);
   // Status-bar prompt.
   void SetMessageText(LPCTSTR text);
   void SetMessageText(UINT id);
@@ -77,6 +82,8 @@ class CFrameWnd : public CWnd {
   CRuntimeClass* m_pFloatingFrameClass = nullptr;
   DWORD m_dwDockStyle = 0;
   CRect m_rectBorder;  // room kept free around the leftover pane
+  // While a preview holds the frame: what closing the frame does instead (false: stay open).
+  BOOL (*m_lpfnCloseProc)(CFrameWnd* frame) = nullptr;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);

@@ -8,6 +8,7 @@
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/MDIChildWnd.h"
 #include "platform/afx/PaintDC.h"
+#include "platform/afx/PrintDialog.h"
 #include "platform/afx/ScrollBar.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
@@ -64,7 +65,10 @@ void CView::OnPaint() {
   OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  // A view that does not say how many pages it has prints one.
+  if (info) info->m_bContinuePrinting = info->GetMaxPage() != 0xFFFF || info->m_nCurPage == 1;
+}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 BOOL CView::OnPreparePrinting(CPrintInfo*) { return FALSE; }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}

@@ -20,6 +20,21 @@ class CView : public CWnd {
   virtual BOOL OnPreparePrinting(CPrintInfo* info);
   virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
   virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  // The print loop's command, for views to map: print (ID_FILE_PRINT, with the dialog) and
+  // print direct (ID_FILE_PRINT_DIRECT, to the application's printer or, from the command
+  // line's print-to, the one named).
+  afx_msg void OnFilePrint();
+  // The print preview's command (ID_FILE_PRINT_PREVIEW): the pages in the view's frame, with
+  // the preview's toolbar, until it is closed or printed from.
+  afx_msg void OnFilePrintPreview();
+  // Takes the frame over with a preview of `printView` (a view of the preview class, a toolbar
+  // from the template); false when it could not start, when OnEndPrintPreview is not called.
+  BOOL DoPrintPreview(UINT toolbarTemplate, CView* printView, CRuntimeClass* previewViewClass, CPrintPreviewState* state);
+  // The preview closes: the printing ends, the frame gets its view back, the preview goes.
+  virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewView* view);
+  // The print dialog, or for direct printing and previews the application's printer; false
+  // when cancelled or when there is no printer.
+  BOOL DoPreparePrinting(CPrintInfo* info);
   virtual BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE);
   virtual BOOL OnScrollBy(CSize size, BOOL doScroll = TRUE);
 

@@ -30,6 +30,7 @@ IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
   ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
 END_MESSAGE_MAP()
@@ -73,6 +74,7 @@ CWinApp::~CWinApp() {
   m_pRecentFileList = nullptr;
   for (POSITION pos = m_templateList.GetHeadPosition(); pos;) delete static_cast<CDocTemplate*>(m_templateList.GetNext(pos));
   m_templateList.RemoveAll();
+  SelectPrinter(nullptr, nullptr);
   if (g_app == this) g_app = nullptr;
 }
 
@@ -333,10 +335,15 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) != nullptr;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
+      // The main window stays hidden; the view prints to the application's printer, or for
+      // print-to to the one named.
+      m_nCmdShow = SW_HIDE;
       CDocument* doc = OpenDocumentFile(info.m_strFileName);
       if (doc) {
         POSITION pos = doc->GetFirstViewPosition();
+        m_pCmdInfo = &info;
         if (pos) doc->GetNextView(pos)->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        m_pCmdInfo = nullptr;
       }
       return FALSE;  // printed from the command line: the program ends
     }

@@ -11,6 +11,10 @@
 #include "platform/base/String.h"
 #include "platform/files/Collections.h"
 
+class CDC;
+class CPrintDialog;
+struct PRINTDLGA;
+
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
  public:
@@ -61,6 +65,16 @@ class CWinApp : public CCmdTarget {
   BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
   BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, LPBYTE data, UINT bytes);
 
+  // Printing: the printer the program prints on, as DEVMODE and DEVNAMES blocks the
+  // application owns (null until asked for: the system's default printer, else the PDF one).
+  BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+  // Makes these blocks the application's printer, freeing the old ones unless told not to.
+  void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode, BOOL freeOld = TRUE);
+  BOOL CreatePrinterDC(CDC& dc);
+  // The print dialog over the application's printer, which it updates.
+  virtual INT_PTR DoPrintDialog(CPrintDialog* pd);
+  void UpdatePrinterSelection(BOOL forceDefaults);
+
   HCURSOR LoadCursor(UINT id) const;
   HCURSOR LoadStandardCursor(LPCTSTR name) const;
   void BeginWaitCursor() { CCmdTarget::BeginWaitCursor(); }
@@ -78,6 +92,11 @@ class CWinApp : public CCmdTarget {
   DWORD m_dwRestartManagerSupportFlags = 0;
   int m_argc = 0;
   char** m_argv = nullptr;
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
+  UINT m_nNumPreviewPages = 0;
+  // The command line being carried out, while a print or print-to command runs.
+  CCommandLineInfo* m_pCmdInfo = nullptr;
 
  protected:
   afx_msg void OnFileNew();
@@ -85,6 +104,7 @@ class CWinApp : public CCmdTarget {
   afx_msg void OnAppExit();
   afx_msg BOOL OnOpenRecentFile(UINT id);
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
+  afx_msg void OnFilePrintSetup();
 
   CPtrList m_templateList;
   POINT m_lastMousePoint{-1, -1};

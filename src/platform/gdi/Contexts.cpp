@@ -120,7 +120,7 @@ QRegion EffectiveClip(const Dc& dc) {
 
 bool Recording(const Dc& dc) { return dc.record != nullptr; }
 
-void Record(Dc& dc, DcRecordEntry entry) {
+void Record(Dc& dc, DcRecordEntry&& entry) {
   if (dc.record) dc.record->Append(std::move(entry));
 }
 
@@ -234,6 +234,63 @@ void PlatformSetDeviceCaps(HDC dc, const DcDeviceCaps& caps) {
   if (Dc* d = FindDc(dc)) d->caps = caps;
 }
 
+void PlatformAttachDevice(HDC dc, std::unique_ptr<PlatformDevice> device) {
+  if (Dc* d = FindDc(dc)) d->device = std::move(device);
+}
+
+PlatformDevice* PlatformDeviceOf(HDC dc) {
+  Dc* d = FindDc(dc);
+  return d ? d->device.get() : nullptr;
+}
+
+void PlatformRecordState(HDC dc) {
+  Dc* d = FindDc(dc);
+  if (!d || !Recording(*d)) return;
+  const DcState& s = d->s;
+  for (Object* o : {static_cast<Object*>(s.pen), static_cast<Object*>(s.brush), static_cast<Object*>(s.font)}) {
+    if (!o) continue;
+    DcRecordEntry e = Entry("SelectObject");
+    e.object = o;
+    e.objectType = o->type;
+    e.snapshot = Snapshot(o);
+    if (o == s.pen) {
+      e.colors = {ResolveColor(*d, s.pen->color)};
+      e.values = {static_cast<LONG>(s.pen->style), s.pen->width};
+    } else if (o == s.brush) {
+      e.colors = {ResolveColor(*d, s.brush->color)};
+      e.values = {static_cast<LONG>(s.brush->style), s.brush->hatch};
+    }
+    Record(*d, std::move(e));
+  }
+  if (s.palette) {
+    DcRecordEntry e = Entry("SelectPalette");
+    e.object = s.palette;
+    e.objectType = OBJ_PAL;
+    e.snapshot = Snapshot(s.palette);
+    Record(*d, std::move(e));
+  }
+  RecordColor(*d, "SetBkColor", ResolveColor(*d, s.bkColor));
+  RecordColor(*d, "SetTextColor", ResolveColor(*d, s.textColor));
+  RecordValue(*d, "SetBkMode", s.bkMode);
+  RecordValue(*d, "SetTextAlign", static_cast<LONG>(s.textAlign));
+  RecordValue(*d, "SetROP2", s.rop2);
+  RecordValue(*d, "SetPolyFillMode", s.polyFillMode);
+  RecordValue(*d, "SetStretchBltMode", s.stretchMode);
+  RecordValue(*d, "SetArcDirection", s.arcDirection);
+  DcRecordEntry org = Entry("SetBrushOrg");
+  org.points = {s.brushOrg};
+  Record(*d, std::move(org));
+  if (s.hasClip) {
+    DcRecordEntry e = Entry("SelectClipRgn");
+    e.values = {1};
+    e.region = s.clip;
+    Record(*d, std::move(e));
+  }
+  DcRecordEntry pos = Entry("MoveTo");
+  pos.points = {ToDevice(*d, s.pos)};
+  Record(*d, std::move(pos));
+}
+
 void PlatformSetSystemClip(HDC dc, const QRegion* region) {
   Dc* d = FindDc(dc);
   if (!d) return;
@@ -245,6 +302,7 @@ void PlatformSetSystemClip(HDC dc, const QRegion* region) {
 BOOL DeleteDC(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
+  d->device.reset();  // before the context goes: a printer's job ends with it
   if (d->wrapperDC) {
     if (d->wrapperDC->m_hAttribDC == dc) d->wrapperDC->m_hAttribDC = nullptr;
     if (d->wrapperDC->m_hDC == dc) d->wrapperDC->m_hDC = nullptr;
@@ -315,8 +373,8 @@ int GetDeviceCaps(HDC dc, int index) {
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return d->kind == DcKind::MetaFile ? DT_METAFILE : c.technology;
-    case HORZSIZE: return MulDiv(horzRes, 254, dpiX * 10);
-    case VERTSIZE: return MulDiv(vertRes, 254, dpiY * 10);
+    case HORZSIZE: return c.horzSize > 0 ? c.horzSize : MulDiv(horzRes, 254, dpiX * 10);
+    case VERTSIZE: return c.vertSize > 0 ? c.vertSize : MulDiv(vertRes, 254, dpiY * 10);
     case HORZRES: return horzRes;
     case VERTRES: return vertRes;
     case BITSPIXEL: return 32;

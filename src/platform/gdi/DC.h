@@ -10,6 +10,9 @@ class QImage;
 class QRegion;
 class QTransform;
 
+// Asked while a printer's pages are sent: false stops the job.
+using ABORTPROC = BOOL (*)(HDC dc, int error);
+
 class CDC : public CObject {
   DECLARE_DYNCREATE(CDC)
  public:
@@ -35,6 +38,16 @@ class CDC : public CObject {
   virtual void ReleaseOutputDC() { m_hDC = nullptr; }
 
   BOOL CreateCompatibleDC(CDC* dc);
+  // Printers (the printing layer, platform/print, defines these): a printer's context for
+  // the device named, with its settings or the printer's own; the document and its pages.
+  BOOL CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODEA* initData);
+  int StartDoc(const DOCINFOA* docInfo);
+  int StartDoc(LPCTSTR docName);
+  int StartPage();
+  int EndPage();
+  int EndDoc();
+  int AbortDoc();
+  int SetAbortProc(ABORTPROC proc);
   BOOL DeleteDC();
   BOOL IsPrinting() const { return m_bPrinting; }
   virtual int SaveDC();

@@ -431,6 +431,7 @@ void RecordShape(Dc& d, const char* op, std::vector<POINT> pts, bool fill, std::
   if (fill) e.colors.push_back(BrushColor(d, d.s.brush));
   e.rop = static_cast<DWORD>(d.s.rop2);
   e.values = std::move(values);
+  e.penWidth = ThinPen(d) ? 0 : PenDeviceWidth(d);
   Record(d, std::move(e));
 }
 
@@ -885,7 +886,11 @@ BOOL ArcTo(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 namespace {
 
 void RecordOp(Dc& d, const char* op) {
-  if (Recording(d)) Record(d, Entry(op));
+  if (!Recording(d)) return;
+  DcRecordEntry e = Entry(op);
+  e.rop = static_cast<DWORD>(d.s.rop2);
+  e.penWidth = ThinPen(d) ? 0 : PenDeviceWidth(d);
+  Record(d, std::move(e));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct DcRecordEntry;
 struct DcDeviceCaps;
 
 struct BITMAP;
+struct DEVMODEA;
+struct DOCINFOA;
 struct BITMAPINFO;
 struct BITMAPINFOHEADER;
 struct LOGBRUSH;

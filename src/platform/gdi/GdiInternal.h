@@ -216,6 +216,8 @@ struct Dc : Object {
   std::shared_ptr<Clip> clipCache;
   DcRecord* record = nullptr;
   std::unique_ptr<DcRecord> ownRecord;  // metafile contexts
+  std::unique_ptr<PlatformDevice> device;
+  DcObjectSnapshot* textCapture = nullptr;  // the recorded text call whose runs are being laid out
   int pathState = 0;                     // 0 none, 1 being built, 2 closed
   std::vector<Figure> path;
   int styleStep = 0;                     // phase of a styled cosmetic pen
@@ -240,7 +242,7 @@ QRect Universe(const Dc& dc);
 // The clip that drawing honours: application and system clip within the universe.
 QRegion EffectiveClip(const Dc& dc);
 bool Recording(const Dc& dc);
-void Record(Dc& dc, DcRecordEntry entry);
+void Record(Dc& dc, DcRecordEntry&& entry);
 // Widens a metafile context's drawn bounds (device pixels).
 void NoteDrawn(Dc& dc, const QRect& deviceBox);
 std::shared_ptr<const DcObjectSnapshot> Snapshot(const Object* object);
@@ -279,9 +281,27 @@ Bitmap* DefaultBitmap();
 
 // What a recording keeps of an object.
 struct DcObjectSnapshot {
+  DcObjectSnapshot();
+  ~DcObjectSnapshot();
   DWORD type = 0;
   gdi::PenDesc pen;
   gdi::BrushDesc brush;
   LOGFONTA font{};
   std::vector<PALETTEENTRY> palette;
+  // Text calls: the font at its device size and the runs as they were laid out, so that a
+  // recording plays back as text.
+  struct TextRun {
+    POINT ref{0, 0};               // device reference point
+    std::u32string chars;
+    std::vector<int> advances;     // device pixels
+    UINT align = 0;
+    bool opaqueCells = false;      // the character cells are painted in the background colour
+    bool clipped = false;
+    RECT clip{0, 0, 0, 0};         // device pixels
+  };
+  Opaque<QFont, 16> deviceFont;
+  int ascent = 0;
+  int descent = 0;
+  double angle = 0;                // degrees, counter-clockwise on the device
+  std::vector<TextRun> runs;
 };

@@ -2,9 +2,14 @@
 // What the other platform layers (windows, printing, GDI+) need of the drawing layer beyond
 // the Windows interface: contexts over images they own, and Qt forms of regions and bitmaps.
 
+#include <memory>
+
 #include "platform/gdi/GdiTypes.h"
 
+class DcRecord;
 class QImage;
+class QPainter;
+class QRect;
 class QRegion;
 class QString;
 
@@ -20,7 +25,20 @@ struct DcDeviceCaps {
   int physicalHeight = 0;
   int physicalOffsetX = 0;  // printable area's offset on the page
   int physicalOffsetY = 0;
+  int horzSize = 0;         // printable area in millimetres (0: from the pixels and resolution)
+  int vertSize = 0;
 };
+
+// What another layer keeps with a context it made (a printer's job): destroyed with the context.
+class PlatformDevice {
+ public:
+  virtual ~PlatformDevice() = default;
+};
+void PlatformAttachDevice(HDC dc, std::unique_ptr<PlatformDevice> device);
+PlatformDevice* PlatformDeviceOf(HDC dc);
+// Appends the context's current state (selected objects, colours, modes, clip) to its call
+// record, so that a record started now plays back from the same state.
+void PlatformRecordState(HDC dc);
 
 // A context drawing on `image`, which the caller owns and keeps alive until DeleteDC; a null
 // image makes a context that measures and records but draws nothing (the screen's).
@@ -48,3 +66,17 @@ void PlatformDeleteTemporaryWrappers();
 
 // A COLORREF as the context draws it: palette indexes resolved through its palette.
 COLORREF PlatformResolveColor(HDC dc, COLORREF color);
+
+// Plays a recorded page onto a painter whose transform maps the recording's device pixels to
+// its own, as vector drawing: lines, shapes, paths, regions, images, GDI+ entries, and text as
+// text in its font. Raster operations without a vector form become patches drawn by the raster
+// engine from the same record, in bands of at most `bandBytes`; `page` (device pixels) bounds
+// them and the drawing.
+void PlatformPlayRecord(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes = 16LL << 20);
+
+// Shows a recorded page on a context, as a print preview does: the record plays as
+// PlatformPlayRecord plays it, smoothed for the screen, each recorded device pixel p landing on
+// the context's device point origin + p * scale. Only the part of `page` (recorded device pixels)
+// within the context's clip is drawn; the rest of the context is left as it was.
+void PlatformShowRecord(HDC target, const DcRecord& record, const RECT& page, double originX, double originY,
+                        double scaleX, double scaleY);

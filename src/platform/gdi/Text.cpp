@@ -222,6 +222,9 @@ std::string ToUtf8(const std::u16string& text) {
 
 }  // namespace gdi
 
+DcObjectSnapshot::DcObjectSnapshot() = default;
+DcObjectSnapshot::~DcObjectSnapshot() = default;
+
 using namespace gdi;
 
 namespace {
@@ -300,6 +303,25 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
   const QPolygonF cellPoly = toDevice.map(QPolygonF(cell));
   const QRect box = cellPoly.boundingRect().toAlignedRect().adjusted(-fi.ascent, -2, fi.ascent, 2);
   NoteDrawn(d, box);
+  if (DcObjectSnapshot* capture = d.textCapture) {
+    if (capture->runs.empty()) {
+      capture->deviceFont = fi.font;
+      capture->ascent = fi.ascent;
+      capture->descent = fi.descent;
+      capture->angle = angle;
+    }
+    DcObjectSnapshot::TextRun r;
+    r.ref = run.ref;
+    r.chars = chars;
+    r.advances = adv;
+    r.align = run.align;
+    r.opaqueCells = run.opaqueCell;
+    if (run.clipRect) {
+      r.clipped = true;
+      r.clip = RECT{run.clipRect->left(), run.clipRect->top(), run.clipRect->right() + 1, run.clipRect->bottom() + 1};
+    }
+    capture->runs.push_back(std::move(r));
+  }
 
   if (d.kind != DcKind::MetaFile && (d.kind == DcKind::Memory ? d.s.bitmap != nullptr : d.external != nullptr)) {
     QRect surfBox = box;
@@ -359,9 +381,15 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
   return static_cast<int>(std::min<long long>(width, 1 << 30));
 }
 
+// Records a text call; the runs it lays out are kept with it until the capture ends.
 void RecordText(Dc& d, const char* op, std::vector<POINT> pts, std::string text, std::vector<LONG> values) {
   if (!Recording(d)) return;
+  auto snap = std::make_shared<DcObjectSnapshot>();
+  snap->type = OBJ_FONT;
+  if (d.s.font) snap->font = d.s.font->lf;
+  d.textCapture = snap.get();
   DcRecordEntry e;
+  e.snapshot = std::move(snap);
   e.op = op;
   e.points = std::move(pts);
   e.text = std::move(text);
@@ -409,6 +437,10 @@ BOOL ExtTextOutCommon(HDC dc, int x, int y, UINT options, const RECT* rect, cons
   }
   RecordText(*d, op, std::move(pts), std::move(recorded),
              {static_cast<LONG>(d->s.textAlign), d->s.bkMode, static_cast<LONG>(options)});
+  struct EndCapture {
+    Dc* d;
+    ~EndCapture() { d->textCapture = nullptr; }
+  } endCapture{d};
   if (text.empty() && run.opaqueRect) {
     NoteDrawn(*d, r);
     // Only the rectangle (FillSolidRect comes this way).
@@ -537,6 +569,10 @@ int DrawTextCommon(HDC dc, std::u16string text, LPRECT rect, UINT format, std::s
   DcRecord* saved = d->record;
   d->record = nullptr;
   const POINT savedPos = d->s.pos;
+  struct EndCapture {
+    Dc* d;
+    ~EndCapture() { d->textCapture = nullptr; }
+  } endCapture{d};
   for (size_t i = 0; i < lines.size(); ++i) {
     const long long w = widthOf(lines[i]);
     long long x = box.left();

@@ -111,6 +111,7 @@ void RecordCall(HDC hdc, RecordedCall call) {
   e.region = std::move(call.region);
   e.image = std::move(call.image);
   e.text = std::move(call.text);
+  e.penWidth = call.penWidth;
   record->Append(std::move(e));
 }
 

@@ -61,6 +61,7 @@ struct RecordedCall {
   Opaque<QRegion, 8> region;
   Opaque<QImage, 24> image;
   std::string text;  // UTF-8
+  double penWidth = 0;  // strokes: the pen's width in device pixels
 };
 bool IsRecording(HDC hdc);
 void RecordCall(HDC hdc, RecordedCall call);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/DcRecord.h"
 #include "platform/gdiplus/GdiBridge.h"
 
 namespace Gdiplus {
@@ -147,17 +149,97 @@ Graphics::~Graphics() {
 bool Graphics::IsRecording() const { return !m_image && m_usable && bridge::IsRecording(m_hdc); }
 
 void Graphics::RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region,
-                        std::string text, QImage image, LONG value) const {
+                        std::string text, QImage image, LONG value, double penWidth, std::vector<LONG> extra,
+                        const QRegion* clip) const {
   if (!IsRecording()) return;
   bridge::RecordedCall call;
+  call.penWidth = penWidth;
   call.op = op;
   for (const QPointF& pt : devicePoints) call.points.push_back(POINT{static_cast<LONG>(std::lround(pt.x())), static_cast<LONG>(std::lround(pt.y()))});
   call.colors = std::move(colors);
-  call.values = {static_cast<LONG>(m_state.smoothing), static_cast<LONG>(m_state.compositing), value};
+  call.values = {static_cast<LONG>(m_state.smoothing), static_cast<LONG>(m_state.compositing), value, 0};
+  call.values.insert(call.values.end(), extra.begin(), extra.end());
   call.region = region;
+  // The clip the call is drawn in; fills of a region carry it in the region already.
+  const std::string name(op);
+  if (name != "GdipClear" && name != "GdipFillRegion") {
+    std::optional<QRegion> within = EffectiveClip();
+    if (clip) within = within ? within->intersected(*clip) : *clip;
+    if (within) {
+      call.region = *within;
+      call.values[3] = 1;
+    }
+  }
   call.text = std::move(text);
   call.image = std::move(image);
   bridge::RecordCall(m_hdc, std::move(call));
+}
+
+namespace {
+
+LONG FixedPoint(double v, double unit) {
+  const double x = std::round(v * unit);
+  return static_cast<LONG>(std::isfinite(x) ? std::clamp(x, -2147483647.0, 2147483647.0) : 0.0);
+}
+
+void AppendMatrix(std::vector<LONG>* values, const QTransform& m) {
+  for (double f : {m.m11(), m.m12(), m.m21(), m.m22()}) values->push_back(FixedPoint(f, kGdipFraction));
+  values->push_back(FixedPoint(m.dx(), kGdipUnit));
+  values->push_back(FixedPoint(m.dy(), kGdipUnit));
+}
+
+// A gradient is smooth: this many pixels across show it as well as any more would.
+constexpr int kMaxPaintPixels = 1024;
+
+}  // namespace
+
+void Graphics::RecordPaint(const Brush* brush, const QRectF& deviceBox, std::vector<DWORD>* colors, std::vector<LONG>* values,
+                           QImage* image) const {
+  *colors = brush->PlatformColors();
+  if (brush->GetType() == BrushTypeSolidColor) {
+    values->push_back(0);
+    return;
+  }
+  // Played back, device pixel centres lie half a pixel in.
+  const QTransform toDevice = PlatformToDevice();
+  const QRect box = deviceBox.toAlignedRect().intersected(Limit());
+  const QBrush qbrush = brush->PlatformBrush(toDevice * PixelCentres(), box);
+  if (const QGradient* g = qbrush.gradient(); g && g->type() == QGradient::LinearGradient) {
+    const auto* linear = static_cast<const QLinearGradient*>(g);
+    const QGradientStops stops = linear->stops();
+    values->push_back(1);
+    AppendMatrix(values, qbrush.transform() * toDevice * QTransform::fromTranslate(0.5, 0.5));
+    for (double c : {linear->start().x(), linear->start().y(), linear->finalStop().x(), linear->finalStop().y()})
+      values->push_back(FixedPoint(c, kGdipUnit));
+    values->push_back(linear->spread() == QGradient::ReflectSpread ? 1 : linear->spread() == QGradient::RepeatSpread ? 2 : 0);
+    colors->clear();
+    for (const QGradientStop& stop : stops) {
+      values->push_back(FixedPoint(stop.first, kGdipFraction));
+      colors->push_back(stop.second.rgba());
+    }
+    return;
+  }
+  // Any other paint as it lies over the box, at most so many pixels across.
+  if (box.isEmpty()) {
+    values->push_back(0);
+    return;
+  }
+  const double scale = std::min(1.0, static_cast<double>(kMaxPaintPixels) / std::max(box.width(), box.height()));
+  QImage pixels(std::max(1, static_cast<int>(std::ceil(box.width() * scale))),
+                std::max(1, static_cast<int>(std::ceil(box.height() * scale))), QImage::Format_ARGB32_Premultiplied);
+  pixels.fill(Qt::transparent);
+  const QTransform t = toDevice * PixelCentres() * QTransform::fromTranslate(-box.x(), -box.y()) * QTransform::fromScale(scale, scale);
+  {
+    QPainter p(&pixels);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath brushClip;
+    if (brush->PlatformClipPath(&brushClip)) p.setClipPath(t.map(brushClip));
+    QBrush b = brush->PlatformBrush(t, pixels.rect());
+    b.setTransform(b.transform() * t);
+    p.fillRect(pixels.rect(), b);
+  }
+  values->insert(values->end(), {2, box.left(), box.top(), box.right() + 1, box.bottom() + 1});
+  *image = std::move(pixels);
 }
 
 Status Graphics::Record(Status status) const {
@@ -363,8 +445,14 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
   const QTransform toDevice = PlatformToDevice();
   const QRegion area = region->PlatformDeviceRegion(toDevice, Limit());
   if (area.isEmpty()) return Ok;
-  RecordOp("GdipFillRegion", QPolygonF(), brush->PlatformColors(), EffectiveClip() ? area.intersected(*EffectiveClip()) : area,
-           std::string(), QImage(), 0);
+  if (IsRecording()) {
+    const QRegion filled = EffectiveClip() ? area.intersected(*EffectiveClip()) : area;
+    std::vector<DWORD> colors;
+    std::vector<LONG> paint{0};
+    QImage pixels;
+    RecordPaint(brush, QRectF(filled.boundingRect()), &colors, &paint, &pixels);
+    RecordOp("GdipFillRegion", QPolygonF(), std::move(colors), filled, std::string(), std::move(pixels), 0, 0, std::move(paint));
+  }
   // Region fills take whole pixels: never antialiased.
   PaintScope scope(*this, false);
   if (!scope.Active()) return Ok;
@@ -387,8 +475,14 @@ Status Graphics::FillShape(const char* op, const Brush* brush, const QPainterPat
   if (!brush->PlatformUsable()) return Record(InvalidParameter);
   const bool smooth = m_state.smoothing == SmoothingModeHighQuality || m_state.smoothing == SmoothingModeAntiAlias;
   const QTransform toDevice = PlatformToDevice() * PixelCentres();
-  if (IsRecording())
-    RecordOp(op, (path * PlatformToDevice()).toFillPolygon(), brush->PlatformColors(), QRegion(), std::string(), QImage(), 0);
+  if (IsRecording()) {
+    const QPainterPath onDevice = path * PlatformToDevice();
+    std::vector<DWORD> colors;
+    std::vector<LONG> paint{path.fillRule() == Qt::WindingFill ? 1 : 0};
+    QImage pixels;
+    RecordPaint(brush, onDevice.controlPointRect().adjusted(-1, -1, 1, 1), &colors, &paint, &pixels);
+    RecordOp(op, onDevice.toFillPolygon(), std::move(colors), QRegion(), std::string(), std::move(pixels), 0, 0, std::move(paint));
+  }
   PaintScope scope(*this, smooth);
   if (!scope.Active()) return Ok;
   QPainter& p = scope.P();
@@ -448,7 +542,10 @@ Status Graphics::StrokeShape(const char* op, const Pen* pen, const QPainterPath&
     if (pen->GetColor(&c) == Ok) colors.push_back(c.GetValue());
     QPolygonF outline;
     for (const QPolygonF& part : (path * PlatformToDevice()).toSubpathPolygons()) outline += part;
-    RecordOp(op, outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())));
+    const QTransform t = PlatformToDevice();
+    const double deviceWidth = pen->GetWidth() * std::sqrt(std::fabs(t.determinant()));
+    RecordOp(op, outline, colors, QRegion(), std::string(), QImage(), static_cast<LONG>(std::lround(pen->GetWidth())),
+             deviceWidth);
   }
   PaintScope scope(*this, smooth);
   if (!scope.Active()) return Ok;
@@ -734,21 +831,35 @@ Status Graphics::LayoutString(const WCHAR* string, INT length, const Font* font,
   if (!draw || all.empty()) return Ok;
 
   const QTransform toDevice = PlatformToDevice();
+  const bool clipped = bounded && !(flags & StringFormatFlagsNoClip) && width > 0 && height > 0;
   if (IsRecording()) {
-    const QPolygonF corners = toDevice.map(QPolygonF(QRectF(left, top, right - left, total)));
-    std::string utf8;
-    for (const TextLine& l : all) {
-      if (!utf8.empty()) utf8 += '\n';
-      utf8 += l.text.toStdString();
+    // The font, where each line starts and its baseline, and the paint: the text plays back as
+    // text in its font, laid out as here.
+    const QRectF inked(left, top, right - left, total);
+    const QPolygonF corners = toDevice.map(QPolygonF(inked));
+    std::string utf8 = qfont.family().toStdString();
+    std::vector<LONG> extra{FixedPoint(emWorld, kGdipUnit),
+                            (qfont.bold() ? 1 : 0) | (qfont.italic() ? 2 : 0) | (qfont.underline() ? 4 : 0) | (qfont.strikeOut() ? 8 : 0)};
+    AppendMatrix(&extra, toDevice);
+    extra.push_back(static_cast<LONG>(all.size()));
+    for (size_t i = 0; i < all.size(); ++i) {
+      utf8 += '\n';
+      utf8 += all[i].text.toStdString();
+      extra.push_back(FixedPoint(lineX(all[i].width), kGdipUnit));
+      extra.push_back(FixedPoint(top + lineHeight * static_cast<qreal>(i) + fm.ascent(), kGdipUnit));
     }
-    RecordOp("GdipDrawString", corners, brush->PlatformColors(), QRegion(), utf8, QImage(), 0);
+    std::vector<DWORD> colors;
+    QImage pixels;
+    RecordPaint(brush, corners.boundingRect().adjusted(-1, -1, 1, 1), &colors, &extra, &pixels);
+    const QRegion layoutClip(toDevice.map(QPolygonF(QRectF(layout.X, layout.Y, width, height))).toPolygon());
+    RecordOp("GdipDrawString", corners, std::move(colors), QRegion(), std::move(utf8), std::move(pixels), 0, 0, std::move(extra),
+             clipped ? &layoutClip : nullptr);
   }
   PaintScope scope(*this, true);
   if (!scope.Active()) return Ok;
   QPainter& p = scope.P();
   scope.SetTransform(toDevice);
-  if (bounded && !(flags & StringFormatFlagsNoClip) && width > 0 && height > 0)
-    p.setClipRect(QRectF(layout.X, layout.Y, width, height), Qt::IntersectClip);
+  if (clipped) p.setClipRect(QRectF(layout.X, layout.Y, width, height), Qt::IntersectClip);
   const QRect area = (toDevice * scope.ToImage()).mapRect(QRectF(left, top, right - left, total)).toAlignedRect();
   QPainterPath brushClip;
   if (brush->PlatformClipPath(&brushClip)) p.setClipPath(brushClip, Qt::IntersectClip);

@@ -161,8 +161,15 @@ class Graphics {
   std::optional<QRegion> EffectiveClip() const;
   bool IsRecording() const;
   // Appends a call to the device context's record, when it keeps one.
+  // `extra` follows the call's first numbers; the call's clip is recorded with it (`clip`, when
+  // given, narrows it).
   void RecordOp(const char* op, const QPolygonF& devicePoints, std::vector<DWORD> colors, const QRegion& region,
-                std::string text, QImage image, LONG value) const;
+                std::string text, QImage image, LONG value, double penWidth = 0, std::vector<LONG> extra = {},
+                const QRegion* clip = nullptr) const;
+  // A brush as a record keeps it (see DcRecord.h): its colours and the paint's numbers, and its
+  // paint over `deviceBox` as an image where it has no vector form.
+  void RecordPaint(const Brush* brush, const QRectF& deviceBox, std::vector<DWORD>* colors, std::vector<LONG>* values,
+                   QImage* image) const;
   Status CombineClip(const QRegion& area, CombineMode mode);
   Status FillShape(const char* op, const Brush* brush, const QPainterPath& path);
   Status StrokeShape(const char* op, const Pen* pen, const QPainterPath& path);

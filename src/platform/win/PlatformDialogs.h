@@ -31,3 +31,27 @@ class PlatformFileDialog {
   // Selecting an entry of the folder (a folder picker's selection).
   virtual void SelectEntry(const CString& name) = 0;
 };
+
+// The print dialog as a test drives it without a screen (kind "print"): choosing a printer,
+// the pages, the copies and a file; IDOK prints, IDCANCEL cancels.
+class PlatformPrintDialog {
+ public:
+  virtual ~PlatformPrintDialog() = default;
+  virtual std::vector<CString> Printers() const = 0;
+  virtual CString Printer() const = 0;
+  virtual bool SelectPrinter(const CString& name) = 0;
+  // PD_ALLPAGES, PD_PAGENUMS or PD_SELECTION, and the pages asked for.
+  virtual DWORD Range() const = 0;
+  virtual void SetRange(DWORD range, int fromPage = 0, int toPage = 0) = 0;
+  virtual int FromPage() const = 0;
+  virtual int ToPage() const = 0;
+  virtual int Copies() const = 0;
+  virtual void SetCopies(int copies) = 0;
+  virtual bool Collate() const = 0;
+  virtual void SetCollate(bool collate) = 0;
+  virtual bool PrintToFile() const = 0;
+  virtual void SetPrintToFile(bool toFile) = 0;
+  // The file printed into (the PDF printer's, or with print to file).
+  virtual CString FileName() const = 0;
+  virtual void SetFileName(const CString& name) = 0;
+};

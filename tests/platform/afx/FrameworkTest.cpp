@@ -17,6 +17,7 @@
 #include "platform/afx/Menu.h"
 #include "platform/afx/PaintDC.h"
 #include "platform/afx/PlatformAfx.h"
+#include "platform/afx/PreviewView.h"
 #include "platform/afx/StatusBar.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WinApp.h"
@@ -33,6 +34,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "support/DialogTestSupport.h"
+#include "support/PrintTestSupport.h"
 #include "support/UiTestSupport.h"
 
 namespace {
@@ -84,6 +86,7 @@ class TestView : public CView {
     GetClientRect(&r);
     dc->FillSolidRect(&r, RGB(200, 220, 240));
   }
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
   void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
     hints.push_back(hint);
     CView::OnUpdate(sender, hint, object);
@@ -100,6 +103,8 @@ BEGIN_MESSAGE_MAP(TestView, CView)
   ON_COMMAND(ID_ALL, OnAll)
   ON_COMMAND(ID_GUARDED, OnGuarded)
   ON_UPDATE_COMMAND_UI(ID_GUARDED, OnUpdateGuarded)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 class TestChildFrame : public CMDIChildWnd {
@@ -428,6 +433,82 @@ TEST_F(FrameworkTest, CommandLineTakesOnlyDashesAsSwitches) {
     app->ParseCommandLine(info);
     EXPECT_EQ(info.m_nShellCommand, c.command) << c.args.size();
     EXPECT_EQ(info.m_strFileName, c.file);
+  }
+}
+
+TEST_F(FrameworkTest, PrintPreviewHoldsTheChildFrameUntilEscape) {
+  PrintTestScope printers({FakePdfPrinter()});
+  TestDoc* doc = NewDoc();
+  ASSERT_NE(doc, nullptr);
+  TestView* view = ActiveView();
+  CMDIChildWnd* child = app->main->MDIGetActive();
+  app->main->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);  // routed to the active view
+  PlatformPumpUntilIdle(true);
+  auto* preview = DYNAMIC_DOWNCAST(CPreviewView, child->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetParentFrame(), child);
+  EXPECT_EQ(preview->GetDocument(), doc);
+  EXPECT_EQ(app->main->statusBar.GetPaneText(0), "Page 1");
+  // The child's keys are the preview's now: Escape ends it.
+  GestureScript(preview->m_hWnd).Key(VK_ESCAPE);
+  PlatformPumpUntilIdle(true);
+  EXPECT_EQ(child->GetActiveView(), view);
+  EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_EQ(app->main->statusBar.GetPaneText(0), "Ready");
+  POSITION pos = doc->GetFirstViewPosition();
+  EXPECT_EQ(doc->GetNextView(pos), view);
+  EXPECT_EQ(pos, nullptr);
+}
+
+TEST_F(FrameworkTest, PrintSwitchesPrintTheFileHiddenAndEnd) {
+  PrintTestScope printers({FakeLetterPrinter(), FakePdfPrinter()});
+  const std::string path = printers.Folder().toStdString() + "/plan.tst";
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    ar << CString("from file");
+  }
+  const std::string pdf = printers.Folder().toStdString() + "/plan.pdf";
+  struct Case {
+    std::vector<const char*> args;
+    const char* device;  // null: nothing printed
+  };
+  const Case cases[] = {
+      {{"vellara", "-p", path.c_str()}, "PDF"},
+      {{"vellara", "-pt", path.c_str(), "Office", "hpcups", "usb:"}, "Office"},
+      {{"vellara", "-pt", path.c_str(), "dummy"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    PlatformClearPrintJobs();
+    std::vector<char*> argv;
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    CCommandLineInfo info;
+    app->ParseCommandLine(info);
+    DialogAnswers dialogs;
+    if (c.device && std::string(c.device) == "PDF") dialogs.SaveAs(pdf.c_str());
+    MessageBoxAnswers boxes(c.device ? std::vector<int>{} : std::vector<int>{IDOK});
+    EXPECT_FALSE(app->ProcessShellCommand(info)) << c.args[1];  // the program ends
+    EXPECT_EQ(app->m_nCmdShow, SW_HIDE);
+    if (!c.device) {
+      EXPECT_TRUE(PlatformPrintJobs().empty());
+      ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+      EXPECT_NE(PlatformMessageBoxes()[0].text.Find("dummy"), -1);
+      continue;
+    }
+    ASSERT_EQ(PlatformPrintJobs().size(), 1u) << c.args[1];
+    const PlatformPrintJob& job = PlatformPrintJobs()[0];
+    EXPECT_EQ(job.device, c.device);
+    EXPECT_EQ(job.pages.size(), 1u);
+    EXPECT_TRUE(job.ended);
+    if (std::string(c.device) == "Office") {
+      EXPECT_EQ(job.driver, "hpcups");
+      EXPECT_EQ(job.port, "usb:");
+    } else {
+      EXPECT_EQ(ReadPdfInfo(pdf.c_str()).pages, 1);
+    }
+    app->CloseAllDocuments(FALSE);
+    PlatformPumpUntilIdle();
   }
 }
 

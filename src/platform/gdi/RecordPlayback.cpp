@@ -1,0 +1,1053 @@
+// Playing call records back: onto another context, as metafiles and the raster patches of a
+// printed page need, and onto a painter as vector drawing, as a printer driver receives a page.
+// The vector form keeps lines, shapes, paths, regions, text (as text in its font) and images;
+// raster operations that have no vector form (XOR, NOT, inversions, flood fills) become patches
+// of the area they touch, drawn by the raster engine from the same record.
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPen>
+#include <QStringList>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GdiPlatform.h"
+#include "platform/gdi/RecordPlayer.h"
+
+namespace gdi {
+
+namespace {
+
+// Replays a recording with every device point mapped into the target.
+class Player {
+ public:
+  Player(HDC target, const DcRecord& record, double sx, double sy, double ox, double oy)
+      : m_dc(target), m_record(record), m_sx(sx), m_sy(sy), m_ox(ox), m_oy(oy) {
+    Dc* d = FindDc(target);
+    m_hadClip = d->s.hasClip;
+    m_clip = d->s.clip;
+  }
+
+  ~Player() {
+    for (HGDIOBJ o : m_made) DeleteObject(o);
+  }
+
+  void Play(size_t count) {
+    const auto& entries = m_record.Entries();
+    count = std::min(count, entries.size());
+    for (size_t i = 0; i < count; ++i) Step(entries[i]);
+  }
+
+ private:
+  POINT Map(POINT p) const {
+    return POINT{static_cast<LONG>(std::lround(m_ox + p.x * m_sx)), static_cast<LONG>(std::lround(m_oy + p.y * m_sy))};
+  }
+  std::vector<POINT> MapAll(const std::vector<POINT>& pts, size_t from = 0) const {
+    std::vector<POINT> out;
+    for (size_t i = from; i < pts.size(); ++i) out.push_back(Map(pts[i]));
+    return out;
+  }
+  QRegion MapRegion(const QRegion& r) const {
+    QRegion out;
+    for (const QRect& rc : r) {
+      const POINT a = Map(POINT{rc.left(), rc.top()}), b = Map(POINT{rc.right() + 1, rc.bottom() + 1});
+      out += QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x) - 1, std::max(a.y, b.y) - 1));
+    }
+    return out;
+  }
+  HGDIOBJ Keep(HGDIOBJ o) {
+    if (o) m_made.push_back(o);
+    return o;
+  }
+  HBRUSH MakeBrush(const BrushDesc& desc) {
+    auto* b = new Brush();
+    static_cast<BrushDesc&>(*b) = desc;
+    b->patternBitmap = nullptr;
+    Register(b);
+    return static_cast<HBRUSH>(Keep(static_cast<void*>(static_cast<Object*>(b))));
+  }
+  HGDIOBJ MakeObject(const DcObjectSnapshot& s) {
+    const double scale = (std::fabs(m_sx) + std::fabs(m_sy)) / 2;
+    switch (s.type) {
+      case OBJ_PEN:
+      case OBJ_EXTPEN: {
+        auto* p = new Pen();
+        static_cast<PenDesc&>(*p) = s.pen;
+        if (p->Geometric()) p->width = static_cast<int>(std::lround(p->width * scale));
+        p->type = s.type;
+        Register(p);
+        return Keep(static_cast<void*>(static_cast<Object*>(p)));
+      }
+      case OBJ_BRUSH:
+        return MakeBrush(s.brush);
+      case OBJ_FONT: {
+        LOGFONTA lf = s.font;
+        lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * std::fabs(m_sy)));
+        lf.lfWidth = static_cast<LONG>(std::lround(lf.lfWidth * std::fabs(m_sx)));
+        return Keep(CreateFontIndirectA(&lf));
+      }
+      default:
+        return nullptr;
+    }
+  }
+
+  void Step(const DcRecordEntry& e) {
+    const std::string& op = e.op;
+    const auto& p = e.points;
+    auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
+    if (op == "SelectObject") {
+      if (e.snapshot) SelectObject(m_dc, MakeObject(*e.snapshot));
+    } else if (op == "SelectPalette") {
+      if (e.snapshot && !e.snapshot->palette.empty()) {
+        std::vector<unsigned char> bytes(sizeof(LOGPALETTE) + e.snapshot->palette.size() * sizeof(PALETTEENTRY));
+        auto* lp = reinterpret_cast<LOGPALETTE*>(bytes.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = static_cast<WORD>(std::min<size_t>(e.snapshot->palette.size(), 0xFFFF));
+        std::memcpy(bytes.data() + offsetof(LOGPALETTE, palPalEntry), e.snapshot->palette.data(),
+                    lp->palNumEntries * sizeof(PALETTEENTRY));
+        SelectPalette(m_dc, static_cast<HPALETTE>(Keep(CreatePalette(lp))), FALSE);
+      }
+    } else if (op == "SetBkColor" && !e.colors.empty()) {
+      SetBkColor(m_dc, e.colors[0]);
+    } else if (op == "SetTextColor" && !e.colors.empty()) {
+      SetTextColor(m_dc, e.colors[0]);
+    } else if (op == "SetBkMode") {
+      SetBkMode(m_dc, value(0));
+    } else if (op == "SetTextAlign") {
+      SetTextAlign(m_dc, static_cast<UINT>(value(0)));
+    } else if (op == "SetROP2") {
+      SetROP2(m_dc, value(0));
+    } else if (op == "SetPolyFillMode") {
+      SetPolyFillMode(m_dc, value(0));
+    } else if (op == "SetStretchBltMode") {
+      SetStretchBltMode(m_dc, value(0));
+    } else if (op == "SetArcDirection") {
+      SetArcDirection(m_dc, value(0));
+    } else if (op == "SetBrushOrg" && !p.empty()) {
+      const POINT q = Map(p[0]);
+      SetBrushOrgEx(m_dc, q.x, q.y, nullptr);
+    } else if (op == "SaveDC") {
+      m_levels.push_back(SaveDC(m_dc));
+    } else if (op == "RestoreDC") {
+      const LONG k = value(0);
+      const LONG level = k < 0 ? static_cast<LONG>(m_levels.size()) + k + 1 : k;
+      if (level >= 1 && level <= static_cast<LONG>(m_levels.size())) {
+        RestoreDC(m_dc, m_levels[static_cast<size_t>(level - 1)]);
+        m_levels.resize(static_cast<size_t>(level - 1));
+      }
+    } else if (op == "SelectClipRgn") {
+      QRegion r = value(0) ? MapRegion(e.region) : QRegion();
+      if (m_hadClip) r = value(0) ? r.intersected(m_clip) : m_clip;
+      if (!value(0) && !m_hadClip) {
+        SelectClipRgn(m_dc, nullptr);
+      } else {
+        HRGN h = PlatformCreateRegion(r);
+        SelectClipRgn(m_dc, h);
+        DeleteObject(h);
+      }
+    } else if (op == "MoveTo" && !p.empty()) {
+      const POINT q = Map(p[0]);
+      MoveToEx(m_dc, q.x, q.y, nullptr);
+    } else if (op == "LineTo" && p.size() >= 2) {
+      const POINT q = Map(p[1]);
+      LineTo(m_dc, q.x, q.y);
+    } else if (op == "Polyline" || op == "PolyBezier" || op == "Polygon") {
+      const auto q = MapAll(p);
+      if (op == "Polyline") Polyline(m_dc, q.data(), static_cast<int>(q.size()));
+      else if (op == "Polygon") Polygon(m_dc, q.data(), static_cast<int>(q.size()));
+      else PolyBezier(m_dc, q.data(), static_cast<DWORD>(q.size()));
+    } else if (op == "PolyBezierTo" && !p.empty()) {
+      const auto q = MapAll(p, 1);
+      PolyBezierTo(m_dc, q.data(), static_cast<DWORD>(q.size()));
+    } else if ((op == "Rectangle" || op == "Ellipse" || op == "RoundRect") && p.size() >= 2) {
+      const POINT a = Map(p[0]), b = Map(p[1]);
+      if (op == "Rectangle") Rectangle(m_dc, a.x, a.y, b.x, b.y);
+      else if (op == "Ellipse") Ellipse(m_dc, a.x, a.y, b.x, b.y);
+      else RoundRect(m_dc, a.x, a.y, b.x, b.y, static_cast<int>(std::lround(value(0) * std::fabs(m_sx))),
+                     static_cast<int>(std::lround(value(1) * std::fabs(m_sy))));
+    } else if ((op == "Arc" || op == "ArcTo") && p.size() >= 4) {
+      const auto q = MapAll(p);
+      SetArcDirection(m_dc, value(0));
+      if (op == "Arc") Arc(m_dc, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
+      else ArcTo(m_dc, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
+    } else if (op == "BeginPath") {
+      BeginPath(m_dc);
+    } else if (op == "EndPath") {
+      EndPath(m_dc);
+    } else if (op == "CloseFigure") {
+      CloseFigure(m_dc);
+    } else if (op == "AbortPath") {
+      AbortPath(m_dc);
+    } else if (op == "StrokePath") {
+      StrokePath(m_dc);
+    } else if (op == "FillPath") {
+      FillPath(m_dc);
+    } else if (op == "FillRect" || op == "FillRgn" || op == "FrameRect" || op == "FrameRgn") {
+      if (!e.snapshot) return;
+      HRGN h = PlatformCreateRegion(MapRegion(e.region));
+      FillRgn(m_dc, h, MakeBrush(e.snapshot->brush));
+      DeleteObject(h);
+    } else if (op == "InvertRect" || op == "DrawFocusRect") {
+      for (const QRect& rc : MapRegion(e.region)) {
+        const RECT r{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
+        if (op == "InvertRect") InvertRect(m_dc, &r);
+        else DrawFocusRect(m_dc, &r);
+        if (op == "DrawFocusRect") break;
+      }
+    } else if (op == "PatBlt" && p.size() >= 2) {
+      const POINT a = Map(p[0]), b = Map(p[1]);
+      PatBlt(m_dc, a.x, a.y, b.x - a.x, b.y - a.y, e.rop);
+    } else if ((op == "BitBlt" || op == "StretchBlt" || op == "StretchDIBits") && p.size() >= 2 && !e.image->isNull()) {
+      const POINT a = Map(p[0]), b = Map(p[1]);
+      const QImage img = e.image->convertToFormat(QImage::Format_ARGB32);
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = img.width();
+      info.bmiHeader.biHeight = -img.height();
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      std::vector<uint32_t> bits(static_cast<size_t>(img.width()) * img.height());
+      for (int y = 0; y < img.height(); ++y)
+        std::memcpy(bits.data() + static_cast<size_t>(y) * img.width(), img.constScanLine(y), static_cast<size_t>(img.width()) * 4);
+      const bool flipX = value(1) != 0, flipY = value(2) != 0;
+      SetStretchBltMode(m_dc, value(0) ? value(0) : COLORONCOLOR);
+      StretchDIBits(m_dc, a.x, a.y, b.x - a.x, b.y - a.y, flipX ? img.width() : 0, flipY ? img.height() : 0,
+                    flipX ? -img.width() : img.width(), flipY ? -img.height() : img.height(), bits.data(), &info,
+                    DIB_RGB_COLORS, e.rop);
+    } else if (op == "SetPixel" && !p.empty() && !e.colors.empty()) {
+      const POINT q = Map(p[0]);
+      SetPixelV(m_dc, q.x, q.y, e.colors[0]);
+    } else if (op == "ExtFloodFill" && !p.empty() && !e.colors.empty()) {
+      const POINT q = Map(p[0]);
+      ExtFloodFill(m_dc, q.x, q.y, e.colors[0], static_cast<UINT>(value(0)));
+    } else if (op == "TextOut" || op == "ExtTextOut" || op == "TextOutW" || op == "ExtTextOutW") {
+      if (p.empty()) return;
+      const POINT q = Map(p[0]);
+      const UINT align = static_cast<UINT>(value(0));
+      SetTextAlign(m_dc, align & ~TA_UPDATECP);
+      RECT r{0, 0, 0, 0};
+      const bool hasRect = p.size() >= 3;
+      if (hasRect) {
+        const POINT a = Map(p[1]), b = Map(p[2]);
+        r = RECT{a.x, a.y, b.x, b.y};
+      }
+      const UINT options = static_cast<UINT>(value(2));
+      if (op == "TextOutW" || op == "ExtTextOutW") {
+        const std::u16string w = QString::fromStdString(e.text).toStdU16String();
+        ExtTextOutW(m_dc, q.x, q.y, options, hasRect ? &r : nullptr, reinterpret_cast<LPCWSTR>(w.data()),
+                    static_cast<UINT>(w.size()), nullptr);
+      } else {
+        ExtTextOutA(m_dc, q.x, q.y, options, hasRect ? &r : nullptr, e.text.data(), static_cast<UINT>(e.text.size()), nullptr);
+      }
+      SetTextAlign(m_dc, align);
+    } else if (op == "DrawText" && p.size() >= 2) {
+      const POINT a = Map(p[0]), b = Map(p[1]);
+      RECT r{a.x, a.y, b.x, b.y};
+      DrawTextA(m_dc, e.text.data(), static_cast<int>(e.text.size()), &r, static_cast<UINT>(value(0)));
+    } else if (op.rfind("Gdip", 0) == 0) {
+      PaintGdiplus(e);
+    }
+    // Anything else (measuring) has nothing to play.
+  }
+
+  void PaintGdiplus(const DcRecordEntry& e) {
+    CDC* dc = CDC::FromHandle(m_dc);
+    QImage* image = dc ? dc->PlatformImage() : nullptr;
+    if (!image || image->isNull()) return;
+    {
+      QPainter p(image);
+      if (dc->PlatformHasClip()) p.setClipRegion(dc->PlatformDeviceTransform().map(dc->PlatformClip()));
+      p.setTransform(QTransform(m_sx, 0, 0, m_sy, m_ox, m_oy) * dc->PlatformDeviceTransform());
+      PaintGdiplusEntry(p, e);
+    }
+    dc->PlatformCommitImage();
+  }
+
+  HDC m_dc;
+  const DcRecord& m_record;
+  double m_sx = 1, m_sy = 1, m_ox = 0, m_oy = 0;
+  bool m_hadClip = false;
+  QRegion m_clip;
+  std::vector<HGDIOBJ> m_made;
+  std::vector<int> m_levels;
+};
+
+}  // namespace
+
+void PlayOnDc(HDC target, const DcRecord& record, size_t count, double sx, double sy, double ox, double oy) {
+  if (!FindDc(target)) return;
+  Player player(target, record, sx, sy, ox, oy);
+  player.Play(count);
+}
+
+namespace {
+
+QColor ArgbColor(DWORD argb) { return QColor::fromRgba(argb); }
+QColor RefColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QPolygonF PolygonOf(const std::vector<POINT>& pts, double shift) {
+  QPolygonF poly;
+  poly.reserve(static_cast<int>(pts.size()));
+  for (const POINT& p : pts) poly.append(QPointF(p.x + shift, p.y + shift));
+  return poly;
+}
+
+QPainterPath RegionPath(const QRegion& region) {
+  QPainterPath path;
+  for (const QRect& r : region) path.addRect(r);
+  return path;
+}
+
+}  // namespace
+
+namespace {
+
+// Reads a GDI+ entry's numbers from a position on (see DcRecord.h).
+class GdipNumbers {
+ public:
+  GdipNumbers(const DcRecordEntry& e, size_t at) : m_values(e.values), m_at(at) {}
+  bool More(size_t n = 1) const { return m_at + n <= m_values.size(); }
+  LONG Next() { return m_at < m_values.size() ? m_values[m_at++] : 0; }
+  double Length() { return Next() / kGdipUnit; }
+  double Fraction() { return Next() / kGdipFraction; }
+  QTransform Matrix() {
+    const double m11 = Fraction(), m12 = Fraction(), m21 = Fraction(), m22 = Fraction();
+    const double dx = Length(), dy = Length();
+    return QTransform(m11, m12, m21, m22, dx, dy);
+  }
+
+ private:
+  const std::vector<LONG>& m_values;
+  size_t m_at;
+};
+
+// The paint of a fill or a string; an image paint comes back as the image and its box instead.
+QBrush RecordedPaint(const DcRecordEntry& e, GdipNumbers& n, QRectF* imageBox) {
+  const QColor first = e.colors.empty() ? QColor(Qt::black) : ArgbColor(e.colors[0]);
+  switch (n.Next()) {
+    case 1: {
+      if (!n.More(11)) return QBrush(first);
+      const QTransform m = n.Matrix();
+      const double x1 = n.Length(), y1 = n.Length(), x2 = n.Length(), y2 = n.Length();
+      QLinearGradient g(QPointF(x1, y1), QPointF(x2, y2));
+      const LONG spread = n.Next();
+      g.setSpread(spread == 1 ? QGradient::ReflectSpread : spread == 2 ? QGradient::RepeatSpread : QGradient::PadSpread);
+      QGradientStops stops;
+      for (DWORD c : e.colors) {
+        if (!n.More()) break;
+        stops.append({std::clamp(n.Fraction(), 0.0, 1.0), ArgbColor(c)});
+      }
+      if (stops.isEmpty()) return QBrush(first);
+      g.setStops(stops);
+      QBrush brush(g);
+      brush.setTransform(m);
+      return brush;
+    }
+    case 2: {
+      if (!n.More(4) || e.image->isNull()) return QBrush(first);
+      const LONG l = n.Next(), t = n.Next(), r = n.Next(), b = n.Next();
+      if (imageBox) *imageBox = QRectF(QPointF(l, t), QPointF(r, b));
+      return QBrush(Qt::NoBrush);
+    }
+    default:
+      return QBrush(first);
+  }
+}
+
+// Fills an area with a recorded paint: a brush, or its image over its box within the area.
+void FillWithPaint(QPainter& p, const QPainterPath& area, const DcRecordEntry& e, GdipNumbers& n) {
+  QRectF imageBox;
+  const QBrush brush = RecordedPaint(e, n, &imageBox);
+  if (!imageBox.isEmpty()) {
+    p.setClipPath(area, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(imageBox, e.image);
+    return;
+  }
+  p.fillPath(area, brush);
+}
+
+// A string as GDI+ laid it out: each line from its start on its baseline, in its font.
+void DrawGdipString(QPainter& p, const DcRecordEntry& e) {
+  GdipNumbers n(e, 4);
+  if (!n.More(9) || e.text.empty()) return;
+  const double em = n.Length();
+  const LONG style = n.Next();
+  const QTransform layout = n.Matrix();
+  const LONG count = n.Next();
+  QStringList lines = QString::fromStdString(e.text).split(u'\n');
+  if (count < 0 || !n.More(2 * static_cast<size_t>(count)) || lines.size() != count + 1 || !(em > 0)) return;
+  QFont font(lines.takeFirst());
+  font.setBold(style & 1);
+  font.setItalic(style & 2);
+  font.setUnderline(style & 4);
+  font.setStrikeOut(style & 8);
+  font.setKerning(false);
+  // Sized in layout units: the painter turns points into its device's pixels.
+  const int dpi = p.device() && p.device()->logicalDpiY() > 0 ? p.device()->logicalDpiY() : 96;
+  font.setPointSizeF(em * 72.0 / dpi);
+  std::vector<QPointF> at;
+  for (LONG i = 0; i < count; ++i) {
+    const double x = n.Length(), y = n.Length();
+    at.emplace_back(x, y);
+  }
+  QRectF imageBox;
+  QBrush paint = RecordedPaint(e, n, &imageBox);
+  if (!imageBox.isEmpty()) {
+    // The image lies on the device: as a brush in layout units.
+    QBrush texture(e.image);
+    texture.setTransform(QTransform::fromScale(imageBox.width() / e.image->width(), imageBox.height() / e.image->height()) *
+                         QTransform::fromTranslate(imageBox.left(), imageBox.top()) * layout.inverted());
+    paint = texture;
+  } else if (paint.gradient()) {
+    paint.setTransform(paint.transform() * layout.inverted());
+  }
+  p.setTransform(layout, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.setPen(QPen(paint, 0));
+  for (qsizetype i = 0; i < lines.size(); ++i) p.drawText(at[static_cast<size_t>(i)], lines[i]);
+}
+
+}  // namespace
+
+void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
+  const std::string& op = e.op;
+  auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
+  const QColor color = e.colors.empty() ? QColor(Qt::black) : ArgbColor(e.colors[0]);
+  // Smoothing modes 2 (high quality) and 4 (antialias) smooth the edges.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, value(0) == 2 || value(0) == 4);
+  if (value(1) == 1) p.setCompositionMode(QPainter::CompositionMode_Source);
+  // The clip the call was drawn in.
+  if (value(3) == 1 && op != "GdipClear" && op != "GdipFillRegion") p.setClipRegion(e.region, Qt::IntersectClip);
+  if (op == "GdipClear") {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (e.region->isEmpty()) p.fillRect(p.window(), color);
+    else p.fillPath(RegionPath(e.region), color);
+  } else if (op == "GdipFillRegion") {
+    GdipNumbers n(e, 5);
+    FillWithPaint(p, RegionPath(e.region), e, n);
+  } else if (op.rfind("GdipFill", 0) == 0) {
+    // Pixel centres of GDI+ lie on whole numbers.
+    QPainterPath path;
+    path.addPolygon(PolygonOf(e.points, 0.5));
+    path.closeSubpath();
+    path.setFillRule(value(4) == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+    GdipNumbers n(e, 5);
+    FillWithPaint(p, path, e, n);
+  } else if (op == "GdipDrawImage") {
+    if (e.points.size() >= 4 && !e.image->isNull()) {
+      const QImage& img = e.image;
+      QPolygonF corners = PolygonOf(e.points, 0);
+      corners.resize(4);
+      QTransform t;
+      if (QTransform::quadToQuad(QPolygonF(QRectF(0, 0, img.width(), img.height())).mid(0, 4), corners, t)) {
+        p.setTransform(t, true);
+        p.setOpacity(std::clamp(static_cast<int>(value(2)), 0, 255) / 255.0);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QPointF(0, 0), img);
+      }
+    }
+  } else if (op == "GdipDrawString") {
+    DrawGdipString(p, e);
+  } else if (op.rfind("GdipDraw", 0) == 0) {
+    if (e.points.size() >= 2) {
+      QPen pen(color, e.penWidth > 0 ? e.penWidth : 1.0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawPolyline(PolygonOf(e.points, 0.5));
+    }
+  }
+  p.restore();
+}
+
+}  // namespace gdi
+
+// ---- vector playback --------------------------------------------------------------------------
+
+using namespace gdi;
+
+namespace {
+
+bool VectorRop2(DWORD rop2) {
+  return rop2 == R2_COPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_NOTCOPYPEN || rop2 == R2_NOP;
+}
+
+constexpr DWORD kSrcCopy = 0x00CC0020;
+constexpr DWORD kPatCopy = 0x00F00021;
+constexpr DWORD kBlackness = 0x00000042;
+constexpr DWORD kWhiteness = 0x00FF0062;
+constexpr DWORD kDstCopy = 0x00AA0029;
+
+// A colour as a binary raster operation with a vector form gives it.
+QColor RopColor(COLORREF c, DWORD rop2) {
+  switch (rop2) {
+    case R2_BLACK: return Qt::black;
+    case R2_WHITE: return Qt::white;
+    case R2_NOTCOPYPEN: return RefColor(~c & 0xFFFFFF);
+    default: return RefColor(c);
+  }
+}
+
+Qt::BrushStyle HatchStyle(int hatch) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return Qt::HorPattern;
+    case HS_VERTICAL: return Qt::VerPattern;
+    case HS_FDIAGONAL: return Qt::FDiagPattern;
+    case HS_BDIAGONAL: return Qt::BDiagPattern;
+    case HS_CROSS: return Qt::CrossPattern;
+    default: return Qt::DiagCrossPattern;
+  }
+}
+
+class VectorPlayer {
+ public:
+  VectorPlayer(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes)
+      : m_record(record), m_p(painter), m_page(page), m_bandBytes(std::max(bandBytes, 4LL * std::max(1, page.width()))) {
+    m_s.brush.color = RGB(255, 255, 255);
+    m_s.brushColor = RGB(255, 255, 255);
+  }
+
+  void Play() {
+    m_p.save();
+    m_base = m_p.transform();
+    ApplyClip();
+    const auto& entries = m_record.Entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const DcRecordEntry& e = entries[i];
+      const Kind kind = Classify(e);
+      if (kind == Kind::Raster) {
+        QRect box = RasterBox(e).intersected(m_page);
+        if (!box.isEmpty()) {
+          m_patch = m_patch.united(box);
+          m_patchEnd = i + 1;
+        }
+        Track(e);
+        continue;
+      }
+      if (kind == Kind::Vector) {
+        FlushPatch();
+        Draw(e);
+      }
+      Track(e);
+    }
+    FlushPatch();
+    m_p.restore();
+  }
+
+ private:
+  enum class Kind { State, Vector, Raster };
+
+  struct State {
+    PenDesc pen;
+    BrushDesc brush;
+    COLORREF brushColor = RGB(255, 255, 255);
+    COLORREF bk = RGB(255, 255, 255);
+    COLORREF text = 0;
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int fillMode = ALTERNATE;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    POINT brushOrg{0, 0};
+    bool hasClip = false;
+    QRegion clip;
+    POINT pos{0, 0};
+  };
+
+  static bool Is(const std::string& op, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (op == n) return true;
+    return false;
+  }
+
+  Kind Classify(const DcRecordEntry& e) const {
+    const std::string& op = e.op;
+    if (Is(op, {"LineTo", "Polyline", "PolyBezier", "PolyBezierTo", "Polygon", "Rectangle", "RoundRect", "Ellipse",
+                "Arc", "ArcTo"})) {
+      if (m_inPath) return Kind::State;
+      return VectorRop2(e.rop) ? Kind::Vector : Kind::Raster;
+    }
+    if (Is(op, {"StrokePath", "FillPath"})) return VectorRop2(e.rop) ? Kind::Vector : Kind::Raster;
+    if (Is(op, {"TextOut", "ExtTextOut", "TextOutW", "ExtTextOutW", "DrawText", "SetPixel"})) return Kind::Vector;
+    if (Is(op, {"FillRect", "FillRgn", "FrameRect", "FrameRgn"})) return e.rop == kPatCopy ? Kind::Vector : Kind::Raster;
+    if (Is(op, {"InvertRect", "DrawFocusRect", "ExtFloodFill"})) return Kind::Raster;
+    if (op == "PatBlt") {
+      if (e.rop == kDstCopy) return Kind::State;
+      return e.rop == kPatCopy || e.rop == kBlackness || e.rop == kWhiteness ? Kind::Vector : Kind::Raster;
+    }
+    if (Is(op, {"BitBlt", "StretchBlt", "StretchDIBits"})) {
+      if (e.rop == kDstCopy) return Kind::State;
+      if (e.rop == kBlackness || e.rop == kWhiteness) return Kind::Vector;
+      return e.rop == kSrcCopy && !e.image->isNull() ? Kind::Vector : Kind::Raster;
+    }
+    if (op.rfind("Gdip", 0) == 0) return Kind::Vector;
+    return Kind::State;
+  }
+
+  QRect RasterBox(const DcRecordEntry& e) const {
+    if (e.op == "ExtFloodFill") return m_page;
+    if (!e.region->isEmpty()) return e.region->boundingRect();
+    if (e.points.empty()) return QRect();
+    long long l = e.points[0].x, r = l, t = e.points[0].y, b = t;
+    for (const POINT& p : e.points) {
+      l = std::min<long long>(l, p.x);
+      r = std::max<long long>(r, p.x);
+      t = std::min<long long>(t, p.y);
+      b = std::max<long long>(b, p.y);
+    }
+    const long long grow = static_cast<long long>(std::ceil(e.penWidth / 2)) + 2;
+    auto c = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1 << 28), 1 << 28)); };
+    return QRect(QPoint(c(l - grow), c(t - grow)), QPoint(c(r + grow), c(b + grow)));
+  }
+
+  // The raster engine draws the record up to the last raster operation over the patch, in
+  // bands of at most the band size, and the patch covers what the vector drawing put there.
+  void FlushPatch() {
+    if (m_patch.isEmpty()) return;
+    const QRect box = m_patch;
+    m_patch = QRect();
+    const int rows = static_cast<int>(std::clamp<long long>(m_bandBytes / (4LL * box.width()), 1, box.height()));
+    m_p.save();
+    m_p.setClipping(false);
+    m_p.setTransform(m_base);
+    for (int top = box.top(); top <= box.bottom(); top += rows) {
+      const int h = std::min(rows, box.bottom() + 1 - top);
+      QImage band(box.width(), h, QImage::Format_RGB32);
+      band.fill(Qt::white);
+      HDC dc = PlatformCreateImageDC(&band);
+      // Patterns keep their phase on the page.
+      SetBrushOrgEx(dc, -box.left(), -top, nullptr);
+      PlayOnDc(dc, m_record, m_patchEnd, 1, 1, -box.left(), -top);
+      DeleteDC(dc);
+      m_p.drawImage(QPoint(box.left(), top), band);
+    }
+    m_p.restore();
+    ApplyClip();
+  }
+
+  void ApplyClip() {
+    QRegion clip(m_page);
+    if (m_s.hasClip) clip &= m_s.clip;
+    m_p.setTransform(m_base);
+    m_p.setClipRegion(clip);
+  }
+
+  // ---- state ----
+  void Track(const DcRecordEntry& e) {
+    const std::string& op = e.op;
+    auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
+    if (op == "SelectObject") {
+      if (!e.snapshot) return;
+      if (e.objectType == OBJ_PEN || e.objectType == OBJ_EXTPEN) m_s.pen = e.snapshot->pen;
+      if (e.objectType == OBJ_BRUSH) {
+        m_s.brush = e.snapshot->brush;
+        m_s.brushColor = e.colors.empty() ? e.snapshot->brush.color : e.colors[0];
+      }
+    } else if (op == "SetBkColor" && !e.colors.empty()) {
+      m_s.bk = e.colors[0];
+    } else if (op == "SetTextColor" && !e.colors.empty()) {
+      m_s.text = e.colors[0];
+    } else if (op == "SetBkMode") {
+      m_s.bkMode = value(0);
+    } else if (op == "SetROP2") {
+      m_s.rop2 = value(0);
+    } else if (op == "SetPolyFillMode") {
+      m_s.fillMode = value(0);
+    } else if (op == "SetArcDirection") {
+      m_s.arcDirection = value(0);
+    } else if (op == "SetBrushOrg" && !e.points.empty()) {
+      m_s.brushOrg = e.points[0];
+    } else if (op == "SaveDC") {
+      m_saved.push_back(m_s);
+    } else if (op == "RestoreDC") {
+      const long k = value(0);
+      const long n = static_cast<long>(m_saved.size());
+      const long level = k < 0 ? n + k + 1 : k;
+      if (level >= 1 && level <= n) {
+        m_s = m_saved[static_cast<size_t>(level - 1)];
+        m_saved.resize(static_cast<size_t>(level - 1));
+        ApplyClip();
+      }
+    } else if (op == "SelectClipRgn") {
+      m_s.hasClip = value(0) != 0;
+      m_s.clip = m_s.hasClip ? *e.region : QRegion();
+      ApplyClip();
+    } else if (op == "MoveTo" && !e.points.empty()) {
+      m_s.pos = e.points[0];
+      if (m_inPath) m_path.moveTo(Centre(m_s.pos));
+    } else if (op == "BeginPath") {
+      m_inPath = true;
+      m_path = QPainterPath();
+    } else if (op == "EndPath") {
+      m_inPath = false;
+    } else if (op == "AbortPath") {
+      m_inPath = false;
+      m_path = QPainterPath();
+    } else if (op == "CloseFigure") {
+      if (m_inPath) m_path.closeSubpath();
+    } else if (op == "StrokePath" || op == "FillPath" || op == "PathToRegion") {
+      m_path = QPainterPath();
+    } else if (m_inPath) {
+      AddToPath(m_path, e);
+    } else {
+      // Drawing that moves the current position.
+      if ((op == "LineTo" || op == "PolyBezierTo" || op == "ArcTo") && !e.points.empty())
+        m_s.pos = op == "ArcTo" ? ArcEnd(e) : e.points.back();
+    }
+  }
+
+  static QPointF Centre(POINT p) { return QPointF(p.x + 0.5, p.y + 0.5); }
+
+  QRectF ShapeBox(const DcRecordEntry& e) const {
+    const POINT a = e.points[0], b = e.points[1];
+    return QRectF(QPointF(std::min(a.x, b.x), std::min(a.y, b.y)), QPointF(std::max(a.x, b.x), std::max(a.y, b.y)));
+  }
+
+  static double AngleOn(const QRectF& box, POINT p) {
+    const QPointF c = box.center();
+    const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
+    return std::atan2(-(p.y + 0.5 - c.y()) / ry, (p.x + 0.5 - c.x()) / rx) * 180.0 / 3.14159265358979323846;
+  }
+
+  // The arc from the start to the end radial in the arc direction.
+  void AddArc(QPainterPath& path, const DcRecordEntry& e, bool connect) const {
+    const QRectF box = ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double a0 = AngleOn(box, e.points[2]), a1 = AngleOn(box, e.points[3]);
+    double sweep = a1 - a0;
+    const long direction = e.values.empty() ? AD_COUNTERCLOCKWISE : e.values[0];
+    if (direction == AD_COUNTERCLOCKWISE) {
+      while (sweep <= 0) sweep += 360;
+    } else {
+      while (sweep >= 0) sweep -= 360;
+    }
+    if (connect) path.arcTo(box, a0, sweep);
+    else {
+      path.arcMoveTo(box, a0);
+      path.arcTo(box, a0, sweep);
+    }
+  }
+
+  POINT ArcEnd(const DcRecordEntry& e) const {
+    if (e.points.size() < 4) return m_s.pos;
+    QPainterPath path;
+    AddArc(path, e, false);
+    const QPointF end = path.currentPosition();
+    return POINT{static_cast<LONG>(std::floor(end.x())), static_cast<LONG>(std::floor(end.y()))};
+  }
+
+  void AddToPath(QPainterPath& path, const DcRecordEntry& e) const {
+    const std::string& op = e.op;
+    const auto& pts = e.points;
+    if (op == "LineTo" && pts.size() >= 2) {
+      if (path.elementCount() == 0) path.moveTo(Centre(pts[0]));
+      path.lineTo(Centre(pts[1]));
+    } else if (op == "Polyline" && !pts.empty()) {
+      path.moveTo(Centre(pts[0]));
+      for (size_t i = 1; i < pts.size(); ++i) path.lineTo(Centre(pts[i]));
+    } else if (op == "Polygon" && !pts.empty()) {
+      path.addPolygon(PolygonOf(pts, 0.5));
+      path.closeSubpath();
+    } else if ((op == "PolyBezier" || op == "PolyBezierTo") && !pts.empty()) {
+      size_t i = 0;
+      if (op == "PolyBezier") path.moveTo(Centre(pts[i++]));
+      else if (path.elementCount() == 0) path.moveTo(Centre(m_s.pos));
+      for (; i + 2 < pts.size(); i += 3) path.cubicTo(Centre(pts[i]), Centre(pts[i + 1]), Centre(pts[i + 2]));
+    } else if (op == "Rectangle" && pts.size() >= 2) {
+      path.addRect(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5));
+    } else if (op == "Ellipse" && pts.size() >= 2) {
+      path.addEllipse(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5));
+    } else if (op == "RoundRect" && pts.size() >= 2) {
+      const double rx = (e.values.size() > 0 ? e.values[0] : 0) / 2.0, ry = (e.values.size() > 1 ? e.values[1] : 0) / 2.0;
+      path.addRoundedRect(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5), rx, ry);
+    } else if ((op == "Arc" || op == "ArcTo") && pts.size() >= 4) {
+      AddArc(path, e, op == "ArcTo" && path.elementCount() > 0);
+    }
+  }
+
+  // ---- drawing ----
+  QPen MakePen(const DcRecordEntry& e, DWORD rop2) const {
+    const PenDesc& pen = m_s.pen;
+    if (pen.Kind() == PS_NULL || rop2 == R2_NOP) return QPen(Qt::NoPen);
+    const COLORREF c = e.colors.empty() ? pen.color : e.colors[0];
+    const bool wide = e.penWidth > 1.0;
+    QPen q(RopColor(c, rop2), wide ? e.penWidth : 1.0);
+    if (wide && pen.Geometric()) {
+      const DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
+      q.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
+      q.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
+    } else {
+      q.setCapStyle(Qt::FlatCap);
+      q.setJoinStyle(Qt::MiterJoin);
+    }
+    switch (pen.Kind()) {
+      case PS_DASH: q.setDashPattern({18, 6}); break;
+      case PS_DOT: q.setDashPattern({3, 3}); break;
+      case PS_DASHDOT: q.setDashPattern({9, 6, 3, 6}); break;
+      case PS_DASHDOTDOT: q.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+      case PS_ALTERNATE: q.setDashPattern({1, 1}); break;
+      case PS_USERSTYLE: {
+        QList<qreal> d;
+        for (DWORD v : pen.userStyle) d.append(std::max<double>(0.01, std::min<DWORD>(v, 1 << 20)) / q.widthF());
+        if (d.size() % 2) d.append(d.back());
+        if (!d.isEmpty()) q.setDashPattern(d);
+        break;
+      }
+      default: break;
+    }
+    return q;
+  }
+
+  QBrush MakeBrush(const BrushDesc& b, COLORREF resolved, DWORD rop2) const {
+    if (rop2 == R2_NOP) return QBrush(Qt::NoBrush);
+    switch (b.style) {
+      case BS_NULL: return QBrush(Qt::NoBrush);
+      case BS_HATCHED: return QBrush(RopColor(resolved, rop2), HatchStyle(b.hatch));
+      case BS_PATTERN:
+      case BS_DIBPATTERNPT:
+        if (b.pattern && b.pattern->width > 0 && b.pattern->height > 0) {
+          const Pattern& pat = *b.pattern;
+          QImage tile(pat.width, pat.height, QImage::Format_RGB32);
+          for (int y = 0; y < pat.height; ++y)
+            for (int x = 0; x < pat.width; ++x) {
+              const uint32_t v = pat.pixels[static_cast<size_t>(y) * pat.width + x];
+              const QColor c = pat.mono ? RefColor(v ? m_s.bk : m_s.text) : QColor::fromRgb(v & 0xFFFFFF);
+              tile.setPixel(x, y, c.rgb());
+            }
+          QBrush q(tile);
+          q.setTransform(QTransform::fromTranslate(m_s.brushOrg.x, m_s.brushOrg.y));
+          return q;
+        }
+        return QBrush(RopColor(resolved, rop2));
+      default: return QBrush(RopColor(resolved, rop2));
+    }
+  }
+
+  // Fills and strokes an outline as GDI does: the brush first (hatches over the background
+  // colour when the mode is opaque), then the pen.
+  void FillPathWith(const QPainterPath& path, const BrushDesc& b, COLORREF resolved, DWORD rop2) {
+    const QBrush brush = MakeBrush(b, resolved, rop2);
+    if (brush.style() == Qt::NoBrush) return;
+    // The painter keeps its pen and brush between calls, so that a printer's stream states
+    // each only when it changes.
+    m_p.setPen(Qt::NoPen);
+    if (b.style == BS_HATCHED && m_s.bkMode == OPAQUE) {
+      m_p.setBrush(RefColor(m_s.bk));
+      m_p.drawPath(path);
+    }
+    m_p.setBrush(brush);
+    m_p.drawPath(path);
+  }
+
+  bool UsePen(const DcRecordEntry& e, DWORD rop2) {
+    const QPen pen = MakePen(e, rop2);
+    if (pen.style() == Qt::NoPen) return false;
+    m_p.setPen(pen);
+    m_p.setBrush(Qt::NoBrush);
+    return true;
+  }
+
+  void StrokeWith(const QPainterPath& path, const DcRecordEntry& e, DWORD rop2) {
+    if (UsePen(e, rop2)) m_p.drawPath(path);
+  }
+
+  void Draw(const DcRecordEntry& e) {
+    const std::string& op = e.op;
+    const auto& pts = e.points;
+    const DWORD rop2 = e.rop;
+    if (m_p.testRenderHint(QPainter::Antialiasing)) m_p.setRenderHint(QPainter::Antialiasing, false);
+    if (op == "LineTo" && pts.size() >= 2) {
+      // The commonest call, as a line.
+      if (UsePen(e, rop2)) m_p.drawLine(Centre(pts[0]), Centre(pts[1]));
+    } else if (op == "LineTo" || op == "Polyline" || op == "PolyBezier" || op == "PolyBezierTo" || op == "Arc" || op == "ArcTo") {
+      QPainterPath path;
+      if (op == "PolyBezierTo" || op == "ArcTo") path.moveTo(Centre(m_s.pos));
+      if (op == "ArcTo" && pts.size() >= 4) {
+        AddArc(path, e, true);
+      } else {
+        AddToPath(path, e);
+      }
+      StrokeWith(path, e, rop2);
+    } else if (op == "Polygon" || op == "Rectangle" || op == "RoundRect" || op == "Ellipse") {
+      QPainterPath path;
+      AddToPath(path, e);
+      path.setFillRule(!e.values.empty() && op == "Polygon" && e.values[0] == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+      if (op != "Polygon" && pts.size() >= 2) {
+        // The interior reaches the outer edge of a thin outline: right and bottom excluded.
+        QPainterPath inside;
+        const QRectF box = ShapeBox(e);
+        if (op == "Rectangle") inside.addRect(box);
+        else if (op == "Ellipse") inside.addEllipse(box);
+        else inside.addRoundedRect(box, (e.values.size() > 0 ? e.values[0] : 0) / 2.0, (e.values.size() > 1 ? e.values[1] : 0) / 2.0);
+        FillPathWith(m_s.pen.Kind() == PS_NULL ? inside : path, m_s.brush, e.colors.size() > 1 ? e.colors[1] : m_s.brushColor, rop2);
+      } else {
+        FillPathWith(path, m_s.brush, e.colors.size() > 1 ? e.colors[1] : m_s.brushColor, rop2);
+      }
+      StrokeWith(path, e, rop2);
+    } else if (op == "StrokePath") {
+      StrokeWith(m_path, e, rop2);
+    } else if (op == "FillPath") {
+      QPainterPath path = m_path;
+      path.setFillRule(m_s.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+      FillPathWith(path, m_s.brush, m_s.brushColor, rop2);
+    } else if (op == "FillRect" || op == "FillRgn" || op == "FrameRect" || op == "FrameRgn") {
+      if (!e.snapshot) return;
+      FillPathWith(RegionPath(e.region), e.snapshot->brush, e.colors.empty() ? e.snapshot->brush.color : e.colors[0], R2_COPYPEN);
+    } else if (op == "PatBlt" && pts.size() >= 2) {
+      const QRectF box = ShapeBox(e);
+      if (e.rop == kBlackness) m_p.fillRect(box, Qt::black);
+      else if (e.rop == kWhiteness) m_p.fillRect(box, Qt::white);
+      else {
+        QPainterPath path;
+        path.addRect(box);
+        FillPathWith(path, m_s.brush, e.colors.empty() ? m_s.brushColor : e.colors[0], R2_COPYPEN);
+      }
+    } else if ((op == "BitBlt" || op == "StretchBlt" || op == "StretchDIBits") && pts.size() >= 2) {
+      const QRectF box = ShapeBox(e);
+      if (e.rop == kBlackness) m_p.fillRect(box, Qt::black);
+      else if (e.rop == kWhiteness) m_p.fillRect(box, Qt::white);
+      else {
+        const bool flipX = e.values.size() > 1 && e.values[1], flipY = e.values.size() > 2 && e.values[2];
+        QImage img = e.image->convertToFormat(QImage::Format_RGB32);
+        if (flipX || flipY) img = img.mirrored(flipX, flipY);
+        m_p.setRenderHint(QPainter::SmoothPixmapTransform, !e.values.empty() && e.values[0] == HALFTONE);
+        m_p.drawImage(box, img);
+      }
+    } else if (op == "SetPixel" && !pts.empty() && !e.colors.empty()) {
+      m_p.fillRect(QRectF(pts[0].x, pts[0].y, 1, 1), RefColor(e.colors[0]));
+    } else if (op == "TextOut" || op == "ExtTextOut" || op == "TextOutW" || op == "ExtTextOutW" || op == "DrawText") {
+      DrawTextEntry(e);
+    } else if (op.rfind("Gdip", 0) == 0) {
+      PaintGdiplusEntry(m_p, e);
+    }
+  }
+
+  void DrawTextEntry(const DcRecordEntry& e) {
+    const COLORREF fore = e.colors.empty() ? m_s.text : e.colors[0];
+    const COLORREF back = e.colors.size() > 1 ? e.colors[1] : m_s.bk;
+    const UINT options = e.op == "DrawText" ? 0 : static_cast<UINT>(e.values.size() > 2 ? e.values[2] : 0);
+    if ((options & ETO_OPAQUE) && e.points.size() >= 3) {
+      const POINT a = e.points[1], b = e.points[2];
+      m_p.fillRect(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)), RefColor(back));
+    }
+    const DcObjectSnapshot* s = e.snapshot.get();
+    if (!s) return;
+    m_p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const DcObjectSnapshot::TextRun& run : s->runs) {
+      long long width = 0;
+      for (int a : run.advances) width += a;
+      const UINT h = run.align & TA_CENTER, v = run.align & TA_BASELINE;
+      const double ox = h == TA_RIGHT ? -static_cast<double>(width) : h == TA_CENTER ? -static_cast<double>(width) / 2 : 0;
+      const double baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -s->descent : s->ascent;
+      m_p.save();
+      if (run.clipped) m_p.setClipRect(QRect(QPoint(run.clip.left, run.clip.top), QPoint(run.clip.right - 1, run.clip.bottom - 1)), Qt::IntersectClip);
+      m_p.translate(run.ref.x, run.ref.y);
+      m_p.rotate(-s->angle);
+      if (run.opaqueCells && width > 0)
+        m_p.fillRect(QRectF(ox, baseline - s->ascent, static_cast<double>(width), s->ascent + s->descent), RefColor(back));
+      // Characters as the layout placed them: no ligatures, which would change the text.
+      QFont font = s->deviceFont;
+      font.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+      m_p.setFont(font);
+      m_p.setPen(RefColor(fore));
+      // Runs of characters at their natural spacing go out as one string, so that the
+      // text reads back as words; each run starts where the layout put it.
+      double x = ox;
+      size_t i = 0;
+      const QFontMetricsF fm(font);
+      while (i < run.chars.size()) {
+        while (i < run.chars.size() && (run.chars[i] == U' ' || run.chars[i] == U'\t')) x += run.advances[i++];
+        if (i >= run.chars.size()) break;
+        const double start = x;
+        std::u32string word;
+        while (i < run.chars.size() && run.chars[i] != U' ' && run.chars[i] != U'\t') {
+          word.push_back(run.chars[i]);
+          x += run.advances[i++];
+        }
+        const QString text = QString::fromUcs4(word.data(), static_cast<qsizetype>(word.size()));
+        const double natural = fm.horizontalAdvance(text);
+        if (word.size() > 1 && natural > 0 && std::fabs(natural - (x - start)) > 0.5) {
+          // Spaced otherwise than the font's advances: scale the word to the width laid out.
+          m_p.save();
+          m_p.translate(start, baseline);
+          m_p.scale((x - start) / natural, 1.0);
+          m_p.drawText(QPointF(0, 0), text);
+          m_p.restore();
+        } else {
+          m_p.drawText(QPointF(start, baseline), text);
+        }
+      }
+      m_p.restore();
+    }
+  }
+
+  const DcRecord& m_record;
+  QPainter& m_p;
+  QRect m_page;
+  long long m_bandBytes;
+  QTransform m_base;
+  State m_s;
+  std::vector<State> m_saved;
+  bool m_inPath = false;
+  QPainterPath m_path;
+  QRect m_patch;
+  size_t m_patchEnd = 0;
+};
+
+}  // namespace
+
+void PlatformPlayRecord(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes) {
+  VectorPlayer player(record, painter, page, bandBytes);
+  player.Play();
+}
+
+void PlatformShowRecord(HDC target, const DcRecord& record, const RECT& page, double originX, double originY,
+                        double scaleX, double scaleY) {
+  Dc* d = FindDc(target);
+  if (!d || !(scaleX > 0) || !(scaleY > 0) || page.right <= page.left || page.bottom <= page.top) return;
+  const QRectF onTarget(originX + page.left * scaleX, originY + page.top * scaleY, (page.right - page.left) * scaleX,
+                        (page.bottom - page.top) * scaleY);
+  const QRect box = onTarget.toAlignedRect() & EffectiveClip(*d).boundingRect();
+  // A screen shows at most a few million pixels of a page at once.
+  constexpr long long kMaxPixels = 1LL << 26;
+  if (box.isEmpty() || static_cast<long long>(box.width()) * box.height() > kMaxPixels) return;
+  QImage image(box.size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(originX - box.left(), originY - box.top());
+    painter.scale(scaleX, scaleY);
+    PlatformPlayRecord(record, painter, QRect(QPoint(page.left, page.top), QPoint(page.right - 1, page.bottom - 1)));
+  }
+  // The picture goes on in device pixels, whatever mapping the context has.
+  const int saved = SaveDC(target);
+  SetMapMode(target, MM_TEXT);
+  SetViewportOrgEx(target, 0, 0, nullptr);
+  SetWindowOrgEx(target, 0, 0, nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = box.width();
+  info.bmiHeader.biHeight = -box.height();
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(target, box.left(), box.top(), box.width(), box.height(), 0, 0, box.width(), box.height(),
+                image.constBits(), &info, DIB_RGB_COLORS, SRCCOPY);
+  RestoreDC(target, saved);
+}

@@ -1,0 +1,309 @@
+// Printers' contexts: each keeps its job, which records the pages and plays them onto a PDF
+// file or the print system's queue.
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiPlatform.h"
+#include "platform/print/PrintApi.h"
+#include "platform/print/Printers.h"
+
+namespace {
+
+struct JobLog {
+  bool keep = false;
+  std::vector<PlatformPrintJob> jobs;
+};
+
+JobLog& Log() {
+  static auto* log = new JobLog;
+  return *log;
+}
+
+QString ToQ(const CString& s) { return QString::fromLocal8Bit(s.GetString()); }
+
+class PrinterJob : public PlatformDevice {
+ public:
+  PrinterJob(HDC dc, PlatformPrinter printer, std::vector<BYTE> devMode, CString driver, CString port)
+      : m_dc(dc), m_printer(std::move(printer)), m_devMode(std::move(devMode)), m_driver(std::move(driver)), m_port(std::move(port)) {
+    DEVMODEA dm{};
+    const bool given = !m_devMode.empty() && PlatformReadDevMode(m_devMode.data(), m_devMode.size(), &dm);
+    m_page = PlatformPrinterGeometry(m_printer, given ? &dm : nullptr);
+    if (given && (dm.dmFields & DM_COPIES)) m_copies = dm.dmCopies;
+  }
+  ~PrinterJob() override {
+    if (m_inDoc) Abort();
+  }
+
+  const PlatformPageGeometry& Page() const { return m_page; }
+  void SetAbortProc(ABORTPROC proc) { m_abort = proc; }
+
+  int StartDoc(const DOCINFOA* info) {
+    if (m_inDoc) return SP_ERROR;
+    CString output = info && info->lpszOutput ? info->lpszOutput : "";
+    // A port that names a file prints into it; "FILE:" and queues do not.
+    if (output.IsEmpty() && !m_port.IsEmpty() && m_port.Right(1) != ":") output = m_port;
+    if (output.IsEmpty() && m_printer.pdf) return SP_ERROR;
+    const CString docName = info && info->lpszDocName ? info->lpszDocName : "";
+    if (!output.IsEmpty()) {
+      m_file = std::make_unique<QSaveFile>(ToQ(output));
+      if (!m_file->open(QIODevice::WriteOnly)) {
+        m_file.reset();
+        return SP_ERROR;
+      }
+      auto writer = std::make_unique<QPdfWriter>(m_file.get());
+      writer->setResolution(m_page.dpi);
+      writer->setTitle(ToQ(docName));
+      writer->setCreator(QStringLiteral("Vellara"));
+      writer->setPageLayout(Layout());
+      m_device = std::move(writer);
+    } else if (m_printer.system) {
+      auto printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(ToQ(m_printer.name)), QPrinter::HighResolution);
+      printer->setFullPage(true);
+      printer->setResolution(m_page.dpi);
+      printer->setPageLayout(Layout());
+      printer->setCopyCount(m_copies);
+      printer->setDocName(ToQ(docName));
+      m_device = std::move(printer);
+    }
+    if (m_device) {
+      m_painter = std::make_unique<QPainter>();
+      if (!m_painter->begin(m_device.get())) {
+        Discard();
+        return SP_ERROR;
+      }
+    }
+    m_inDoc = true;
+    m_pages = 0;
+    if (Log().keep) {
+      PlatformPrintJob job;
+      job.device = m_printer.name;
+      job.driver = m_driver;
+      job.port = m_port;
+      job.docName = docName;
+      job.output = output;
+      job.devMode = m_devMode;
+      Log().jobs.push_back(std::move(job));
+      m_logIndex = Log().jobs.size() - 1;
+    }
+    static int nextJob = 1;
+    return nextJob++;
+  }
+
+  int StartPage() {
+    if (!m_inDoc || m_record) return SP_ERROR;
+    if (!Continue()) return SP_ERROR;
+    m_record = std::make_unique<DcRecord>();
+    CDC::FromHandle(m_dc)->PlatformSetRecord(m_record.get());
+    // The page starts from the context's state as it is.
+    PlatformRecordState(m_dc);
+    return 1;
+  }
+
+  int EndPage() {
+    if (!m_inDoc || !m_record) return SP_ERROR;
+    CDC::FromHandle(m_dc)->PlatformSetRecord(nullptr);
+    std::unique_ptr<DcRecord> page = std::move(m_record);
+    if (m_painter) {
+      if (m_pages > 0 && !m_device->newPage()) {
+        Abort();
+        return SP_ERROR;
+      }
+      const double k = Resolution() / m_page.dpi;
+      m_painter->save();
+      m_painter->resetTransform();
+      m_painter->translate(m_page.offsetX * k, m_page.offsetY * k);
+      m_painter->scale(k * m_page.scale / 100.0, k * m_page.scale / 100.0);
+      const DcDeviceCaps caps = PlatformPrinterCaps(m_page);
+      PlatformPlayRecord(*page, *m_painter, QRect(0, 0, caps.horzRes, caps.vertRes));
+      m_painter->restore();
+    }
+    ++m_pages;
+    if (m_logIndex != SIZE_MAX && m_logIndex < Log().jobs.size()) Log().jobs[m_logIndex].pages.push_back(std::move(*page));
+    if (!Continue()) return SP_ERROR;
+    return 1;
+  }
+
+  int EndDoc() {
+    if (!m_inDoc) return SP_ERROR;
+    if (m_record) EndPage();
+    if (!m_inDoc) return SP_ERROR;
+    bool ok = true;
+    if (m_painter && m_painter->isActive()) ok = m_painter->end();
+    m_painter.reset();
+    m_device.reset();
+    if (m_file) {
+      ok = ok && m_file->commit();
+      m_file.reset();
+    }
+    m_inDoc = false;
+    if (m_logIndex != SIZE_MAX && m_logIndex < Log().jobs.size()) Log().jobs[m_logIndex].ended = ok;
+    m_logIndex = SIZE_MAX;
+    return ok ? 1 : SP_ERROR;
+  }
+
+  int Abort() {
+    if (!m_inDoc) return SP_ERROR;
+    if (m_record) {
+      CDC::FromHandle(m_dc)->PlatformSetRecord(nullptr);
+      m_record.reset();
+    }
+    Discard();
+    m_inDoc = false;
+    if (m_logIndex != SIZE_MAX && m_logIndex < Log().jobs.size()) Log().jobs[m_logIndex].aborted = true;
+    m_logIndex = SIZE_MAX;
+    return 1;
+  }
+
+ private:
+  QPageLayout Layout() const {
+    const bool standard = m_page.paperCode > 0 && QPageSize::id(m_page.paperCode) != QPageSize::Custom;
+    const double w = m_page.landscape ? m_page.lengthMm : m_page.widthMm, l = m_page.landscape ? m_page.widthMm : m_page.lengthMm;
+    const QPageSize size = standard ? QPageSize(QPageSize::id(m_page.paperCode))
+                                    : QPageSize(QSizeF(w, l), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, m_page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+  }
+
+  double Resolution() const {
+    if (auto* printer = dynamic_cast<QPrinter*>(m_device.get()); printer && printer->resolution() > 0) return printer->resolution();
+    return m_page.dpi;
+  }
+
+  // Everything made for the output goes, the file unwritten.
+  void Discard() {
+    if (auto* printer = dynamic_cast<QPrinter*>(m_device.get())) printer->abort();
+    if (m_painter && m_painter->isActive()) m_painter->end();
+    m_painter.reset();
+    m_device.reset();
+    if (m_file) m_file->cancelWriting();
+    m_file.reset();
+  }
+
+  bool Continue() {
+    if (!m_abort || m_abort(m_dc, 0)) return true;
+    Abort();
+    return false;
+  }
+
+  HDC m_dc;
+  PlatformPrinter m_printer;
+  std::vector<BYTE> m_devMode;
+  CString m_driver, m_port;
+  PlatformPageGeometry m_page;
+  int m_copies = 1;
+  ABORTPROC m_abort = nullptr;
+  bool m_inDoc = false;
+  int m_pages = 0;
+  std::unique_ptr<DcRecord> m_record;
+  std::unique_ptr<QSaveFile> m_file;
+  std::unique_ptr<QPagedPaintDevice> m_device;
+  std::unique_ptr<QPainter> m_painter;
+  size_t m_logIndex = SIZE_MAX;
+};
+
+PrinterJob* JobOf(HDC dc) { return dynamic_cast<PrinterJob*>(PlatformDeviceOf(dc)); }
+
+}  // namespace
+
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devMode) {
+  PlatformPrinter printer;
+  if (!device || !PlatformFindPrinter(device, &printer)) return nullptr;
+  std::vector<BYTE> bytes;
+  if (devMode) {
+    const size_t size = static_cast<size_t>(devMode->dmSize) + devMode->dmDriverExtra;
+    if (!PlatformCheckDevMode(devMode, size)) return nullptr;
+    bytes.assign(reinterpret_cast<const BYTE*>(devMode), reinterpret_cast<const BYTE*>(devMode) + size);
+  }
+  HDC dc = PlatformCreateImageDC(nullptr);
+  if (!dc) return nullptr;
+  auto job = std::make_unique<PrinterJob>(dc, std::move(printer), std::move(bytes), driver ? driver : "",
+                                          output ? output : "");
+  PlatformSetDeviceCaps(dc, PlatformPrinterCaps(job->Page()));
+  PlatformAttachDevice(dc, std::move(job));
+  return dc;
+}
+
+HDC PlatformCreatePrinterDC(HGLOBAL devNames, HGLOBAL devMode) {
+  PlatformDevNames names;
+  if (!PlatformReadDevNames(devNames, &names)) return nullptr;
+  std::vector<BYTE> bytes;
+  if (devMode && !PlatformReadDevMode(devMode, nullptr, &bytes)) return nullptr;
+  return CreateDC(names.driver, names.device, names.output,
+                  bytes.empty() ? nullptr : reinterpret_cast<const DEVMODEA*>(bytes.data()));
+}
+
+int StartDoc(HDC dc, const DOCINFOA* docInfo) {
+  PrinterJob* job = JobOf(dc);
+  return job ? job->StartDoc(docInfo) : SP_ERROR;
+}
+int StartPage(HDC dc) {
+  PrinterJob* job = JobOf(dc);
+  return job ? job->StartPage() : SP_ERROR;
+}
+int EndPage(HDC dc) {
+  PrinterJob* job = JobOf(dc);
+  return job ? job->EndPage() : SP_ERROR;
+}
+int EndDoc(HDC dc) {
+  PrinterJob* job = JobOf(dc);
+  return job ? job->EndDoc() : SP_ERROR;
+}
+int AbortDoc(HDC dc) {
+  PrinterJob* job = JobOf(dc);
+  return job ? job->Abort() : SP_ERROR;
+}
+int SetAbortProc(HDC dc, ABORTPROC proc) {
+  PrinterJob* job = JobOf(dc);
+  if (!job) return SP_ERROR;
+  job->SetAbortProc(proc);
+  return 1;
+}
+
+BOOL PlatformPrinterSheetSize(HDC dc, SIZE* size) {
+  PrinterJob* job = JobOf(dc);
+  if (!job || !size) return FALSE;
+  size->cx = static_cast<LONG>(std::lround(job->Page().widthMm * 10));
+  size->cy = static_cast<LONG>(std::lround(job->Page().lengthMm * 10));
+  return TRUE;
+}
+
+void PlatformKeepPrintJobs(bool keep) { Log().keep = keep; }
+const std::vector<PlatformPrintJob>& PlatformPrintJobs() { return Log().jobs; }
+void PlatformClearPrintJobs() { Log().jobs.clear(); }
+
+// ---- CDC ------------------------------------------------------------------------------------
+
+BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODEA* initData) {
+  HDC dc = ::CreateDC(driver, device, output, initData);
+  if (!dc) return FALSE;
+  if (!Attach(dc)) {
+    ::DeleteDC(dc);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int CDC::StartDoc(const DOCINFOA* docInfo) { return ::StartDoc(m_hDC, docInfo); }
+
+int CDC::StartDoc(LPCTSTR docName) {
+  DOCINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = docName;
+  return ::StartDoc(m_hDC, &info);
+}
+
+int CDC::StartPage() { return ::StartPage(m_hDC); }
+int CDC::EndPage() { return ::EndPage(m_hDC); }
+int CDC::EndDoc() { return ::EndDoc(m_hDC); }
+int CDC::AbortDoc() { return ::AbortDoc(m_hDC); }
+int CDC::SetAbortProc(ABORTPROC proc) { return ::SetAbortProc(m_hDC, proc); }
