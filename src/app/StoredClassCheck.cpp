@@ -23,6 +23,7 @@ constexpr const char* kStoredClasses[] = {
     // dimensions
     "CKVDimStr",
     "CKVArea",
+    "CKVAssocDim",
 };
 
 bool LoadsByName(const char* name) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dimensions/DimStandard.h"
+#include "dimensions/KVAssocDim.h"
 #include "geometry/Angles.h"
 #include "geometry/Mapper.h"
 #include "platform/base/Exception.h"
@@ -32,16 +33,11 @@ constexpr int kValueTextBytes = 24;
 // Grabbing a corner: its device position grown by this many pixels on each side.
 constexpr int kCornerHitPixels = 5;
 
-template <class T>
-void PutMachine(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
 void PutFlaggedPoint(BYTE* at, const LongPoint& p) {
   at[0] = 0x00;
   at[1] = 0x81;
-  PutMachine<std::int32_t>(at + 2, p.x.Raw());
-  PutMachine<std::int32_t>(at + 6, p.y.Raw());
+  PutMachineField<std::int32_t>(at + 2, p.x.Raw());
+  PutMachineField<std::int32_t>(at + 6, p.y.Raw());
 }
 
 // The text record after the header and fill, from machine order to the file's.
@@ -77,6 +73,7 @@ CKVDimStr::~CKVDimStr() {
   // Shapes that outlive their label must not point at a deleted one.
   LabelDestroyed(this);
   SetOwner(nullptr);
+  if (m_pDim) m_pDim->m_pDimStr = nullptr;
 }
 
 void CKVDimStr::SetOwner(CKVShape* owner) {
@@ -268,16 +265,16 @@ CRgn* CKVDimStr::CreateClipRegion(CDrawContext* dc) {
 }
 
 void CKVDimStr::BuildKvdTextRecord(CMacDocConverter* converter, BYTE* record, SHORT attachedCode, DWORD owner) {
-  PutMachine<WORD>(record + kTypeOffset, kTextRecordType);
+  PutMachineField<WORD>(record + kTypeOffset, kTextRecordType);
   SHORT number = 0, size = 0;
   BYTE style = 0;
   converter->ExportFont(m_font, number, size, style);
-  PutMachine<SHORT>(record + 44, attachedCode);
-  PutMachine<SHORT>(record + 46, static_cast<SHORT>(number + 1));
-  PutMachine<SHORT>(record + 48, size);
+  PutMachineField<SHORT>(record + 44, attachedCode);
+  PutMachineField<SHORT>(record + 46, static_cast<SHORT>(number + 1));
+  PutMachineField<SHORT>(record + 48, size);
   PutFlaggedPoint(record + 50, m_ptAnchor);
   PutFlaggedPoint(record + 60, LongPoint());
-  PutMachine<DWORD>(record + 70, owner);
+  PutMachineField<DWORD>(record + 70, owner);
   BYTE* text = record + kValueTextOffset;
   std::memset(text, 0, kValueTextBytes);
   const int n = std::clamp(converter->WritePString(m_strValue, text, kValueTextBytes), 0, kValueTextBytes - 1);
@@ -329,13 +326,13 @@ int CKVArea::WriteKvd(CMacDocConverter* converter) {
   // The text record repeats the label's header under the next identity.
   std::memcpy(text, area, CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes);
   const DWORD identity = converter->GetIdentity(this);
-  PutMachine<DWORD>(text + kIdentityOffset, identity + 1);
+  PutMachineField<DWORD>(text + kIdentityOffset, identity + 1);
 
-  PutMachine<WORD>(area + kTypeOffset, kAreaRecordType);
-  PutMachine<SHORT>(area + 40, m_bAttached ? 1 : 0);
+  PutMachineField<WORD>(area + kTypeOffset, kAreaRecordType);
+  PutMachineField<SHORT>(area + 40, m_bAttached ? 1 : 0);
   std::memset(area + 42, 0, 12);
-  PutMachine<DWORD>(area + 54, converter->GetIdentity(GetOwner()));
-  PutMachine<DWORD>(area + 58, identity + 1);
+  PutMachineField<DWORD>(area + 54, converter->GetIdentity(GetOwner()));
+  PutMachineField<DWORD>(area + 58, identity + 1);
   ByteSwapCursor cursor(area);
   cursor.SwapKvdShapeHeader();
   cursor.SwapShorts(1);

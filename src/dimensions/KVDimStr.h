@@ -86,7 +86,9 @@ class CKVDimStr : public CKVFillShape {
   LongPoint m_corners[4];  // top-left, top-right, bottom-right, bottom-left of the unturned box
 
  private:
+  friend class CKVAssocDim;  // keeps m_pDim
   CKVShape* m_pOwner = nullptr;
+  CKVAssocDim* m_pDim = nullptr;  // the dimension that owns this text, which forgets it when it goes
 };
 
 class CKVArea : public CKVDimStr {

@@ -4,6 +4,7 @@
 // and advances past what it converted; the same calls convert back.
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/base/WinTypes.h"
@@ -50,3 +51,16 @@ class ByteSwapCursor {
   }
   BYTE* m_p;
 };
+
+// A field of a record buffer in machine order, wherever it lies.
+template <class T>
+void PutMachineField(BYTE* at, T value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+template <class T>
+T GetMachineField(const BYTE* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}

@@ -24,11 +24,6 @@ constexpr int kRunBytes = 20;
 // The text length is a 16-bit field.
 constexpr int kMaxTextBytes = 0x7FFF;
 
-template <class T>
-void PutMachine(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
 void PutBig16(std::vector<BYTE>& out, unsigned value) {
   out.push_back(static_cast<BYTE>(value >> 8));
   out.push_back(static_cast<BYTE>(value));
@@ -82,20 +77,20 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
   CKVFillShape::WriteKvd(converter);
   converter->m_pRecord = previousRecord;
 
-  PutMachine<SHORT>(record + kTypeOffset, kTextType);
-  PutMachine<std::int32_t>(record + kLabelFlagOffset, 1);
+  PutMachineField<SHORT>(record + kTypeOffset, kTextType);
+  PutMachineField<std::int32_t>(record + kLabelFlagOffset, 1);
   WORD flags = 0;
   std::memcpy(&flags, record + kFlagsOffset, sizeof flags);
   if (m_textParams.vertJust == TextParams::justMiddle) flags |= kFlagMiddle;
   if (m_textParams.vertJust == TextParams::justBottom) flags |= kFlagBottom;
-  PutMachine<WORD>(record + kFlagsOffset, flags);
+  PutMachineField<WORD>(record + kFlagsOffset, flags);
   record[44] = IsFixedBox() ? 1 : 0;
   record[56] = SpacingByte(m_textParams.spacing);
-  PutMachine<SHORT>(record + 58, Justification(m_textParams.horzJust));
+  PutMachineField<SHORT>(record + 58, Justification(m_textParams.horzJust));
   for (int i = 0; i < 4; ++i) {
     BYTE* item = record + 60 + 10 * i;
-    PutMachine<std::int32_t>(item + 2, m_corners[i].x.Raw());
-    PutMachine<std::int32_t>(item + 6, m_corners[i].y.Raw());
+    PutMachineField<std::int32_t>(item + 2, m_corners[i].x.Raw());
+    PutMachineField<std::int32_t>(item + 6, m_corners[i].y.Raw());
   }
   ByteSwapCursor cursor(record);
   cursor.SwapKvdShapeHeader();

@@ -8,6 +8,7 @@
 
 #include "platform/base/Exception.h"
 #include "dimensions/KVDimStr.h"
+#include "render/ByteSwapCursor.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/MacDocConverter.h"
@@ -37,11 +38,6 @@ constexpr int kInfoStringChars = 30;
 constexpr WORD kLabelEntry = 102;
 constexpr WORD kFirstPendingEntry = 600;
 
-template <class T>
-void PutMachine(BYTE* at, T value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
 void PutBig16(std::vector<BYTE>& out, unsigned value) {
   out.push_back(static_cast<BYTE>(value >> 8));
   out.push_back(static_cast<BYTE>(value));
@@ -65,23 +61,23 @@ bool HasInfoStrings(const CKVShape& shape) {
 int CKVShape::WriteKvd(CMacDocConverter* converter) {
   BYTE* record = converter->m_pRecord;
   if (!record) AfxThrowInvalidArgException();
-  PutMachine<DWORD>(record + kIdentity, converter->GetIdentity(this));
-  PutMachine<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
-  PutMachine<std::int32_t>(record + kRotation, m_rotation.Raw());
-  PutMachine<std::int32_t>(record + kLabelFlag, IsAreaLabel(m_pAreaLabel) ? 1 : 0);
+  PutMachineField<DWORD>(record + kIdentity, converter->GetIdentity(this));
+  PutMachineField<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
+  PutMachineField<std::int32_t>(record + kRotation, m_rotation.Raw());
+  PutMachineField<std::int32_t>(record + kLabelFlag, IsAreaLabel(m_pAreaLabel) ? 1 : 0);
 
   converter->ExportPen(m_pen, record + CMacDocConverter::kPenOffset);
   WORD flags = 0;
   if (m_pen.flags & PenModel::roundEndBit) flags |= flagPenRoundEnd;
   if (m_pen.flags & PenModel::buttEndBit) flags |= flagPenButtEnd;
 
-  PutMachine<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
-  PutMachine<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
+  PutMachineField<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
+  PutMachineField<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
   if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
   if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
   if (m_bLocked) flags |= flagLocked;
-  PutMachine<WORD>(record + kFlags, flags);
-  PutMachine<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
+  PutMachineField<WORD>(record + kFlags, flags);
+  PutMachineField<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
 
   if (converter->m_pLinks) converter->m_pLinks->BindShape(this, converter->m_nRecordNumber);
   ++converter->m_nRecordNumber;

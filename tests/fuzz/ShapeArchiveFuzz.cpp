@@ -27,6 +27,7 @@
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
 #include "shapes/Edge.h"
+#include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/KVShape.h"
@@ -56,7 +57,7 @@ void CountCreated(CRuntimeClass& c) {
   c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
 }
 
-enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opStyledText, opTextBody, opDimRecords, opCount_ };
+enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opStyledText, opTextBody, opDimRecords, opDimBody, opCount_ };
 
 // A dimension standard and format as a dimension stores them: whatever doubles they hold
 // (NaN, huge), their 16.16 forms stay defined, and they store again as read.
@@ -146,7 +147,8 @@ void WorkOnShape(CKVShape& shape) {
   shape.MatchesCriteria(codes, texts);
 
   CFakeMacDocConverter writer;
-  BYTE record[CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes] = {};
+  // Room for the largest part a base writer fills: the one every dimension shares.
+  BYTE record[CKVAssocDim::kKvdBodyBytes] = {};
   writer.m_pRecord = record;
   writer.m_nPending = shape.GetDatum().y.Raw();
   shape.WriteKvd(&writer);
@@ -319,6 +321,13 @@ void RunOps(CArchive& ar, CFile& file) {
       case opDimRecords:
         WorkOnDimRecords(ar);
         break;
+      case opDimBody: {
+        auto* dim = new Tracked<CKVAssocDim>;
+        roots.push_back(dim);
+        shapes.push_back(dim);
+        dim->Serialize(ar);
+        break;
+      }
     }
   }
   CheckStoredAgain(roots);
@@ -453,6 +462,30 @@ std::vector<FuzzBytes> MakeSeeds() {
     op(ar, opStyledText);
     ar << &fixed.GetStyledText();
   }));
+  // Dimensions: one with its text, one without, one whose text is also another's label.
+  seeds.push_back(store(5, [&](CArchive& ar) {
+    DimStandard standard;
+    standard.SetDefaults(DimStandard::kMillimetres);
+    DimFormat format;
+    format.SetDefaults(DimFormat::kLinear, true);
+    format.arrowsInside = false;
+    format.labelShown = true;
+    format.label = "L";
+    CKVAssocDim dim(standard, format, 5, 6), bare(standard, format, 1, 2);
+    dim.GetDimStr()->m_strValue = "25.4";
+    bare.SetDimStr(nullptr);
+    CKVShape shape;
+    shape.SetAreaLabel(dim.GetDimStr());
+    op(ar, opShape);
+    ar << &dim;
+    op(ar, opDimBody);
+    bare.Serialize(ar);
+    op(ar, opShape);
+    ar << &shape;
+    op(ar, opLabel);
+    ar << dim.GetDimStr();
+    shape.DetachAreaLabel();
+  }));
   return seeds;
 }
 
@@ -464,6 +497,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CLinkVertex>(CLinkVertex::classCLinkVertex);
   CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
   CountCreated<CKVArea>(CKVArea::classCKVArea);
+  CountCreated<CKVAssocDim>(CKVAssocDim::classCKVAssocDim);
   CountCreated<CEdge>(CEdge::classCEdge);
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CStyledText>(CStyledText::classCStyledText);

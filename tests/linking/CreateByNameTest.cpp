@@ -26,6 +26,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_dimensions", "CKVDimStr"},
     {"vellara_shapes", "CStyledText"},
     {"vellara_shapes", "CKVText"},
+    {"vellara_dimensions", "CKVAssocDim"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {
