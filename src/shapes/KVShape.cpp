@@ -15,6 +15,7 @@
 #include "platform/files/MemFile.h"
 #include "render/DrawContext.h"
 #include "shapes/ShapeView.h"
+#include "shapes/ViewDrawContext.h"
 
 IMPLEMENT_SERIAL(CKVShape, CObject, 1)
 
@@ -169,15 +170,6 @@ bool CKVShape::HasAreaLabel() const { return CanHaveArea() && m_pAreaLabel; }
 CKVShape* CKVShape::GetAreaLabel() const { return m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr; }
 
 namespace {
-
-// A drawing context on the view window, prepared as the view paints.
-struct ViewDrawContext {
-  explicit ViewDrawContext(CShapeView* view)
-      : dc(view->GetViewWnd()), draw((view->PrepareViewDC(&dc), &dc), view->GetMapper(), view->GetRenderDocument(),
-                                     nullptr) {}
-  CClientDC dc;
-  CDrawContext draw;
-};
 
 CString AreaText(CKVShape& shape, CShapeDocument& doc) {
   LongRatio scale{1, 1};
