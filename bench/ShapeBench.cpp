@@ -94,6 +94,32 @@ void BM_StoreAndLoadShapes(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreAndLoadShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The two halves apart: storing the layer, and reading its stored bytes back.
+void BM_StoreShapes(benchmark::State& state) {
+  const Layer& layer = TheLayer();
+  std::vector<BYTE> buffer(static_cast<std::size_t>(kShapes) * 64);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = Store(layer, buffer);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_StoreShapes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadShapes(benchmark::State& state) {
+  std::vector<BYTE> stored = Stored();
+  for (auto _ : state) {
+    CMemFile file(stored.data(), static_cast<UINT>(stored.size()));
+    CArchive ar(&file, CArchive::load);
+    for (int i = 0; i < kShapes; ++i) {
+      CKVShape* shape = nullptr;
+      ar >> shape;
+      delete shape;
+    }
+    ar.Close();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stored.size()));
+}
+BENCHMARK(BM_LoadShapes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The same bytes copied out and back, as the floor the stored form is measured against.
 void BM_MemcpyShapeBytes(benchmark::State& state) {
   const std::vector<BYTE> stored = Stored();

@@ -24,6 +24,7 @@ constexpr const char* kStoredClasses[] = {
     "CKVDimStr",
     "CKVArea",
     "CKVAssocDim",
+    "CKVDimLine",
 };
 
 bool LoadsByName(const char* name) {

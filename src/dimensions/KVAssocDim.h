@@ -65,8 +65,9 @@ class CKVAssocDim : public CKVShape {
   double GetExtentWidth(const LongRatio& scale) override;
   double GetExtentHeight(const LongRatio& scale) override;
   // Fills the shared part of the record (kKvdBodyBytes, machine order) in the writer's record
-  // buffer and writes nothing; the subclass adds its part, converts and writes the record
-  // (SwapKvdBody, then WriteKvdTrailers).
+  // and writes nothing. The subclass makes the record (a CKvdRecord of kKvdBodyBytes and its
+  // own part), sets its type, adds its part, converts (SwapKvdBody, then its part), writes the
+  // record and then WriteKvdTrailers.
   int WriteKvd(CMacDocConverter* converter) override;
   void MarkUsedPatterns(CRenderDocument* doc, int used[]) override;
   void RemapPatterns(CRenderDocument* target, const int map[]) override;

@@ -5,8 +5,7 @@
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
 #include "platform/files/Archive.h"
-#include "render/ByteSwapCursor.h"
-#include "shapes/MacDocConverter.h"
+#include "shapes/KvdRecord.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ViewDrawContext.h"
 
@@ -15,10 +14,10 @@ IMPLEMENT_SERIAL(CKVDimLine, CKVLineShape, 1)
 namespace {
 
 constexpr WORD kRecordType = 0x805A;
-constexpr int kTypeOffset = 4;
 constexpr int kConstrainedOffset = 40;
 constexpr int kStartOffset = 42;
 constexpr int kEndOffset = 52;
+constexpr BYTE kPointFlag = 0x81;
 constexpr int kFlagsOffset = 62;
 constexpr int kLabelOffset = 76;
 constexpr WORD kFlagAlways = 0x0002;
@@ -27,13 +26,6 @@ constexpr WORD kFlagAlong = 0x0010;
 constexpr WORD kFlagAbove = 0x0018;
 // How far a label above or below the line stands off its midpoint.
 constexpr int kLabelStandOff = 4;
-
-void PutFlaggedPoint(BYTE* at, const LongPoint& p) {
-  at[0] = 0x00;
-  at[1] = 0x81;
-  PutMachineField<std::int32_t>(at + 2, p.x.Raw());
-  PutMachineField<std::int32_t>(at + 6, p.y.Raw());
-}
 
 }  // namespace
 
@@ -145,32 +137,28 @@ void CKVDimLine::ResolvePaletteColours(CRenderDocument* doc, bool convertPattern
 bool CKVDimLine::ToPolygon(CKVShape*&) { return false; }
 
 int CKVDimLine::WriteKvd(CMacDocConverter* converter) {
-  BYTE record[kKvdRecordBytes] = {};
-  BYTE* const previous = converter->m_pRecord;
-  converter->m_pRecord = record;
+  CKvdRecord record(converter, kKvdRecordBytes);
   CKVShape::WriteKvd(converter);
-  converter->m_pRecord = previous;
-
   CKVShape* label = GetAreaLabel();
   WORD flags = kFlagAlways;
   if (label) flags |= kFlagLabel;
   if (m_nPlacement == placeAlong) flags |= kFlagAlong;
   if (m_nPlacement == placeAbove) flags |= kFlagAbove;
-  PutMachineField<WORD>(record + kTypeOffset, kRecordType);
-  PutMachineField<SHORT>(record + kConstrainedOffset, static_cast<SHORT>(GetConstrained()));
-  PutFlaggedPoint(record + kStartOffset, GetShapePoint(0));
-  PutFlaggedPoint(record + kEndOffset, GetShapePoint(1));
-  PutMachineField<WORD>(record + kFlagsOffset, flags);
-  PutMachineField<DWORD>(record + kLabelOffset, converter->GetIdentity(label));
+  record.SetType(kRecordType);
+  record.Put<SHORT>(kConstrainedOffset, static_cast<SHORT>(GetConstrained()));
+  record.PutFlaggedPoint(kStartOffset, 0x00, kPointFlag, GetShapePoint(0));
+  record.PutFlaggedPoint(kEndOffset, 0x00, kPointFlag, GetShapePoint(1));
+  record.Put<WORD>(kFlagsOffset, flags);
+  record.Put<DWORD>(kLabelOffset, converter->GetIdentity(label));
 
-  ByteSwapCursor cursor(record);
+  ByteSwapCursor cursor = record.Cursor();
   cursor.SwapKvdShapeHeader();
   cursor.SwapShorts(1);
   cursor.SwapFlaggedPoints(2);
   cursor.SwapShorts(1);
   cursor.Skip(kLabelOffset - kFlagsOffset - 2);
   cursor.SwapLongs(1);
-  converter->WriteRecord(record, kKvdRecordBytes);
+  record.Write();
   WriteKvdInfoAndLabel(converter);
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "render/RenderDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ struct Binding {
   CRenderDocument* services;
 };
 std::mutex g_bindingsMutex;
+// Changes with every binding made or undone, so that a thread may keep its last answer.
+std::atomic<unsigned> g_bindingsGeneration{0};
 std::vector<Binding>& Bindings() {
   static std::vector<Binding> bindings;
   return bindings;
@@ -31,14 +34,31 @@ void CRenderDocument::BindArchiveDocument(CDocument* document) {
   std::erase_if(bindings, [this](const Binding& b) { return b.services == this; });
   m_pBoundDocument = document;
   if (document) bindings.push_back({document, this});
+  g_bindingsGeneration.fetch_add(1, std::memory_order_release);
 }
 
 CRenderDocument* CRenderDocument::FromArchive(const CArchive& ar) {
   if (!ar.m_pDocument) return nullptr;
+  // Every pen and fill of a stored shape asks, always about the same document: the last
+  // answer holds until a binding changes.
+  struct Answer {
+    const CDocument* document;
+    CRenderDocument* services;
+    unsigned generation;
+  };
+  thread_local Answer last{nullptr, nullptr, 0};
+  const unsigned generation = g_bindingsGeneration.load(std::memory_order_acquire);
+  if (last.document == ar.m_pDocument && last.generation == generation) return last.services;
   std::lock_guard<std::mutex> lock(g_bindingsMutex);
-  for (const Binding& b : Bindings())
-    if (b.document == ar.m_pDocument) return b.services;
-  return nullptr;
+  CRenderDocument* services = nullptr;
+  for (const Binding& b : Bindings()) {
+    if (b.document == ar.m_pDocument) {
+      services = b.services;
+      break;
+    }
+  }
+  last = {ar.m_pDocument, services, g_bindingsGeneration.load(std::memory_order_relaxed)};
+  return services;
 }
 
 LONG CRenderDocument::ArchiveVersion(const CArchive& ar) {

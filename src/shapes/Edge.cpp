@@ -6,6 +6,9 @@
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
 #include "render/DrawContext.h"
+#include "shapes/ArcEdge.h"
+#include "shapes/BezierEdge.h"
+#include "shapes/ShapeMeasures.h"
 
 IMPLEMENT_SERIAL(CEdge, CObject, 1)
 
@@ -13,11 +16,6 @@ namespace {
 
 // The side verdict of the first of two successive crossing tests; 0 when none is pending.
 SHORT g_crossingMemory = 0;
-
-// Fixed raw units to document units of the ratio.
-double ToUnits(Fixed v, const LongRatio& ratio) {
-  return v.Raw() / 65536.0 * ratio.denominator / ratio.numerator;
-}
 
 int Sign(std::int32_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -54,11 +52,7 @@ void CEdge::Serialize(CArchive& ar) {
     ar >> m_nKind >> m_ptStart >> m_ptEnd;
 }
 
-double CEdge::GetAreaTerm(const LongRatio& unitRatio) const {
-  const double dx = ToUnits(m_ptEnd.x - m_ptStart.x, unitRatio);
-  const double sy = ToUnits(m_ptStart.y + m_ptEnd.y, unitRatio);
-  return dx * sy / 2.0;
-}
+double CEdge::GetAreaTerm(const LongRatio& unitRatio) const { return ChordAreaTerm(unitRatio, m_ptStart, m_ptEnd); }
 
 void CEdge::Draw(CDrawContext* dc) const { dc->Line(m_ptStart, m_ptEnd, 0, 0, 0); }
 
@@ -104,11 +98,10 @@ bool CEdge::IsEqual(const CEdge* other) const {
 }
 
 int CEdge::SplitAtIntersection(CEdge* other, CEdgeList* listThis, CEdgeList* listOther, bool swapped) {
-  if (other->m_nKind == kindBezier) return 0;
-  // An arc splits itself against straight edges. A plain edge that only carries the arc's
-  // kind value (from a damaged file) is straight and must not hand the call back and forth.
-  if (other->m_nKind == kindArc && other->GetRuntimeClass() != RUNTIME_CLASS(CEdge))
-    return other->SplitAtIntersection(this, listOther, listThis, true);
+  // An arc splits itself against straight edges. The class decides, not the kind value, which
+  // a damaged file may give any edge: the call must not go back and forth.
+  if (other->IsKindOf(RUNTIME_CLASS(CArcEdge))) return other->SplitAtIntersection(this, listOther, listThis, true);
+  if (other->m_nKind == kindBezier || other->IsKindOf(RUNTIME_CLASS(CBezierEdge))) return 0;
   (void)swapped;
 
   if (PointsCoincide(m_ptStart, other->m_ptStart) || PointsCoincide(m_ptStart, other->m_ptEnd) ||

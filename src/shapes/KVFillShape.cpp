@@ -1,5 +1,6 @@
 #include "shapes/KVFillShape.h"
 
+#include "geometry/Angles.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
 #include "platform/gdi/DC.h"
@@ -64,4 +65,11 @@ int CKVFillShape::WriteKvd(CMacDocConverter* converter) {
   CKVShape::WriteKvd(converter);
   converter->ExportFill(m_fill, converter->m_pRecord + CMacDocConverter::kHeaderBytes);
   return 0;
+}
+
+void CKVFillShape::NormalizeCorners(LongPoint (&corners)[4]) const {
+  const LongPoint p = corners[0];
+  LongRect box;
+  box.SetFromPoints(p, RotatePoint(corners[2], NormalizeAngle(-m_rotation), p));
+  for (int i = 0; i < 4; ++i) corners[i] = RotatePoint(box.GetCorner(i), m_rotation, p);
 }

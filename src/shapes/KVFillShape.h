@@ -34,5 +34,10 @@ class CKVFillShape : public CKVShape {
   int WriteKvd(CMacDocConverter* converter) override;
 
  protected:
+  // The four corners of a box turned by the shape's rotation about c0, put back in order after
+  // a mirror, a flip or a resize: c0 top-left, c1 top-right, c2 bottom-right, c3 bottom-left
+  // in the box's own frame.
+  void NormalizeCorners(LongPoint (&corners)[4]) const;
+
   FillModel m_fill;
 };

@@ -140,7 +140,8 @@ class CKVShape : public CObject {
   // Appends the pieces (owned by the caller) to the list.
   virtual void Break(CObList& pieces);
   virtual bool ToPolygon(CKVShape*& polygon);
-  virtual int InsertVertexAt(const LongPoint& point, const CMapper* mapper, bool atMidpoint);
+  // The new vertex's index, or -1. Shapes read Shift themselves: `atMidpoint` is not used.
+  virtual int InsertVertexAt(POINT devicePoint, const CMapper* mapper, bool atMidpoint);
   virtual bool CanDeleteVertex() const;
   virtual void DeleteVertex(int index, CKVShape*& replacement);
 
@@ -171,7 +172,8 @@ class CKVShape : public CObject {
   // ---- Edit Coordinates ----
   // The shape kind's own fields, or null.
   virtual const ResizeField* GetResizeFieldTable() const;
-  virtual void GetResizeValues(ResizeValues& values, const LongRatio& scale) const;
+  // `handle` is the point the Edit Coordinates bar edits, -1 for none.
+  virtual void GetResizeValues(ResizeValues& values, int handle) const;
   virtual void SetResizeValues(const ResizeValues& values, int reference);
   virtual int FindHandleAt2(POINT devicePoint, const CMapper* mapper) const;
 
@@ -249,6 +251,11 @@ class CKVShape : public CObject {
  protected:
   // Points the shape at a label (or none), keeping the record of who points at it.
   void AssignAreaLabel(CKVDimStr* label);
+  // The pivot of a rotated working copy (handle -2): the extent's centre, the datum or the
+  // given point, by the parameters' pivot mode.
+  LongPoint RotationPivot(const RotateTrackParams& params) const;
+  // InflateByPenWidth with the pen's border at the given position.
+  void InflateForPen(LongRect& rect, int borderPosition) const;
   // The attached label follows the extent's centre from where it was.
   void MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre);
 

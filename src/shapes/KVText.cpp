@@ -13,6 +13,7 @@
 #include "platform/files/Archive.h"
 #include "render/DrawContext.h"
 #include "render/RenderDocument.h"
+#include "shapes/KVRectangle.h"
 #include "shapes/ShapeView.h"
 
 IMPLEMENT_SERIAL(CKVText, CKVFillShape, 1)
@@ -27,12 +28,8 @@ constexpr BYTE kCaseMask = 0x10;
 // Both margins of a side.
 constexpr Fixed kMargins = Fixed(2 * CKVText::kMargin);
 
-// Rectangles, rounded rectangles and ellipses, found by their class name so that texts do not
-// depend on the rectangle's code.
-bool IsRectangleShape(const CKVShape* shape) {
-  static const CRuntimeClass* rectangle = CRuntimeClass::FromName("CKVRectangle");
-  return shape && rectangle && shape->IsKindOf(rectangle);
-}
+// Rectangles, rounded rectangles and ellipses.
+bool IsRectangleShape(const CKVShape* shape) { return shape && shape->IsKindOf(RUNTIME_CLASS(CKVRectangle)); }
 
 // Scales one side of an auto-size box: the smaller of the two stretches decides, so that the
 // box keeps its proportions and stays between the anchor and the point.

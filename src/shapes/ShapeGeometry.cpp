@@ -129,8 +129,9 @@ LongRect CKVShape::CalcExtent() const {
   return extent;
 }
 
-void CKVShape::InflateByPenWidth(LongRect& rect) const {
-  const int border = m_pen.GetBorderPosition();
+void CKVShape::InflateByPenWidth(LongRect& rect) const { InflateForPen(rect, m_pen.GetBorderPosition()); }
+
+void CKVShape::InflateForPen(LongRect& rect, int border) const {
   if (border != PenModel::borderInside) {
     Fixed w = PenAllowance(m_pen.width);
     if (border == PenModel::borderCentred) w >>= 1;
@@ -377,7 +378,7 @@ void CKVShape::Unsmooth() {}
 bool CKVShape::CanBreak() const { return false; }
 void CKVShape::Break(CObList&) {}
 bool CKVShape::ToPolygon(CKVShape*&) { return false; }
-int CKVShape::InsertVertexAt(const LongPoint&, const CMapper*, bool) { return -1; }
+int CKVShape::InsertVertexAt(POINT, const CMapper*, bool) { return -1; }
 bool CKVShape::CanDeleteVertex() const { return false; }
 void CKVShape::DeleteVertex(int, CKVShape*&) {}
 
@@ -385,7 +386,7 @@ void CKVShape::DeleteVertex(int, CKVShape*&) {}
 
 const ResizeField* CKVShape::GetResizeFieldTable() const { return nullptr; }
 
-void CKVShape::GetResizeValues(ResizeValues& values, const LongRatio&) const {
+void CKVShape::GetResizeValues(ResizeValues& values, int) const {
   values.values[ResizeValues::kDatumX].length = m_ptDatum.x;
   values.values[ResizeValues::kDatumY].length = m_ptDatum.y;
 }

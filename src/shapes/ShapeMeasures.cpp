@@ -4,6 +4,7 @@
 #include "shapes/ShapeMeasures.h"
 
 #include <climits>
+#include <cmath>
 #include <memory>
 
 #include "platform/text/MultiByte.h"
@@ -56,6 +57,18 @@ double FixedToUnits(const LongRatio& scale, Fixed length) {
 void PointToUnits(const LongRatio& scale, const LongPoint& point, double& x, double& y) {
   x = FixedToUnits(scale, point.x);
   y = FixedToUnits(scale, point.y);
+}
+
+double ChordAreaTerm(const LongRatio& scale, const LongPoint& a, const LongPoint& b) {
+  const double toUnits = 1.0 / 65536.0 * scale.denominator / scale.numerator;
+  const double dx = (double(b.x.Raw()) - a.x.Raw()) * toUnits;
+  const double sy = (double(a.y.Raw()) + b.y.Raw()) * toUnits;
+  return dx * sy / 2.0;
+}
+
+Fixed EllipseCircumference(Fixed rx, Fixed ry) {
+  const double x = rx.Raw() / 65536.0, y = ry.Raw() / 65536.0;
+  return Fixed::FromRawDoubleTrunc(std::sqrt(2.0 * (x * x + y * y)) * 3.141592653589793 * 65536.0 + 0.5);
 }
 
 bool CKVShape::CanHaveArea() const { return false; }

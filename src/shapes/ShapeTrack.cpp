@@ -30,17 +30,25 @@ void CKVShape::TrackReport(CTrackContext*) {}
 void CKVShape::TrackDraw(CDrawContext*, CTrackContext*) {}
 void CKVShape::TrackApply(CTrackContext*) {}
 
-namespace {
+LongPoint CKVShape::RotationPivot(const RotateTrackParams& params) const {
+  switch (params.pivotMode) {
+    case pivotExtentCentre: return m_rcExtent.CenterPoint();
+    case pivotDatum: return m_ptDatum;
+    default: return params.point;
+  }
+}
 
-bool KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool IsKeyDownNow(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+
+namespace {
 
 WPARAM MouseKeyState() {
   WPARAM keys = 0;
-  if (KeyDown(VK_LBUTTON)) keys |= MK_LBUTTON;
-  if (KeyDown(VK_RBUTTON)) keys |= MK_RBUTTON;
-  if (KeyDown(VK_SHIFT)) keys |= MK_SHIFT;
-  if (KeyDown(VK_CONTROL)) keys |= MK_CONTROL;
-  if (KeyDown(VK_MBUTTON)) keys |= MK_MBUTTON;
+  if (IsKeyDownNow(VK_LBUTTON)) keys |= MK_LBUTTON;
+  if (IsKeyDownNow(VK_RBUTTON)) keys |= MK_RBUTTON;
+  if (IsKeyDownNow(VK_SHIFT)) keys |= MK_SHIFT;
+  if (IsKeyDownNow(VK_CONTROL)) keys |= MK_CONTROL;
+  if (IsKeyDownNow(VK_MBUTTON)) keys |= MK_MBUTTON;
   return keys;
 }
 
@@ -84,9 +92,9 @@ class CTrackSession {
 
 // The cursor for the keys held: the object-snap modes, or the plain tracking cursor.
 UINT TrackCursorId() {
-  if (KeyDown('C')) return IDC_TRACK_SNAP_CENTRE;
-  if (KeyDown('E')) return IDC_TRACK_SNAP_END;
-  if (KeyDown('M')) return IDC_TRACK_SNAP_MIDDLE;
+  if (IsKeyDownNow('C')) return IDC_TRACK_SNAP_CENTRE;
+  if (IsKeyDownNow('E')) return IDC_TRACK_SNAP_END;
+  if (IsKeyDownNow('M')) return IDC_TRACK_SNAP_MIDDLE;
   return IDC_TRACK;
 }
 
@@ -191,7 +199,7 @@ bool CKVShape::Track(int handle, POINT point, CShapeView* view, const RECT* clip
         wnd->ScreenToClient(&client);
         LongPoint at = mapper->FromDevicePoint(POINT{client.x + origin.x, client.y + origin.y});
         view->ClampToDrawing(at);
-        if (!KeyDown(VK_CONTROL)) view->SnapPoint(at, true);
+        if (!IsKeyDownNow(VK_CONTROL)) view->SnapPoint(at, true);
         const bool inside = view->IsInsideDrawing(at);
         if (inside) {
           const UINT cursorId = TrackCursorId();
@@ -206,8 +214,8 @@ bool CKVShape::Track(int handle, POINT point, CShapeView* view, const RECT* clip
         drawBand();
         view->AutoScroll(client, true);
         followScroll();
-        context->m_bShift = KeyDown(VK_SHIFT) ? 1 : 0;
-        context->m_bAlt = KeyDown(VK_MENU) ? 1 : 0;
+        context->m_bShift = IsKeyDownNow(VK_SHIFT) ? 1 : 0;
+        context->m_bAlt = IsKeyDownNow(VK_MENU) ? 1 : 0;
         TrackUpdate(at.x, at.y, context.get());
         drawBand();
         TrackReport(context.get());

@@ -6,6 +6,10 @@
 #include "geometry/Fixed.h"
 #include "shapes/Forward.h"
 
+// Whether the key is down at this moment (the keyboard as it is, not as of the message being
+// handled): what a shape reads of Shift outside a drag.
+bool IsKeyDownNow(int virtualKey);
+
 // The rotation shown for handle -2.
 struct RotateTrackParams {
   Fixed angle;

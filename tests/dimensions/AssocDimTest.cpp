@@ -13,6 +13,7 @@
 #include "geometry/Mapper.h"
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
+#include "shapes/KvdRecord.h"
 #include "support/ArchiveBytes.h"
 #include "support/ExceptionCause.h"
 #include "support/FakeMacDocConverter.h"
@@ -55,14 +56,11 @@ class CTestDim : public CKVAssocDim {
   LongPoint GetShapePoint(int i) const override { return i == 0 ? context.lineStart : context.lineEnd; }
   void SetShapePoint(int i, const LongPoint& p) override { (i == 0 ? context.lineStart : context.lineEnd) = p; }
   int WriteKvd(CMacDocConverter* converter) override {
-    BYTE record[kKvdBodyBytes] = {};
-    BYTE* const previous = converter->m_pRecord;
-    converter->m_pRecord = record;
+    CKvdRecord record(converter, kKvdBodyBytes);
     CKVAssocDim::WriteKvd(converter);
-    converter->m_pRecord = previous;
-    std::memcpy(record + 4, &kRecordType, 2);
-    SwapKvdBody(record);
-    converter->WriteRecord(record, kKvdBodyBytes);
+    record.SetType(kRecordType);
+    SwapKvdBody(record.Data());
+    record.Write();
     WriteKvdTrailers(converter);
     return 1;
   }

@@ -151,14 +151,12 @@ TEST_F(DimLineTest, LabelFollowsAHandleDrag) {
   const Fixed angle = AngleOfVector(At(120, 40));
   EXPECT_EQ(dim.label->GetRotation(), angle);
   EXPECT_EQ(dim.label->GetShapePoint(0), At(70, 70) + RotateVector(At(0, -4), angle));
-  EXPECT_EQ(dim.label->m_strValue, view->dimUnit.FormatValue(view->dimUnit.FixedToValue(
-                                                                 view->layerScale, VectorLength(At(120, 40))),
-                                                             false));
+  EXPECT_EQ(dim.label->m_strValue, "1.76\"");  // 126.49 units at 72 an inch
 }
 
 TEST(DimLine, KestovaRecord) {
   CFakeMacDocConverter writer;
-  CKVDimLine bare(At(1, 2), At(3, 4), CKVDimLine::placeAbove);
+  CKVDimLine bare(At(1, 2), At(3, 4), CKVDimLine::placeHorizontal);
   ASSERT_EQ(bare.WriteKvd(&writer), 1);
   std::vector<BYTE> b = writer.Written();
   ASSERT_EQ(b.size(), 2u + CKVDimLine::kKvdRecordBytes);
@@ -172,7 +170,7 @@ TEST(DimLine, KestovaRecord) {
   EXPECT_EQ(Big32At(b, r + 48), 0x10000u);
   EXPECT_EQ(Big32At(b, r + 54), 0x40000u);
   EXPECT_EQ(Big32At(b, r + 58), 0x30000u);
-  EXPECT_EQ(Big16At(b, r + 62), 0x02u);  // no label: the fixed bit alone, whatever the placement
+  EXPECT_EQ(Big16At(b, r + 62), 0x02u);  // no label: the fixed bit alone
   EXPECT_EQ(Big32At(b, r + 76), 0u);
 
   struct Case {

@@ -1,15 +1,15 @@
 // Fuzz target of the shapes' stored forms. The input is a stream of operations, each an
 // operation byte and what it reads from one archive: a shape object (any shape class), an
-// area label, an edge object, a vertex link, a styled text object, or the bare body of a
-// shape, a fillable shape, a text shape or an edge as a subclass reads it. The first byte picks the archive's buffer size. Every shape,
-// edge and link the stream makes is counted, so that none leaks whatever the stream holds
-// (labels, their owners and the links' shapes are held by nobody but the layer). What was
-// read is then worked on: shapes are cloned, moved about, measured and written as Kestova
-// binary headers, edges split against each other, joined and transformed, styled texts
-// stepped, run through, recased and copied, and the links, as a layer's list, propagate
-// changes and are maintained. At a clean end the objects read,
-// stored again, must read back and store as the same bytes, and each clone stores as its
-// original.
+// area label, an edge object, a vertex link, a styled text object, dimension records, or the
+// bare body of a shape, a fillable shape, a text shape or an edge as a subclass reads it. The
+// first byte picks the archive's buffer size. Every shape, edge and link the stream makes is
+// counted, so that none leaks whatever the stream holds (labels, their owners and the links'
+// shapes are held by nobody but the layer). What was read is then worked on: shapes are
+// cloned, moved about, measured, edited through their vertices, handles and edges, broken up
+// and written as Kestova binary records, edges split against each other, joined and
+// transformed, styled texts stepped, run through, recased and copied, and the links, as a
+// layer's list, propagate changes and are maintained. At a clean end the objects read, stored
+// again, must read back and store as the same bytes, and each clone stores as its original.
 
 #include <algorithm>
 #include <cstdint>
@@ -24,16 +24,29 @@
 #include "FuzzSeeds.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
-#include "platform/files/Archive.h"
-#include "platform/files/MemFile.h"
-#include "shapes/Edge.h"
 #include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
+#include "geometry/Mapper.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "shapes/ArcEdge.h"
+#include "shapes/BezierEdge.h"
+#include "shapes/Edge.h"
+#include "shapes/KVBezierShape.h"
+#include "shapes/KVCircle.h"
+#include "shapes/KVEllipse.h"
 #include "shapes/KVFillShape.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVRndRectangle.h"
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 #include "shapes/LinkVertex.h"
+#include "shapes/ReplacedShapes.h"
+#include "shapes/ResizeValues.h"
 #include "shapes/StyledText.h"
+#include "shapes/TrackContext.h"
 #include "support/ArchiveBytes.h"
 #include "support/FakeMacDocConverter.h"
 
@@ -114,6 +127,57 @@ void CheckStoredAgain(const std::vector<CObject*>& roots) {
   }
 }
 
+// The shape kinds' own editing: edges, curves and areas, vertices added and removed, a handle
+// dragged, the Edit Coordinates values, and the pieces of a break.
+void WorkOnOutline(CKVShape& shape, const LongRatio& scale) {
+  const CMapper mapper;
+  const LongPoint first = shape.GetNumShapePoints() > 0 ? shape.GetShapePoint(0) : LongPoint();
+  const POINT near = mapper.ToDevicePoint(first);
+  for (int i = 0; i < std::min(shape.GetNumEdges(), 64); ++i) {
+    std::unique_ptr<CEdge> edge(shape.CreateEdge(i));
+    if (!edge) continue;
+    edge->GetAreaTerm(scale);
+    edge->GetBounds();
+    edge->GetMidpoint();
+  }
+  shape.GetArea(scale);
+  shape.GetPerimeter(scale);
+  shape.CalcExtent();
+  shape.HitOutline(near, &mapper);
+  CUIntArray handles;
+  CObArray owners;
+  shape.CollectLinkablePoint(handles, owners, near, &mapper);
+  shape.FindHandleAt(near, &mapper);
+
+  ResizeValues values;
+  shape.GetResizeValues(values, shape.GetNumHandles() - 1);
+  values.values[0].length = first.y;
+  shape.SetResizeValues(values, 0);
+
+  for (const int handle : {int{CTrackContext::handleWhole}, 0, 1, shape.GetNumHandles() - 1}) {
+    std::unique_ptr<CTrackContext> context(shape.CreateTrackContext(handle, nullptr, &mapper));
+    if (!context) continue;
+    context->m_bShift = static_cast<BYTE>(handle & 1);
+    shape.TrackUpdate(first.y, first.x, context.get());
+    shape.TrackApply(context.get());
+  }
+  const RotateTrackParams turn{Fixed(45), CKVShape::pivotExtentCentre, LongPoint()};
+  std::unique_ptr<CTrackContext> rotated(shape.CreateTrackContext(CTrackContext::handleRotated, &turn, &mapper));
+
+  if (shape.CanSmooth()) shape.Smooth();
+  shape.GetArea(scale);
+  if (shape.IsSmoothed()) shape.Unsmooth();
+  shape.InsertVertexAt(near, &mapper, false);
+  CKVShape* replacement = nullptr;
+  if (shape.CanDeleteVertex()) shape.DeleteVertex(std::min(3, shape.GetNumShapePoints() - 1), replacement);
+  delete replacement;
+  CKVShape* polygon = nullptr;
+  if (shape.ToPolygon(polygon)) delete polygon;
+  CObList pieces;
+  if (shape.CanBreak()) shape.Break(pieces);
+  while (!pieces.IsEmpty()) delete pieces.RemoveHead();
+}
+
 void WorkOnShape(CKVShape& shape) {
   std::unique_ptr<CKVShape> copy(shape.Clone());
   if (!copy || StoreObjects({copy.get()}) != StoreObjects({&shape})) std::abort();
@@ -128,6 +192,8 @@ void WorkOnShape(CKVShape& shape) {
   shape.Scale(LongRatio{shape.GetRotation().Raw(), 7}, 0.5);
   CKVShape* replacement = nullptr;
   shape.Resize(shape.GetExtent(), LongRect(Fixed(0), Fixed(0), Fixed(-5), Fixed(5)), replacement);
+  delete replacement;  // a shape that could not stay itself; the label it took stays counted
+  CReplacedShapes::RemoveAll();
   shape.SetPenModelMasked(copy->GetPenModel(), 0xFF);
   shape.SetFillModel(copy->GetFillModel(), 0x03);
   int opacity = 0;
@@ -151,8 +217,15 @@ void WorkOnShape(CKVShape& shape) {
   BYTE record[CKVAssocDim::kKvdBodyBytes] = {};
   writer.m_pRecord = record;
   writer.m_nPending = shape.GetDatum().y.Raw();
-  shape.WriteKvd(&writer);
+  try {
+    shape.WriteKvd(&writer);
+  } catch (CInvalidArgException* e) {
+    e->Delete();  // a record longer than its length can say
+  }
+  if (writer.m_pRecord != record) std::abort();
   shape.WriteKvdInfoAndLabel(&writer);
+
+  WorkOnOutline(shape, scale);
 }
 
 // The links as a layer's list: maintained, and each shape's change propagated without a view
@@ -462,6 +535,65 @@ std::vector<FuzzBytes> MakeSeeds() {
     op(ar, opStyledText);
     ar << &fixed.GetStyledText();
   }));
+  // One of each outline: polygons of every curve kind, a Bezier chain, arc and Bezier edges.
+  seeds.push_back(store(4, [&](CArchive& ar) {
+    const LongPoint points[] = {LongPoint(0, 0), LongPoint(40, 0), LongPoint(40, 40), LongPoint(0, 40)};
+    for (const LONG kind : {CKVPolygonShape::kindPolygon, CKVPolygonShape::kindSmoothed,
+                            CKVPolygonShape::kindSpline}) {
+      CKVPolygonShape polygon(kind, 4, kind != CKVPolygonShape::kindSpline);
+      for (int i = 0; i < 4; ++i) polygon.SetShapePoint(i, points[i]);
+      polygon.SetFillModelRaw(FillModel(FillModel::kindColor, 0x01000003));
+      polygon.UpdateExtent();
+      op(ar, opShape);
+      ar << &polygon;
+    }
+    CKVBezierShape chain(7);
+    for (int i = 0; i < 7; ++i) chain.SetShapePoint(i, LongPoint(10 * i, i % 3 == 0 ? 0 : 20));
+    chain.SetInfoFields("Curve", "", "", "", "");
+    op(ar, opShape);
+    ar << &chain;
+  }));
+  seeds.push_back(store(5, [&](CArchive& ar) {
+    CArcEdge circle(LongPoint(0, 0), LongPoint(10, 10), LongPoint(0, -10), LongPoint(0, -10), 1, Fixed());
+    CArcEdge ellipse(LongPoint(5, 0), LongPoint(20, 8), LongPoint(25, 0), LongPoint(5, -8), 2, Fixed(30));
+    CEdge line(LongPoint(-20, 0), LongPoint(20, 0));
+    CBezierEdge curve(LongPoint(-10, -10), LongPoint(0, 10), LongPoint(10, 10), LongPoint(20, -10));
+    for (CEdge* edge : {static_cast<CEdge*>(&circle), &line, static_cast<CEdge*>(&ellipse),
+                        static_cast<CEdge*>(&circle), static_cast<CEdge*>(&curve), &line}) {
+      op(ar, opEdge);
+      ar << edge;
+    }
+  }));
+  // The everyday shapes: a constrained line, a turned rectangle, rounded corners, an ellipse and
+  // a circle of each method.
+  seeds.push_back(store(6, [&](CArchive& ar) {
+    CKVLineShape line(LongPoint(0, 0), LongPoint(30, 10), 1);
+    CKVRectangle rectangle(CKVRectangle::methodCentre);
+    CKVRndRectangle rounded(CKVRndRectangle::cornersScaling);
+    CKVEllipse ellipse;
+    const LongPoint box[4] = {LongPoint(0, 0), LongPoint(40, 0), LongPoint(40, 20), LongPoint(0, 20)};
+    for (CKVShape* shape : {static_cast<CKVShape*>(&rectangle), static_cast<CKVShape*>(&rounded),
+                            static_cast<CKVShape*>(&ellipse)}) {
+      for (int i = 0; i < 4; ++i) shape->SetShapePoint(i, box[i]);
+      shape->SetRotation(Fixed(30));
+    }
+    rounded.SetCornerRadii(LongPoint(5, 3));
+    for (CKVShape* shape : {static_cast<CKVShape*>(&line), static_cast<CKVShape*>(&rectangle),
+                            static_cast<CKVShape*>(&rounded), static_cast<CKVShape*>(&ellipse)}) {
+      shape->UpdateExtent();
+      op(ar, opShape);
+      ar << shape;
+    }
+    for (const LONG method : {CKVCircle::methodDiameter, CKVCircle::methodCentreRadius, CKVCircle::methodThreePoints}) {
+      CKVCircle circle(method);
+      circle.SetShapePoint(0, LongPoint(0, 0));
+      circle.SetShapePoint(1, LongPoint(10, 10));
+      circle.SetShapePoint(2, LongPoint(20, 0));
+      circle.UpdateExtent();
+      op(ar, opShape);
+      ar << &circle;
+    }
+  }));
   // Dimensions: one with its text, one without, one whose text is also another's label.
   seeds.push_back(store(5, [&](CArchive& ar) {
     DimStandard standard;
@@ -501,6 +633,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CEdge>(CEdge::classCEdge);
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CStyledText>(CStyledText::classCStyledText);
+  CountCreated<CArcEdge>(CArcEdge::classCArcEdge);
+  CountCreated<CBezierEdge>(CBezierEdge::classCBezierEdge);
+  CountCreated<CKVPolygonShape>(CKVPolygonShape::classCKVPolygonShape);
+  CountCreated<CKVBezierShape>(CKVBezierShape::classCKVBezierShape);
+  CountCreated<CKVLineShape>(CKVLineShape::classCKVLineShape);
+  CountCreated<CKVRectangle>(CKVRectangle::classCKVRectangle);
+  CountCreated<CKVRndRectangle>(CKVRndRectangle::classCKVRndRectangle);
+  CountCreated<CKVEllipse>(CKVEllipse::classCKVEllipse);
+  CountCreated<CKVCircle>(CKVCircle::classCKVCircle);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }

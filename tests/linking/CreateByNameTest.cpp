@@ -27,6 +27,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_shapes", "CStyledText"},
     {"vellara_shapes", "CKVText"},
     {"vellara_dimensions", "CKVAssocDim"},
+    {"vellara_dimensions", "CKVDimLine"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {

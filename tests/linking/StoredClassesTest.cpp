@@ -45,12 +45,27 @@ const Bytes kFillShapeBody = kShapeBody + Bytes{0x00, 0, 0, 0, 0, 0xFF, 0, 0, 0}
 const StoredClass kStoredClasses[] = {
     // Kind 0, from (1, 2) to (3, 4).
     {"CEdge", Bytes{0x00, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0}},
+    // The edge's fields, then centre, radii, direction and rotation.
+    {"CArcEdge", Bytes{0x01, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0} + Zeros(24)},
+    // The edge's fields, then the two controls.
+    {"CBezierEdge", Bytes{0x02, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0} + Zeros(16)},
     {"CKVShape", kShapeBody},
     {"CKVFillShape", kFillShapeBody},
     // The fillable shape, attached, no owner.
     // Three empty texts, anchor, size, alignment, corners, font, attached, no owner.
     {"CKVDimStr", kFillShapeBody + Zeros(3 + 8 + 8 + 4 + 32 + 60) + Bytes{0x01, 0x00, 0x00}},
     {"CKVArea", kFillShapeBody + Zeros(3 + 8 + 8 + 4 + 32 + 60) + Bytes{0x01, 0x00, 0x00}},
+    // The fillable shape, kind, closed byte, count and the vertices.
+    {"CKVPolygonShape", kFillShapeBody + Bytes{1, 0, 0, 0, 0, 2, 0, 0, 0} + Zeros(2 * 8)},
+    {"CKVBezierShape", kFillShapeBody + Bytes{4, 0, 0, 0, 0, 4, 0, 0, 0} + Zeros(4 * 8)},
+    // The shape, start, end and the constrained flag.
+    {"CKVLineShape", kShapeBody + Zeros(8 + 8) + Bytes{1, 0, 0, 0}},
+    // The fillable shape, the method and the four corners; rounded corners add kind and radii.
+    {"CKVRectangle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(4 * 8)},
+    {"CKVRndRectangle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(4 * 8) + Bytes{2, 0, 0, 0} + Zeros(8)},
+    {"CKVEllipse", kFillShapeBody + Bytes{0, 0, 0, 0} + Zeros(4 * 8)},
+    // The fillable shape, centre and radius, the two points.
+    {"CKVCircle", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(2 * 8)},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
     // No styles, no indexes, no bytes.
@@ -62,6 +77,8 @@ const StoredClass kStoredClasses[] = {
     // format (type, five flags, four choices, two tolerances, empty label, round-off), marks 6
     // and 6, no text.
     {"CKVAssocDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00}},
+    // A line's form alone: start, end, unconstrained.
+    {"CKVDimLine", kShapeBody + Zeros(8 + 8 + 4)},
 };
 
 TEST(StoredClasses, EachLoadsFromItsBytesByName) {

@@ -263,7 +263,7 @@ TEST(ShapeGeometry, OffsetAndMoveDatumToCarryTheExtentAndTheLabel) {
 TEST(ShapeGeometry, EditCoordinatesMoveTheDatum) {
   CPointShape shape({Pt(0, 0), Pt(10, 10)});
   ResizeValues values;
-  shape.GetResizeValues(values, LongRatio{1, 1});
+  shape.GetResizeValues(values, -1);
   EXPECT_EQ(values.values[ResizeValues::kDatumX].length, Fixed(0));
   values.values[ResizeValues::kDatumX].length = Fixed(3);
   values.values[ResizeValues::kDatumY].length = Fixed(4);

@@ -4,13 +4,16 @@
 // working copy. CPointShape and CFillPointShape are not stored as themselves; CTestPolygon, a
 // fillable one, is (so that clones keep its points).
 
+#include <memory>
 #include <vector>
 
 #include "geometry/Mapper.h"
 #include "platform/gdi/DC.h"
 #include "render/DrawContext.h"
 #include "shapes/Edge.h"
+#include "shapes/KVBezierShape.h"
 #include "shapes/KVFillShape.h"
+#include "shapes/KVPolygonShape.h"
 #include "shapes/TrackContext.h"
 
 template <class Base>
@@ -94,3 +97,35 @@ class CTestPolygon : public PointShapeOf<CKVFillShape> {
 };
 
 inline LongPoint Pt(int x, int y) { return LongPoint(x, y); }
+
+// The points set as a creator sets them, then the extent and the default datum.
+inline void SetUpPoints(CKVShape& shape, const std::vector<LongPoint>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) shape.SetShapePoint(static_cast<int>(i), points[i]);
+  shape.UpdateExtent();
+  shape.SetDatumIndex(CKVShape::datumDefault);
+}
+
+inline std::unique_ptr<CKVPolygonShape> MakePolygon(LONG kind, const std::vector<LongPoint>& points, bool closed) {
+  auto polygon = std::make_unique<CKVPolygonShape>(kind, static_cast<int>(points.size()), closed);
+  SetUpPoints(*polygon, points);
+  return polygon;
+}
+
+inline std::unique_ptr<CKVBezierShape> MakeBezier(const std::vector<LongPoint>& points, bool closed = false) {
+  auto chain = std::make_unique<CKVBezierShape>(static_cast<int>(points.size()));
+  chain->SetClosed(closed);
+  SetUpPoints(*chain, points);
+  return chain;
+}
+
+// The record a shape writes to a Kestova binary drawing file, without its length word and
+// the blocks that may follow it.
+std::vector<BYTE> KvdRecordOf(CKVShape& shape);
+// `count` bytes of a record from `offset`.
+std::vector<BYTE> KvdBytes(const std::vector<BYTE>& record, std::size_t offset, std::size_t count);
+
+// One step of a handle drag as the tracking loop makes it: a context with the view and the
+// Shift flag, updated once with the point. Applied, it is the whole drag.
+std::unique_ptr<CTrackContext> DragTo(CKVShape& shape, int handle, const LongPoint& to, CShapeView* view,
+                                      bool shift = false);
+void DragAndApply(CKVShape& shape, int handle, const LongPoint& to, CShapeView* view, bool shift = false);

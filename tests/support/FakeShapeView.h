@@ -33,7 +33,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   void InvalidateShape(CKVShape* shape, bool wide) override;
   bool SelectShape(CKVShape* shape, bool add, bool withoutLabel) override;
   void DeselectShape(CKVShape* shape, bool withLabel) override;
-  CLinkVertexList* GetActiveLinkVertexList() override { return nullptr; }
+  CLinkVertexList* GetActiveLinkVertexList() override { return links; }
   bool FindLinkedShape(CKVShape* shape, int key, CKVShape*& other) override;
   void RoundToStep(Fixed& value, const LongRatio& step) override;
   void SnapToGrid(Fixed& length) override;
@@ -80,6 +80,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   SIZE drawingArea;                // the window's client size unless set
   LongRect pages;                  // the page grid: (0, 0) to (1000, 1000) unless set
   std::function<void(LongPoint&)> snap;  // what SnapPoint does (nothing unless set)
+  CLinkVertexList* links = nullptr;      // the active layer's links (none unless set)
   // The record: one entry per call, "Name(arguments)".
   std::vector<std::string> calls;
   // State the calls leave.

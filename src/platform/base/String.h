@@ -45,6 +45,8 @@ class CString {
   CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
   CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
   CString& operator+=(char ch) { m_s += ch; return *this; }
+  // The string becomes the given length of bytes (zeros included).
+  void SetString(const char* s, int length) { m_s.assign(s, static_cast<size_t>(length < 0 ? 0 : length)); }
   void Append(const char* s, int n) { m_s.append(s, static_cast<size_t>(n)); }
   void AppendChar(char ch) { m_s += ch; }
   friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }

@@ -1,8 +1,10 @@
 #include "platform/files/Archive.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iconv.h>
 #include <string>
+#include <sys/mman.h>
 
 #include "platform/base/CodePage.h"
 
@@ -58,45 +60,203 @@ std::string FromUtf16(const std::u16string& text) {
 // the lookups of a long run of objects in the cache.
 std::size_t HashPointer(const void* p, std::size_t mask) {
   auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-  return static_cast<std::size_t>((v >> 4) ^ (v >> 20) ^ (v >> 36)) & mask;
+  return static_cast<std::size_t>((v >> 4) + (((v >> 20) * 0x9E3779B97F4A7C15ull) >> 40)) & mask;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Index map of the storing side
+// The index tables and their memory
+
+namespace {
+
+// At most this much of each table stays with a thread for its next archive.
+constexpr std::size_t kMaxSpareBytes = std::size_t(64) << 20;
+constexpr std::size_t kFirstSlots = 64;
+constexpr std::size_t kFirstLoadEntries = 64;
+// Tables from this size on get memory of their own, on huge pages where the system has them:
+// a table for a million objects then comes in a few dozen page faults instead of thousands.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+// Zeroed memory for a table, or null.
+void* AllocateTable(std::size_t bytes) {
+  if (bytes < kHugePage) return std::calloc(1, bytes);
+  const std::size_t size = MappedSize(bytes);
+  void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  // Huge pages need their alignment: the mapping is cut down to an aligned run.
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned != start) munmap(raw, aligned - start);
+  if (const std::size_t tail = start + size + kHugePage - (aligned + size))
+    munmap(reinterpret_cast<void*>(aligned + size), tail);
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeTable(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (bytes < kHugePage) {
+    std::free(p);
+  } else {
+    munmap(p, MappedSize(bytes));
+  }
+}
+
+// A table's memory as it is kept between archives.
+template <class T>
+struct Block {
+  T* items = nullptr;
+  std::size_t count = 0;
+};
+
+template <class T>
+Block<T> AllocateBlock(std::size_t count) {
+  auto* items = static_cast<T*>(AllocateTable(count * sizeof(T)));
+  if (!items) AfxThrowMemoryException();
+  return {items, count};
+}
+
+template <class T>
+void FreeBlock(Block<T> block) {
+  FreeTable(block.items, block.count * sizeof(T));
+}
+
+// Hands the kept block over, leaving none kept.
+template <class T>
+Block<T> Take(Block<T>& kept) {
+  Block<T> block = kept;
+  kept = {};
+  return block;
+}
+
+// Keeps the larger of the kept block and the given one, within the limit, and frees the other.
+// Gives true when the given block is kept.
+template <class T>
+bool Keep(Block<T>& kept, Block<T> block, bool closed) {
+  if (closed || block.count < kept.count || block.count > kMaxSpareBytes / sizeof(T)) {
+    FreeBlock(block);
+    return false;
+  }
+  FreeBlock(kept);
+  kept = block;
+  return true;
+}
+
+}  // namespace
+
+struct CArchive::Spares {
+  Block<StoreSlot> slots;
+  DWORD stamp = 0;  // the last stamp used in the kept slots
+  Block<LoadEntry> load;
+  bool closed = false;  // the thread is ending: nothing more is kept
+
+  // Frees the kept tables when the thread ends. Spares itself stays readable to the end, for
+  // an archive destroyed later still.
+  struct Keeper {
+    Spares* spares;
+    ~Keeper() {
+      FreeBlock(spares->slots);
+      FreeBlock(spares->load);
+      *spares = Spares();
+      spares->closed = true;
+    }
+  };
+};
+
+CArchive::Spares& CArchive::ThreadSpares() {
+  static_assert(std::is_trivially_destructible_v<Spares>);
+  thread_local Spares spares;
+  thread_local Spares::Keeper keeper{&spares};
+  return spares;
+}
+
+// Storing side. The slots are released to the thread's spare when the map goes.
+
+CArchive::StoreMap::~StoreMap() {
+  if (!m_slots) return;
+  Spares& spares = ThreadSpares();
+  if (Keep(spares.slots, {m_slots, m_size}, spares.closed)) spares.stamp = m_stamp;
+}
+
+void CArchive::StoreMap::Grow() {
+  ++generation;
+  if (!m_slots) {
+    Block<StoreSlot> kept = Take(ThreadSpares().slots);
+    if (kept.items) {
+      m_slots = kept.items;
+      m_size = kept.count;
+      m_stamp = ThreadSpares().stamp + 1;
+      if (m_stamp == 0) {
+        // Once in four thousand million archives the stamps start again.
+        std::memset(static_cast<void*>(m_slots), 0, m_size * sizeof(StoreSlot));
+        m_stamp = 1;
+      }
+      if ((m_count + 1) * 2 <= m_size) return;
+    }
+  }
+  // Fresh memory is zeroed, and zero is no map's stamp.
+  Block<StoreSlot> grown = AllocateBlock<StoreSlot>(m_size ? m_size * 2 : kFirstSlots);
+  const std::size_t mask = grown.count - 1;
+  for (std::size_t j = 0; j < m_size; ++j) {
+    const StoreSlot& e = m_slots[j];
+    if (e.stamp != m_stamp) continue;
+    std::size_t i = HashPointer(e.key, mask);
+    while (grown.items[i].stamp) i = (i + 1) & mask;
+    grown.items[i] = {e.key, e.index, 1};
+  }
+  FreeBlock<StoreSlot>({m_slots, m_size});
+  m_slots = grown.items;
+  m_size = grown.count;
+  m_stamp = 1;
+}
 
 DWORD CArchive::StoreMap::Find(const void* key) const {
-  if (entries.empty()) return 0;
-  std::size_t mask = entries.size() - 1;
+  if (!m_slots) return 0;
+  const std::size_t mask = m_size - 1;
   for (std::size_t i = HashPointer(key, mask);; i = (i + 1) & mask) {
-    if (entries[i].first == key) return entries[i].second;
-    if (!entries[i].first) return 0;
+    const StoreSlot& e = m_slots[i];
+    if (e.stamp != m_stamp) return 0;
+    if (e.key == key) return e.index;
   }
 }
 
 DWORD& CArchive::StoreMap::Claim(const void* key) {
-  if ((count + 1) * 2 > entries.size()) {
-    std::vector<std::pair<const void*, DWORD>> old;
-    old.swap(entries);
-    entries.assign(old.empty() ? 64 : old.size() * 2, {nullptr, 0});
-    ++generation;
-    std::size_t mask = entries.size() - 1;
-    for (auto& e : old) {
-      if (!e.first) continue;
-      std::size_t i = HashPointer(e.first, mask);
-      while (entries[i].first) i = (i + 1) & mask;
-      entries[i] = e;
+  if ((m_count + 1) * 2 > m_size) Grow();
+  const std::size_t mask = m_size - 1;
+  for (std::size_t i = HashPointer(key, mask);; i = (i + 1) & mask) {
+    StoreSlot& e = m_slots[i];
+    if (e.stamp != m_stamp) {
+      e = {key, 0, m_stamp};
+      ++m_count;
+      return e.index;
     }
+    if (e.key == key) return e.index;
   }
-  std::size_t mask = entries.size() - 1;
-  std::size_t i = HashPointer(key, mask);
-  while (entries[i].first && entries[i].first != key) i = (i + 1) & mask;
-  if (!entries[i].first) {
-    entries[i] = {key, 0};
-    ++count;
+}
+
+// Loading side.
+
+CArchive::LoadArray::~LoadArray() {
+  if (!m_items) return;
+  Spares& spares = ThreadSpares();
+  Keep(spares.load, {m_items, m_capacity}, spares.closed);
+}
+
+void CArchive::LoadArray::Grow() {
+  if (!m_items) {
+    Block<LoadEntry> kept = Take(ThreadSpares().load);
+    m_items = kept.items;
+    m_capacity = kept.count;
+    if (m_size < m_capacity) return;
   }
-  return entries[i].second;
+  Block<LoadEntry> grown = AllocateBlock<LoadEntry>(m_capacity ? m_capacity * 2 : kFirstLoadEntries);
+  if (m_size) std::memcpy(static_cast<void*>(grown.items), m_items, m_size * sizeof(LoadEntry));
+  FreeBlock<LoadEntry>({m_items, m_capacity});
+  m_items = grown.items;
+  m_capacity = grown.count;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,6 +326,8 @@ void CArchive::MakeRoom(std::size_t n) {
     m_lpBufStart = m_lpBufCur = static_cast<BYTE*>(start);
     m_lpBufMax = static_cast<BYTE*>(max);
     SetLimits();
+    // A block that cannot grow may end within the window asked for.
+    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < n) AfxThrowMemoryException();
     return;
   }
   if (m_lpBufCur != m_lpBufStart) m_pFile->Write(m_lpBufStart, static_cast<UINT>(m_lpBufCur - m_lpBufStart));
@@ -340,7 +502,7 @@ DWORD_PTR CArchive::ReadCount() {
   return static_cast<DWORD_PTR>(q);
 }
 
-CArchive& CArchive::operator<<(const CString& s) {
+CArchive& CArchive::WriteString(const CString& s) {
   if (m_nMode & load) ThrowWrongDirection();
   auto n = static_cast<ULONGLONG>(s.GetLength());
   if (n < 0xFF) {
@@ -397,7 +559,7 @@ static ULONGLONG ReadStringLength(CArchive& ar, bool& unicode) {
   return q;
 }
 
-CArchive& CArchive::operator>>(CString& s) {
+CArchive& CArchive::ReadString(CString& s) {
   if (!(m_nMode & load)) ThrowWrongDirection();
   bool unicode;
   ULONGLONG length = ReadStringLength(*this, unicode);
@@ -433,7 +595,7 @@ void CArchive::MapObject(const CObject* pOb) {
   }
 }
 
-void CArchive::WriteObject(const CObject* pOb) {
+void CArchive::WriteObjectRecord(const CObject* pOb) {
   if (m_nMode & load) ThrowWrongDirection();
   if (!pOb) {
     *this << wNullTag;
@@ -449,7 +611,13 @@ void CArchive::WriteObject(const CObject* pOb) {
     return;
   }
   unsigned generation = m_storeMap.generation;
-  WriteClass(pOb->GetRuntimeClass());
+  // Objects mostly come in runs of one class, whose reference is then written at once.
+  const CRuntimeClass* pClassRef = pOb->GetRuntimeClass();
+  if (pClassRef == m_pLastClass && m_nLastClassIndex < wBigObjectTag) {
+    *this << static_cast<WORD>(wClassTag | m_nLastClassIndex);
+  } else {
+    WriteClass(pClassRef);
+  }
   // The index is taken before Serialize runs, so that the object's parts can refer back to it.
   CheckCount();
   if (generation != m_storeMap.generation) slot = &m_storeMap.Claim(pOb);
@@ -478,7 +646,9 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   *this << wNewClassTag << static_cast<WORD>(pClassRef->m_wSchema) << static_cast<WORD>(length);
   Write(pClassRef->m_lpszClassName, static_cast<UINT>(length));
   CheckCount();
-  m_storeMap.Claim(pClassRef) = m_nMapCount++;
+  m_storeMap.Claim(pClassRef) = m_nMapCount;
+  m_pLastClass = pClassRef;
+  m_nLastClassIndex = m_nMapCount++;
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
@@ -532,7 +702,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
   return pClassRef;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+CObject* CArchive::ReadObjectRecord(const CRuntimeClass* pClassRefRequested) {
   UINT nSchema = 0;
   DWORD obTag = 0;
   CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
@@ -545,6 +715,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
 
   CheckCount();
   if (m_nObjectDepth >= nMaxObjectDepth) Throw(CArchiveException::genericException);
+  // Room for the entry first: once made, the object is lost unless it is entered.
+  m_loadArray.ReserveOne();
   CObject* pOb = pClassRef->CreateObject();
   // A class that cannot be created has no business in a stream.
   if (!pOb) Throw(CArchiveException::badClass);

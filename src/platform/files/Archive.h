@@ -52,10 +52,21 @@ class CArchive {
   DWORD_PTR ReadCount();
 
   // Object records. A class that cannot be stored throws CNotSupportedException on writing.
-  void WriteObject(const CObject* pOb);
+  void WriteObject(const CObject* pOb) {
+    // A null reference is its tag alone.
+    if (pOb || m_lpWriteMax - m_lpBufCur < static_cast<std::ptrdiff_t>(sizeof(WORD))) return WriteObjectRecord(pOb);
+    Put(wNullTag);
+  }
   // The object read: new, an earlier object again, or null. With pClassRefRequested the
   // object must be of that kind (badClass otherwise).
-  CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+  CObject* ReadObject(const CRuntimeClass* pClassRefRequested) {
+    if (m_lpReadMax - m_lpBufCur >= static_cast<std::ptrdiff_t>(sizeof(WORD)) && m_lpBufCur[0] == 0 &&
+        m_lpBufCur[1] == 0) {
+      m_lpBufCur += sizeof(WORD);
+      return nullptr;
+    }
+    return ReadObjectRecord(pClassRefRequested);
+  }
   void WriteClass(const CRuntimeClass* pClassRef);
   // The class of the next class record or reference; the stored schema goes to *pSchema, or
   // becomes GetObjectSchema() when pSchema is null. An object reference in place of a class
@@ -110,10 +121,35 @@ class CArchive {
 
   // Strings: the length prefix, then the bytes (no terminator). A string stored with the
   // Unicode marker is converted from UTF-16 to the program code page.
-  CArchive& operator<<(const CString& s);
+  CArchive& operator<<(const CString& s) {
+    // Short strings whose bytes fit the buffer go in one piece; the rest, and every wrong
+    // direction, take the general way.
+    const std::size_t n = static_cast<std::size_t>(s.GetLength());
+    if (n >= 0xFF || m_lpWriteMax - m_lpBufCur <= static_cast<std::ptrdiff_t>(n)) return WriteString(s);
+    BYTE* cur = m_lpBufCur;
+    m_lpBufCur = cur + 1 + n;
+    *cur = static_cast<BYTE>(n);
+    if (n) std::memcpy(cur + 1, s.GetString(), n);
+    return *this;
+  }
   CArchive& operator<<(const char* psz) { return *this << CString(psz); }
   CArchive& operator<<(char* psz) { return *this << CString(psz); }
-  CArchive& operator>>(CString& s);
+  CArchive& operator>>(CString& s) {
+    if (m_lpReadMax - m_lpBufCur > 0) {
+      const BYTE* cur = m_lpBufCur;
+      const BYTE n = *cur;
+      if (n < 0xFF && m_lpReadMax - cur > n) {
+        if (n) {
+          s.SetString(reinterpret_cast<const char*>(cur + 1), n);
+        } else {
+          s.Empty();
+        }
+        m_lpBufCur = const_cast<BYTE*>(cur) + 1 + n;
+        return *this;
+      }
+    }
+    return ReadString(s);
+  }
 
   // Object pointers go through WriteObject/ReadObject. Reading into a typed pointer requires
   // the object to be of that class or derived from it (badClass otherwise).
@@ -215,25 +251,75 @@ class CArchive {
   void SetLimits();
   // Loading: makes at least n unread bytes available, or throws endOfFile.
   void FillBuffer(std::size_t n);
+  void WriteObjectRecord(const CObject* pOb);
+  CObject* ReadObjectRecord(const CRuntimeClass* pClassRefRequested);
+  CArchive& WriteString(const CString& s);
+  CArchive& ReadString(CString& s);
   void CheckCount() const;
   // Reads a string's bytes of the given length in pieces, so that a lying length runs into
   // the end of the stream rather than into a huge allocation.
   void ReadBytes(std::string& out, ULONGLONG length);
 
-  // Storing: object and class addresses to their index (open addressing).
-  struct StoreMap {
-    std::vector<std::pair<const void*, DWORD>> entries;
-    std::size_t count = 0;
-    unsigned generation = 0;  // changes whenever the entries move
+  // The tables of the object indexes. Their memory goes on to the next archive of the same
+  // thread, so that a document stored or read again and again (undo, clipboard, autosave)
+  // neither allocates nor clears a table each time.
+  struct Spares;
+  static Spares& ThreadSpares();
+
+  // Storing: object and class addresses to their index, by open addressing. A slot is this
+  // map's when it carries the map's stamp; a new stamp empties the whole table at once.
+  struct StoreSlot {
+    const void* key;
+    DWORD index;
+    DWORD stamp;
+  };
+  class StoreMap {
+   public:
+    StoreMap() = default;
+    ~StoreMap();
+    StoreMap(const StoreMap&) = delete;
+    StoreMap& operator=(const StoreMap&) = delete;
     DWORD Find(const void* key) const;
     // The index of key, added with index 0 when absent.
     DWORD& Claim(const void* key);
+    unsigned generation = 0;  // changes whenever the slots move
+
+   private:
+    void Grow();
+    StoreSlot* m_slots = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_count = 0;
+    DWORD m_stamp = 0;
   };
+
   // Loading: what each index stands for. Index 0 is the null object.
   struct LoadEntry {
     void* p;
     UINT schema;  // the stored schema of a class entry
     bool isClass;
+  };
+  class LoadArray {
+   public:
+    LoadArray() = default;
+    ~LoadArray();
+    LoadArray(const LoadArray&) = delete;
+    LoadArray& operator=(const LoadArray&) = delete;
+    std::size_t size() const { return m_size; }
+    LoadEntry& operator[](std::size_t i) { return m_items[i]; }
+    // Makes room for one more entry, so that the next push_back cannot fail.
+    void ReserveOne() {
+      if (m_size == m_capacity) Grow();
+    }
+    void push_back(const LoadEntry& entry) {
+      ReserveOne();
+      m_items[m_size++] = entry;
+    }
+
+   private:
+    void Grow();
+    LoadEntry* m_items = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
   };
 
   CFile* m_pFile;
@@ -251,5 +337,5 @@ class CArchive {
   DWORD m_nLastClassIndex = 0;
   DWORD m_nMapCount = 1;
   StoreMap m_storeMap;
-  std::vector<LoadEntry> m_loadArray;
+  LoadArray m_loadArray;
 };

@@ -136,6 +136,9 @@ UINT CMemFile::GetBufferPtr(UINT nCommand, UINT nCount, void** ppBufStart, void*
       return 0;
     }
     case bufferWrite: {
+      // A block that cannot grow gives what is left of it; the caller sees the window's end.
+      if (m_nGrowBytes == 0 && m_nPosition + nCount > m_nBufferSize)
+        nCount = m_nPosition < m_nBufferSize ? static_cast<UINT>(m_nBufferSize - m_nPosition) : 0;
       GrowFile(m_nPosition + nCount);
       if (m_nPosition > m_nFileSize) {
         std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);

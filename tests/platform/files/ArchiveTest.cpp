@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -70,6 +71,91 @@ Bytes NewClass(WORD schema, const std::string& name) {
   return Concat({{0xFF, 0xFF, BYTE(schema), BYTE(schema >> 8), BYTE(name.size()), 0}, Text(name)});
 }
 Bytes Le32(DWORD v) { return {BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; }
+
+// A graph of three classes: 0x9000 leaves, so that indexes pass into the big forms, 300 nodes
+// that refer to one another (written inside one another, back-references, nulls, a cycle),
+// two versioned objects introduced past index 0x7FFF, a mapped object that is never written,
+// strings of every length form and counts.
+struct MixedGraph {
+  std::vector<CArLeaf*> leaves;
+  std::vector<CArNode*> nodes;
+  CArVersioned* first = nullptr;
+  CArVersioned* second = nullptr;
+  CArNode* mapped = nullptr;
+};
+constexpr int kGraphLeaves = 0x9000;
+constexpr int kGraphNodes = 300;
+
+void WriteGraph(CArchive& ar, const MixedGraph& g) {
+  for (int i = 0; i < kGraphLeaves; ++i) {
+    if (i % 1000 == 0) {
+      ar << g.nodes[static_cast<std::size_t>(i / 1000)] << CString('s', i % 300);
+      ar.WriteCount(static_cast<DWORD_PTR>(i) * 3);
+    }
+    ar << g.leaves[static_cast<std::size_t>(i)];
+    if (i % 4099 == 0) ar << g.leaves[static_cast<std::size_t>(i / 2)] << WORD(i) << double(i) / 8;
+    if (i == 0x8800) ar << g.first;
+    if (i == 0x8900) ar << g.second << g.first;
+  }
+  ar.MapObject(g.mapped);
+  for (CArNode* n : g.nodes) ar << n;
+  ar << g.mapped << static_cast<CObject*>(nullptr) << CString('L', 0x10000);
+  ar.SerializeClass(RUNTIME_CLASS(CArLeaf));
+}
+
+// Reads what WriteGraph wrote into g, whose mapped object the caller gives.
+void ReadGraph(CArchive& ar, MixedGraph& g) {
+  g.leaves.assign(kGraphLeaves, nullptr);
+  g.nodes.assign(kGraphNodes, nullptr);
+  for (int i = 0; i < kGraphLeaves; ++i) {
+    if (i % 1000 == 0) {
+      CString s;
+      ar >> g.nodes[static_cast<std::size_t>(i / 1000)] >> s;
+      EXPECT_EQ(s, CString('s', i % 300));
+      EXPECT_EQ(ar.ReadCount(), static_cast<DWORD_PTR>(i) * 3);
+    }
+    ar >> g.leaves[static_cast<std::size_t>(i)];
+    if (i % 4099 == 0) {
+      CArLeaf* again = nullptr;
+      WORD w = 0;
+      double d = 0;
+      ar >> again >> w >> d;
+      EXPECT_EQ(again, g.leaves[static_cast<std::size_t>(i / 2)]);
+      EXPECT_EQ(w, WORD(i));
+      EXPECT_EQ(d, double(i) / 8);
+    }
+    if (i == 0x8800) ar >> g.first;
+    if (i == 0x8900) {
+      CArVersioned* again = nullptr;
+      ar >> g.second >> again;
+      EXPECT_EQ(again, g.first);
+    }
+  }
+  ar.MapObject(g.mapped);
+  for (CArNode*& n : g.nodes) {
+    CArNode* read = nullptr;
+    ar >> read;
+    if (n) {
+      EXPECT_EQ(read, n);
+    }
+    n = read;
+  }
+  CArNode* mapped = nullptr;
+  CObject* none = g.mapped;
+  CString big;
+  ar >> mapped >> none >> big;
+  EXPECT_EQ(mapped, g.mapped);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(big.GetLength(), 0x10000);
+  ar.SerializeClass(RUNTIME_CLASS(CArLeaf));
+}
+
+// FNV-1a over the bytes.
+std::uint64_t Checksum(const Bytes& bytes) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (BYTE b : bytes) h = (h ^ b) * 0x100000001B3ull;
+  return h;
+}
 
 }  // namespace
 
@@ -244,6 +330,80 @@ TEST(CArchive, BigIndexForms) {
   EXPECT_EQ(read[kLeaves + 2], read[kLeaves]);
   EXPECT_EQ(read[kLeaves + 3], read[0]);
   for (int i = 0; i < kLeaves + 2; ++i) delete read[static_cast<std::size_t>(i)];
+}
+
+TEST(CArchive, MixedGraphKeepsItsStoredBytes) {
+  std::vector<CArLeaf> leaves(kGraphLeaves);
+  std::vector<CArNode> nodes(kGraphNodes);
+  CArVersioned first, second;
+  CArNode mapped(-1);
+  MixedGraph g;
+  for (int i = 0; i < kGraphLeaves; ++i) {
+    leaves[static_cast<std::size_t>(i)].m_b = BYTE(i * 7);
+    g.leaves.push_back(&leaves[static_cast<std::size_t>(i)]);
+  }
+  for (int i = 0; i < kGraphNodes; ++i) {
+    CArNode& n = nodes[static_cast<std::size_t>(i)];
+    n.m_value = i * 7919 - 5000;
+    n.m_pOther = i % 3 ? &nodes[static_cast<std::size_t>(i * 37 % kGraphNodes)] : nullptr;
+    g.nodes.push_back(&n);
+  }
+  nodes[5].m_pOther = &nodes[5];
+  g.first = &first;
+  g.second = &second;
+  g.mapped = &mapped;
+
+  // The stored form is the class library's, pinned here by its length and checksum.
+  const Bytes bytes = StoreBytes([&](CArchive& ar) { WriteGraph(ar, g); });
+  EXPECT_EQ(bytes.size(), 182678u);
+  EXPECT_EQ(Checksum(bytes), 9467566649584115580ull);
+  // The same objects stored again by the next archive: nothing of the last one is seen.
+  EXPECT_EQ(StoreBytes([&](CArchive& ar) { WriteGraph(ar, g); }), bytes);
+
+  // Read back, the graph has its shape and stores to the same bytes.
+  MixedGraph back;
+  CArNode backMapped;
+  back.mapped = &backMapped;
+  EXPECT_TRUE(LoadBytes(bytes, [&](CArchive& ar) { ReadGraph(ar, back); }));
+  ASSERT_NE(back.nodes[7], nullptr);
+  EXPECT_EQ(back.nodes[7]->m_value, 7 * 7919 - 5000);
+  EXPECT_EQ(back.nodes[7]->m_pOther, back.nodes[7 * 37 % kGraphNodes]);
+  EXPECT_EQ(back.nodes[5]->m_pOther, back.nodes[5]);
+  EXPECT_EQ(back.leaves[0x8123]->m_b, BYTE(0x8123 * 7));
+  EXPECT_EQ(back.second->m_schemaSeen, 2u);
+  EXPECT_EQ(StoreBytes([&](CArchive& ar) { WriteGraph(ar, back); }), bytes);
+  for (CArLeaf* l : back.leaves) delete l;
+  for (CArNode* n : back.nodes) delete n;
+  delete back.first;
+  delete back.second;
+}
+
+TEST(CArchive, ArchivesInsideOneAnotherKeepTheirOwnIndexes) {
+  // An archive opened while another is under way (a copy made inside Serialize) has indexes
+  // of its own, and the outer one goes on with its own.
+  CArLeaf a, b;
+  const Bytes alone = StoreBytes([&](CArchive& ar) { ar << &a << &b << &a; });
+  Bytes inner;
+  const Bytes outer = StoreBytes([&](CArchive& ar) {
+    ar << &a;
+    inner = StoreBytes([&](CArchive& nested) { nested << &b << &a; });
+    ar << &b << &a;
+  });
+  EXPECT_EQ(outer, alone);
+  EXPECT_EQ(inner, Concat({NewClass(1, "CArLeaf"), {0}, {0x01, 0x80, 0}}));
+  CObject* read[3] = {};
+  LoadBytes(alone, [&](CArchive& ar) {
+    ar >> read[0];
+    LoadBytes(inner, [](CArchive& in) {
+      std::unique_ptr<CObject> x(in.ReadObject(nullptr)), y(in.ReadObject(nullptr));
+      EXPECT_NE(x, y);
+    });
+    ar >> read[1] >> read[2];
+  });
+  EXPECT_EQ(read[0], read[2]);
+  EXPECT_NE(read[0], read[1]);
+  delete read[0];
+  delete read[1];
 }
 
 TEST(CArchive, SchemasAreCheckedUnlessVersionable) {
@@ -508,6 +668,25 @@ TEST(CArchive, DiskFileWithSmallBufferAndBigBlocks) {
     EXPECT_EQ(file.GetPosition(), file.GetLength() - 8);
   }
   CFile::Remove(path);
+}
+
+TEST(CArchive, FixedBlockTakesBytesUpToItsEnd) {
+  // A caller's block without grow bytes holds what fits in it, to its last byte; what does not
+  // fit is refused as the memory file refuses it.
+  Bytes block(10, 0xEE);
+  {
+    CMemFile file(block.data(), static_cast<UINT>(block.size()));
+    CArchive ar(&file, CArchive::store);
+    ar << LONG(0x01020304) << CString("abcde");
+    ar.Close();
+    EXPECT_EQ(file.GetPosition(), 10u);
+  }
+  EXPECT_EQ(block, (Bytes{4, 3, 2, 1, 5, 'a', 'b', 'c', 'd', 'e'}));
+  CMemFile file(block.data(), static_cast<UINT>(block.size()));
+  CArchive ar(&file, CArchive::store);
+  ar << LONG(1) << LONG(2);
+  EXPECT_TRUE(ThrowsClassLibrary<CMemoryException>([&] { ar << LONG(3); }));
+  ar.Abort();
 }
 
 TEST(CArchive, ClosedArchivesRefuseWork) {

@@ -1,0 +1,52 @@
+#pragma once
+// One shape record of the Kestova binary drawing file while a shape builds it: a zeroed buffer
+// of the record's length that is the writer's current record for as long as it lives. The
+// shape's base writers fill the common header (and the fill); the shape sets its type and puts
+// its own fields in machine order, converts the whole record with a ByteSwapCursor and writes
+// it.
+
+#include <cstring>
+#include <vector>
+
+#include "geometry/Fixed.h"
+#include "render/ByteSwapCursor.h"
+#include "shapes/MacDocConverter.h"
+
+class CKvdRecord {
+ public:
+  // The type word of the common header.
+  static constexpr int kTypeOffset = 4;
+  // A flagged point: two flag bytes as they are, then the point.
+  static constexpr int kFlaggedPointBytes = 10;
+
+  // A length the record's int16 cannot hold throws CInvalidArgException before anything is
+  // written or bound.
+  CKvdRecord(CMacDocConverter* converter, std::int64_t length);
+  CKvdRecord(const CKvdRecord&) = delete;
+  CKvdRecord& operator=(const CKvdRecord&) = delete;
+  // The writer's record is the one before again.
+  ~CKvdRecord();
+
+  BYTE* Data() { return m_bytes.data(); }
+  int Length() const { return static_cast<int>(m_bytes.size()); }
+  // A cursor at the start, for converting the record once it is complete.
+  ByteSwapCursor Cursor() { return ByteSwapCursor(m_bytes.data()); }
+
+  void SetType(WORD type) { Put(kTypeOffset, type); }
+  template <class T>
+  void Put(int offset, T value) {
+    std::memcpy(At(offset, sizeof value), &value, sizeof value);
+  }
+  void PutPoint(int offset, const LongPoint& p);
+  void PutFlaggedPoint(int offset, BYTE flag1, BYTE flag2, const LongPoint& p);
+
+  // The record as it stands (converted by then), behind its length.
+  void Write();
+
+ private:
+  BYTE* At(int offset, std::size_t size);
+
+  CMacDocConverter* m_pConverter;
+  BYTE* m_pPrevious;
+  std::vector<BYTE> m_bytes;
+};
