@@ -25,6 +25,7 @@
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "dimensions/KVAssocDim.h"
+#include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
@@ -617,6 +618,23 @@ std::vector<FuzzBytes> MakeSeeds() {
     op(ar, opLabel);
     ar << dim.GetDimStr();
     shape.DetachAreaLabel();
+    // Dimension lines with their labels, one label stored before its line.
+    CKVDimLine along(LongPoint(0, 0), LongPoint(100, -100), CKVDimLine::placeAlong);
+    CKVDimLine above(LongPoint(10, 0), LongPoint(-50, 0), CKVDimLine::placeAbove);
+    CKVDimStr alongLabel(true, nullptr), aboveLabel(true, nullptr);
+    alongLabel.m_strValue = "141.42";
+    alongLabel.SetRotation(Fixed(45));
+    aboveLabel.m_nAlignment = CKVDimStr::alignAbove;
+    along.SetAreaLabel(&alongLabel);
+    above.SetAreaLabel(&aboveLabel);
+    op(ar, opShape);
+    ar << &along;
+    op(ar, opLabel);
+    ar << &aboveLabel;
+    op(ar, opShape);
+    ar << &above;
+    along.DetachAreaLabel();
+    above.DetachAreaLabel();
   }));
   return seeds;
 }
@@ -630,6 +648,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
   CountCreated<CKVArea>(CKVArea::classCKVArea);
   CountCreated<CKVAssocDim>(CKVAssocDim::classCKVAssocDim);
+  CountCreated<CKVDimLine>(CKVDimLine::classCKVDimLine);
   CountCreated<CEdge>(CEdge::classCEdge);
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CStyledText>(CStyledText::classCStyledText);
