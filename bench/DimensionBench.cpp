@@ -1,6 +1,8 @@
 // Dimension texts at the size of a busy drawing: hit tests of 100,000 texts at points inside
 // their boxes, and 10,000 value texts with tolerances drawn into a 2000 x 2000 image through
-// the drawing context beside QPainter drawing the same strings in the same font.
+// the drawing context beside QPainter drawing the same strings in the same font. And an undo
+// snapshot of 100,000 dimension lines with their labels (each label a shape of the layer)
+// written to and read from an archive, beside one of 100,000 plain lines.
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +15,11 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Mapper.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
 #include "platform/gdi/DC.h"
 #include "render/DrawContext.h"
 
@@ -126,8 +131,63 @@ void QPainterTexts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDrawnTexts);
 }
 
+constexpr int kArchivedLines = 100000;
+
+// A layer's shapes, frontmost first: each dimension line before its label.
+std::vector<std::unique_ptr<CKVShape>> MakeLines(bool dimensionLines) {
+  std::vector<std::unique_ptr<CKVShape>> shapes;
+  shapes.reserve(static_cast<std::size_t>(dimensionLines ? 2 * kArchivedLines : kArchivedLines));
+  for (int i = 0; i < kArchivedLines; ++i) {
+    const LongPoint start(10 * (i % 200), 10 * (i / 200)), end = start + LongPoint(Fixed(40 + i % 7), Fixed(i % 5));
+    if (!dimensionLines) {
+      shapes.push_back(std::make_unique<CKVLineShape>(start, end, 0));
+      shapes.back()->UpdateExtent();
+      continue;
+    }
+    auto line = std::make_unique<CKVDimLine>(start, end, i % 4);
+    auto label = std::make_unique<CKVDimStr>(true, nullptr);
+    label->m_strValue = Value(i).c_str();
+    label->m_ptSize = LongPoint(30, 12);
+    label->SetShapePoint(0, start + ((end - start) >> 1));
+    line->SetAreaLabel(label.get());
+    line->UpdateExtent();
+    shapes.push_back(std::move(line));
+    shapes.push_back(std::move(label));
+  }
+  return shapes;
+}
+
+// One undo snapshot: the layer's shapes written, read back and the copies let go.
+void ArchiveLines(benchmark::State& state, bool dimensionLines) {
+  const auto shapes = MakeLines(dimensionLines);
+  for (auto _ : state) {
+    CMemFile file(1 << 20);
+    {
+      CArchive ar(&file, CArchive::store);
+      ar.WriteCount(shapes.size());
+      for (const auto& shape : shapes) ar.WriteObject(shape.get());
+      ar.Close();
+    }
+    file.SeekToBegin();
+    std::vector<CObject*> read;
+    {
+      CArchive ar(&file, CArchive::load);
+      read.resize(ar.ReadCount());
+      for (CObject*& object : read) object = ar.ReadObject(nullptr);
+      ar.Close();
+    }
+    for (CObject* object : read) delete object;
+  }
+  state.SetItemsProcessed(state.iterations() * kArchivedLines);
+}
+
+void ArchiveDimLines(benchmark::State& state) { ArchiveLines(state, true); }
+void ArchivePlainLines(benchmark::State& state) { ArchiveLines(state, false); }
+
 BENCHMARK(HitTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawDimTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(QPainterTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveDimLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchivePlainLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

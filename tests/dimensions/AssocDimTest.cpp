@@ -15,6 +15,7 @@
 #include "render/EndMarks.h"
 #include "shapes/KvdRecord.h"
 #include "support/ArchiveBytes.h"
+#include "support/BigEndianBytes.h"
 #include "support/ExceptionCause.h"
 #include "support/FakeMacDocConverter.h"
 #include "support/FakeShapeView.h"
@@ -23,11 +24,6 @@
 namespace {
 
 LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-std::uint32_t Big32At(const std::vector<BYTE>& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-unsigned Big16At(const std::vector<BYTE>& b, std::size_t at) { return (unsigned{b[at]} << 8) | b[at + 1]; }
 
 DimStandard Standard(SHORT unit) {
   DimStandard standard;

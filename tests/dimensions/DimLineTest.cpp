@@ -10,6 +10,7 @@
 #include "geometry/Angles.h"
 #include "shapes/KVLineShape.h"
 #include "support/ArchiveBytes.h"
+#include "support/BigEndianBytes.h"
 #include "support/FakeMacDocConverter.h"
 #include "support/FakeShapeView.h"
 #include "support/UiTestSupport.h"
@@ -17,11 +18,6 @@
 namespace {
 
 LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-unsigned Big16At(const std::vector<BYTE>& b, std::size_t at) { return (unsigned{b[at]} << 8) | b[at + 1]; }
-std::uint32_t Big32At(const std::vector<BYTE>& b, std::size_t at) {
-  return (std::uint32_t{Big16At(b, at)} << 16) | Big16At(b, at + 2);
-}
 
 // A dimension line as breaking a dimension leaves it: its label attached, anchored at the
 // midpoint. The label is a shape of the layer; the test holds it.
