@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <malloc.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -157,28 +159,49 @@ std::vector<std::unique_ptr<CKVShape>> MakeLines(bool dimensionLines) {
   return shapes;
 }
 
-// One undo snapshot: the layer's shapes written, read back and the copies let go.
-void ArchiveLines(benchmark::State& state, bool dimensionLines) {
-  const auto shapes = MakeLines(dimensionLines);
-  for (auto _ : state) {
-    CMemFile file(1 << 20);
-    {
-      CArchive ar(&file, CArchive::store);
-      ar.WriteCount(shapes.size());
-      for (const auto& shape : shapes) ar.WriteObject(shape.get());
-      ar.Close();
-    }
-    file.SeekToBegin();
-    std::vector<CObject*> read;
-    {
-      CArchive ar(&file, CArchive::load);
-      read.resize(ar.ReadCount());
-      for (CObject*& object : read) object = ar.ReadObject(nullptr);
-      ar.Close();
-    }
-    for (CObject* object : read) delete object;
+// The undo list and the layer's copies as one undo step leaves them.
+struct UndoState {
+  std::unique_ptr<CMemFile> kept;
+  std::vector<CObject*> copies;
+  ~UndoState() {
+    for (CObject* object : copies) delete object;
   }
+};
+
+// One undo step: the layer's shapes written to a snapshot, which the undo list keeps, and the
+// snapshot read back; the copies that reading replaces are let go once the new ones are there.
+void UndoStep(const std::vector<std::unique_ptr<CKVShape>>& shapes, UndoState& undo) {
+  auto snapshot = std::make_unique<CMemFile>(1 << 20);
+  {
+    CArchive ar(snapshot.get(), CArchive::store);
+    ar.WriteCount(shapes.size());
+    for (const auto& shape : shapes) ar.WriteObject(shape.get());
+    ar.Close();
+  }
+  snapshot->SeekToBegin();
+  std::vector<CObject*> read;
+  {
+    CArchive ar(snapshot.get(), CArchive::load);
+    read.resize(ar.ReadCount());
+    for (CObject*& object : read) object = ar.ReadObject(nullptr);
+    ar.Close();
+  }
+  for (CObject* object : undo.copies) delete object;
+  undo.copies = std::move(read);
+  undo.kept = std::move(snapshot);
+}
+
+void ArchiveLines(benchmark::State& state, bool dimensionLines) {
+  // The allocator keeps what is freed, as it does in a program that has run a while, rather than
+  // handing it back to the system after each step and paying for fresh pages in the next.
+  static const bool keepFreed = mallopt(M_TRIM_THRESHOLD, 1 << 30) != 0;
+  benchmark::DoNotOptimize(keepFreed);
+  const auto shapes = MakeLines(dimensionLines);
+  UndoState undo;
+  UndoStep(shapes, undo);  // a running program's heap, not a fresh one
+  for (auto _ : state) UndoStep(shapes, undo);
   state.SetItemsProcessed(state.iterations() * kArchivedLines);
+  state.counters["bytes_per_line"] = static_cast<double>(undo.kept->GetLength()) / kArchivedLines;
 }
 
 void ArchiveDimLines(benchmark::State& state) { ArchiveLines(state, true); }

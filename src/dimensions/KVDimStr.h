@@ -87,6 +87,7 @@ class CKVDimStr : public CKVFillShape {
 
  private:
   friend class CKVAssocDim;  // keeps m_pDim
+  friend class CKVShape;     // keeps the record of who points at whom
   CKVShape* m_pOwner = nullptr;
   CKVAssocDim* m_pDim = nullptr;  // the dimension that owns this text, which forgets it when it goes
 };
