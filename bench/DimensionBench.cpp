@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchApplication.h"
+#include "BenchSupport.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Mapper.h"
@@ -69,28 +69,10 @@ void HitTexts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kHitTexts);
 }
 
-struct Target {
-  Target() {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    dc.Attach(::CreateCompatibleDC(nullptr));
-    previous = ::SelectObject(dc.m_hDC, bitmap);
-  }
-  ~Target() {
-    ::SelectObject(dc.m_hDC, previous);
-    ::DeleteObject(bitmap);
-  }
-  CDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
-
 void DrawDimTexts(benchmark::State& state) {
   EnsureBenchApplication();
   const auto texts = MakeTexts(kDrawnTexts);
-  Target target;
+  BenchTarget target(kSize);
   CMapper mapper;
   CDrawContext context(&target.dc, &mapper, nullptr, nullptr);
   PenModel pen;

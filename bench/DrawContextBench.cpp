@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "geometry/Mapper.h"
 #include "platform/gdi/DC.h"
 #include "render/DrawContext.h"
@@ -42,27 +43,10 @@ const std::vector<Segment>& TestSegments() {
 }
 
 // A 2000 x 2000 section in a memory context.
-struct Target {
-  Target() {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    dc.Attach(::CreateCompatibleDC(nullptr));
-    previous = ::SelectObject(dc.m_hDC, bitmap);
-  }
-  ~Target() {
-    ::SelectObject(dc.m_hDC, previous);
-    ::DeleteObject(bitmap);
-  }
-  CDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
 
 void DrawContextSegments(benchmark::State& state, int dashStyle) {
   const std::vector<Segment>& segments = TestSegments();
-  Target target;
+  BenchTarget target(kSize);
   CMapper mapper;
   CDrawContext context(&target.dc, &mapper, nullptr, nullptr);
   PenModel pen;

@@ -11,11 +11,13 @@
 #include <memory>
 #include <vector>
 
+#include "dimensions/DimUnit.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
 #include "render/DrawContext.h"
+#include "render/TextParams.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
@@ -204,8 +206,17 @@ class QuietView : public CShapeView, public CShapeDocument {
   void ShowCursorFeedback(bool, bool) override {}
   void DragImageShowNolock(bool) override {}
   bool ActiveLayerContainsShape(CKVShape*) override { return true; }
+  int GetZoomExponent() const override { return 0; }
+  void SetZoomExponent(int) override {}
+  void AddShape(CKVShape*, CKVShape*) override {}
+  void DeleteShape(CKVShape*) override {}
+  void GetActiveLayerScale(LongRatio& scale) override { scale = LongRatio{1, 1}; }
+  const CDimUnit& GetDimUnit() override { return unit; }
+  const TextParams& GetDefaultTextParams() override { return params; }
 
   CMapper mapper;
+  CDimUnit unit;
+  TextParams params;
 };
 
 void BM_HitFill(benchmark::State& state) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchApplication.h"
+#include "BenchSupport.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
@@ -29,7 +29,6 @@ namespace {
 constexpr int kSize = 2000;
 constexpr int kTexts = 10000;
 constexpr int kStyledBytes = 1 << 20;
-
 
 CStyledTextStyle BenchStyle() {
   CStyledTextStyle style;
@@ -60,28 +59,10 @@ std::vector<std::unique_ptr<CKVText>> MakeTexts() {
   return texts;
 }
 
-struct Target {
-  Target() {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    dc.Attach(::CreateCompatibleDC(nullptr));
-    previous = ::SelectObject(dc.m_hDC, bitmap);
-  }
-  ~Target() {
-    ::SelectObject(dc.m_hDC, previous);
-    ::DeleteObject(bitmap);
-  }
-  CDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
-
 void BM_DrawTextShapes(benchmark::State& state) {
   EnsureBenchApplication();
   const auto texts = MakeTexts();
-  Target target;
+  BenchTarget target(kSize);
   CMapper mapper;
   CDrawContext context(&target.dc, &mapper, nullptr, nullptr);
   for (auto _ : state) {

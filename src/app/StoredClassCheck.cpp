@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/StoredClasses.h"
 #include "platform/base/Exception.h"
 #include "platform/base/Object.h"
 #include "platform/files/Archive.h"
@@ -25,6 +26,13 @@ constexpr const char* kStoredClasses[] = {
     "CKVArea",
     "CKVAssocDim",
     "CKVDimLine",
+    // document
+    "CLayer",
+    "CPrinterSettings",
+    "CSavedView",
+    "CKVReport",
+    "CKVReportRow",
+    "CSymLibEntry",
 };
 
 bool LoadsByName(const char* name) {
@@ -58,6 +66,10 @@ bool CheckStoredClasses() {
       std::fprintf(stderr, "stored class %s does not load by its name\n", name);
       all = false;
     }
+  }
+  for (const std::string& problem : CheckRegisteredStoredClasses()) {
+    std::fprintf(stderr, "stored class %s\n", problem.c_str());
+    all = false;
   }
   return all;
 }

@@ -16,6 +16,7 @@
 #include "render/EndMarks.h"
 #include "render/ScreenDC.h"
 #include "render/TextParams.h"
+#include "shapes/KvdBytes.h"
 #include "shapes/MacDocConverter.h"
 #include "shapes/ShapeView.h"
 
@@ -233,23 +234,23 @@ double CKVAssocDim::GetExtentHeight(const LongRatio&) { return 0.0; }
 int CKVAssocDim::WriteKvd(CMacDocConverter* converter) {
   CKVShape::WriteKvd(converter);
   BYTE* record = converter->m_pRecord;
-  const WORD penFlags = GetMachineField<WORD>(record + kPenFlags);
-  PutMachineField<WORD>(record + kPenFlags,
+  const WORD penFlags = GetMachine<WORD>(record + kPenFlags);
+  PutMachine<WORD>(record + kPenFlags,
                    static_cast<WORD>((penFlags & 0xFF00) | (m_startMark & 0x0F) | ((m_endMark & 0x0F) << 4)));
-  const WORD flags = GetMachineField<WORD>(record + kHeaderFlags);
-  PutMachineField<WORD>(record + kHeaderFlags,
+  const WORD flags = GetMachine<WORD>(record + kHeaderFlags);
+  PutMachine<WORD>(record + kHeaderFlags,
                    static_cast<WORD>((flags & ~kRoundOffBits) | ((m_format.roundOff & 0x0F) << 8)));
 
   static const FillModel noFill;
   converter->ExportFill(m_pDimStr ? m_pDimStr->GetFillModel() : noFill, record + CMacDocConverter::kHeaderBytes);
-  PutMachineField<SHORT>(record + kKind, kDimensionKind);
+  PutMachine<SHORT>(record + kKind, kDimensionKind);
   // Without a text the record names the font a new text would have.
   const LOGFONTA font = m_pDimStr ? m_pDimStr->GetFont() : CKVDimStr(true, nullptr).GetFont();
   SHORT number = 0, size = 0;
   BYTE style = 0;
   converter->ExportFont(font, number, size, style);
-  PutMachineField<SHORT>(record + kFontNumber, static_cast<SHORT>(number + 1));
-  PutMachineField<SHORT>(record + kFontSize, FontPoints(font.lfHeight));
+  PutMachine<SHORT>(record + kFontNumber, static_cast<SHORT>(number + 1));
+  PutMachine<SHORT>(record + kFontSize, FontPoints(font.lfHeight));
   std::memset(record + kFontSize + 2, 0, kFormat - kFontSize - 2);
   converter->ExportDimFormat(m_format, record + kFormat);
   converter->ExportDimStandard(m_standard, record + kStandard);

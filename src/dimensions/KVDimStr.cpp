@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "render/ByteSwapCursor.h"
 #include "render/DrawContext.h"
+#include "shapes/KvdRecord.h"
 #include "shapes/MacDocConverter.h"
 
 IMPLEMENT_SERIAL(CKVDimStr, CKVFillShape, 1)
@@ -25,20 +26,12 @@ namespace {
 
 constexpr WORD kTextRecordType = 99;
 constexpr WORD kAreaRecordType = 0x805E;
-constexpr int kTypeOffset = 4;
 constexpr int kIdentityOffset = 0;
 // The value text field of the text record: a length byte and at most 23 characters.
 constexpr int kValueTextOffset = 74;
 constexpr int kValueTextBytes = 24;
 // Grabbing a corner: its device position grown by this many pixels on each side.
 constexpr int kCornerHitPixels = 5;
-
-void PutFlaggedPoint(BYTE* at, const LongPoint& p) {
-  at[0] = 0x00;
-  at[1] = 0x81;
-  PutMachineField<std::int32_t>(at + 2, p.x.Raw());
-  PutMachineField<std::int32_t>(at + 6, p.y.Raw());
-}
 
 // The text record after the header and fill, from machine order to the file's.
 void SwapTextRecord(BYTE* record) {
@@ -264,32 +257,30 @@ CRgn* CKVDimStr::CreateClipRegion(CDrawContext* dc) {
   return region;
 }
 
-void CKVDimStr::BuildKvdTextRecord(CMacDocConverter* converter, BYTE* record, SHORT attachedCode, DWORD owner) {
-  PutMachineField<WORD>(record + kTypeOffset, kTextRecordType);
+void CKVDimStr::BuildKvdTextRecord(CMacDocConverter* converter, CKvdRecord& record, SHORT attachedCode, DWORD owner) {
+  record.SetType(kTextRecordType);
   SHORT number = 0, size = 0;
   BYTE style = 0;
   converter->ExportFont(m_font, number, size, style);
-  PutMachineField<SHORT>(record + 44, attachedCode);
-  PutMachineField<SHORT>(record + 46, static_cast<SHORT>(number + 1));
-  PutMachineField<SHORT>(record + 48, size);
-  PutFlaggedPoint(record + 50, m_ptAnchor);
-  PutFlaggedPoint(record + 60, LongPoint());
-  PutMachineField<DWORD>(record + 70, owner);
-  BYTE* text = record + kValueTextOffset;
-  std::memset(text, 0, kValueTextBytes);
+  record.Put<SHORT>(44, attachedCode);
+  record.Put<SHORT>(46, static_cast<SHORT>(number + 1));
+  record.Put<SHORT>(48, size);
+  record.PutFlaggedPoint(50, 0x00, 0x81, m_ptAnchor);
+  record.PutFlaggedPoint(60, 0x00, 0x81, LongPoint());
+  record.Put<DWORD>(70, owner);
+  BYTE* text = record.Data() + kValueTextOffset;
   const int n = std::clamp(converter->WritePString(m_strValue, text, kValueTextBytes), 0, kValueTextBytes - 1);
   text[0] = static_cast<BYTE>(n);
-  SwapTextRecord(record);
+  SwapTextRecord(record.Data());
 }
 
 int CKVDimStr::WriteKvd(CMacDocConverter* converter) {
-  BYTE record[kKvdRecordBytes] = {};
-  BYTE* const previous = converter->m_pRecord;
-  converter->m_pRecord = record;
-  CKVFillShape::WriteKvd(converter);
-  converter->m_pRecord = previous;
-  BuildKvdTextRecord(converter, record, m_bAttached ? 3 : 2, converter->GetIdentity(GetOwner()));
-  converter->WriteRecord(record, kKvdRecordBytes);
+  {
+    CKvdRecord record(converter, kKvdRecordBytes);
+    CKVFillShape::WriteKvd(converter);
+    BuildKvdTextRecord(converter, record, m_bAttached ? 3 : 2, converter->GetIdentity(GetOwner()));
+    record.Write();
+  }
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
@@ -317,33 +308,34 @@ void CKVArea::Flip(bool vertical, const LongPoint* sums) {
 }
 
 int CKVArea::WriteKvd(CMacDocConverter* converter) {
-  BYTE area[kKvdAreaRecordBytes] = {};
-  BYTE text[kKvdRecordBytes] = {};
-  BYTE* const previous = converter->m_pRecord;
-  converter->m_pRecord = area;
-  CKVFillShape::WriteKvd(converter);
-  converter->m_pRecord = previous;
-  // The text record repeats the label's header under the next identity.
-  std::memcpy(text, area, CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes);
   const DWORD identity = converter->GetIdentity(this);
-  PutMachineField<DWORD>(text + kIdentityOffset, identity + 1);
-
-  PutMachineField<WORD>(area + kTypeOffset, kAreaRecordType);
-  PutMachineField<SHORT>(area + 40, m_bAttached ? 1 : 0);
-  std::memset(area + 42, 0, 12);
-  PutMachineField<DWORD>(area + 54, converter->GetIdentity(GetOwner()));
-  PutMachineField<DWORD>(area + 58, identity + 1);
-  ByteSwapCursor cursor(area);
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(1);
-  cursor.Skip(12);
-  cursor.SwapLongs(2);
-  converter->WriteRecord(area, kKvdAreaRecordBytes);
+  BYTE header[CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes];
+  {
+    CKvdRecord area(converter, kKvdAreaRecordBytes);
+    CKVFillShape::WriteKvd(converter);
+    // The text record repeats the label's header under the next identity.
+    std::memcpy(header, area.Data(), sizeof header);
+    area.SetType(kAreaRecordType);
+    area.Put<SHORT>(40, m_bAttached ? 1 : 0);
+    std::memset(area.Data() + 42, 0, 12);
+    area.Put<DWORD>(54, converter->GetIdentity(GetOwner()));
+    area.Put<DWORD>(58, identity + 1);
+    ByteSwapCursor cursor = area.Cursor();
+    cursor.SwapKvdShapeHeader();
+    cursor.SwapShorts(1);
+    cursor.Skip(12);
+    cursor.SwapLongs(2);
+    area.Write();
+  }
   WriteKvdInfoAndLabel(converter);
-
-  BuildKvdTextRecord(converter, text, m_bAttached ? 7 : 6, identity);
-  ++converter->m_nRecordNumber;
-  converter->WriteRecord(text, kKvdRecordBytes);
+  {
+    CKvdRecord text(converter, kKvdRecordBytes);
+    std::memcpy(text.Data(), header, sizeof header);
+    text.Put<DWORD>(kIdentityOffset, identity + 1);
+    BuildKvdTextRecord(converter, text, m_bAttached ? 7 : 6, identity);
+    ++converter->m_nRecordNumber;
+    text.Write();
+  }
   WriteKvdInfoAndLabel(converter);
   return 2;
 }

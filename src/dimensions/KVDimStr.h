@@ -9,6 +9,8 @@
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
 
+class CKvdRecord;
+
 class CKVDimStr : public CKVFillShape {
   DECLARE_SERIAL(CKVDimStr)
 
@@ -80,8 +82,8 @@ class CKVDimStr : public CKVFillShape {
   void SetOwner(CKVShape* owner);
 
  protected:
-  // The dimension text record in machine order, identity and owner given; returns its size.
-  void BuildKvdTextRecord(CMacDocConverter* converter, BYTE* record, SHORT attachedCode, DWORD owner);
+  // The dimension text record after its header and fill, converted to the file's order.
+  void BuildKvdTextRecord(CMacDocConverter* converter, CKvdRecord& record, SHORT attachedCode, DWORD owner);
 
   LongPoint m_corners[4];  // top-left, top-right, bottom-right, bottom-left of the unturned box
 

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/GdiObject.h"
 #include "render/ByteSwapCursor.h"
+#include "shapes/KvdBytes.h"
 #include "shapes/KVText.h"
 #include "shapes/MacDocConverter.h"
 
@@ -24,15 +25,6 @@ constexpr int kRunBytes = 20;
 // The text length is a 16-bit field.
 constexpr int kMaxTextBytes = 0x7FFF;
 
-void PutBig16(std::vector<BYTE>& out, unsigned value) {
-  out.push_back(static_cast<BYTE>(value >> 8));
-  out.push_back(static_cast<BYTE>(value));
-}
-
-void PutBig32(std::vector<BYTE>& out, DWORD value) {
-  PutBig16(out, value >> 16);
-  PutBig16(out, value & 0xFFFF);
-}
 
 unsigned Clamp16(long long v) { return static_cast<WORD>(std::clamp<long long>(v, -0x8000, 0x7FFF)); }
 
@@ -77,20 +69,20 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
   CKVFillShape::WriteKvd(converter);
   converter->m_pRecord = previousRecord;
 
-  PutMachineField<SHORT>(record + kTypeOffset, kTextType);
-  PutMachineField<std::int32_t>(record + kLabelFlagOffset, 1);
+  PutMachine<SHORT>(record + kTypeOffset, kTextType);
+  PutMachine<std::int32_t>(record + kLabelFlagOffset, 1);
   WORD flags = 0;
   std::memcpy(&flags, record + kFlagsOffset, sizeof flags);
   if (m_textParams.vertJust == TextParams::justMiddle) flags |= kFlagMiddle;
   if (m_textParams.vertJust == TextParams::justBottom) flags |= kFlagBottom;
-  PutMachineField<WORD>(record + kFlagsOffset, flags);
+  PutMachine<WORD>(record + kFlagsOffset, flags);
   record[44] = IsFixedBox() ? 1 : 0;
   record[56] = SpacingByte(m_textParams.spacing);
-  PutMachineField<SHORT>(record + 58, Justification(m_textParams.horzJust));
+  PutMachine<SHORT>(record + 58, Justification(m_textParams.horzJust));
   for (int i = 0; i < 4; ++i) {
     BYTE* item = record + 60 + 10 * i;
-    PutMachineField<std::int32_t>(item + 2, m_corners[i].x.Raw());
-    PutMachineField<std::int32_t>(item + 6, m_corners[i].y.Raw());
+    PutMachine<std::int32_t>(item + 2, m_corners[i].x.Raw());
+    PutMachine<std::int32_t>(item + 6, m_corners[i].y.Raw());
   }
   ByteSwapCursor cursor(record);
   cursor.SwapKvdShapeHeader();

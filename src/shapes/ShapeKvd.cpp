@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/base/Exception.h"
 #include "dimensions/KVDimStr.h"
-#include "render/ByteSwapCursor.h"
+#include "platform/base/Exception.h"
+#include "shapes/KvdBytes.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/MacDocConverter.h"
@@ -38,15 +38,6 @@ constexpr int kInfoStringChars = 30;
 constexpr WORD kLabelEntry = 102;
 constexpr WORD kFirstPendingEntry = 600;
 
-void PutBig16(std::vector<BYTE>& out, unsigned value) {
-  out.push_back(static_cast<BYTE>(value >> 8));
-  out.push_back(static_cast<BYTE>(value));
-}
-
-void PutBig32(std::vector<BYTE>& out, DWORD value) {
-  PutBig16(out, value >> 16);
-  PutBig16(out, value & 0xFFFF);
-}
 
 bool IsAreaLabel(const CKVDimStr* label) { return label && label->IsKindOf(RUNTIME_CLASS(CKVArea)); }
 
@@ -61,23 +52,23 @@ bool HasInfoStrings(const CKVShape& shape) {
 int CKVShape::WriteKvd(CMacDocConverter* converter) {
   BYTE* record = converter->m_pRecord;
   if (!record) AfxThrowInvalidArgException();
-  PutMachineField<DWORD>(record + kIdentity, converter->GetIdentity(this));
-  PutMachineField<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
-  PutMachineField<std::int32_t>(record + kRotation, m_rotation.Raw());
-  PutMachineField<std::int32_t>(record + kLabelFlag, IsAreaLabel(m_pAreaLabel) ? 1 : 0);
+  PutMachine<DWORD>(record + kIdentity, converter->GetIdentity(this));
+  PutMachine<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
+  PutMachine<std::int32_t>(record + kRotation, m_rotation.Raw());
+  PutMachine<std::int32_t>(record + kLabelFlag, IsAreaLabel(m_pAreaLabel) ? 1 : 0);
 
   converter->ExportPen(m_pen, record + CMacDocConverter::kPenOffset);
   WORD flags = 0;
   if (m_pen.flags & PenModel::roundEndBit) flags |= flagPenRoundEnd;
   if (m_pen.flags & PenModel::buttEndBit) flags |= flagPenButtEnd;
 
-  PutMachineField<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
-  PutMachineField<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
+  PutMachine<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
+  PutMachine<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
   if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
   if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
   if (m_bLocked) flags |= flagLocked;
-  PutMachineField<WORD>(record + kFlags, flags);
-  PutMachineField<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
+  PutMachine<WORD>(record + kFlags, flags);
+  PutMachine<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
 
   if (converter->m_pLinks) converter->m_pLinks->BindShape(this, converter->m_nRecordNumber);
   ++converter->m_nRecordNumber;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "document/StoredClasses.h"
 #include "platform/base/Object.h"
 
 namespace {
@@ -28,6 +29,13 @@ constexpr NamedClass kClasses[] = {
     {"vellara_shapes", "CKVText"},
     {"vellara_dimensions", "CKVAssocDim"},
     {"vellara_dimensions", "CKVDimLine"},
+    {"vellara_document", "CLayer"},
+    {"vellara_document", "CPrinterSettings"},
+    {"vellara_document", "CSavedView"},
+    {"vellara_document", "CKVReport"},
+    {"vellara_document", "CKVReportRow"},
+    {"vellara_document", "CSymLibEntry"},
+    {"vellara_document", "CVellaraDoc"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {
@@ -48,6 +56,12 @@ TEST(CreateByName, EachClassIsFoundAndMade) {
     EXPECT_EQ(made->GetRuntimeClass(), runtimeClass) << c.className;
     EXPECT_STREQ(made->GetRuntimeClass()->m_lpszClassName, c.className);
   }
+}
+
+// Every stored class the program holds keeps the schema and base archives rely on, and is
+// made by its name.
+TEST(CreateByName, StoredClassesAgreeWithTheirTable) {
+  for (const std::string& problem : CheckRegisteredStoredClasses()) ADD_FAILURE() << problem;
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ const StoredClass kStoredClasses[] = {
     {"CKVAssocDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00}},
     // A line's form alone: start, end, unconstrained.
     {"CKVDimLine", kShapeBody + Zeros(8 + 8 + 4)},
+    // Shown, ungrayed, no name, scale and grid 0, no shapes (schema 1: no links).
+    {"CLayer", Zeros(2 + 1 + 4 + 4 + 2)},
+    // No DEVMODE, no DEVNAMES.
+    {"CPrinterSettings", Zeros(8)},
+    // No name, origin, zoom code, slot.
+    {"CSavedView", Zeros(1 + 8 + 4 + 4)},
+    {"CKVReport", {}},
+    {"CKVReportRow", {}},
+    {"CSymLibEntry", {}},
 };
 
 TEST(StoredClasses, EachLoadsFromItsBytesByName) {

@@ -1,0 +1,267 @@
+#include "document/Layer.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include "document/GroupAccess.h"
+#include "platform/files/Archive.h"
+#include "platform/win/Input.h"
+#include "render/DrawContext.h"
+#include "shapes/KVShape.h"
+#include "shapes/KVText.h"
+#include "dimensions/KVDimStr.h"
+
+IMPLEMENT_SERIAL(CLayer, CObject, VERSIONABLE_SCHEMA | 2)
+
+bool g_bLayerSettingsOnly = false;
+
+namespace {
+
+constexpr INT_PTR kShapeGrowBy = 2048;
+constexpr BYTE kTrue = 1;
+
+thread_local std::unordered_set<const CObject*>* t_pClaimed = nullptr;
+
+[[noreturn]] void ThrowBadIndex(const CArchive& ar) { AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName); }
+
+// Every entry and every member of a group among them.
+std::vector<CKVShape*> EntriesAndMembers(const CKVShapeArray& shapes) {
+  std::vector<CKVShape*> all;
+  std::vector<CKVShape*> entries(shapes.GetData(), shapes.GetData() + shapes.GetSize());
+  group_access::ForEachShapeDeep(entries, [&](CKVShape* shape) { all.push_back(shape); });
+  return all;
+}
+
+}  // namespace
+
+// An enclosing scope's set serves the scopes inside it.
+CLayerLoadScope::CLayerLoadScope() : m_bOutermost(t_pClaimed == nullptr) {
+  if (m_bOutermost) t_pClaimed = new std::unordered_set<const CObject*>;
+}
+
+CLayerLoadScope::~CLayerLoadScope() {
+  if (!m_bOutermost) return;
+  delete t_pClaimed;
+  t_pClaimed = nullptr;
+}
+
+bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->insert(object).second; }
+
+void CLayerLoadScope::Expect(DWORD_PTR count) {
+  // A stored count is only a hint: a hostile one must not make the set large up front.
+  constexpr DWORD_PTR kMostReserved = DWORD_PTR{1} << 20;
+  if (t_pClaimed) t_pClaimed->reserve(t_pClaimed->size() + static_cast<std::size_t>(std::min(count, kMostReserved)));
+}
+
+CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
+
+CLayer::~CLayer() { DeleteContents(); }
+
+void CLayer::DeleteContents() {
+  m_links.DeleteAll();
+  // Front to back, as the layer has always let them go; the array is emptied once.
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) delete m_shapes[i];
+  m_shapes.RemoveAll();
+}
+
+void CLayer::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<BYTE>(m_bGrayed ? 1 : 0) << static_cast<BYTE>(m_bHidden ? 1 : 0);
+    ar << m_strName << m_nScaleIndex << m_nGridIndex;
+    if (g_bLayerSettingsOnly) return;
+    m_shapes.Serialize(ar);
+    m_links.Serialize(ar);
+    ar << m_nReserved;
+    return;
+  }
+  BYTE grayed = 0, hidden = 0;
+  ar >> grayed >> hidden >> m_strName >> m_nScaleIndex >> m_nGridIndex;
+  m_bGrayed = grayed == kTrue;
+  m_bHidden = hidden == kTrue;
+  if (g_bLayerSettingsOnly) return;
+  DeleteContents();
+  CLayerLoadScope scope;
+
+  // Gathered apart and handed to the array at once: the array grows by a fixed step, and a
+  // large drawing would be copied over and over.
+  std::vector<CKVShape*> shapes;
+  try {
+    const DWORD_PTR count = ar.ReadCount();
+    CLayerLoadScope::Expect(count);
+    for (DWORD_PTR n = count; n > 0; --n) {
+      auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
+      if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
+      // A group's members belong to it alone; a member named again elsewhere leaves the
+      // group unowned rather than deleted twice.
+      bool membersFree = true;
+      group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
+        if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
+      });
+      if (!membersFree) ThrowBadIndex(ar);
+      shapes.push_back(shape);
+    }
+  } catch (...) {
+    for (CKVShape* shape : shapes) delete shape;
+    throw;
+  }
+  m_shapes.SetSize(static_cast<INT_PTR>(shapes.size()));
+  std::copy(shapes.begin(), shapes.end(), m_shapes.GetData());
+
+  const UINT schema = ar.GetObjectSchema();
+  if (schema != static_cast<UINT>(-1) && schema <= 1) return;
+  const DWORD_PTR links = ar.ReadCount();
+  // The layer's own shapes, gathered only when there are links to check against them.
+  std::unordered_set<const CObject*> own;
+  if (links > 0) {
+    const std::vector<CKVShape*> all = EntriesAndMembers(m_shapes);
+    own.insert(all.begin(), all.end());
+  }
+  for (DWORD_PTR n = links; n > 0; --n) {
+    auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
+    if (!link || !CLayerLoadScope::Claim(link)) ThrowBadIndex(ar);
+    m_links.AddTail(link);
+    // A link moves its shape with the others: it must be one of this layer's. A shape that no
+    // layer took is nobody's and goes with the refused layer.
+    if (link->m_pShape && !own.count(link->m_pShape)) {
+      if (CLayerLoadScope::Claim(link->m_pShape)) delete link->m_pShape;
+      link->m_pShape = nullptr;
+      ThrowBadIndex(ar);
+    }
+  }
+  ar >> m_nReserved;
+}
+
+bool CLayer::Draw(CDrawContext& dc, bool ignoreGrayed, bool skipText, CKVShape* skip) {
+  if (m_bHidden) return false;
+  dc.m_bGrayed = m_bGrayed && !ignoreGrayed;
+  for (INT_PTR i = m_shapes.GetSize() - 1; i >= 0; --i) {
+    if ((::GetAsyncKeyState(VK_CONTROL) & 0x8000) && (::GetAsyncKeyState(VK_CANCEL) & 0x8000)) return true;
+    CKVShape* shape = m_shapes[i];
+    if (shape == skip || (skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) continue;
+    LongRect bounds = shape->GetExtent();
+    shape->InflateByPenWidth(bounds);
+    if (dc.RectVisible(bounds)) shape->Draw(&dc);
+  }
+  return false;
+}
+
+int CLayer::GetShapeCount(bool deep) const {
+  if (!deep) return static_cast<int>(m_shapes.GetSize());
+  int count = 0;
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) count += m_shapes[i]->CountShapes();
+  return count;
+}
+
+void CLayer::GetExtent(LongRect& out, bool withoutPen) const {
+  out = LongRect(Fixed(0), Fixed(0), Fixed(-1), Fixed(-1));
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+    const CKVShape* shape = m_shapes[i];
+    LongRect extent = shape->CalcExtent();
+    if (!withoutPen) shape->InflateByPenWidth(extent);
+    if (i == 0)
+      out = extent;
+    else
+      out.Union(extent);
+  }
+}
+
+bool CLayer::ContainsShape(const CKVShape* shape) {
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+    CKVShape* entry = m_shapes[i];
+    if (entry == shape) return true;
+    if (group_access::IsGroup(entry) && group_access::UpdateIfContains(entry, shape)) return true;
+  }
+  return false;
+}
+
+int CLayer::FindShape(const CKVShape* shape) const {
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i)
+    if (m_shapes[i] == shape) return static_cast<int>(i);
+  return -1;
+}
+
+bool CLayer::ReplaceShape(CKVShape* oldShape, CKVShape* replacement) {
+  const int at = FindShape(oldShape);
+  if (at < 0) return false;
+  m_shapes.InsertAt(at + 1, replacement);
+  oldShape->RemoveLinks(&m_links);
+  m_shapes.RemoveAt(at);
+  delete oldShape;
+  return true;
+}
+
+bool CLayer::ReplaceShapeWithList(CKVShape* oldShape, const CObList& shapes) {
+  const int at = FindShape(oldShape);
+  if (at < 0) return false;
+  INT_PTR next = at + 1;
+  for (POSITION pos = shapes.GetHeadPosition(); pos;)
+    m_shapes.InsertAt(next++, static_cast<CKVShape*>(shapes.GetNext(pos)));
+  oldShape->RemoveLinks(&m_links);
+  m_shapes.RemoveAt(at);
+  delete oldShape;
+  return true;
+}
+
+CKVShape* CLayer::FindShapeAt(POINT devicePoint, const CMapper* mapper, bool skipText, bool intoGroups,
+                              CKVShape* startAfter) {
+  const INT_PTR count = m_shapes.GetSize();
+  INT_PTR first = 0, tested = count;
+  if (count > 1 && startAfter) {
+    const int at = FindShape(startAfter);
+    if (at < 0) return nullptr;
+    // Every shape but the starting one, from the one behind it round to the one before.
+    first = at + 1;
+    tested = count - 1;
+  }
+  for (INT_PTR k = 0; k < tested; ++k) {
+    CKVShape* shape = m_shapes[(first + k) % count];
+    if (intoGroups && group_access::IsGroup(shape)) {
+      if (CKVShape* member = group_access::FindMemberAt(shape, devicePoint, mapper)) return member;
+      continue;
+    }
+    if (shape->HitTest(devicePoint, mapper) && !(skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) return shape;
+  }
+  return nullptr;
+}
+
+CKVShape* CLayer::FindShapeWithEdge(const CEdge& edge, int* firstIndex, int* secondIndex) {
+  int first = -1, second = -1;
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+    if (CKVShape* found = m_shapes[i]->FindMatchingEdge(&edge, first, second)) {
+      if (firstIndex) *firstIndex = first;
+      if (secondIndex) *secondIndex = second;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+void CLayer::SortByLayerOrder(CObList& shapes, bool dropLocked) const {
+  std::unordered_set<const CObject*> listed;
+  for (POSITION pos = shapes.GetHeadPosition(); pos;) listed.insert(shapes.GetNext(pos));
+  shapes.RemoveAll();
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+    CKVShape* shape = m_shapes[i];
+    if (!listed.erase(shape)) continue;
+    if (dropLocked && shape->IsLocked()) continue;
+    shapes.AddTail(shape);
+  }
+}
+
+POSITION CLayer::FindFirstListed(const CObList& shapes) const {
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i)
+    if (POSITION pos = shapes.Find(m_shapes[i])) return pos;
+  return nullptr;
+}
+
+void CLayer::UpdateMeasureLabels(CShapeView* view) {
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) m_shapes[i]->UpdateMeasureLabel(view);
+}
+
+void CLayer::ResolvePaletteColours(CRenderDocument* doc) {
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+    CKVShape* shape = m_shapes[i];
+    if (!shape->IsKindOf(RUNTIME_CLASS(CKVDimStr))) shape->ResolvePaletteColours(doc, true);
+  }
+}

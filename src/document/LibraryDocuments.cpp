@@ -1,0 +1,14 @@
+#include "document/LibraryDocuments.h"
+
+#include "render/DrawPrim.h"
+
+IMPLEMENT_DYNCREATE(CLibraryDoc, CDocument)
+IMPLEMENT_DYNCREATE(CLayerDoc, CDocument)
+IMPLEMENT_DYNCREATE(CSymbolLibraryDoc, CVersionDoc)
+IMPLEMENT_SERIAL(CSymLibEntry, CObject, 1)
+
+const BYTE* CSymbolLibraryDoc::GetDashTable() const { return BuiltInDashTable(); }
+
+int CSymbolLibraryDoc::CountShapes(bool) const { return 0; }
+
+void CSymLibEntry::Serialize(CArchive&) {}

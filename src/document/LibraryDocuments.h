@@ -1,0 +1,33 @@
+#pragma once
+// The documents of the layers and library palettes and of symbol libraries, as the
+// application makes them. Until those palettes and libraries are built they are empty
+// documents: a symbol library has no symbols, an entry stores nothing.
+
+#include "document/VersionDoc.h"
+#include "platform/afx/Document.h"
+
+class CLibraryDoc : public CDocument {
+  DECLARE_DYNCREATE(CLibraryDoc)
+};
+
+class CLayerDoc : public CDocument {
+  DECLARE_DYNCREATE(CLayerDoc)
+};
+
+class CSymbolLibraryDoc : public CVersionDoc {
+  DECLARE_DYNCREATE(CSymbolLibraryDoc)
+
+ public:
+  CPalette* GetPalette() override { return nullptr; }
+  const BYTE* GetDashTable() const override;
+  bool GetHideFills() const override { return false; }
+  // The number of symbols, or with `objects` of the shapes making them up.
+  int CountShapes(bool objects) const;
+};
+
+class CSymLibEntry : public CObject {
+  DECLARE_SERIAL(CSymLibEntry)
+
+ public:
+  void Serialize(CArchive& ar) override;
+};

@@ -1,0 +1,185 @@
+#pragma once
+// CVellaraDoc: the drawing document. It owns the layers with their shapes, the reports and
+// the saved views, and keeps the page grid, the printer settings, the unit system and scales,
+// the zoom, the attributes new shapes take, the dimension standard and formats, and the
+// tables that fills name (palette, patterns, gradients, line styles).
+//
+// The fields are public, in their order: the file readers, the settings dialogs and the view
+// read and set them. Whoever changes the units, places or angular units resets the unit
+// formatter (ResetUnitFormatter); the active layer index is -1 or a valid layer index.
+//
+// The archive form (Serialize) serves stationery, old drawings and undo snapshots; the nine
+// part serializers write and read the pieces the application keeps as document defaults.
+
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
+#include "dimensions/DimUnit.h"
+#include "dimensions/UnitsDocument.h"
+#include "document/AngleSnap.h"
+#include "document/Layer.h"
+#include "document/PrinterSettings.h"
+#include "document/VersionDoc.h"
+#include "geometry/Fixed.h"
+#include "platform/files/Collections.h"
+#include "platform/gdi/GdiObject.h"
+#include "render/FillModel.h"
+#include "render/ParallelAttr.h"
+#include "render/PenModel.h"
+#include "render/TextParams.h"
+#include "shapes/ShapeView.h"
+
+class CKVReport;
+
+class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocument {
+  DECLARE_DYNCREATE(CVellaraDoc)
+
+ public:
+  static constexpr int kFieldNames = 5;
+  static constexpr int kLineStyleBytes = kDashStyles * kDashBytes;
+  // The patterns and gradients a new document counts before its defaults fill them in.
+  static constexpr int kStandardPatterns = 71;
+  static constexpr int kStandardGradients = 8;
+
+  CVellaraDoc();
+  // The layers, reports and saved views go with DeleteContents, which the class library
+  // calls before; here only what is left of them.
+  ~CVellaraDoc() override;
+
+  // Deletes the layers, saved views and reports and the palette; the pattern, gradient and
+  // packed-item tables stay.
+  void DeleteContents() override;
+
+  // ---- archive form ----
+  // Storing makes the version current. Loading refuses versions above it (genericException,
+  // "Serialize"), counts and indexes outside their tables (badIndex) and short data
+  // (endOfFile); it ends with the unit formatter reset from what was read.
+  void Serialize(CArchive& ar) override;
+  void SerializeDimEndMarks(CArchive& ar);
+  void SerializeDimFormats(CArchive& ar);
+  // Read only into a document of the same standard (inches when English, else millimetres).
+  void SerializeDimStandard(CArchive& ar);
+  void SerializeDrawAndPageSetup(CArchive& ar);
+  void SerializeFieldNames(CArchive& ar);
+  void SerializeFillPatternsColors(CArchive& ar);
+  void SerializeLineSettings(CArchive& ar);
+  // The layers go without their shapes. A part of a later version is skipped after its
+  // first four bytes.
+  void SerializeScaleAndLayerSetup(CArchive& ar);
+  void SerializeTextSettings(CArchive& ar);
+
+  // ---- drawing files of their own readers and writers (DrawingFiles.h) ----
+  bool ReadKvdDocument(LPCTSTR path);
+  bool ReadV55Document(LPCTSTR path);
+  bool WriteKvdDocument(LPCTSTR path);
+  bool WriteV55Document(LPCTSTR path);
+  bool ImportQuimbelDrawing(LPCTSTR path);
+
+  // ---- layers ----
+  // The layer at the active index; null when the index is negative.
+  CLayer* GetActiveLayer() const { return m_nActiveLayer < 0 ? nullptr : m_layers.GetAt(m_nActiveLayer); }
+  // Throws CInvalidArgException for an index outside the layers.
+  CLayer* GetLayer(int index) const { return m_layers.GetAt(index); }
+  int GetLayerCount() const { return static_cast<int>(m_layers.GetSize()); }
+  // Every layer with its links and shapes; no layer is active afterwards.
+  void DeleteAllLayers();
+
+  // ---- units and scales ----
+  // Resets the unit formatter from the units code, places, resolution and angular settings.
+  void ResetUnitFormatter();
+  // The ratio of a scale index: the custom ratio for a negative one.
+  LongRatio GetScale(int index) const;
+
+  // ---- the drawing context's document ----
+  CPalette* GetPalette() override { return m_palette.m_hObject ? &m_palette : nullptr; }
+  const BYTE* GetDashTable() const override { return m_lineStyles; }
+  bool GetHideFills() const override { return m_bHideFills; }
+
+  // ---- the unit system's document ----
+  SHORT GetUnitCode() const override { return static_cast<SHORT>(m_nUnitsCode); }
+  bool GetHideMetricUnits() const override { return m_bHideMetricUnits; }
+  SHORT GetLengthPlaces() const override { return static_cast<SHORT>(m_nPlaces); }
+  int GetResolution() const override { return m_nResolution; }
+  // The angle snap's angular units, as the formatter takes them.
+  SHORT GetAngularUnits() const override { return static_cast<SHORT>(m_angleSnap.m_nAngularUnits); }
+  SHORT GetAnglePlaces() const override { return static_cast<SHORT>(m_nAnglePlaces); }
+  int GetActiveLayerScaleIndex() const override;
+  void GetActiveLayerScale(LongRatio& scale) const override;
+
+  // ---- the shapes' document ----
+  bool ActiveLayerContainsShape(CKVShape* shape) override;
+  int GetZoomExponent() const override { return m_nZoomExponent; }
+  void SetZoomExponent(int exponent) override { m_nZoomExponent = exponent; }
+  // Frontmost into the active layer, or in the place of `replaced` (which is deleted); the
+  // views hear of both. A layer must be active.
+  void AddShape(CKVShape* shape, CKVShape* replaced) override;
+  // Takes an entry of the active layer out with its links and deletes it.
+  void DeleteShape(CKVShape* shape) override;
+  void GetActiveLayerScale(LongRatio& scale) override { static_cast<const CVellaraDoc*>(this)->GetActiveLayerScale(scale); }
+  const CDimUnit& GetDimUnit() override;
+  const TextParams& GetDefaultTextParams() override { return m_defaultTextParams; }
+  const CUnitsDocument* GetUnitsDocument() const override { return this; }
+
+  // ---- fields, in their order ----
+  LONG m_nUnitsCode = 0x4404;  // feet and fractional inches
+  bool m_bHideMetricUnits = false;
+  LONG m_nPlaces = 0;
+  LONG m_nAnglePlaces = 0;
+  CDimUnit m_dimUnit;
+  bool m_bSnapToObject = false;
+  bool m_bHidePageBreaks = false;
+  bool m_bHideGridLines = false;
+  bool m_bShowRulers = false;
+  bool m_bStandardRulers = false;
+  LongPoint m_origin;
+  bool m_bEnglish = true;
+  LONG m_nResolution = 72;
+  LONG m_nZoomExponent = 0;
+  LONG m_nPrevZoomExponent = 0;
+  double m_zoomFactor = 0;
+  double m_prevZoomFactor = 0;
+  POINT m_prevScrollPosition{0, 0};
+  SIZE m_pageSize{0, 0};  // points
+  LONG m_nPagesAcross = 0;
+  LONG m_nPagesDown = 0;
+  LONG m_nPageNumberingOrder = 0;
+  LONG m_nPrintLastPageFirst = 0;
+  LONG m_nActiveLayer = -1;
+  bool m_bActiveLayerShownTemporarily = false;
+  CTypedPtrArray<CObArray, CLayer*> m_layers;
+  CKVReport* m_pCurrentReport = nullptr;
+  CTypedPtrArray<CObArray, CKVReport*> m_reports;
+  CObArray m_savedViews;  // of CSavedView
+  LONG m_nDefaultScaleIndex = 0;
+  bool m_bHideText = false;
+  PenModel m_defaultPen;
+  FillModel m_defaultFill;
+  ParallelAttr m_defaultParallelAttr{FillModel::kindColor};
+  TextParams m_defaultTextParams;
+  DimStandard m_dimStandard;
+  DimFormat m_dimFormats[3];  // linear, radial, angular
+  BYTE m_dimEndMarks[2] = {0, 0};
+  CString m_fieldNames[kFieldNames];
+  bool m_bHideFills = false;
+  CPalette m_palette;
+  BYTE m_lineStyles[kLineStyleBytes] = {};
+  CPrinterSettings m_printerSettings;
+  LONG m_nPrintRegistrationMarks = 0;
+  LongRatio m_customScale{1, 1};
+  AngleSnap m_angleSnap;
+  LONG m_nSlideInterval = 0;
+  bool m_bFirstLayerIsMasterSlide = false;
+  bool m_bSavedNative = false;
+  bool m_bStationery = false;
+  LONG m_nMaxZoomExponent = 5;
+  bool m_bUsesPrinter = true;
+
+ private:
+  void Store(CArchive& ar);
+  void Load(CArchive& ar);
+  // Fills an old drawing's pattern numbers named: its own pattern bitmaps are not in the file.
+  void ReplaceOldPatternFills();
+  CLayer* ActiveLayerOrThrow() const;
+};
+
+// The document of the main frame's active view when it is a drawing; null otherwise.
+CVellaraDoc* GetActiveDrawingDocument();

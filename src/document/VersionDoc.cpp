@@ -1,0 +1,56 @@
+#include "document/VersionDoc.h"
+
+#include "platform/gdi/Gdi.h"
+#include "render/DIBSection.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
+
+IMPLEMENT_DYNAMIC(CVersionDoc, CDocument)
+
+CVersionDoc::CVersionDoc()
+    : m_patterns(new CPackedDIB[kMaxPatterns]),
+      m_patternHashes(new DWORD[kMaxPatterns]()),
+      m_gradients(new CGradientPack[kMaxGradients]) {
+  BindArchiveDocument(this);
+}
+
+CVersionDoc::~CVersionDoc() {
+  m_packedItems.clear();
+  m_gradients.reset();
+  m_patterns.reset();
+}
+
+CPackedItem* CVersionDoc::GetPackedItem(int index) {
+  return index >= 0 && index < GetPackedItemCount() ? &m_packedItems[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int CVersionDoc::AddPackedItem(LONG kind, int index) {
+  if (index < 0 || index >= (kind == CPackedItem::kindPattern ? kMaxPatterns : kMaxGradients)) AfxThrowInvalidArgException();
+  if (kind == CPackedItem::kindPattern)
+    m_packedItems.emplace_back(&m_patterns[index], false);
+  else
+    m_packedItems.emplace_back(&m_gradients[index], false);
+  return GetPackedItemCount() - 1;
+}
+
+void CVersionDoc::ListUnlistedPatterns() {
+  std::vector<bool> patternListed(kMaxPatterns), gradientListed(kMaxGradients);
+  for (const CPackedItem& item : m_packedItems) {
+    const int index = item.GetIndex(this);
+    if (index < 0) continue;
+    if (item.GetKind() == CPackedItem::kindPattern)
+      patternListed[static_cast<std::size_t>(index)] = true;
+    else
+      gradientListed[static_cast<std::size_t>(index)] = true;
+  }
+  for (int i = 0; i < m_nPatternCount; ++i)
+    if (!patternListed[static_cast<std::size_t>(i)]) AddPackedItem(CPackedItem::kindPattern, i);
+  for (int i = 0; i < m_nGradientCount; ++i)
+    if (!gradientListed[static_cast<std::size_t>(i)]) AddPackedItem(CPackedItem::kindGradient, i);
+}
+
+void CVersionDoc::RehashPattern(int index) {
+  HBITMAP bitmap = m_patterns[index].CreateDIBSection();
+  m_patternHashes[index] = HashBitmapBits(bitmap);
+  if (bitmap) ::DeleteObject(bitmap);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// CVersionDoc: the base of the drawing and symbol-library documents. It holds the fill
+// patterns (packed bitmaps, each with the hash of its pixels that matches patterns between
+// documents), the gradients, and the packed items through which pens and fills of kind 2 name
+// them. The tables have fixed slots; the counts say how many are in use.
+
+#include <memory>
+#include <vector>
+
+#include "platform/afx/Document.h"
+#include "render/PackedItem.h"
+#include "render/RenderDocument.h"
+
+class CGradientPack;
+class CPackedDIB;
+
+class CVersionDoc : public CDocument, public CRenderDocument {
+  DECLARE_DYNAMIC(CVersionDoc)
+
+ public:
+  CVersionDoc();
+  // The packed items first (an item deletes only what it owns), then the slots.
+  ~CVersionDoc() override;
+
+  LONG GetVersion() const override { return m_nVersion; }
+  CPackedDIB* GetPatterns() override { return m_patterns.get(); }
+  DWORD* GetPatternHashes() override { return m_patternHashes.get(); }
+  int GetPatternCount() const override { return m_nPatternCount; }
+  CGradientPack* GetGradients() override { return m_gradients.get(); }
+  int GetGradientCount() const override { return m_nGradientCount; }
+  int GetPackedItemCount() const override { return static_cast<int>(m_packedItems.size()); }
+  CPackedItem* GetPackedItem(int index) override;
+
+  // Appends an item that points, without owning, at pattern or gradient `index` of this
+  // document (kindPattern, else a gradient); returns its index. An index outside the table
+  // throws CInvalidArgException.
+  int AddPackedItem(LONG kind, int index);
+  // Every pattern and gradient in use that no item names gets one, patterns first, each in
+  // slot order, so that fills can reach them.
+  void ListUnlistedPatterns();
+  // The hash of pattern `index` from its pixels (0 when it holds no usable bitmap).
+  void RehashPattern(int index);
+
+  // The format version of the archive form: storing makes it current, loading takes the
+  // stored one.
+  LONG m_nVersion = kCurrentVersion;
+  std::unique_ptr<CPackedDIB[]> m_patterns;
+  std::unique_ptr<DWORD[]> m_patternHashes;
+  int m_nPatternCount = 0;
+  std::unique_ptr<CGradientPack[]> m_gradients;
+  int m_nGradientCount = 0;
+  std::vector<CPackedItem> m_packedItems;
+};

@@ -1,0 +1,308 @@
+// Fuzz target of the record parts of the binary drawing files. The first byte picks the format
+// (bit 0: ".v55"); the rest is a stream of operations, each an operation byte and the bytes of
+// one form as the file holds them: pens, fills, text parameters, double-line attributes,
+// dimension formats and standards, fonts, length-prefixed strings (after a width byte) and,
+// taking the rest, a chain of resource entries. Each form is turned to machine order by a
+// cursor that knows where its bytes end and imported; a form cut short by the end of the input
+// must be refused with CFileException invalidFile, a ".kvd" pattern without a map entry with
+// CInvalidArgException, and nothing else may be thrown. What was read must be a record the
+// program can use.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "FuzzSeeds.h"
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
+#include "fileformats/MacDocFileConverter.h"
+#include "platform/files/MemFile.h"
+#include "platform/gdi/GdiPlatform.h"
+#include "render/ParallelAttr.h"
+#include "render/PenModel.h"
+#include "render/TextParams.h"
+#include "support/FakeRenderDocument.h"
+
+namespace {
+
+enum Op : BYTE { opPen, opFill, opText, opParallel, opDimFormat, opDimStandard, opFont, opString, opResources, opCount_ };
+
+// One document for every input: imports never change it.
+CDrawTestDocument& Document() {
+  static CDrawTestDocument* document = [] {
+    auto* d = new CDrawTestDocument;
+    std::vector<COLORREF> colours;
+    for (int i = 0; i < 300; ++i) colours.push_back(RGB(i & 0xFF, 255 - (i & 0xFF), i >> 8));
+    d->SetPalette(colours);
+    return d;
+  }();
+  return *document;
+}
+
+struct Context {
+  explicit Context(MacFormat format) : converter(format, &file, &Document()) {
+    converter.m_patternMap.Add(3);
+    converter.m_patternMap.Add(900);
+    converter.m_fontNames.SetAt(1, "MS PGothic");
+    converter.m_fontCharsets.SetAt(1, 128);
+    converter.m_fontNames.SetAt(2, CString('n', 40));
+  }
+  CMemFile file;
+  CMacDocFileConverter converter;
+};
+
+struct Input {
+  const std::uint8_t* p;
+  std::size_t n;
+  // Up to `want` bytes in a block of their own size, so that the sanitizers see an overrun.
+  std::vector<BYTE> Take(std::size_t want) {
+    const std::size_t got = want < n ? want : n;
+    std::vector<BYTE> bytes(p, p + got);
+    p += got;
+    n -= got;
+    return bytes;
+  }
+  int Byte() { return n ? (--n, *p++) : -1; }
+};
+
+// Whole widths, or a fractional code (both fraction bits set is a code the mappers draw 1 wide).
+bool ValidWidthCode(BYTE code) { return code <= 0x1F || code == 0x81 || code == 0xA1 || code == 0xC1 || code == 0xE1; }
+
+void CheckPen(const PenModel& pen) {
+  if (pen.kind > PenModel::kindPattern || pen.bitmap || !ValidWidthCode(pen.width)) std::abort();
+}
+
+void CheckFill(const FillModel& fill) {
+  if (fill.kind > FillModel::kindPattern || fill.bitmap) std::abort();
+}
+
+// Imports one form of `size` bytes: the bytes turned by `swap`, then read by `import`.
+template <class Swap, class Import>
+void Form(Input& in, std::size_t size, Swap swap, Import import) {
+  std::vector<BYTE> bytes = in.Take(size);
+  const bool whole = bytes.size() == size;
+  try {
+    ByteSwapCursor cursor(bytes.data(), bytes.size());
+    swap(cursor);
+    import(std::span<const BYTE>(bytes));
+  } catch (CFileException* e) {
+    const bool refused = e->m_cause == CFileException::invalidFile;
+    e->Delete();
+    if (whole || !refused) std::abort();
+    return;
+  } catch (CInvalidArgException* e) {  // a pattern the map lacks
+    e->Delete();
+    if (!whole) std::abort();
+    return;
+  }
+  if (!whole) std::abort();
+}
+
+void ReadString(Context& c, Input& in) {
+  const int width = in.Byte();
+  if (width < 0) return;
+  std::vector<BYTE> bytes = in.Take(width ? static_cast<std::size_t>(width) : 256);
+  ByteSwapCursor cursor(bytes.data(), bytes.size());
+  try {
+    const char* s = c.converter.ReadPString(cursor, width);
+    const std::size_t length = std::strlen(s);
+    if (s != reinterpret_cast<const char*>(bytes.data()) || length >= bytes.size()) std::abort();
+    const std::size_t advanced = static_cast<std::size_t>(cursor.Position() - bytes.data());
+    if (width ? advanced != static_cast<std::size_t>(width) || length + 1 > advanced : advanced < length + 1)
+      std::abort();
+  } catch (CFileException* e) {
+    e->Delete();
+    // Refused only when the string or its field does not fit.
+    if (!bytes.empty() && (width ? bytes.size() >= static_cast<std::size_t>(width) : bytes.size() > bytes[0]))
+      std::abort();
+  }
+}
+
+// Converts the chain of entries and walks it again in machine order.
+void SwapResources(Input& in) {
+  std::vector<BYTE> block = in.Take(in.n);
+  const std::size_t converted = SwapResourceEntryHeaders(block.data(), block.size());
+  if (converted > block.size()) std::abort();
+  std::size_t at = 0;
+  while (at < converted) {
+    DWORD size = 0;
+    std::memcpy(&size, block.data() + at, 4);
+    if (size < 16 || size > converted - at) std::abort();
+    at += size;
+  }
+  if (at != converted) std::abort();
+}
+
+void RunOne(Context& c, Input& in, BYTE op) {
+  CMacDocFileConverter& cv = c.converter;
+  const MacFormat format = cv.GetFormat();
+  switch (op) {
+    case opPen:
+      Form(in, static_cast<std::size_t>(cv.PenBytes()), [&](ByteSwapCursor& k) { MacPenRecord::Swap(k, format); },
+           [&](std::span<const BYTE> b) {
+             PenModel pen;
+             cv.ImportPen(b, pen);
+             CheckPen(pen);
+           });
+      break;
+    case opFill:
+      Form(in, static_cast<std::size_t>(cv.FillBytes()), [&](ByteSwapCursor& k) { MacFillRecord::Swap(k, format); },
+           [&](std::span<const BYTE> b) {
+             FillModel fill;
+             cv.ImportFill(b, fill);
+             CheckFill(fill);
+           });
+      break;
+    case opText:
+      Form(in, MacTextParams::kBytes, [](ByteSwapCursor& k) { MacTextParams::Swap(k); },
+           [&](std::span<const BYTE> b) {
+             TextParams params;
+             cv.ImportTextParams(b, params);
+             if (params.horzJust > TextParams::justRight || params.spacing < 0 || params.spacing > 2 ||
+                 params.textCase < TextParams::caseAsTyped || params.textCase > TextParams::caseTitle ||
+                 std::memchr(params.font.lfFaceName, 0, LF_FACESIZE) == nullptr)
+               std::abort();
+           });
+      break;
+    case opParallel:
+      Form(in, static_cast<std::size_t>(MacParallelRecord::Size(format)),
+           [&](ByteSwapCursor& k) { MacParallelRecord::Swap(k, format); },
+           [&](std::span<const BYTE> b) {
+             ParallelAttr attr(FillModel::kindNone);
+             cv.ImportParallelAttr(b, attr);
+             CheckFill(attr.fill);
+             if (attr.endCaps < 0 || attr.endCaps > 3 || attr.joints < 0 || attr.joints > 1) std::abort();
+           });
+      break;
+    case opDimFormat:
+      Form(in, MacDimFormat::kBytes, [](ByteSwapCursor& k) { MacDimFormat::Swap(k); },
+           [&](std::span<const BYTE> b) {
+             DimFormat f;
+             cv.ImportDimFormat(b, f);
+             // The tolerances come back to the file's values exactly.
+             BYTE out[MacDimFormat::kBytes];
+             cv.ExportDimFormat(f, out);
+             if (std::memcmp(out + 16, b.data() + 16, 8) != 0 || !f.label.IsEmpty()) std::abort();
+           });
+      break;
+    case opDimStandard:
+      Form(in, MacDimStandard::kBytes, [](ByteSwapCursor& k) { MacDimStandard::Swap(k); },
+           [&](std::span<const BYTE> b) {
+             DimStandard s;
+             cv.ImportDimStandard(b, s);
+             BYTE out[MacDimStandard::kBytes];
+             cv.ExportDimStandard(s, out);
+             if (std::memcmp(out, b.data(), sizeof out) != 0) std::abort();
+           });
+      break;
+    case opFont: {
+      const std::vector<BYTE> b = in.Take(5);
+      if (b.size() < 5) break;
+      MacFont mac;
+      mac.number = static_cast<SHORT>(b[0] << 8 | b[1]);
+      mac.size = static_cast<SHORT>(b[2] << 8 | b[3]);
+      mac.style = b[4];
+      LOGFONTA font{};
+      std::memset(font.lfFaceName, 'x', LF_FACESIZE);  // an unterminated face kept as it is
+      cv.ImportFont(mac, font);
+      if (mac.number >= 1 && mac.number <= 2 && std::memchr(font.lfFaceName, 0, LF_FACESIZE) == nullptr) std::abort();
+      break;
+    }
+    case opString:
+      ReadString(c, in);
+      break;
+    case opResources:
+      SwapResources(in);
+      break;
+    default:
+      break;
+  }
+}
+
+void RunInput(const std::uint8_t* data, std::size_t size) {
+  Context c(data[0] & 1 ? MacFormat::v55 : MacFormat::kvd);
+  Input in{data + 1, size - 1};
+  for (int op; (op = in.Byte()) >= 0;) RunOne(c, in, static_cast<BYTE>(op % opCount_));
+}
+
+// ---- seeds -----------------------------------------------------------------------------------
+
+template <class Swap>
+void Append(FuzzBytes& seed, BYTE op, std::vector<BYTE> form, Swap swap) {
+  ByteSwapCursor cursor(form.data(), form.size());
+  swap(cursor);
+  seed.push_back(op);
+  seed.insert(seed.end(), form.begin(), form.end());
+}
+
+std::vector<FuzzBytes> MakeSeeds() {
+  std::vector<FuzzBytes> seeds;
+  for (MacFormat format : {MacFormat::kvd, MacFormat::v55}) {
+    Context c(format);
+    CMacDocFileConverter& cv = c.converter;
+    FuzzBytes seed{static_cast<std::uint8_t>(format == MacFormat::v55 ? 1 : 0)};
+
+    PenModel pen;
+    pen.width = 0xA1;
+    pen.endMarks = 0x12;
+    std::vector<BYTE> form(static_cast<std::size_t>(cv.PenBytes()));
+    cv.ExportPen(pen, form.data());
+    Append(seed, opPen, form, [&](ByteSwapCursor& k) { MacPenRecord::Swap(k, format); });
+
+    for (const FillModel& fill : {FillModel(FillModel::kindPattern, 40), FillModel(FillModel::kindColor, 0x1000000 | 7)}) {
+      form.assign(static_cast<std::size_t>(cv.FillBytes()), 0);
+      cv.ExportFill(fill, form.data());
+      Append(seed, opFill, form, [&](ByteSwapCursor& k) { MacFillRecord::Swap(k, format); });
+    }
+
+    TextParams params;
+    params.horzJust = TextParams::justCentre;
+    form.assign(MacTextParams::kBytes, 0);
+    cv.ExportTextParams(params, form.data());
+    Append(seed, opText, form, [](ByteSwapCursor& k) { MacTextParams::Swap(k); });
+
+    ParallelAttr attr(FillModel::kindColor);
+    form.assign(static_cast<std::size_t>(MacParallelRecord::Size(format)), 0);
+    cv.ExportParallelAttr(attr, form.data());
+    Append(seed, opParallel, form, [&](ByteSwapCursor& k) { MacParallelRecord::Swap(k, format); });
+
+    DimFormat dim;
+    dim.SetDefaults(DimFormat::kLinear, false);
+    form.assign(MacDimFormat::kBytes, 0);
+    cv.ExportDimFormat(dim, form.data());
+    Append(seed, opDimFormat, form, [](ByteSwapCursor& k) { MacDimFormat::Swap(k); });
+
+    DimStandard standard;
+    form.assign(MacDimStandard::kBytes, 0);
+    cv.ExportDimStandard(standard, form.data());
+    Append(seed, opDimStandard, form, [](ByteSwapCursor& k) { MacDimStandard::Swap(k); });
+
+    seed.insert(seed.end(), {opFont, 0, 1, 0, 12, 3});
+    form.assign(32, 0);
+    cv.WritePString("Layer \xC4", form.data(), 32);
+    seed.push_back(opString);
+    seed.push_back(32);
+    seed.insert(seed.end(), form.begin(), form.end());
+    seed.insert(seed.end(), {opString, 0, 3, 'a', 'b', 'c'});
+    seed.insert(seed.end(), {opResources, 0, 0, 0, 20, 0, 0, 0, 4, 'D', 'A', 'S', 'H', 0, 128, 0, 0, 1, 2, 3, 4,
+                             0, 0, 0, 16, 0, 0, 0, 0, 'p', 'l', 't', 't', 0, 128, 0, 0});
+    seeds.push_back(seed);
+  }
+  return seeds;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  RunInput(data, size);
+  PlatformDeleteTemporaryWrappers();
+  return 0;
+}
