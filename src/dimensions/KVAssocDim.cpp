@@ -1,6 +1,8 @@
 #include "dimensions/KVAssocDim.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -50,12 +52,18 @@ void PutPString(CMacDocConverter* converter, const CString& text, BYTE* field, i
   field[0] = static_cast<BYTE>(std::clamp(converter->WritePString(text, field, size), 0, size - 1));
 }
 
-// A font height in points: negative heights are character heights in screen pixels.
+SHORT ClampToShort(long long value) { return static_cast<SHORT>(std::clamp<long long>(value, SHRT_MIN, SHRT_MAX)); }
+
+// A font height in points: negative heights are character heights in screen pixels. A height
+// from a file may be any number; the field holds what it can.
 SHORT FontPoints(LONG height) {
-  if (height >= 0) return static_cast<SHORT>(height);
-  CScreenDC screen;
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  return static_cast<SHORT>(MulDiv(-height, 72, dpi > 0 ? dpi : 96));
+  if (height >= 0) return ClampToShort(height);
+  static const int dpi = [] {
+    CScreenDC screen;
+    const int pixels = ::GetDeviceCaps(screen, LOGPIXELSY);
+    return pixels > 0 ? pixels : 96;
+  }();
+  return ClampToShort(MulDiv(height == INT32_MIN ? INT32_MAX : -height, 72, dpi));
 }
 
 void UniteEndMark(LongRect& rect, int style, BYTE widthCode, const LongPoint& at) {

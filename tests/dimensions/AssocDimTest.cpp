@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -391,6 +392,19 @@ TEST(AssocDim, KestovaRecordBody) {
   // The label block follows the record, its characters as they are.
   const std::vector<BYTE> label(b.begin() + r + CKVAssocDim::kKvdBodyBytes, b.end());
   EXPECT_EQ(label, (std::vector<BYTE>{0x00, 0x04, 0x03, 'a', 'b', 'c'}));
+
+  // Font heights as a file may hold them: the size field keeps what it can.
+  struct Height {
+    LONG height;
+    unsigned size;
+  } heights[] = {{20, 20}, {-32, 24}, {INT32_MIN, 0x7FFF}, {INT32_MAX, 0x7FFF}};
+  for (const Height& h : heights) {
+    CTestDim sized(standard, format, 0, 0);
+    sized.GetDimStr()->m_font.lfHeight = h.height;
+    CFakeMacDocConverter out;
+    sized.WriteKvd(&out);
+    EXPECT_EQ(Big16At(out.Written(), r + 48), h.size) << h.height;
+  }
 
   // An empty label, or one not shown, writes no block.
   for (bool shown : {false, true}) {
