@@ -25,6 +25,8 @@ constexpr const char* kStoredClasses[] = {
     // dimensions
     "CKVDimStr",
     "CKVArea",
+    "CKVAssocDim",
+    "CKVDimLine",
     // document
     "CLayer",
     "CPrinterSettings",

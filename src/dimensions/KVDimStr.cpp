@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dimensions/DimStandard.h"
+#include "dimensions/KVAssocDim.h"
 #include "geometry/Angles.h"
 #include "geometry/Mapper.h"
 #include "platform/base/Exception.h"
@@ -65,6 +66,7 @@ CKVDimStr::~CKVDimStr() {
   // Shapes that outlive their label must not point at a deleted one.
   LabelDestroyed(this);
   SetOwner(nullptr);
+  if (m_pDim) m_pDim->m_pDimStr = nullptr;
 }
 
 void CKVDimStr::SetOwner(CKVShape* owner) {

@@ -88,7 +88,10 @@ class CKVDimStr : public CKVFillShape {
   LongPoint m_corners[4];  // top-left, top-right, bottom-right, bottom-left of the unturned box
 
  private:
+  friend class CKVAssocDim;  // keeps m_pDim
+  friend class CKVShape;     // keeps the record of who points at whom
   CKVShape* m_pOwner = nullptr;
+  CKVAssocDim* m_pDim = nullptr;  // the dimension that owns this text, which forgets it when it goes
 };
 
 class CKVArea : public CKVDimStr {

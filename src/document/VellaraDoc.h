@@ -117,6 +117,7 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void GetActiveLayerScale(LongRatio& scale) override { static_cast<const CVellaraDoc*>(this)->GetActiveLayerScale(scale); }
   const CDimUnit& GetDimUnit() override;
   const TextParams& GetDefaultTextParams() override { return m_defaultTextParams; }
+  const CUnitsDocument* GetUnitsDocument() const override { return this; }
 
   // ---- fields, in their order ----
   LONG m_nUnitsCode = 0x4404;  // feet and fractional inches

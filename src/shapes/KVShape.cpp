@@ -16,6 +16,7 @@
 #include "platform/files/MemFile.h"
 #include "render/DrawContext.h"
 #include "shapes/ShapeView.h"
+#include "shapes/ViewDrawContext.h"
 
 IMPLEMENT_SERIAL(CKVShape, CObject, 1)
 
@@ -23,8 +24,9 @@ CKVShape::CKVShape() = default;
 
 namespace {
 
-// Who points at whom between shapes and labels. Only shapes with labels and labels with owners
-// are in it, so it stays small.
+// Who points at whom between shapes and labels, where the two do not point at each other: a
+// shape whose label names it as its owner, the usual pair, is found through the two pointers
+// alone. So a well-formed drawing keeps both maps empty.
 struct LabelLinks {
   std::unordered_multimap<const CKVDimStr*, CKVShape*> holders;  // label -> shapes pointing at it
   std::unordered_multimap<const CKVShape*, CKVDimStr*> owned;    // shape -> labels naming it
@@ -37,6 +39,7 @@ LabelLinks& Links() {
 
 template <class Map, class Key, class Value>
 void EraseOne(Map& map, const Key& key, Value value) {
+  if (map.empty()) return;
   auto [at, end] = map.equal_range(key);
   for (; at != end; ++at)
     if (at->second == value) {
@@ -55,27 +58,59 @@ auto ValuesOf(Map& map, const Key& key) {
 
 }  // namespace
 
+void CKVShape::ForgetPair(CKVShape* shape, CKVDimStr* label) {
+  shape->m_pAreaLabel = nullptr;
+  label->m_pOwner = nullptr;
+}
+
 CKVShape::~CKVShape() {
   // The label stays in its layer, without an owner.
-  AssignAreaLabel(nullptr);
+  if (m_pAreaLabel && m_pAreaLabel->m_pOwner == this)
+    ForgetPair(this, m_pAreaLabel);
+  else
+    AssignAreaLabel(nullptr);
   if (!Links().owned.empty())
     for (CKVDimStr* label : ValuesOf(Links().owned, this)) label->SetOwner(nullptr);
 }
 
 void CKVShape::AssignAreaLabel(CKVDimStr* label) {
   if (label == m_pAreaLabel) return;
-  if (m_pAreaLabel) EraseOne(Links().holders, m_pAreaLabel, this);
+  if (CKVDimStr* old = m_pAreaLabel) {
+    // The old label still names this shape: that link is one-sided from now on.
+    if (old->m_pOwner == this)
+      Links().owned.emplace(this, old);
+    else
+      EraseOne(Links().holders, old, this);
+  }
   m_pAreaLabel = label;
-  if (label) Links().holders.emplace(label, this);
+  if (label) {
+    if (label->m_pOwner == this)
+      EraseOne(Links().owned, this, label);
+    else
+      Links().holders.emplace(label, this);
+  }
 }
 
 void CKVShape::LabelOwnerChanged(CKVDimStr* label, CKVShape* from, CKVShape* to) {
-  if (from) EraseOne(Links().owned, from, label);
-  if (to) Links().owned.emplace(to, label);
+  if (from) {
+    // A shape that keeps pointing at the label holds it one-sidedly from now on.
+    if (from->m_pAreaLabel == label)
+      Links().holders.emplace(label, from);
+    else
+      EraseOne(Links().owned, from, label);
+  }
+  if (to) {
+    if (to->m_pAreaLabel == label)
+      EraseOne(Links().holders, label, to);
+    else
+      Links().owned.emplace(to, label);
+  }
 }
 
 void CKVShape::LabelDestroyed(CKVDimStr* label) {
-  for (CKVShape* holder : ValuesOf(Links().holders, label)) holder->AssignAreaLabel(nullptr);
+  if (CKVShape* owner = label->m_pOwner; owner && owner->m_pAreaLabel == label) ForgetPair(owner, label);
+  if (!Links().holders.empty())
+    for (CKVShape* holder : ValuesOf(Links().holders, label)) holder->AssignAreaLabel(nullptr);
 }
 
 void CKVShape::Serialize(CArchive& ar) {
@@ -173,15 +208,6 @@ bool CKVShape::HasAreaLabel() const { return CanHaveArea() && m_pAreaLabel; }
 CKVShape* CKVShape::GetAreaLabel() const { return m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr; }
 
 namespace {
-
-// A drawing context on the view window, prepared as the view paints.
-struct ViewDrawContext {
-  explicit ViewDrawContext(CShapeView* view)
-      : dc(view->GetViewWnd()), draw((view->PrepareViewDC(&dc), &dc), view->GetMapper(), view->GetRenderDocument(),
-                                     nullptr) {}
-  CClientDC dc;
-  CDrawContext draw;
-};
 
 CString AreaText(CKVShape& shape, CShapeDocument& doc) {
   LongRatio scale{1, 1};

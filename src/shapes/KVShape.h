@@ -251,6 +251,8 @@ class CKVShape : public CObject {
  protected:
   // Points the shape at a label (or none), keeping the record of who points at it.
   void AssignAreaLabel(CKVDimStr* label);
+  // A shape and its label that point at each other let go of each other.
+  static void ForgetPair(CKVShape* shape, CKVDimStr* label);
   // The pivot of a rotated working copy (handle -2): the extent's centre, the datum or the
   // given point, by the parameters' pivot mode.
   LongPoint RotationPivot(const RotateTrackParams& params) const;

@@ -12,6 +12,13 @@ void PutMachine(BYTE* at, T value) {
   std::memcpy(at, &value, sizeof value);
 }
 
+template <class T>
+T GetMachine(const BYTE* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
 inline void PutBig16(std::vector<BYTE>& out, unsigned value) {
   out.push_back(static_cast<BYTE>(value >> 8));
   out.push_back(static_cast<BYTE>(value));

@@ -14,7 +14,7 @@
 #include "render/ParallelAttr.h"
 #include "render/TextParams.h"
 #include "shapes/Edge.h"
-#include "shapes/KVAssocDim.h"
+#include "dimensions/KVAssocDim.h"
 #include "shapes/KVShape.h"
 #include "shapes/ResizeValues.h"
 

@@ -9,6 +9,7 @@
 
 class CDC;
 class CDimUnit;
+class CUnitsDocument;
 class CWnd;
 struct TextParams;
 
@@ -38,6 +39,10 @@ class CShapeDocument {
   virtual const CDimUnit& GetDimUnit() = 0;
   // The text settings new labels take.
   virtual const TextParams& GetDefaultTextParams() = 0;
+
+  // ---- what dimensions ask ----
+  // The unit settings, whose unit code says metric or English; null for none.
+  virtual const CUnitsDocument* GetUnitsDocument() const { return nullptr; }
 };
 
 class CShapeView {

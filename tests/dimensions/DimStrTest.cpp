@@ -11,6 +11,7 @@
 #include "geometry/Mapper.h"
 #include "render/DrawContext.h"
 #include "support/ArchiveBytes.h"
+#include "support/BigEndianBytes.h"
 #include "support/FakeMacDocConverter.h"
 #include "support/GdiTestSupport.h"
 
@@ -31,11 +32,6 @@ void Place(CKVDimStr& text, int alignment, LongPoint anchor, Fixed width, Fixed 
   text.SetShapePoint(0, anchor);
   text.UpdateExtent();
 }
-
-std::uint32_t Big32At(const std::vector<BYTE>& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-unsigned Big16At(const std::vector<BYTE>& b, std::size_t at) { return (unsigned{b[at]} << 8) | b[at + 1]; }
 
 }  // namespace
 

@@ -24,6 +24,8 @@
 #include "FuzzSeeds.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
+#include "dimensions/KVAssocDim.h"
+#include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
@@ -71,7 +73,7 @@ void CountCreated(CRuntimeClass& c) {
   c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
 }
 
-enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opStyledText, opTextBody, opDimRecords, opCount_ };
+enum Op : BYTE { opShape, opLabel, opEdge, opShapeBody, opEdgeBody, opLink, opFillBody, opStyledText, opTextBody, opDimRecords, opDimBody, opCount_ };
 
 // A dimension standard and format as a dimension stores them: whatever doubles they hold
 // (NaN, huge), their 16.16 forms stay defined, and they store again as read.
@@ -214,7 +216,8 @@ void WorkOnShape(CKVShape& shape) {
   shape.MatchesCriteria(codes, texts);
 
   CFakeMacDocConverter writer;
-  BYTE record[CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes] = {};
+  // Room for the largest part a base writer fills: the one every dimension shares.
+  BYTE record[CKVAssocDim::kKvdBodyBytes] = {};
   writer.m_pRecord = record;
   writer.m_nPending = shape.GetDatum().y.Raw();
   try {
@@ -394,6 +397,13 @@ void RunOps(CArchive& ar, CFile& file) {
       case opDimRecords:
         WorkOnDimRecords(ar);
         break;
+      case opDimBody: {
+        auto* dim = new Tracked<CKVAssocDim>;
+        roots.push_back(dim);
+        shapes.push_back(dim);
+        dim->Serialize(ar);
+        break;
+      }
     }
   }
   CheckStoredAgain(roots);
@@ -613,6 +623,47 @@ std::vector<FuzzBytes> MakeSeeds() {
       ar << &spline;
     }
   }));
+  // Dimensions: one with its text, one without, one whose text is also another's label.
+  seeds.push_back(store(5, [&](CArchive& ar) {
+    DimStandard standard;
+    standard.SetDefaults(DimStandard::kMillimetres);
+    DimFormat format;
+    format.SetDefaults(DimFormat::kLinear, true);
+    format.arrowsInside = false;
+    format.labelShown = true;
+    format.label = "L";
+    CKVAssocDim dim(standard, format, 5, 6), bare(standard, format, 1, 2);
+    dim.GetDimStr()->m_strValue = "25.4";
+    bare.SetDimStr(nullptr);
+    CKVShape shape;
+    shape.SetAreaLabel(dim.GetDimStr());
+    op(ar, opShape);
+    ar << &dim;
+    op(ar, opDimBody);
+    bare.Serialize(ar);
+    op(ar, opShape);
+    ar << &shape;
+    op(ar, opLabel);
+    ar << dim.GetDimStr();
+    shape.DetachAreaLabel();
+    // Dimension lines with their labels, one label stored before its line.
+    CKVDimLine along(LongPoint(0, 0), LongPoint(100, -100), CKVDimLine::placeAlong);
+    CKVDimLine above(LongPoint(10, 0), LongPoint(-50, 0), CKVDimLine::placeAbove);
+    CKVDimStr alongLabel(true, nullptr), aboveLabel(true, nullptr);
+    alongLabel.m_strValue = "141.42";
+    alongLabel.SetRotation(Fixed(45));
+    aboveLabel.m_nAlignment = CKVDimStr::alignAbove;
+    along.SetAreaLabel(&alongLabel);
+    above.SetAreaLabel(&aboveLabel);
+    op(ar, opShape);
+    ar << &along;
+    op(ar, opLabel);
+    ar << &aboveLabel;
+    op(ar, opShape);
+    ar << &above;
+    along.DetachAreaLabel();
+    above.DetachAreaLabel();
+  }));
   return seeds;
 }
 
@@ -624,6 +675,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CLinkVertex>(CLinkVertex::classCLinkVertex);
   CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
   CountCreated<CKVArea>(CKVArea::classCKVArea);
+  CountCreated<CKVAssocDim>(CKVAssocDim::classCKVAssocDim);
+  CountCreated<CKVDimLine>(CKVDimLine::classCKVDimLine);
   CountCreated<CEdge>(CEdge::classCEdge);
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CStyledText>(CStyledText::classCStyledText);

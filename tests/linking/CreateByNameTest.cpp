@@ -27,6 +27,8 @@ constexpr NamedClass kClasses[] = {
     {"vellara_dimensions", "CKVDimStr"},
     {"vellara_shapes", "CStyledText"},
     {"vellara_shapes", "CKVText"},
+    {"vellara_dimensions", "CKVAssocDim"},
+    {"vellara_dimensions", "CKVDimLine"},
     {"vellara_document", "CLayer"},
     {"vellara_document", "CPrinterSettings"},
     {"vellara_document", "CSavedView"},

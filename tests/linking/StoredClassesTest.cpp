@@ -76,6 +76,12 @@ const StoredClass kStoredClasses[] = {
     // The fillable shape, auto-size, four zero corners, text parameters (a blank font, left,
     // top, single spacing, as typed), an empty styled text.
     {"CKVText", kFillShapeBody + Zeros(4 + 32 + 60 + 4) + Bytes{0xFF, 0xFF} + Zeros(6)},
+    // The shape, a zero standard (unit, five lengths, two percentages, three lengths) and
+    // format (type, five flags, four choices, two tolerances, empty label, round-off), marks 6
+    // and 6, no text.
+    {"CKVAssocDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00}},
+    // A line's form alone: start, end, unconstrained.
+    {"CKVDimLine", kShapeBody + Zeros(8 + 8 + 4)},
     // Shown, ungrayed, no name, scale and grid 0, no shapes (schema 1: no links).
     {"CLayer", Zeros(2 + 1 + 4 + 4 + 2)},
     // No DEVMODE, no DEVNAMES.

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "geometry/Mapper.h"
-#include "shapes/KVAssocDim.h"
+#include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/TestShapes.h"

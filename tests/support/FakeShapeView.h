@@ -13,6 +13,7 @@
 #include "platform/afx/Wnd.h"
 #include "render/TextParams.h"
 #include "shapes/ShapeView.h"
+#include "support/FakeUnitsDocument.h"
 #include "support/UiTestSupport.h"
 
 class CFakeShapeView : public CShapeView, public CShapeDocument {
@@ -65,6 +66,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   void GetActiveLayerScale(LongRatio& scale) override { scale = layerScale; }
   const CDimUnit& GetDimUnit() override { return dimUnit; }
   const TextParams& GetDefaultTextParams() override { return textParams; }
+  const CUnitsDocument* GetUnitsDocument() const override { return &units; }
 
   // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
   int Count(const std::string& prefix) const;
@@ -90,6 +92,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   LongRatio layerScale{1, 1};
   CDimUnit dimUnit;
   TextParams textParams;
+  FakeUnitsDocument units;  // feet and inches unless set
 };
 
 // A headless test with a fresh 200 x 200 view.

@@ -1,0 +1,105 @@
+#pragma once
+// CKVAssocDim: the common base of the dimensions that measure other shapes (linear, angular,
+// radial, centre mark). Each keeps its own copy of the dimension standard and format, the two
+// end marks of its dimension line and the dimension text it owns. Attributes and transforms
+// are handed on to the text, so that the text moves, scales and takes fills and fonts with
+// the dimension. The geometry belongs to the subclasses, which expose it as a DimContext.
+//
+// The dimension's pen keeps its end-mark byte at zero: the marks live in their own fields.
+
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
+#include "shapes/KVShape.h"
+
+struct DimContext;
+
+class CKVAssocDim : public CKVShape {
+  DECLARE_SERIAL(CKVAssocDim)
+
+ public:
+  // The Kestova record part shared by every dimension; a subclass's own fields follow it.
+  static constexpr int kKvdBodyBytes = 244;
+
+  // Loading: both marks 6, no text; the standard comes from the archive.
+  CKVAssocDim();
+  // Copies of both records, the marks, and a new attached text without an owner.
+  CKVAssocDim(const DimStandard& standard, const DimFormat& format, BYTE startMark, BYTE endMark);
+  // Deletes the text.
+  ~CKVAssocDim() override;
+
+  // The shape, the standard, the format, both marks, the text as an object reference.
+  void Serialize(CArchive& ar) override;
+
+  // The pen, the end marks at the dimension line's ends and, with arrows outside, a margin of
+  // the outside line length read as inches at 86 units an inch, whatever the standard's unit.
+  void InflateByPenWidth(LongRect& rect) const override;
+  void UpdateExtent() override;
+  void SetPenModel(const PenModel& pen) override;
+  // Refuses end marks (false when asked for them); the text takes the rest too.
+  bool SetPenModelMasked(const PenModel& pen, BYTE mask) override;
+  // A stored pen's end-mark byte becomes the two marks; the pen keeps none.
+  void SetPenModelRaw(const PenModel& pen) override;
+  // The text carries the fill; the dimension has none of its own.
+  void SetFillModelRaw(const FillModel& fill) override;
+  bool UsesTextParams(BYTE mask) const override;
+  const TextParams& GetTextParams() const override;
+  // Laid out with the dimension's standard in the context.
+  void ApplyTextParams(const TextParams& params, BYTE mask, CDrawContext* dc) override;
+  void DrawHandles(CDrawContext* dc) override;
+  bool HitFill(POINT devicePoint, const CMapper* mapper) override;
+  // A press on the text grabs handle 2.
+  int FindHandleAt(POINT devicePoint, const CMapper* mapper) const override;
+  void Offset(const LongPoint& displacement) override;
+  void Scale(const LongRatio& ratio, double factor) override;
+  void Resize(const LongRect& from, const LongRect& to, CKVShape*& replacement) override;
+  void Mirror(const LongPoint& a, const LongPoint& b) override;
+  // The standard follows the document's unit system; subclasses then recompute their text.
+  void UpdateMeasureLabel(CShapeView* view) override;
+  void ResolvePaletteColours(CRenderDocument* doc, bool convertPatterns) override;
+  bool CanBreak() const override;
+  // A dimension has no size of its own in the reports.
+  double GetWidth(const LongRatio& scale) override;
+  double GetHeight(const LongRatio& scale) override;
+  double GetLength(const LongRatio& scale) override;
+  double GetPerimeter(const LongRatio& scale) override;
+  double GetExtentWidth(const LongRatio& scale) override;
+  double GetExtentHeight(const LongRatio& scale) override;
+  // Fills the shared part of the record (kKvdBodyBytes, machine order) in the writer's record
+  // and writes nothing. The subclass makes the record (a CKvdRecord of kKvdBodyBytes and its
+  // own part), sets its type, adds its part, converts (SwapKvdBody, then its part), writes the
+  // record and then WriteKvdTrailers.
+  int WriteKvd(CMacDocConverter* converter) override;
+  void MarkUsedPatterns(CRenderDocument* doc, int used[]) override;
+  void RemapPatterns(CRenderDocument* target, const int map[]) override;
+  void ApplyPackedPatterns(CPackedItemList* items, const int map[]) override;
+
+  // The working geometry, or null (the base and the centre mark have none).
+  virtual const DimContext* GetDimContext() const;
+
+  // Deletes the present text and takes the new one (or none).
+  void SetDimStr(CKVDimStr* text);
+  CKVDimStr* GetDimStr() const { return m_pDimStr; }
+  // The text with the dimension's standard in the context, and its frame when the format asks
+  // for one. Subclasses call it at the end of their drawing.
+  void DrawText(CDrawContext* dc);
+
+  const DimStandard& GetDimStandard() const { return m_standard; }
+  const DimFormat& GetDimFormat() const { return m_format; }
+  BYTE GetStartMark() const { return m_startMark; }
+  BYTE GetEndMark() const { return m_endMark; }
+
+ protected:
+  // The shared part of a record from machine order to the file's.
+  static void SwapKvdBody(BYTE* record);
+  // After the record: the label block when the format shows a label, then the common blocks.
+  void WriteKvdTrailers(CMacDocConverter* converter);
+
+  DimStandard m_standard;
+  DimFormat m_format;
+  BYTE m_startMark = 6;
+  BYTE m_endMark = 6;
+
+ private:
+  friend class CKVDimStr;  // a text that goes forgets its dimension
+  CKVDimStr* m_pDimStr = nullptr;
+};

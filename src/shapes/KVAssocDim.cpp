@@ -1,3 +1,0 @@
-#include "shapes/KVAssocDim.h"
-
-IMPLEMENT_DYNAMIC(CKVAssocDim, CKVShape)
