@@ -1,9 +1,15 @@
 #include "document/VellaraDoc.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
 #include "document/Hints.h"
 #include "document/Layer.h"
 #include "document/Report.h"
 #include "document/SavedView.h"
+#include "resources/DocumentIds.h"
+#include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/MDIChildWnd.h"
 #include "platform/afx/MDIFrameWnd.h"
 #include "platform/afx/View.h"
@@ -47,10 +53,96 @@ void CVellaraDoc::ResetUnitFormatter() {
                 static_cast<SHORT>(m_angleSnap.m_nAngularUnits), static_cast<SHORT>(m_nAnglePlaces));
 }
 
-LongRatio CVellaraDoc::GetScale(int index) const {
-  // The English and metric scale tables come with the units and scales; until then a table
-  // scale counts as full size.
-  return index < 0 ? m_customScale : LongRatio{1, 1};
+LongRatio CVellaraDoc::GetScale(int index) const { return GetScaleForUnits(m_bEnglish, index); }
+
+LongRatio CVellaraDoc::GetScaleForUnits(bool english, int index) const {
+  return index < 0 ? m_customScale : GetTableScale(english, index);
+}
+
+int CVellaraDoc::FindScaleIndex(LONG num, LONG den) const { return FindTableScaleIndex(m_bEnglish, num, den); }
+
+double CVellaraDoc::GetResolutionRatio(LONG resolution) const {
+  if (resolution == m_nResolution) return 0;
+  return UnitsPerInch(resolution) / UnitsPerInch(m_nResolution);
+}
+
+const GridEntry* CVellaraDoc::FindGridEntry(int scaleIndex, UINT& labelBase, const GridStep*& steps) const {
+  const GridTable& table = GetGridTable(m_nUnitsCode);
+  labelBase = table.labelBase;
+  steps = table.steps;
+  if (scaleIndex < 0) {
+    // The custom scale takes the grid of the table scale just above it.
+    scaleIndex = table.entryCount - 1;
+    const double custom = static_cast<double>(m_customScale.numerator) / m_customScale.denominator;
+    for (int i = 1; i <= table.entryCount; ++i) {
+      const LongRatio r = GetScale(i);
+      if (static_cast<double>(r.numerator) / r.denominator < custom) {
+        scaleIndex = i == 1 ? 1 : i - 1;
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < table.entryCount; ++i) {
+    if (table.entries[i].scaleIndex == scaleIndex) return &table.entries[i];
+  }
+  return nullptr;
+}
+
+bool CVellaraDoc::GetGridChoices(CStringArray& labels) const {
+  UINT labelBase = 0;
+  const GridStep* steps = nullptr;
+  const GridEntry* entry = FindGridEntry(GetActiveLayerScaleIndex(), labelBase, steps);
+  if (!entry) return false;
+  for (int k = 0; k < entry->count; ++k) {
+    CString label;
+    label.LoadString(labelBase + entry->choices[k].label - 1);
+    labels.Add(label);
+  }
+  return true;
+}
+
+void CVellaraDoc::GetGridStep(int choice, LongRatio& step) const {
+  step = {0, 1};
+  const int scaleIndex = GetActiveLayerScaleIndex();
+  UINT labelBase = 0;
+  const GridStep* steps = nullptr;
+  const GridEntry* entry = FindGridEntry(scaleIndex, labelBase, steps);
+  if (!entry || choice < 1 || choice > entry->count) return;
+  const GridStep& s = steps[entry->choices[choice - 1].step];
+  long long num = static_cast<long long>(s.num) * m_nResolution;
+  long long den = s.den;
+  if (scaleIndex < 0) {
+    // The entry's steps are for its table scale; they grow with the custom ratio over it.
+    const LongRatio t = GetScale(entry->scaleIndex);
+    num *= static_cast<long long>(t.denominator) * m_customScale.numerator;
+    den *= static_cast<long long>(t.numerator) * m_customScale.denominator;
+  }
+  if (num != 0 || den != 0) {
+    const long long g = std::gcd(num, den);
+    if (g != 0) num /= g, den /= g;
+  }
+  // A custom ratio far from its table scale could leave more than 32 bits; the step keeps
+  // its size at the precision that fits.
+  while (num > INT32_MAX || den > INT32_MAX || num < INT32_MIN || den < INT32_MIN) num /= 2, den /= 2;
+  if (den == 0) {
+    step = {0, 1};
+    return;
+  }
+  step = {static_cast<LONG>(num), static_cast<LONG>(den)};
+}
+
+CString CVellaraDoc::GetFrameTitleScale() const {
+  const CLayer* layer = GetActiveLayer();
+  if (!layer) return CString();
+  CString scaleName;
+  if (layer->m_nScaleIndex < 0) {
+    scaleName.Format("%d : %d", static_cast<int>(m_customScale.numerator), static_cast<int>(m_customScale.denominator));
+  } else {
+    scaleName.LoadString(GetScaleNameId(m_bEnglish, layer->m_nScaleIndex));
+  }
+  CString title;
+  title.Format("%s - %s", static_cast<LPCTSTR>(GetTitle()), static_cast<LPCTSTR>(scaleName));
+  return title;
 }
 
 int CVellaraDoc::GetActiveLayerScaleIndex() const {
@@ -98,6 +190,118 @@ void CVellaraDoc::DeleteShape(CKVShape* shape) {
     delete shape;
   }
   SetModifiedFlag(TRUE);
+}
+
+bool CVellaraDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings) {
+  const bool english = IsEnglishUnits(settings.unitsCode);
+  const LONG newResolution = ResolutionForUnits(settings.unitsCode);
+  const int oldDefault = m_nDefaultScaleIndex;
+  const int newDefault = settings.defaultScaleIndex;
+  const LongRatio oldRatio = GetScale(oldDefault);
+  if (newDefault < 0 && settings.customScale) m_customScale = *settings.customScale;
+  const LongRatio newRatio = GetScaleForUnits(english, newDefault);
+
+  bool ok = true;
+  bool sizeReported = false;
+  auto reportSize = [&] {
+    ok = false;
+    if (!sizeReported) AfxMessageBox(IDS_MAX_DRAWING_SIZE_EXCEEDED);
+    sizeReported = true;
+  };
+  if (newResolution == m_nResolution) {
+    if (!(oldRatio == newRatio)) {
+      for (INT_PTR i = 0; i < m_layers.GetSize(); ++i) {
+        CLayer* layer = m_layers[i];
+        if (layer->m_nScaleIndex != oldDefault) continue;
+        bool followed;
+        if (oldDefault < 0 || newDefault < 0) {
+          // To or from the custom ratio: the table can't give both ratios.
+          followed = layer->Rescale(-1, this, oldRatio, newRatio, 0);
+          if (followed) layer->m_nScaleIndex = newDefault;
+        } else {
+          followed = layer->ChangeScale(newDefault, this);
+        }
+        if (!followed) reportSize();
+      }
+    }
+  } else {
+    const double unitFactor = GetResolutionRatio(newResolution);
+    bool unmatchedReported = false;
+    for (INT_PTR i = 0; i < m_layers.GetSize(); ++i) {
+      CLayer* layer = m_layers[i];
+      const int oldIndex = layer->m_nScaleIndex;
+      const LongRatio layerOld = GetScale(oldIndex);
+      int index = oldIndex;
+      const bool matched = MapScaleIndexToUnits(index, settings.unitsCode, m_nUnitsCode);
+      if (oldIndex == oldDefault) index = newDefault;
+      if (!matched && oldIndex != oldDefault) {
+        // Keeps its scale; the user hears of the first such layer.
+        ok = false;
+        if (!unmatchedReported && settings.messageId) {
+          CString text;
+          AfxFormatString1(text, settings.messageId, layer->m_strName);
+          AfxMessageBox(text);
+        }
+        unmatchedReported = true;
+        continue;
+      }
+      if (!layer->Rescale(index, this, layerOld, GetScaleForUnits(english, index), unitFactor)) reportSize();
+    }
+    m_nResolution = newResolution;
+  }
+
+  m_bEnglish = english;
+  m_nUnitsCode = settings.unitsCode;
+  m_bHideMetricUnits = settings.hideMetricUnits;
+  m_nPlaces = settings.places;
+  m_nAnglePlaces = settings.anglePlaces;
+  m_nDefaultScaleIndex = newDefault;
+  if (settings.angularUnits != m_angleSnap.m_nAngularUnits) m_angleSnap.SetAngularUnits(settings.angularUnits);
+  if (settings.dimStandard) {
+    m_dimStandard = *settings.dimStandard;
+  } else {
+    m_dimStandard.SetDefaults(english ? DimStandard::kInches : DimStandard::kMillimetres);
+  }
+  ResetUnitFormatter();
+  m_dimUnit.m_scaleIndex = GetActiveLayerScaleIndex();
+  const bool metricStandard = m_dimStandard.standard != DimStandard::kInches;
+  for (SHORT type = 0; type < 3; ++type) m_dimFormats[type].SetDefaults(type, metricStandard);
+  SetModifiedFlag(TRUE);
+  return ok;
+}
+
+namespace {
+
+// Whole pages of the size that reach a coordinate, in units; a page without size counts as
+// one unit wide.
+long long PagesReaching(int coordinate, LONG pageSize) {
+  const long long page = pageSize > 0 ? pageSize : 1;
+  return page * (coordinate / page + 1);
+}
+
+}  // namespace
+
+bool CVellaraDoc::IsWithinMaxDrawingSize(const LongPoint& point) const {
+  const int x = RoundHalfAway(point.x.Raw() / 65536.0);
+  const int y = RoundHalfAway(point.y.Raw() / 65536.0);
+  return PagesReaching(x, m_pageSize.cx) <= kMaxDrawingUnits && PagesReaching(y, m_pageSize.cy) <= kMaxDrawingUnits;
+}
+
+int CVellaraDoc::GetMaxZoomExponent() const {
+  const long long size = std::max(static_cast<long long>(m_nPagesAcross) * m_pageSize.cx,
+                                  static_cast<long long>(m_nPagesDown) * m_pageSize.cy);
+  int exponent = 5;
+  for (long long limit = 1024; exponent > 0 && size >= limit; limit *= 2) --exponent;
+  return exponent;
+}
+
+void CVellaraDoc::UpdateMaxZoom() {
+  m_nMaxZoomExponent = GetMaxZoomExponent();
+  if (m_nZoomExponent > m_nMaxZoomExponent) {
+    m_nZoomExponent = m_nMaxZoomExponent;
+    m_nPrevZoomExponent = m_nMaxZoomExponent;
+    UpdateAllViews(nullptr, HINT_ZOOM);
+  }
 }
 
 CVellaraDoc* GetActiveDrawingDocument() {

@@ -18,6 +18,7 @@
 #include "document/AngleSnap.h"
 #include "document/Layer.h"
 #include "document/PrinterSettings.h"
+#include "document/Scales.h"
 #include "document/VersionDoc.h"
 #include "geometry/Fixed.h"
 #include "platform/files/Collections.h"
@@ -29,6 +30,20 @@
 #include "shapes/ShapeView.h"
 
 class CKVReport;
+
+// A change of the unit system and default scale (the Scale & Units dialog, a new document, the
+// file readers).
+struct ScaleUnitsSettings {
+  LONG unitsCode = 0x4404;
+  bool hideMetricUnits = false;
+  LONG angularUnits = 0;
+  LONG places = 0;
+  LONG anglePlaces = 0;
+  LONG defaultScaleIndex = 4;  // -1 the custom ratio
+  const DimStandard* dimStandard = nullptr;  // null: the defaults of the unit system
+  UINT messageId = 0;  // shown, with the layer's name, for a layer whose scale has no equal
+  const LongRatio* customScale = nullptr;  // null: the document's own
+};
 
 class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocument {
   DECLARE_DYNCREATE(CVellaraDoc)
@@ -86,8 +101,45 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // ---- units and scales ----
   // Resets the unit formatter from the units code, places, resolution and angular settings.
   void ResetUnitFormatter();
-  // The ratio of a scale index: the custom ratio for a negative one.
+  // The ratio of a scale index in the document's table: the custom ratio for a negative one.
   LongRatio GetScale(int index) const;
+  // The same in the table of the named unit system.
+  LongRatio GetScaleForUnits(bool english, int index) const;
+  // The first index of the document's table whose ratio is not above num/den; -1 for none.
+  int FindScaleIndex(LONG num, LONG den) const;
+  int FindCustomScaleIndex() const { return FindScaleIndex(m_customScale.numerator, m_customScale.denominator); }
+  // 0 when the code is the document's resolution, else the code's units per inch over the
+  // document's.
+  double GetResolutionRatio(LONG resolution) const;
+  // The grid entry of a scale index in the table of the units code, with the table's label
+  // base and steps; null when the table has none. For the custom scale the entry is that of
+  // the table scale just above it.
+  const GridEntry* FindGridEntry(int scaleIndex, UINT& labelBase, const GridStep*& steps) const;
+  // Appends the labels of the active layer's grid choices; false when its scale has no entry.
+  bool GetGridChoices(CStringArray& labels) const;
+  // The step of grid choice k (from 1) of the active layer in drawing units, reduced; 0/1
+  // for a choice the entry doesn't have.
+  void GetGridStep(int choice, LongRatio& step) const;
+  // "title - scale name" of the active layer for the window title; empty with no layer active.
+  CString GetFrameTitleScale() const;
+
+  // Takes the units and default scale: the layers on the default scale follow a new one, and
+  // a unit system of another resolution maps every layer's scale and converts its shapes.
+  // The settings are stored whatever happens; false when a layer could not follow (its scale
+  // has no equal in the new system, or the drawing would pass the maximum size), each kind
+  // reported once.
+  bool SetScaleAndUnits(const ScaleUnitsSettings& settings);
+
+  // ---- page grid and zoom limits ----
+  // Whether the page grid that would reach the point stays within 4095 units on each axis.
+  bool IsWithinMaxDrawingSize(const LongPoint& point) const;
+  // The largest zoom exponent for the drawing's size in points, from 5 below 1024 points down
+  // to 0 from 16384.
+  int GetMaxZoomExponent() const;
+  // Recomputes the largest zoom exponent; a zoom above it comes down to it (HINT_ZOOM).
+  void UpdateMaxZoom();
+  static constexpr int kMinZoomExponent = -3;
+  static constexpr int kMaxDrawingUnits = 4095;
 
   // ---- the drawing context's document ----
   CPalette* GetPalette() override { return m_palette.m_hObject ? &m_palette : nullptr; }
