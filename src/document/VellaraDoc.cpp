@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <vector>
 
 #include "document/Hints.h"
 #include "document/Layer.h"
@@ -302,6 +303,199 @@ void CVellaraDoc::UpdateMaxZoom() {
     m_nPrevZoomExponent = m_nMaxZoomExponent;
     UpdateAllViews(nullptr, HINT_ZOOM);
   }
+}
+
+void CVellaraDoc::AddShapes(CObList& shapes, CKVShape* replaced) {
+  CLayer* layer = ActiveLayerOrThrow();
+  if (!replaced) {
+    for (POSITION pos = shapes.GetHeadPosition(); pos;) layer->m_shapes.InsertAt(0, static_cast<CKVShape*>(shapes.GetNext(pos)));
+  } else {
+    UpdateAllViews(nullptr, HINT_SHAPE, replaced);
+    if (!layer->ReplaceShapeWithList(replaced, shapes)) {
+      for (POSITION pos = shapes.GetHeadPosition(); pos;) layer->m_shapes.InsertAt(0, static_cast<CKVShape*>(shapes.GetNext(pos)));
+    }
+  }
+  UpdateAllViews(nullptr, HINT_SHAPE_LIST, &shapes);
+  SetModifiedFlag(TRUE);
+}
+
+void CVellaraDoc::OffsetAllShapes(const LongPoint& offset) {
+  for (INT_PTR i = 0; i < m_layers.GetSize(); ++i) {
+    const CKVShapeArray& shapes = m_layers[i]->m_shapes;
+    for (INT_PTR j = 0; j < shapes.GetSize(); ++j) shapes[j]->Offset(offset);
+  }
+  SetModifiedFlag(TRUE);
+}
+
+LongRect CVellaraDoc::GetDrawingExtent(bool raw) const {
+  LongRect extent(Fixed::FromRaw(0x7FFFFFFF), Fixed::FromRaw(0x7FFFFFFF), Fixed::FromRaw(-0x7FFFFFFF),
+                  Fixed::FromRaw(-0x7FFFFFFF));
+  for (INT_PTR i = 0; i < m_layers.GetSize(); ++i) {
+    const CLayer* layer = m_layers[i];
+    // An empty layer's extent would pull the union to the origin.
+    if (layer->m_shapes.GetSize() == 0) continue;
+    LongRect r;
+    layer->GetExtent(r, raw);
+    extent.Union(r);
+  }
+  return extent;
+}
+
+void CVellaraDoc::DocumentChanged() {
+  UpdateFrameCounts();
+  UpdateMaxZoom();
+  UpdateAllViews(nullptr, HINT_DOCUMENT);
+  SetModifiedFlag(TRUE);
+}
+
+bool CVellaraDoc::IsLayerNameFree(const CString& name) const {
+  for (INT_PTR i = 0; i < m_layers.GetSize(); ++i)
+    if (m_layers[i]->m_strName == name) return false;
+  return true;
+}
+
+void CVellaraDoc::HideTemporarilyShownLayer() {
+  if (m_bActiveLayerShownTemporarily) {
+    if (CLayer* layer = GetActiveLayer()) layer->m_bHidden = true;
+    m_bActiveLayerShownTemporarily = false;
+  }
+}
+
+void CVellaraDoc::ShowActiveLayerTemporarily() {
+  CLayer* layer = GetActiveLayer();
+  if (layer && layer->m_bHidden) {
+    layer->m_bHidden = false;
+    m_bActiveLayerShownTemporarily = true;
+  }
+}
+
+bool CVellaraDoc::SetActiveLayer(int index) {
+  if (index == m_nActiveLayer) return false;
+  CLayer* layer = GetLayer(index);
+  HideTemporarilyShownLayer();
+  m_nActiveLayer = index;
+  ShowActiveLayerTemporarily();
+  UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, layer);
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
+void CVellaraDoc::DeleteLayer(int index) {
+  CLayer* layer = GetLayer(index);
+  UpdateAllViews(nullptr, HINT_END_EDITING);
+  m_layers.RemoveAt(index);
+  delete layer;
+  if (index < m_nActiveLayer) {
+    --m_nActiveLayer;
+  } else if (index == m_nActiveLayer) {
+    if (m_nActiveLayer >= GetLayerCount()) m_nActiveLayer = GetLayerCount() - 1;
+    // The layer shown for the while went with it; the next one is shown only if it must be.
+    m_bActiveLayerShownTemporarily = false;
+    ShowActiveLayerTemporarily();
+    UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, GetActiveLayer());
+  }
+  SetModifiedFlag(TRUE);
+}
+
+void CVellaraDoc::MergeLayers(int count, const int* indexes) {
+  if (count < 1) return;
+  CLayer* target = GetLayer(indexes[0]);
+  HideTemporarilyShownLayer();
+  m_nActiveLayer = indexes[0];
+  for (int k = count - 1; k >= 1; --k) {
+    const int index = indexes[k];
+    CLayer* layer = GetLayer(index);
+    target->m_shapes.Append(layer->m_shapes);
+    layer->m_shapes.RemoveAll();
+    // The links go with the shapes they join.
+    while (!layer->m_links.IsEmpty()) target->m_links.AddTail(layer->m_links.RemoveHead());
+    m_layers.RemoveAt(index);
+    delete layer;
+    if (index < m_nActiveLayer) --m_nActiveLayer;
+  }
+  ShowActiveLayerTemporarily();
+  CString format;
+  format.LoadString(IDS_MERGED_LAYER_NAME);
+  target->m_strName.Format(format, m_nActiveLayer + 1);
+  UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, target);
+  SetModifiedFlag(TRUE);
+}
+
+void CVellaraDoc::MoveLayers(CArray<int, int>& indexes, int destination) {
+  CLayer* active = GetActiveLayer();
+  std::vector<CLayer*> moved;
+  for (INT_PTR k = 0; k < indexes.GetSize(); ++k) moved.push_back(GetLayer(indexes[k]));
+  for (CLayer* layer : moved) {
+    for (INT_PTR i = 0; i < m_layers.GetSize(); ++i) {
+      if (m_layers[i] != layer) continue;
+      if (i < destination) --destination;
+      m_layers.RemoveAt(i);
+      break;
+    }
+  }
+  destination = std::clamp(destination, 0, GetLayerCount());
+  for (std::size_t k = 0; k < moved.size(); ++k) {
+    m_layers.InsertAt(destination + static_cast<int>(k), moved[k]);
+    indexes[static_cast<INT_PTR>(k)] = destination + static_cast<int>(k);
+  }
+  for (INT_PTR i = 0; i < m_layers.GetSize(); ++i)
+    if (m_layers[i] == active) m_nActiveLayer = static_cast<LONG>(i);
+  UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, active);
+  SetModifiedFlag(TRUE);
+}
+
+void CVellaraDoc::MoveLayer(int from, int to) {
+  CLayer* layer = GetLayer(from);
+  const LONG before = m_nActiveLayer;
+  m_layers.RemoveAt(from);
+  m_layers.InsertAt(to, layer);
+  if (from == m_nActiveLayer) {
+    m_nActiveLayer = to;
+  } else if (from < m_nActiveLayer && to >= m_nActiveLayer) {
+    --m_nActiveLayer;
+  } else if (from > m_nActiveLayer && to <= m_nActiveLayer) {
+    ++m_nActiveLayer;
+  }
+  if (m_nActiveLayer != before) UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, GetActiveLayer());
+  SetModifiedFlag(TRUE);
+}
+
+int CVellaraDoc::GetFirstVisibleLayer() const {
+  for (int i = 0; i < GetLayerCount(); ++i)
+    if (!m_layers[i]->m_bHidden) return i;
+  return m_bActiveLayerShownTemporarily ? m_nActiveLayer : -1;
+}
+
+int CVellaraDoc::GetLastVisibleLayer() const {
+  for (int i = GetLayerCount() - 1; i >= 0; --i)
+    if (!m_layers[i]->m_bHidden) return i;
+  return m_bActiveLayerShownTemporarily ? m_nActiveLayer : -1;
+}
+
+int CVellaraDoc::CountVisibleLayers() const {
+  int count = 0;
+  for (int i = 0; i < GetLayerCount(); ++i) count += m_layers[i]->m_bHidden ? 0 : 1;
+  return count;
+}
+
+bool CVellaraDoc::IsReportNameFree(const CString& name) const {
+  for (INT_PTR i = 0; i < m_reports.GetSize(); ++i)
+    if (m_reports[i]->m_strName == name) return false;
+  return true;
+}
+
+void CVellaraDoc::RemoveReport(int index) {
+  CKVReport* report = m_reports.GetAt(index);
+  UpdateAllViews(nullptr, HINT_REPORT_REMOVED, report);
+  m_reports.RemoveAt(index);
+  if (m_pCurrentReport == report) m_pCurrentReport = nullptr;
+  SetModifiedFlag(TRUE);
+}
+
+CKVReport* CVellaraDoc::FindReportByLinkId(LONG linkId) const {
+  for (INT_PTR i = 0; i < m_reports.GetSize(); ++i)
+    if (m_reports[i]->m_nLinkId == linkId) return m_reports[i];
+  return nullptr;
 }
 
 CVellaraDoc* GetActiveDrawingDocument() {

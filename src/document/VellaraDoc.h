@@ -97,6 +97,28 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   int GetLayerCount() const { return static_cast<int>(m_layers.GetSize()); }
   // Every layer with its links and shapes; no layer is active afterwards.
   void DeleteAllLayers();
+  // True when no layer has the name (case counts).
+  bool IsLayerNameFree(const CString& name) const;
+  // Makes the layer active, showing it for the while when it is hidden; a layer shown so
+  // before is hidden again. False, with nothing sent, when it is active already.
+  bool SetActiveLayer(int index);
+  // Deletes the layer with its shapes; the active index keeps to the active layer, or takes
+  // its neighbour when the active layer goes.
+  void DeleteLayer(int index);
+  // Moves the shapes of the other layers (ascending indexes after the first) behind those of
+  // the first, deletes them and makes the first, renamed, active.
+  void MergeLayers(int count, const int* indexes);
+  // Takes the layers out and puts them, in their order, at the destination; the indexes
+  // become their new places.
+  void MoveLayers(CArray<int, int>& indexes, int destination);
+  void MoveLayer(int from, int to);
+  // The first or last layer not hidden; with every layer hidden the active index when that
+  // layer is shown for the while, else -1.
+  int GetFirstVisibleLayer() const;
+  int GetLastVisibleLayer() const;
+  int CountVisibleLayers() const;
+  // A layer must be active.
+  int GetActiveLayerShapeCount(bool deep) const { return ActiveLayerOrThrow()->GetShapeCount(deep); }
 
   // ---- units and scales ----
   // Resets the unit formatter from the units code, places, resolution and angular settings.
@@ -166,6 +188,22 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void AddShape(CKVShape* shape, CKVShape* replaced) override;
   // Takes an entry of the active layer out with its links and deletes it.
   void DeleteShape(CKVShape* shape) override;
+  // The list's shapes frontmost in turn (the last ends in front), or in the place of
+  // `replaced`; the views hear of the list. A layer must be active.
+  void AddShapes(CObList& shapes, CKVShape* replaced);
+  // Moves every shape of every layer.
+  void OffsetAllShapes(const LongPoint& offset);
+  // The union of the layers' extents (hidden ones too), pens included unless raw; with no
+  // shape (0x7FFFFFFF, 0x7FFFFFFF, 0x80000001, 0x80000001).
+  LongRect GetDrawingExtent(bool raw) const;
+  // After a change of the whole drawing: frame titles, zoom limit, views, modified.
+  void DocumentChanged();
+
+  // ---- reports ----
+  bool IsReportNameFree(const CString& name) const;
+  // The views hear of it first; the caller deletes the report once its windows are closed.
+  void RemoveReport(int index);
+  CKVReport* FindReportByLinkId(LONG linkId) const;
   void GetActiveLayerScale(LongRatio& scale) override { static_cast<const CVellaraDoc*>(this)->GetActiveLayerScale(scale); }
   const CDimUnit& GetDimUnit() override;
   const TextParams& GetDefaultTextParams() override { return m_defaultTextParams; }
@@ -230,6 +268,10 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // Fills an old drawing's pattern numbers named: its own pattern bitmaps are not in the file.
   void ReplaceOldPatternFills();
   CLayer* ActiveLayerOrThrow() const;
+  // The active layer shown for the while is hidden again.
+  void HideTemporarilyShownLayer();
+  // A hidden active layer is shown for the while.
+  void ShowActiveLayerTemporarily();
 };
 
 // The document of the main frame's active view when it is a drawing; null otherwise.

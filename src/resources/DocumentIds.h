@@ -21,3 +21,6 @@ constexpr UINT IDS_MAX_DRAWING_SIZE_EXCEEDED = 1035;
 
 // Asked once when a layer's text shapes would change scale.
 constexpr UINT IDS_SCALE_TEXT_QUESTION = 41218;
+
+// The name of a layer others were merged into, with its number.
+constexpr UINT IDS_MERGED_LAYER_NAME = 1158;
