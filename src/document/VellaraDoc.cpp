@@ -8,7 +8,9 @@
 #include "document/Hints.h"
 #include "document/Layer.h"
 #include "document/Report.h"
+#include "document/RenamePrompt.h"
 #include "document/SavedView.h"
+#include "platform/text/StringConversion.h"
 #include "resources/DocumentIds.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/MDIChildWnd.h"
@@ -348,6 +350,36 @@ void CVellaraDoc::DocumentChanged() {
   SetModifiedFlag(TRUE);
 }
 
+CLayer* CVellaraDoc::AddLayer(const char* name) {
+  HideTemporarilyShownLayer();
+  CString candidate;
+  if (name) {
+    candidate = name;
+    while (!IsLayerNameFree(candidate)) {
+      CString typed = candidate;
+      if (!AskRenamePrompt(IDS_LAYER_LABEL, typed)) return nullptr;
+      candidate = CStringToUtf8(typed);
+    }
+  } else {
+    CString format;
+    format.LoadString(IDS_NEW_LAYER_NAME);
+    for (int n = GetLayerCount() + 1;; ++n) {
+      CString text;
+      text.Format(format, n);
+      candidate = CStringToUtf8(text);
+      if (IsLayerNameFree(candidate)) break;
+    }
+  }
+  auto* layer = new CLayer;
+  layer->m_strName = candidate;
+  layer->m_nScaleIndex = m_nDefaultScaleIndex;
+  layer->m_nGridIndex = 3;
+  m_nActiveLayer = static_cast<LONG>(m_layers.Add(layer));
+  UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, layer);
+  SetModifiedFlag(TRUE);
+  return layer;
+}
+
 bool CVellaraDoc::IsLayerNameFree(const CString& name) const {
   for (INT_PTR i = 0; i < m_layers.GetSize(); ++i)
     if (m_layers[i]->m_strName == name) return false;
@@ -476,6 +508,28 @@ int CVellaraDoc::CountVisibleLayers() const {
   int count = 0;
   for (int i = 0; i < GetLayerCount(); ++i) count += m_layers[i]->m_bHidden ? 0 : 1;
   return count;
+}
+
+CKVReport* CVellaraDoc::AddReport(const char* name) {
+  CString candidate;
+  if (name) {
+    candidate = name;
+    // Report names stay in the system code page.
+    while (!IsReportNameFree(candidate))
+      if (!AskRenamePrompt(IDS_REPORT_LABEL, candidate)) return nullptr;
+  } else {
+    CString format;
+    format.LoadString(IDS_NEW_REPORT_NAME);
+    for (int n = static_cast<int>(m_reports.GetSize()) + 1;; ++n) {
+      candidate.Format(format, n);
+      if (IsReportNameFree(candidate)) break;
+    }
+  }
+  auto* report = new CKVReport(true);
+  report->m_strName = candidate;
+  m_reports.Add(report);
+  SetModifiedFlag(TRUE);
+  return report;
 }
 
 bool CVellaraDoc::IsReportNameFree(const CString& name) const {

@@ -97,6 +97,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   int GetLayerCount() const { return static_cast<int>(m_layers.GetSize()); }
   // Every layer with its links and shapes; no layer is active afterwards.
   void DeleteAllLayers();
+  // A new layer on the default scale, grid choice 3, made active. A name that is taken is
+  // asked again (null when the user cancels); without one it is the first free "Layer-n".
+  CLayer* AddLayer(const char* name);
   // True when no layer has the name (case counts).
   bool IsLayerNameFree(const CString& name) const;
   // Makes the layer active, showing it for the while when it is hidden; a layer shown so
@@ -200,6 +203,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void DocumentChanged();
 
   // ---- reports ----
+  // A new report with its empty rows: a taken name is asked again (null on Cancel); without
+  // one it is the first free "Untitled Report-n".
+  CKVReport* AddReport(const char* name);
   bool IsReportNameFree(const CString& name) const;
   // The views hear of it first; the caller deletes the report once its windows are closed.
   void RemoveReport(int index);

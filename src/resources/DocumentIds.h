@@ -24,3 +24,10 @@ constexpr UINT IDS_SCALE_TEXT_QUESTION = 41218;
 
 // The name of a layer others were merged into, with its number.
 constexpr UINT IDS_MERGED_LAYER_NAME = 1158;
+
+// Names the document gives new layers and reports, with a number.
+constexpr UINT IDS_NEW_REPORT_NAME = 1151;
+constexpr UINT IDS_NEW_LAYER_NAME = 1152;
+// The labels of the rename dialog asking for another layer or report name.
+constexpr UINT IDS_LAYER_LABEL = 1160;
+constexpr UINT IDS_REPORT_LABEL = 1161;

@@ -9,9 +9,11 @@
 #include "document/DocumentTestSupport.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
+#include "document/RenamePrompt.h"
 #include "document/Report.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/PlatformAfx.h"
+#include "resources/DocumentIds.h"
 
 namespace {
 
@@ -240,6 +242,63 @@ TEST_F(LayerServicesTest, ReportsAreFoundByNameAndLinkAndLeftToTheCallerWhenRemo
   EXPECT_EQ(LastHint().object, plan);
   EXPECT_EQ(doc.m_reports.GetSize(), 1);
   delete plan;
+}
+
+// Answers the rename prompt as told and notes what it was asked.
+class ScriptedRename : public IRenamePrompt {
+ public:
+  explicit ScriptedRename(std::vector<const char*> answers) : m_answers(std::move(answers)) { SetRenamePrompt(this); }
+  ~ScriptedRename() override { SetRenamePrompt(nullptr); }
+  bool AskName(UINT labelId, CString& name) override {
+    labels.push_back(labelId);
+    asked.push_back(name);
+    if (m_answers.empty() || !m_answers.front()) return false;
+    name = m_answers.front();
+    m_answers.erase(m_answers.begin());
+    return true;
+  }
+  std::vector<UINT> labels;
+  std::vector<CString> asked;
+
+ private:
+  std::vector<const char*> m_answers;
+};
+
+TEST_F(LayerServicesTest, NewLayersTakeTheFirstFreeNumberOrAskForAnotherName) {
+  MakeLayers({"Layer-1", "Layer-3"}, 0);
+  doc.m_nDefaultScaleIndex = 9;
+  CLayer* made = doc.AddLayer(nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->m_strName, "Layer-4");
+  EXPECT_EQ(made->m_nGridIndex, 3);
+  EXPECT_EQ(made->m_nScaleIndex, 9);
+  EXPECT_EQ(doc.m_nActiveLayer, 2);
+  EXPECT_EQ(Hints(), (std::vector<LPARAM>{HINT_ACTIVE_LAYER}));
+  EXPECT_EQ(LastHint().object, made);
+
+  {
+    ScriptedRename rename({nullptr});
+    EXPECT_EQ(doc.AddLayer("Layer-1"), nullptr);
+    EXPECT_EQ(rename.labels, (std::vector<UINT>{IDS_LAYER_LABEL}));
+    EXPECT_EQ(doc.GetLayerCount(), 3);
+  }
+  ScriptedRename rename({"Layer-3", "Walls"});
+  made = doc.AddLayer("Layer-1");
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->m_strName, "Walls");
+  EXPECT_EQ(rename.asked, (std::vector<CString>{"Layer-1", "Layer-3"}));
+}
+
+TEST_F(LayerServicesTest, NewReportsAreNumberedOrRenamed) {
+  MakeLayers({}, -1);
+  CKVReport* first = doc.AddReport(nullptr);
+  EXPECT_STREQ(first->m_strName, "Untitled Report-1");
+  EXPECT_EQ(first->m_rows.GetSize(), CKVReport::kNewRows);
+  ScriptedRename rename({nullptr});
+  EXPECT_EQ(doc.AddReport("Untitled Report-1"), nullptr);
+  EXPECT_EQ(rename.labels, (std::vector<UINT>{IDS_REPORT_LABEL}));
+  EXPECT_EQ(doc.m_reports.GetSize(), 1);
+  EXPECT_TRUE(Hints().empty());
 }
 
 }  // namespace
