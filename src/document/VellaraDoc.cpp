@@ -1,11 +1,14 @@
 #include "document/VellaraDoc.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <vector>
 
 #include "document/Hints.h"
+#include "geometry/Angles.h"
+#include "geometry/GeometryUtils.h"
 #include "document/Layer.h"
 #include "document/Report.h"
 #include "document/RenamePrompt.h"
@@ -271,6 +274,31 @@ bool CVellaraDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings) {
   for (SHORT type = 0; type < 3; ++type) m_dimFormats[type].SetDefaults(type, metricStandard);
   SetModifiedFlag(TRUE);
   return ok;
+}
+
+void CVellaraDoc::GetAngleSnapChoices(CStringArray& choices) const { choices.Append(m_angleSnap.m_choices); }
+
+void CVellaraDoc::SnapToAngle(LongPoint& point, const LongPoint& anchor, bool invert) const {
+  const int steps = m_angleSnap.m_nSteps;
+  if ((steps == 0) != invert) return;
+  const int s = steps == 0 ? 8 : steps;
+  const double a = AngleOfVector(point - anchor).Raw() / 65536.0;
+  const double snapped = std::floor(a * s / 360 + 0.5) * 360 / s;
+  const Fixed m = Fixed::FromRaw(static_cast<std::int32_t>(snapped * 65536 + 0.5));
+  constexpr std::int32_t k45 = 45 * 65536;
+  if (m.Raw() % k45 == 0) {
+    if (m.Raw() % (4 * k45) == 0) {
+      point.y = anchor.y;
+    } else if (m.Raw() % (2 * k45) == 0) {
+      point.x = anchor.x;
+    }
+    ConstrainTo45(point, anchor);
+    return;
+  }
+  const SinCos sc(m);
+  const double tangent = sc.sine / sc.cosine;
+  const double y = point.x.Raw() * tangent + anchor.y.Raw() - tangent * anchor.x.Raw();
+  point.y = Fixed::FromRawDoubleTrunc(y);
 }
 
 namespace {

@@ -155,6 +155,13 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // reported once.
   bool SetScaleAndUnits(const ScaleUnitsSettings& settings);
 
+  // ---- angle snap ----
+  // Appends the angle snap's choices in their order.
+  void GetAngleSnapChoices(CStringArray& choices) const;
+  // Turns the point's direction from the anchor to the nearest step of the angle snap. With
+  // the snap on it acts unless inverted; with it off only when inverted, in 45-degree steps.
+  void SnapToAngle(LongPoint& point, const LongPoint& anchor, bool invert) const;
+
   // ---- page grid and zoom limits ----
   // Whether the page grid that would reach the point stays within 4095 units on each axis.
   bool IsWithinMaxDrawingSize(const LongPoint& point) const;
