@@ -403,6 +403,7 @@ CLayer* CVellaraDoc::AddLayer(const char* name) {
   layer->m_nScaleIndex = m_nDefaultScaleIndex;
   layer->m_nGridIndex = 3;
   m_nActiveLayer = static_cast<LONG>(m_layers.Add(layer));
+  ApplyDocumentUnits(m_dimUnit, *this);
   UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, layer);
   SetModifiedFlag(TRUE);
   return layer;
@@ -435,6 +436,7 @@ bool CVellaraDoc::SetActiveLayer(int index) {
   HideTemporarilyShownLayer();
   m_nActiveLayer = index;
   ShowActiveLayerTemporarily();
+  ApplyDocumentUnits(m_dimUnit, *this);
   UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, layer);
   SetModifiedFlag(TRUE);
   return true;
@@ -452,6 +454,7 @@ void CVellaraDoc::DeleteLayer(int index) {
     // The layer shown for the while went with it; the next one is shown only if it must be.
     m_bActiveLayerShownTemporarily = false;
     ShowActiveLayerTemporarily();
+    ApplyDocumentUnits(m_dimUnit, *this);
     UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, GetActiveLayer());
   }
   SetModifiedFlag(TRUE);
@@ -477,6 +480,7 @@ void CVellaraDoc::MergeLayers(int count, const int* indexes) {
   CString format;
   format.LoadString(IDS_MERGED_LAYER_NAME);
   target->m_strName.Format(format, m_nActiveLayer + 1);
+  ApplyDocumentUnits(m_dimUnit, *this);
   UpdateAllViews(nullptr, HINT_ACTIVE_LAYER, target);
   SetModifiedFlag(TRUE);
 }

@@ -90,7 +90,9 @@ TEST_F(LayerServicesTest, SwitchingLayersShowsAHiddenOneOnlyWhileActive) {
   EXPECT_TRUE(Hints().empty());
 
   doc.GetLayer(1)->m_bHidden = true;
+  doc.GetLayer(1)->m_nScaleIndex = 14;
   EXPECT_TRUE(doc.SetActiveLayer(1));
+  EXPECT_EQ(doc.m_dimUnit.m_scaleIndex, 14);  // the formatter follows the active layer
   EXPECT_FALSE(doc.GetLayer(1)->m_bHidden);
   EXPECT_TRUE(doc.m_bActiveLayerShownTemporarily);
   EXPECT_EQ(LastHint().object, doc.GetLayer(1));
