@@ -1,10 +1,15 @@
 #include "document/Layer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <unordered_set>
 #include <vector>
 
 #include "document/GroupAccess.h"
+#include "document/VellaraDoc.h"
+#include "platform/afx/AfxMessageBox.h"
+#include "resources/DocumentIds.h"
 #include "platform/files/Archive.h"
 #include "platform/win/Input.h"
 #include "render/DrawContext.h"
@@ -264,4 +269,60 @@ void CLayer::ResolvePaletteColours(CRenderDocument* doc) {
     CKVShape* shape = m_shapes[i];
     if (!shape->IsKindOf(RUNTIME_CLASS(CKVDimStr))) shape->ResolvePaletteColours(doc, true);
   }
+}
+
+bool CLayer::ChangeScale(int newIndex, CVellaraDoc* doc) {
+  return Rescale(newIndex, doc, doc->GetScale(m_nScaleIndex), doc->GetScale(newIndex), 0);
+}
+
+namespace {
+
+// num/den reduced; a pair beyond 32 bits keeps its value at the precision that fits.
+LongRatio ReducedRatio(std::int64_t num, std::int64_t den) {
+  if (const std::int64_t g = std::gcd(num, den); g > 1) num /= g, den /= g;
+  while (num > INT32_MAX || den > INT32_MAX || num < -INT32_MAX || den < -INT32_MAX) num /= 2, den /= 2;
+  return {static_cast<LONG>(num), static_cast<LONG>(den)};
+}
+
+// v x num / den when it stays within the coordinates.
+bool ScaledCoordinate(Fixed v, const LongRatio& r, Fixed& out) {
+  const std::int64_t product = static_cast<std::int64_t>(v.Raw()) * r.numerator / r.denominator;
+  if (product > INT32_MAX || product < INT32_MIN) return false;
+  out = Fixed::FromRaw(static_cast<std::int32_t>(product));
+  return true;
+}
+
+}  // namespace
+
+bool CLayer::Rescale(int newIndex, CVellaraDoc* doc, const LongRatio& oldScale, const LongRatio& newScale,
+                     double unitFactor) {
+  const LongRatio factor =
+      ReducedRatio(static_cast<std::int64_t>(oldScale.denominator) * newScale.numerator,
+                   static_cast<std::int64_t>(newScale.denominator) * oldScale.numerator);
+  if (factor.denominator == 0) return false;
+  if (factor.numerator > factor.denominator) {
+    LongRect extent;
+    GetExtent(extent, true);
+    // Every side, not only the bottom-right corner: a shape far up or left overflows too.
+    LongRect scaled;
+    if (!ScaledCoordinate(extent.left, factor, scaled.left) || !ScaledCoordinate(extent.top, factor, scaled.top) ||
+        !ScaledCoordinate(extent.right, factor, scaled.right) ||
+        !ScaledCoordinate(extent.bottom, factor, scaled.bottom)) {
+      return false;
+    }
+    if (!doc->IsWithinMaxDrawingSize(LongPoint{scaled.right, scaled.bottom})) return false;
+  }
+  const bool ask = factor.numerator != factor.denominator || (unitFactor != 0 && unitFactor != 1);
+  int textAnswer = 0;  // asked at the first text shape
+  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+    CKVShape* shape = m_shapes[i];
+    if (shape->IsKindOf(RUNTIME_CLASS(CKVText)) && ask) {
+      if (textAnswer == 0) textAnswer = AfxMessageBox(IDS_SCALE_TEXT_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+      if (textAnswer != IDYES) continue;
+    }
+    shape->Scale(factor, unitFactor);
+  }
+  if (unitFactor != 0 && m_nGridIndex != 0) m_nGridIndex = 3;
+  m_nScaleIndex = newIndex;
+  return true;
 }

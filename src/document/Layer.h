@@ -15,6 +15,8 @@
 #include "shapes/LinkVertex.h"
 #include "shapes/ShapeArray.h"
 
+class CVellaraDoc;
+
 // Set while the document's layer setup is stored or read without shapes.
 extern bool g_bLayerSettingsOnly;
 
@@ -95,6 +97,13 @@ class CLayer : public CObject {
   void UpdateMeasureLabels(CShapeView* view);
   // Palette colours of every shape but dimension texts become their RGB values.
   void ResolvePaletteColours(CRenderDocument* doc);
+
+  // From the document's ratio of the current scale index to that of the new one.
+  bool ChangeScale(int newIndex, CVellaraDoc* doc);
+  // Scales every shape by newScale over oldScale (and the unit factor of a unit change, 0 for
+  // none) and takes the new index; text shapes only when the user wants them scaled. False,
+  // with nothing changed, when an enlarged drawing would not fit the maximum drawing size.
+  bool Rescale(int newIndex, CVellaraDoc* doc, const LongRatio& oldScale, const LongRatio& newScale, double unitFactor);
 
   // The grid choice: 0 none, else an entry of the document's grid table. The creator sets it.
   LONG m_nGridIndex = 0;

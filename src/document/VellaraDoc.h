@@ -18,6 +18,7 @@
 #include "document/AngleSnap.h"
 #include "document/Layer.h"
 #include "document/PrinterSettings.h"
+#include "document/Scales.h"
 #include "document/VersionDoc.h"
 #include "geometry/Fixed.h"
 #include "platform/files/Collections.h"
@@ -29,6 +30,20 @@
 #include "shapes/ShapeView.h"
 
 class CKVReport;
+
+// A change of the unit system and default scale (the Scale & Units dialog, a new document, the
+// file readers).
+struct ScaleUnitsSettings {
+  LONG unitsCode = 0x4404;
+  bool hideMetricUnits = false;
+  LONG angularUnits = 0;
+  LONG places = 0;
+  LONG anglePlaces = 0;
+  LONG defaultScaleIndex = 4;  // -1 the custom ratio
+  const DimStandard* dimStandard = nullptr;  // null: the defaults of the unit system
+  UINT messageId = 0;  // shown, with the layer's name, for a layer whose scale has no equal
+  const LongRatio* customScale = nullptr;  // null: the document's own
+};
 
 class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocument {
   DECLARE_DYNCREATE(CVellaraDoc)
@@ -82,12 +97,81 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   int GetLayerCount() const { return static_cast<int>(m_layers.GetSize()); }
   // Every layer with its links and shapes; no layer is active afterwards.
   void DeleteAllLayers();
+  // A new layer on the default scale, grid choice 3, made active. A name that is taken is
+  // asked again (null when the user cancels); without one it is the first free "Layer-n".
+  CLayer* AddLayer(const char* name);
+  // True when no layer has the name (case counts).
+  bool IsLayerNameFree(const CString& name) const;
+  // Makes the layer active, showing it for the while when it is hidden; a layer shown so
+  // before is hidden again. False, with nothing sent, when it is active already.
+  bool SetActiveLayer(int index);
+  // Deletes the layer with its shapes; the active index keeps to the active layer, or takes
+  // its neighbour when the active layer goes.
+  void DeleteLayer(int index);
+  // Moves the shapes of the other layers (ascending indexes after the first) behind those of
+  // the first, deletes them and makes the first, renamed, active.
+  void MergeLayers(int count, const int* indexes);
+  // Takes the layers out and puts them, in their order, at the destination; the indexes
+  // become their new places.
+  void MoveLayers(CArray<int, int>& indexes, int destination);
+  void MoveLayer(int from, int to);
+  // The first or last layer not hidden; with every layer hidden the active index when that
+  // layer is shown for the while, else -1.
+  int GetFirstVisibleLayer() const;
+  int GetLastVisibleLayer() const;
+  int CountVisibleLayers() const;
+  // A layer must be active.
+  int GetActiveLayerShapeCount(bool deep) const { return ActiveLayerOrThrow()->GetShapeCount(deep); }
 
   // ---- units and scales ----
   // Resets the unit formatter from the units code, places, resolution and angular settings.
   void ResetUnitFormatter();
-  // The ratio of a scale index: the custom ratio for a negative one.
+  // The ratio of a scale index in the document's table: the custom ratio for a negative one.
   LongRatio GetScale(int index) const;
+  // The same in the table of the named unit system.
+  LongRatio GetScaleForUnits(bool english, int index) const;
+  // The first index of the document's table whose ratio is not above num/den; -1 for none.
+  int FindScaleIndex(LONG num, LONG den) const;
+  int FindCustomScaleIndex() const { return FindScaleIndex(m_customScale.numerator, m_customScale.denominator); }
+  // 0 when the code is the document's resolution, else the code's units per inch over the
+  // document's.
+  double GetResolutionRatio(LONG resolution) const;
+  // The grid entry of a scale index in the table of the units code, with the table's label
+  // base and steps; null when the table has none. For the custom scale the entry is that of
+  // the table scale just above it.
+  const GridEntry* FindGridEntry(int scaleIndex, UINT& labelBase, const GridStep*& steps) const;
+  // Appends the labels of the active layer's grid choices; false when its scale has no entry.
+  bool GetGridChoices(CStringArray& labels) const;
+  // The step of grid choice k (from 1) of the active layer in drawing units, reduced; 0/1
+  // for a choice the entry doesn't have.
+  void GetGridStep(int choice, LongRatio& step) const;
+  // "title - scale name" of the active layer for the window title; empty with no layer active.
+  CString GetFrameTitleScale() const;
+
+  // Takes the units and default scale: the layers on the default scale follow a new one, and
+  // a unit system of another resolution maps every layer's scale and converts its shapes.
+  // The settings are stored whatever happens; false when a layer could not follow (its scale
+  // has no equal in the new system, or the drawing would pass the maximum size), each kind
+  // reported once.
+  bool SetScaleAndUnits(const ScaleUnitsSettings& settings);
+
+  // ---- angle snap ----
+  // Appends the angle snap's choices in their order.
+  void GetAngleSnapChoices(CStringArray& choices) const;
+  // Turns the point's direction from the anchor to the nearest step of the angle snap. With
+  // the snap on it acts unless inverted; with it off only when inverted, in 45-degree steps.
+  void SnapToAngle(LongPoint& point, const LongPoint& anchor, bool invert) const;
+
+  // ---- page grid and zoom limits ----
+  // Whether the page grid that would reach the point stays within 4095 units on each axis.
+  bool IsWithinMaxDrawingSize(const LongPoint& point) const;
+  // The largest zoom exponent for the drawing's size in points, from 5 below 1024 points down
+  // to 0 from 16384.
+  int GetMaxZoomExponent() const;
+  // Recomputes the largest zoom exponent; a zoom above it comes down to it (HINT_ZOOM).
+  void UpdateMaxZoom();
+  static constexpr int kMinZoomExponent = -3;
+  static constexpr int kMaxDrawingUnits = 4095;
 
   // ---- the drawing context's document ----
   CPalette* GetPalette() override { return m_palette.m_hObject ? &m_palette : nullptr; }
@@ -114,6 +198,25 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void AddShape(CKVShape* shape, CKVShape* replaced) override;
   // Takes an entry of the active layer out with its links and deletes it.
   void DeleteShape(CKVShape* shape) override;
+  // The list's shapes frontmost in turn (the last ends in front), or in the place of
+  // `replaced`; the views hear of the list. A layer must be active.
+  void AddShapes(CObList& shapes, CKVShape* replaced);
+  // Moves every shape of every layer.
+  void OffsetAllShapes(const LongPoint& offset);
+  // The union of the layers' extents (hidden ones too), pens included unless raw; with no
+  // shape (0x7FFFFFFF, 0x7FFFFFFF, 0x80000001, 0x80000001).
+  LongRect GetDrawingExtent(bool raw) const;
+  // After a change of the whole drawing: frame titles, zoom limit, views, modified.
+  void DocumentChanged();
+
+  // ---- reports ----
+  // A new report with its empty rows: a taken name is asked again (null on Cancel); without
+  // one it is the first free "Untitled Report-n".
+  CKVReport* AddReport(const char* name);
+  bool IsReportNameFree(const CString& name) const;
+  // The views hear of it first; the caller deletes the report once its windows are closed.
+  void RemoveReport(int index);
+  CKVReport* FindReportByLinkId(LONG linkId) const;
   void GetActiveLayerScale(LongRatio& scale) override { static_cast<const CVellaraDoc*>(this)->GetActiveLayerScale(scale); }
   const CDimUnit& GetDimUnit() override;
   const TextParams& GetDefaultTextParams() override { return m_defaultTextParams; }
@@ -179,6 +282,10 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // Fills an old drawing's pattern numbers named: its own pattern bitmaps are not in the file.
   void ReplaceOldPatternFills();
   CLayer* ActiveLayerOrThrow() const;
+  // The active layer shown for the while is hidden again.
+  void HideTemporarilyShownLayer();
+  // A hidden active layer is shown for the while.
+  void ShowActiveLayerTemporarily();
 };
 
 // The document of the main frame's active view when it is a drawing; null otherwise.

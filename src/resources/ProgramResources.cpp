@@ -2,6 +2,7 @@
 
 #include "platform/base/Resource.h"
 #include "resources/DimensionsIds.h"
+#include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ShapesIds.h"
@@ -22,6 +23,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_textformats.inc"
 #include "resources/en/strings_shapes.inc"
 #include "resources/en/strings_fileformats.inc"
+#include "resources/en/strings_document.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "document/AngleSnap.h"
+#include "document/VellaraDoc.h"
+#include "geometry/Angles.h"
+#include "geometry/GeometryUtils.h"
 
 namespace {
 
@@ -81,6 +84,47 @@ TEST(AngleSnap, StepsAndUnitChanges) {
   same.SetAngularUnits(0);
   EXPECT_EQ(same.m_nSelected, 3);
   EXPECT_EQ(same.m_nSteps, 12);
+}
+
+TEST(AngleSnapOfTheDocument, SnapsTheDirectionToTheNearestStep) {
+  CVellaraDoc doc;
+  const LongPoint anchor{Fixed(100), Fixed(100)};
+  // 50 degrees up and to the right (y grows downwards).
+  const LongPoint fifty{Fixed(100 + 64.27876), Fixed(100 - 76.60444)};
+  doc.m_angleSnap.SetSteps(24);
+  LongPoint p = fifty;
+  doc.SnapToAngle(p, anchor, false);
+  LongPoint constrained = fifty;
+  ConstrainTo45(constrained, anchor);
+  EXPECT_EQ(p, constrained);
+  EXPECT_EQ(AngleOfVector(p - anchor), Fixed(45));
+
+  // 24 steps of 15 degrees: 20 degrees goes to 15, x kept.
+  LongPoint twenty{Fixed(100 + 93.96926), Fixed(100 - 34.20201)};
+  doc.SnapToAngle(twenty, anchor, false);
+  EXPECT_EQ(twenty.x, Fixed(100 + 93.96926));
+  EXPECT_NEAR(AngleOfVector(twenty - anchor).Raw() / 65536.0, 15.0, 1e-3);
+
+  // Inverted, the snap is off for the gesture.
+  doc.m_angleSnap.SetSteps(8);
+  p = fifty;
+  doc.SnapToAngle(p, anchor, true);
+  EXPECT_EQ(p, fifty);
+
+  // Off: nothing unless inverted, then 45-degree steps.
+  doc.m_angleSnap.SetSteps(0);
+  p = fifty;
+  doc.SnapToAngle(p, anchor, false);
+  EXPECT_EQ(p, fifty);
+  LongPoint almostLevel{Fixed(150), Fixed(101)};
+  doc.SnapToAngle(almostLevel, anchor, true);
+  EXPECT_EQ(almostLevel.y, anchor.y);
+
+  CStringArray choices;
+  choices.Add("x");
+  doc.GetAngleSnapChoices(choices);
+  ASSERT_EQ(choices.GetSize(), 19);
+  EXPECT_EQ(choices[1], doc.m_angleSnap.m_choices[0]);
 }
 
 }  // namespace
