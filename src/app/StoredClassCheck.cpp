@@ -21,6 +21,8 @@ constexpr const char* kStoredClasses[] = {
     "CStyledText",
     "CKVText",
     "CKVArcShape",
+    "CKVGroupShape",
+    "CKVParallelLine",
     // dimensions
     "CKVDimStr",
     "CKVArea",

@@ -35,7 +35,10 @@ CKVShape* CReplacedShapes::Lookup(const CKVShape* old) {
 
 const std::vector<CReplacedShapes::Pair>& CReplacedShapes::Pairs() { return Records(); }
 
-void CReplacedShapes::RemoveAll() { Records().clear(); }
+void CReplacedShapes::RemoveAll() {
+  Records().clear();
+  RetiredList().clear();
+}
 
 void CReplacedShapes::Retire(CKVShape* shape) {
   if (shape) RetiredList().push_back(shape);
@@ -46,7 +49,7 @@ const std::vector<CKVShape*>& CReplacedShapes::Retired() { return RetiredList();
 void FlushPendingLinkUpdates(CLinkVertexList* links) {
   if (links)
     for (const CReplacedShapes::Pair& pair : CReplacedShapes::Pairs()) links->ReplaceShape(pair.first, pair.second);
-  CReplacedShapes::RemoveAll();
+  Records().clear();
   // The list is taken first, so that it cannot change under the walk.
   std::vector<CKVShape*> retired;
   retired.swap(RetiredList());

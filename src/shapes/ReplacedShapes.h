@@ -20,6 +20,7 @@ class CReplacedShapes {
   static CKVShape* Lookup(const CKVShape* old);
   // The pairs in the order they were recorded.
   static const std::vector<Pair>& Pairs();
+  // Forgets the pairs and the retired shapes, deleting nothing.
   static void RemoveAll();
 
   // A shape taken out of a group by its replacement, deleted when the links are flushed.
