@@ -140,12 +140,7 @@ LongPoint CKVBitmap::GetShapePoint(int) const { return m_placement.GetCorner(0);
 
 int CKVBitmap::GetNumHandles() const { return 8; }
 
-LongPoint CKVBitmap::GetHandle(int index) const {
-  if (index >= 0 && index < 4) return m_placement.GetCorner(index);
-  if (index < 4 || index > 7) return LongPoint();
-  const LongPoint a = m_placement.GetCorner(index - 4), b = m_placement.GetCorner((index - 3) & 3);
-  return a + ((b - a) >> 1);
-}
+LongPoint CKVBitmap::GetHandle(int index) const { return BoxHandlePoint(m_placement, index); }
 
 // ---- drawing and hit testing ----
 
@@ -263,27 +258,15 @@ void CKVBitmap::TrackUpdate(Fixed x, Fixed y, CTrackContext* context) {
     p.x = Max(left, Min(p.x, right));
     p.y = Max(top, Min(p.y, bottom));
   }
-  const auto setEdges = [&](LongRect& box) {
-    switch (handle) {
-      case 0: box.left = p.x, box.top = p.y; break;
-      case 1: box.right = p.x, box.top = p.y; break;
-      case 2: box.right = p.x, box.bottom = p.y; break;
-      case 3: box.left = p.x, box.bottom = p.y; break;
-      case 4: box.top = p.y; break;
-      case 5: box.right = p.x; break;
-      case 6: box.bottom = p.y; break;
-      default: box.left = p.x; break;
-    }
-  };
   // A crop moves the edges freely, at the image's scale.
   if (!track->m_bShift || track->m_bCrop) {
-    setEdges(w);
+    MoveBoxHandle(w, handle, p);
     return;
   }
   // In proportion to the placement as it was.
   const LongRect& old = m_placement;
   LongRect moved = old;
-  setEdges(moved);
+  MoveBoxHandle(moved, handle, p);
   const std::int32_t fx = MulDiv(moved.Width().Raw(), 0x10000, old.Width().Raw());
   const std::int32_t fy = MulDiv(moved.Height().Raw(), 0x10000, old.Height().Raw());
   w = old;

@@ -219,38 +219,34 @@ int CKVGroupShape::CommonFillOpacity() const {
   return GetFillOpacity(opacity) ? opacity : -1;
 }
 
-int CKVGroupShape::UpdateCommonFill() {
+const CKVShape* CKVGroupShape::FirstIfAllAlike(bool (*alike)(const CKVShape&, const CKVShape&)) const {
   const CKVShape* first = nullptr;
   bool same = true;
   ForEachUnlocked([&](CKVShape* member) {
-    if (!first) {
+    if (!first)
       first = member;
-      return;
-    }
-    const FillModel& a = first->GetFillModel();
-    const FillModel& b = member->GetFillModel();
-    if (a.kind != b.kind || a.value != b.value) same = false;
+    else if (!alike(*first, *member))
+      same = false;
   });
-  m_commonFill = first && same ? first->GetFillModel() : FillModel();
+  return same ? first : nullptr;
+}
+
+int CKVGroupShape::UpdateCommonFill() {
+  const CKVShape* first = FirstIfAllAlike([](const CKVShape& a, const CKVShape& b) {
+    return a.GetFillModel().kind == b.GetFillModel().kind && a.GetFillModel().value == b.GetFillModel().value;
+  });
+  m_commonFill = first ? first->GetFillModel() : FillModel();
   const int opacity = CommonFillOpacity();
   m_commonFill.opacity = opacity;
   return opacity;
 }
 
 int CKVGroupShape::UpdateCommonPen() {
-  const CKVShape* first = nullptr;
-  bool same = true;
-  ForEachUnlocked([&](CKVShape* member) {
-    if (!first) {
-      first = member;
-      return;
-    }
-    const PenModel& a = first->GetPenModel();
-    const PenModel& b = member->GetPenModel();
-    if (a.color != b.color || a.opacity != b.opacity) same = false;
+  const CKVShape* first = FirstIfAllAlike([](const CKVShape& a, const CKVShape& b) {
+    return a.GetPenModel().color == b.GetPenModel().color && a.GetPenModel().opacity == b.GetPenModel().opacity;
   });
   m_pen = PenModel();
-  if (first && same) {
+  if (first) {
     m_pen.color = first->GetPenModel().color;
     m_pen.opacity = first->GetPenModel().opacity;
   }
@@ -331,12 +327,7 @@ void CKVGroupShape::InflateByPenWidth(LongRect&) const {}
 
 int CKVGroupShape::GetNumHandles() const { return 8; }
 
-LongPoint CKVGroupShape::GetHandle(int index) const {
-  if (index >= 0 && index < 4) return m_rcExtent.GetCorner(index);
-  if (index < 4 || index > 7) return LongPoint();
-  const LongPoint a = m_rcExtent.GetCorner(index & 3), b = m_rcExtent.GetCorner((index + 1) & 3);
-  return a + ((b - a) >> 1);
-}
+LongPoint CKVGroupShape::GetHandle(int index) const { return BoxHandlePoint(m_rcExtent, index); }
 
 // ---- drawing and hit testing ----
 
@@ -472,16 +463,7 @@ void CKVGroupShape::TrackUpdate(Fixed x, Fixed y, CTrackContext* context) {
     return;
   }
   // Free: the handle's sides follow the point.
-  switch (handle) {
-    case 0: box.left = x, box.top = y; break;
-    case 1: box.right = x, box.top = y; break;
-    case 2: box.right = x, box.bottom = y; break;
-    case 3: box.left = x, box.bottom = y; break;
-    case 4: box.top = y; break;
-    case 5: box.right = x; break;
-    case 6: box.bottom = y; break;
-    default: box.left = x; break;
-  }
+  MoveBoxHandle(box, handle, LongPoint(x, y));
 }
 
 void CKVGroupShape::TrackReport(CTrackContext* context) {

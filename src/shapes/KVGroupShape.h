@@ -134,6 +134,8 @@ class CKVGroupShape : public CKVShape {
   void Adopt(CKVShape* shape);
   // The common opacity of the unlocked members, or -1.
   int CommonFillOpacity() const;
+  // The first unlocked member when every other one is alike with it, else null.
+  const CKVShape* FirstIfAllAlike(bool (*alike)(const CKVShape&, const CKVShape&)) const;
   template <class F>
   void ForEachMember(F f) const {
     for (POSITION p = m_members.GetHeadPosition(); p;) f(m_members.GetNext(p));
