@@ -141,13 +141,7 @@ void CKVParallelLine::Break(CObList& pieces) {
 }
 
 bool CKVParallelLine::ToPolygon(CKVShape*& polygon) {
-  auto made = std::make_unique<CKVParallelPolygon>(2, false, m_attr);
-  made->SetShapePoint(0, m_ptStart);
-  made->SetShapePoint(1, m_ptEnd);
-  made->SetPenModel(m_pen);
-  made->UpdateExtent();
-  made->SetDatumIndex(datumDefault);
-  polygon = made.release();
+  polygon = TwoPointPolygon(new CKVParallelPolygon(2, false, m_attr));
   return true;
 }
 
