@@ -22,6 +22,8 @@ constexpr const char* kStoredClasses[] = {
     "CStyledText",
     "CKVText",
     "CKVArcShape",
+    "CKVGroupShape",
+    "CKVParallelLine",
     // dimensions
     "CKVDimStr",
     "CKVArea",

@@ -1,13 +1,34 @@
 #include "document/GroupAccess.h"
 
+#include "shapes/KVGroupShape.h"
+
 namespace group_access {
 
-bool IsGroup(const CKVShape*) { return false; }
+namespace {
 
-void GetMembers(CKVShape*, std::vector<CKVShape*>&) {}
+CKVGroupShape* AsGroup(CKVShape* shape) {
+  return shape && shape->IsKindOf(RUNTIME_CLASS(CKVGroupShape)) ? static_cast<CKVGroupShape*>(shape) : nullptr;
+}
 
-CKVShape* FindMemberAt(CKVShape*, POINT, const CMapper*) { return nullptr; }
+}  // namespace
 
-bool UpdateIfContains(CKVShape*, const CKVShape*) { return false; }
+bool IsGroup(const CKVShape* shape) { return shape && shape->IsKindOf(RUNTIME_CLASS(CKVGroupShape)); }
+
+void GetMembers(CKVShape* group, std::vector<CKVShape*>& members) {
+  CKVGroupShape* g = AsGroup(group);
+  if (!g) return;
+  const CKVGroupShape::MemberList& list = g->GetMembers();
+  for (POSITION pos = list.GetHeadPosition(); pos;) members.push_back(list.GetNext(pos));
+}
+
+CKVShape* FindMemberAt(CKVShape* group, POINT devicePoint, const CMapper* mapper) {
+  CKVGroupShape* g = AsGroup(group);
+  return g ? g->FindMemberAt(devicePoint, mapper, true) : nullptr;
+}
+
+bool UpdateIfContains(CKVShape* group, const CKVShape* shape) {
+  CKVGroupShape* g = AsGroup(group);
+  return g && g->UpdateIfContains(shape);
+}
 
 }  // namespace group_access

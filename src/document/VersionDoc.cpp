@@ -1,5 +1,7 @@
 #include "document/VersionDoc.h"
 
+#include <algorithm>
+
 #include "platform/gdi/Gdi.h"
 #include "render/DIBSection.h"
 #include "render/GradientPack.h"
@@ -53,4 +55,17 @@ void CVersionDoc::RehashPattern(int index) {
   HBITMAP bitmap = m_patterns[index].CreateDIBSection();
   m_patternHashes[index] = HashBitmapBits(bitmap);
   if (bitmap) ::DeleteObject(bitmap);
+}
+
+void CVersionDoc::SetPatternCount(int count) {
+  count = std::clamp(count, 0, kMaxPatterns);
+  for (int i = m_nPatternCount; i < count; ++i) RehashPattern(i);
+  m_nPatternCount = count;
+}
+
+void CVersionDoc::SetGradientCount(int count) { m_nGradientCount = std::clamp(count, 0, kMaxGradients); }
+
+int CVersionDoc::AppendPackedItem(CPackedItem&& item) {
+  m_packedItems.push_back(std::move(item));
+  return static_cast<int>(m_packedItems.size()) - 1;
 }

@@ -30,6 +30,10 @@ class CVersionDoc : public CDocument, public CRenderDocument {
   int GetGradientCount() const override { return m_nGradientCount; }
   int GetPackedItemCount() const override { return static_cast<int>(m_packedItems.size()); }
   CPackedItem* GetPackedItem(int index) override;
+  // The new slots' hashes are taken from their pixels; counts stay within the tables.
+  void SetPatternCount(int count) override;
+  void SetGradientCount(int count) override;
+  int AppendPackedItem(CPackedItem&& item) override;
 
   // Appends an item that points, without owning, at pattern or gradient `index` of this
   // document (kindPattern, else a gradient); returns its index. An index outside the table

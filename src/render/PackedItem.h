@@ -3,6 +3,9 @@
 // kind 2 refer to by the entry's index. A document's own items point into its tables; items
 // read from an archive own what they point to.
 
+#include <utility>
+#include <vector>
+
 #include "platform/base/WinTypes.h"
 
 class CArchive;
@@ -54,3 +57,27 @@ class CPackedItem {
 // The archive form: int32 kind, then the pattern (kind 1) or the gradient.
 void LoadPackedItem(CArchive& ar, CPackedItem& item);
 void StorePackedItem(CArchive& ar, const CPackedItem& item);
+
+// The packed items that travel with copied shapes (clipboard, library items): the kind-2
+// indexes of the shapes then name positions in this list.
+class CPackedItemList {
+ public:
+  CPackedItemList() = default;
+  CPackedItemList(const CPackedItemList&) = delete;
+  CPackedItemList& operator=(const CPackedItemList&) = delete;
+
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+  // Null outside 0 .. count - 1.
+  CPackedItem* GetAt(int index) {
+    return index >= 0 && index < GetCount() ? &m_items[static_cast<std::size_t>(index)] : nullptr;
+  }
+  // Appends the item; its index.
+  int Add(CPackedItem&& item) {
+    m_items.push_back(std::move(item));
+    return GetCount() - 1;
+  }
+  void RemoveAll() { m_items.clear(); }
+
+ private:
+  std::vector<CPackedItem> m_items;
+};

@@ -45,6 +45,12 @@ class CRenderDocument {
   // The packed items; null outside 0 .. count - 1.
   virtual int GetPackedItemCount() const = 0;
   virtual CPackedItem* GetPackedItem(int index) = 0;
+  // Patterns and gradients brought in from elsewhere: the caller fills the next slot of the
+  // table, then sets the new count; the item that names it goes to the end of the list, whose
+  // index it returns.
+  virtual void SetPatternCount(int count) = 0;
+  virtual void SetGradientCount(int count) = 0;
+  virtual int AppendPackedItem(CPackedItem&& item) = 0;
 
   // Attaches to `bitmap` the device bitmap that packed item `index` makes at that opacity;
   // an index out of range leaves the object empty.

@@ -32,6 +32,14 @@ class CKVFillShape : public CKVShape {
   bool HitFill(POINT devicePoint, const CMapper* mapper) override;
   // The common header, then the fill's kind and value at 40 to 43 in machine order; no record.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The pen's steps, then the fill's; a fill keeps its patterns when they are converted for
+  // writing.
+  void ResolvePaletteColours(CRenderDocument* doc, bool convertPatterns) override;
+  void MarkUsedPatterns(CRenderDocument* doc, int used[]) override;
+  void RemapPatterns(CRenderDocument* target, const int map[]) override;
+  void ApplyPackedPatterns(CPackedItemList* items, const int map[]) override;
+  void PackPatterns(CPackedItemList* list, CRenderDocument* source, int map[]) override;
+  void UnpackPatterns(CRenderDocument* target, CPackedItemList* list) override;
 
  protected:
   // The four corners of a box turned by the shape's rotation about c0, put back in order after

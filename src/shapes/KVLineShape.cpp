@@ -80,14 +80,17 @@ bool CKVLineShape::HitOutline(POINT devicePoint, const CMapper* mapper) {
 }
 
 bool CKVLineShape::ToPolygon(CKVShape*& polygon) {
-  auto made = std::make_unique<CKVPolygonShape>(CKVPolygonShape::kindPolygon, 2, false);
+  polygon = TwoPointPolygon(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 2, false));
+  return true;
+}
+
+CKVShape* CKVLineShape::TwoPointPolygon(CKVShape* made) const {
   made->SetShapePoint(0, m_ptStart);
   made->SetShapePoint(1, m_ptEnd);
   made->SetPenModel(m_pen);
   made->UpdateExtent();
   made->SetDatumIndex(datumDefault);
-  polygon = made.release();
-  return true;
+  return made;
 }
 
 // ---- dragging ----

@@ -52,6 +52,10 @@ class CKVLineShape : public CKVShape {
   void SetConstrained(LONG constrained) { m_nConstrained = constrained; }
 
  protected:
+  // The polygon of two points made from the line: its ends, the pen, the extent and the
+  // default datum.
+  CKVShape* TwoPointPolygon(CKVShape* made) const;
+
   LONG m_nConstrained = 0;
   LongPoint m_ptStart;
   LongPoint m_ptEnd;

@@ -15,6 +15,7 @@
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
 #include "render/DrawContext.h"
+#include "shapes/KVGroupShape.h"
 #include "shapes/ShapeView.h"
 #include "shapes/ViewDrawContext.h"
 
@@ -71,6 +72,8 @@ CKVShape::~CKVShape() {
     AssignAreaLabel(nullptr);
   if (!Links().owned.empty())
     for (CKVDimStr* label : ValuesOf(Links().owned, this)) label->SetOwner(nullptr);
+  // A group member that goes leaves its group.
+  CKVGroupShape::MemberDestroyed(this);
 }
 
 void CKVShape::AssignAreaLabel(CKVDimStr* label) {
@@ -273,11 +276,3 @@ int CKVShape::ToKV60Record(formatKV60::write_context*) { return 0; }
 int CKVShape::ToKV70Record(formatKV70::write_context*) { return 0; }
 int CKVShape::CountShapes() const { return 1; }
 
-// ---- patterns between documents ----
-
-void CKVShape::ResolvePaletteColours(CRenderDocument*, bool) {}
-void CKVShape::MarkUsedPatterns(CRenderDocument*, int[]) {}
-void CKVShape::RemapPatterns(CRenderDocument*, const int[]) {}
-void CKVShape::ApplyPackedPatterns(CPackedItemList*, const int[]) {}
-void CKVShape::PackPatterns(CPackedItemList*, CRenderDocument*, int[]) {}
-void CKVShape::UnpackPatterns(CRenderDocument*, CPackedItemList*) {}

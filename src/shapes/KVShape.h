@@ -24,6 +24,10 @@ class CKVShape : public CObject {
   // Pivots of Rotate: the extent's centre (a radial shape's centre), the datum, a given point.
   enum : SHORT { pivotExtentCentre = 0, pivotDatum = 1, pivotPoint = 2 };
   static constexpr int kInfoFields = 5;
+  // What extents grow from: including the first point makes it that point.
+  static constexpr LongRect kEmptyExtent = LongRect::FromRaw(0x7FFFFFFF, 0x7FFFFFFF,
+                                                             static_cast<std::int32_t>(0x80000001),
+                                                             static_cast<std::int32_t>(0x80000001));
   static constexpr int kCriteria = 6;
 
   CKVShape();

@@ -1,9 +1,12 @@
 #include "shapes/MacDocConverter.h"
 
+#include <cstring>
+
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
+#include "render/ParallelAttr.h"
 
 CMacDocConverter::~CMacDocConverter() = default;
 
@@ -33,4 +36,12 @@ void CMacDocConverter::ExportDimFormat(const DimFormat& format, BYTE* out) {
 
 void CMacDocConverter::ExportDimStandard(const DimStandard& standard, BYTE* out) {
   ExportDimStandardFixed(standard, out);
+}
+
+void CMacDocConverter::ExportParallelAttr(const ParallelAttr& attr, BYTE* out) {
+  ExportFill(attr.fill, out);
+  const std::int32_t width = attr.width.Raw();
+  std::memcpy(out + 4, &width, sizeof width);
+  const WORD flags = static_cast<WORD>((~attr.alignment & 3) | ((attr.endCaps & 3) << 2) | ((attr.joints & 1) << 6));
+  std::memcpy(out + 8, &flags, sizeof flags);
 }

@@ -6,6 +6,7 @@
 // implements the conversions, which need the document's palette and patterns.
 
 #include <unordered_map>
+#include <vector>
 
 #include "geometry/Fixed.h"
 #include "platform/base/WinTypes.h"
@@ -17,6 +18,7 @@ class CString;
 struct DimFormat;
 struct DimStandard;
 struct LOGFONTA;
+struct ParallelAttr;
 struct PenModel;
 
 class CMacDocConverter {
@@ -44,6 +46,11 @@ class CMacDocConverter {
   // The dimension records in their 16.16 forms (28 and 42 bytes), in machine order.
   void ExportDimFormat(const DimFormat& format, BYTE* out);
   void ExportDimStandard(const DimStandard& standard, BYTE* out);
+  // The band of a double line in machine order: its fill as ExportFill gives it at 0 to 3, the
+  // width at 4 to 7, and at 8 and 9 the flags word (bits 0-1 the alignment inverted, 2-3 the
+  // end caps, 6 the joints). Bytes after them are left as they are.
+  void ExportParallelAttr(const ParallelAttr& attr, BYTE* out);
+  static constexpr int kParallelAttrBytes = 10;
   // The font's number in the file's font table (face and character set added when missing),
   // its size in points and its style bits (1 bold, 2 italic, 4 underline).
   virtual void ExportFont(const LOGFONTA& font, SHORT& number, SHORT& size, BYTE& style) = 0;
@@ -73,6 +80,9 @@ class CMacDocConverter {
   // Extra bytes of the record just written (the text writer's), emptied with its label block.
   BYTE m_pending[kMaxPendingBytes] = {};
   int m_nPending = 0;
+  // The images of the bitmap shapes written so far, in the order of the file's image resource
+  // (not owned: the shapes keep them).
+  std::vector<HBITMAP> m_images;
 
  private:
   std::unordered_map<const CKVShape*, DWORD> m_identities;

@@ -1,10 +1,18 @@
 #include "shapes/ReplacedShapes.h"
 
+#include "shapes/KVShape.h"
+#include "shapes/LinkVertex.h"
+
 namespace {
 
 std::vector<CReplacedShapes::Pair>& Records() {
   static std::vector<CReplacedShapes::Pair> records;
   return records;
+}
+
+std::vector<CKVShape*>& RetiredList() {
+  static std::vector<CKVShape*> retired;
+  return retired;
 }
 
 }  // namespace
@@ -27,4 +35,26 @@ CKVShape* CReplacedShapes::Lookup(const CKVShape* old) {
 
 const std::vector<CReplacedShapes::Pair>& CReplacedShapes::Pairs() { return Records(); }
 
-void CReplacedShapes::RemoveAll() { Records().clear(); }
+void CReplacedShapes::RemoveAll() {
+  Records().clear();
+  RetiredList().clear();
+}
+
+void CReplacedShapes::Retire(CKVShape* shape) {
+  if (shape) RetiredList().push_back(shape);
+}
+
+const std::vector<CKVShape*>& CReplacedShapes::Retired() { return RetiredList(); }
+
+void FlushPendingLinkUpdates(CLinkVertexList* links) {
+  if (links)
+    for (const CReplacedShapes::Pair& pair : CReplacedShapes::Pairs()) links->ReplaceShape(pair.first, pair.second);
+  Records().clear();
+  // The list is taken first, so that it cannot change under the walk.
+  std::vector<CKVShape*> retired;
+  retired.swap(RetiredList());
+  for (CKVShape* shape : retired) {
+    shape->RemoveLinks(links);
+    delete shape;
+  }
+}

@@ -20,10 +20,6 @@
 
 namespace {
 
-// Extents are accumulated from this: including the first point makes it that point.
-constexpr LongRect kEmptyExtent = LongRect::FromRaw(0x7FFFFFFF, 0x7FFFFFFF, static_cast<std::int32_t>(0x80000001),
-                                                    static_cast<std::int32_t>(0x80000001));
-
 // The pen's width in points for the extent: the fractional codes by their value, except the
 // thinnest, which adds nothing.
 Fixed PenAllowance(BYTE widthCode) {

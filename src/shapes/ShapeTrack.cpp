@@ -40,6 +40,27 @@ LongPoint CKVShape::RotationPivot(const RotateTrackParams& params) const {
 
 bool IsKeyDownNow(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 
+LongPoint BoxHandlePoint(const LongRect& box, int handle) {
+  if (handle < 0 || handle > 7) return LongPoint();
+  if (handle < 4) return box.GetCorner(handle);
+  const LongPoint a = box.GetCorner(handle & 3), b = box.GetCorner((handle + 1) & 3);
+  return a + ((b - a) >> 1);
+}
+
+void MoveBoxHandle(LongRect& box, int handle, const LongPoint& point) {
+  switch (handle) {
+    case 0: box.left = point.x, box.top = point.y; break;
+    case 1: box.right = point.x, box.top = point.y; break;
+    case 2: box.right = point.x, box.bottom = point.y; break;
+    case 3: box.left = point.x, box.bottom = point.y; break;
+    case 4: box.top = point.y; break;
+    case 5: box.right = point.x; break;
+    case 6: box.bottom = point.y; break;
+    case 7: box.left = point.x; break;
+    default: break;
+  }
+}
+
 namespace {
 
 WPARAM MouseKeyState() {

@@ -10,6 +10,12 @@
 // handled): what a shape reads of Shift outside a drag.
 bool IsKeyDownNow(int virtualKey);
 
+// The sides a box handle moves follow the point: handles 0 to 3 the corners (top-left,
+// top-right, bottom-right, bottom-left), 4 to 7 the sides (top, right, bottom, left).
+void MoveBoxHandle(LongRect& box, int handle, const LongPoint& point);
+// Where such a handle sits: a corner, or the middle of a side; (0, 0) for other indexes.
+LongPoint BoxHandlePoint(const LongRect& box, int handle);
+
 // The rotation shown for handle -2.
 struct RotateTrackParams {
   Fixed angle;

@@ -35,11 +35,15 @@
 #include "shapes/Edge.h"
 #include "shapes/KVArcShape.h"
 #include "shapes/KVBezierShape.h"
+#include "shapes/KVBitmap.h"
 #include "shapes/KVCircle.h"
 #include "shapes/KVCubicShape.h"
 #include "shapes/KVEllipse.h"
 #include "shapes/KVFillShape.h"
+#include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
+#include "shapes/KVParallelLine.h"
+#include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
@@ -52,6 +56,7 @@
 #include "shapes/TrackContext.h"
 #include "support/ArchiveBytes.h"
 #include "support/FakeMacDocConverter.h"
+#include "support/FakeRenderDocument.h"
 
 namespace {
 
@@ -157,12 +162,16 @@ void WorkOnOutline(CKVShape& shape, const LongRatio& scale) {
   values.values[0].length = first.y;
   shape.SetResizeValues(values, 0);
 
+  // A group's drag flushes the members it retires, which links of the stream may still name
+  // here, where no layer redirects them: its box is only tracked.
+  const bool group = shape.IsKindOf(RUNTIME_CLASS(CKVGroupShape));
   for (const int handle : {int{CTrackContext::handleWhole}, 0, 1, shape.GetNumHandles() - 1}) {
     std::unique_ptr<CTrackContext> context(shape.CreateTrackContext(handle, nullptr, &mapper));
     if (!context) continue;
     context->m_bShift = static_cast<BYTE>(handle & 1);
+    context->m_bAlt = static_cast<BYTE>(handle & 2);
     shape.TrackUpdate(first.y, first.x, context.get());
-    shape.TrackApply(context.get());
+    if (!group) shape.TrackApply(context.get());
   }
   const RotateTrackParams turn{Fixed(45), CKVShape::pivotExtentCentre, LongPoint()};
   std::unique_ptr<CTrackContext> rotated(shape.CreateTrackContext(CTrackContext::handleRotated, &turn, &mapper));
@@ -179,6 +188,28 @@ void WorkOnOutline(CKVShape& shape, const LongRatio& scale) {
   CObList pieces;
   if (shape.CanBreak()) shape.Break(pieces);
   while (!pieces.IsEmpty()) delete pieces.RemoveHead();
+}
+
+// The pattern steps of a copy and a paste between two documents, on whatever indexes the
+// stream gave: a bad index or a full table raises, as it ends a paste.
+void WorkOnPatterns(CKVShape& shape) {
+  CFakeRenderDocument source, target;
+  CPackedItemList list;
+  std::vector<int> map(CRenderDocument::kMaxPatterns, -1);
+  std::vector<int> used(CRenderDocument::kMaxPatterns, 0);
+  const auto tolerate = [](auto&& f) {
+    try {
+      f();
+    } catch (CInvalidArgException* e) {
+      e->Delete();
+    }
+  };
+  shape.MarkUsedPatterns(&source, used.data());
+  shape.ResolvePaletteColours(&source, true);
+  tolerate([&] { shape.PackPatterns(&list, &source, map.data()); });
+  tolerate([&] { shape.UnpackPatterns(&target, &list); });
+  tolerate([&] { shape.RemapPatterns(&target, map.data()); });
+  shape.ApplyPackedPatterns(&list, map.data());
 }
 
 void WorkOnShape(CKVShape& shape) {
@@ -214,6 +245,8 @@ void WorkOnShape(CKVShape& shape) {
     texts[i] = shape.GetInfoField((i + 1) % CKVShape::kInfoFields);
   }
   shape.MatchesCriteria(codes, texts);
+
+  WorkOnPatterns(shape);
 
   CFakeMacDocConverter writer;
   // Room for the largest part a base writer fills: the one every dimension shares.
@@ -664,6 +697,44 @@ std::vector<FuzzBytes> MakeSeeds() {
     along.DetachAreaLabel();
     above.DetachAreaLabel();
   }));
+  // A group of a turned rectangle, a line and a nested group; double lines and polygons; a
+  // small cropped image.
+  seeds.push_back(store(3, [&](CArchive& ar) {
+    CObList inner, outer;
+    auto* rectangle = new CKVRectangle;
+    const LongPoint box[4] = {LongPoint(0, 0), LongPoint(40, 0), LongPoint(40, 20), LongPoint(0, 20)};
+    for (int i = 0; i < 4; ++i) rectangle->SetShapePoint(i, box[i]);
+    rectangle->Rotate(Fixed(30), CKVShape::pivotPoint, LongPoint());
+    inner.AddTail(new CKVLineShape(LongPoint(0, 30), LongPoint(30, 40), 0));
+    outer.AddTail(rectangle);
+    outer.AddTail(new CKVGroupShape(inner));
+    CKVGroupShape group(outer);
+    group.UpdateExtent();
+    group.SetDatumIndex(CKVShape::datumDefault);
+    op(ar, opShape);
+    ar << &group;
+    ParallelAttr band(FillModel::kindPattern);
+    band.joints = 1;
+    CKVParallelLine line(LongPoint(0, 0), LongPoint(30, 10), band);
+    line.UpdateExtent();
+    op(ar, opShape);
+    ar << &line;
+    for (const bool closed : {false, true}) {
+      CKVParallelPolygon wall(4, closed, band);
+      for (int i = 0; i < 4; ++i) wall.SetShapePoint(i, box[i]);
+      wall.UpdateExtent();
+      op(ar, opShape);
+      ar << &wall;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 3, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    CKVBitmap image(RECT{1, 0, 4, 3}, LongRect(Fixed(0), Fixed(0), Fixed(30), Fixed(30)),
+                    ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    image.UpdateExtent();
+    op(ar, opShape);
+    ar << &image;
+  }));
   return seeds;
 }
 
@@ -691,6 +762,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVCircle>(CKVCircle::classCKVCircle);
   CountCreated<CKVArcShape>(CKVArcShape::classCKVArcShape);
   CountCreated<CKVCubicShape>(CKVCubicShape::classCKVCubicShape);
+  CountCreated<CKVGroupShape>(CKVGroupShape::classCKVGroupShape);
+  CountCreated<CKVParallelLine>(CKVParallelLine::classCKVParallelLine);
+  CountCreated<CKVParallelPolygon>(CKVParallelPolygon::classCKVParallelPolygon);
+  CountCreated<CKVBitmap>(CKVBitmap::classCKVBitmap);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }

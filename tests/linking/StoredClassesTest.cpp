@@ -42,6 +42,9 @@ struct StoredClass {
 // The shape, then the fill: kind 0, value 0, opaque.
 const Bytes kFillShapeBody = kShapeBody + Bytes{0x00, 0, 0, 0, 0, 0xFF, 0, 0, 0};
 
+// Centred, both caps, no joints, palette colour 0 opaque, 9 units wide.
+const Bytes kBand = Bytes{1, 0, 3, 0, 0, 0} + Bytes{0x01, 0, 0, 0, 1, 0xFF, 0, 0, 0} + Bytes{0, 0, 9, 0};
+
 const StoredClass kStoredClasses[] = {
     // Kind 0, from (1, 2) to (3, 4).
     {"CEdge", Bytes{0x00, 0x00, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0}},
@@ -69,6 +72,15 @@ const StoredClass kStoredClasses[] = {
     // The fillable shape, the method, four points and the direction.
     {"CKVArcShape", kFillShapeBody + Bytes{1, 0, 0, 0} + Zeros(4 * 8) + Bytes{2, 0, 0, 0}},
     {"CKVCubicShape", kFillShapeBody + Bytes{5, 0, 0, 0, 1, 3, 0, 0, 0} + Zeros(3 * 8)},
+    // The shape, then no members.
+    {"CKVGroupShape", kShapeBody + Bytes{0x00, 0x00}},
+    // The line or the polygon, then the band: alignment, caps, joints, fill, width.
+    {"CKVParallelLine", kShapeBody + Zeros(8 + 8) + Bytes{0, 0, 0, 0} + kBand},
+    {"CKVParallelPolygon", kFillShapeBody + Bytes{6, 0, 0, 0, 0, 2, 0, 0, 0} + Zeros(2 * 8) + kBand},
+    // The fillable shape, the source (0, 0, 1, 1), the placement, a one-pixel 32-bit image.
+    {"CKVBitmap", kFillShapeBody + Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0} + Zeros(16) +
+                      Bytes{40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 32, 0} + Zeros(4) + Bytes{4, 0, 0, 0} +
+                      Zeros(16) + Bytes{1, 2, 3, 4}},
     // Key 3, no shape (a shape would be nobody's here), vertex 1.
     {"CLinkVertex", Bytes{3, 0, 0, 0, 0x00, 0x00, 1, 0, 0, 0}},
     // No styles, no indexes, no bytes.

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/files/Archive.h"
 #include "platform/gdi/GdiObject.h"
+#include "render/DIBSection.h"
 #include "render/DrawPrim.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"
@@ -37,6 +39,12 @@ class CFakeRenderDocument : public CRenderDocument {
   int GetPackedItemCount() const override { return static_cast<int>(items.size()); }
   CPackedItem* GetPackedItem(int index) override {
     return index >= 0 && index < GetPackedItemCount() ? &items[static_cast<std::size_t>(index)] : nullptr;
+  }
+  void SetPatternCount(int count) override { m_patternCount = count; }
+  void SetGradientCount(int count) override { m_gradientCount = count; }
+  int AppendPackedItem(CPackedItem&& item) override {
+    items.push_back(std::move(item));
+    return GetPackedItemCount() - 1;
   }
 
   std::vector<CPackedItem> items;
@@ -72,27 +80,27 @@ class CDrawTestDocument : public CFakeRenderDocument {
     palette.DeleteObject();
     palette.CreatePalette(lp);
   }
-  // Packs the section into the next pattern slot and lists it; returns its packed index.
+  // Packs the section into the next pattern slot (its hash kept) and lists it; returns its
+  // packed index.
   int AddPattern(HBITMAP section) {
-    CPackedDIB& slot = GetPatterns()[m_patterns++];
-    slot.CreateFromBitmap(section);
-    items.emplace_back(&slot, false);
+    const int slot = GetPatternCount();
+    GetPatterns()[slot].CreateFromBitmap(section);
+    GetPatternHashes()[slot] = HashBitmapBits(section);
+    SetPatternCount(slot + 1);
+    items.emplace_back(&GetPatterns()[slot], false);
     return static_cast<int>(items.size()) - 1;
   }
   int AddGradient(const CGradientPack& gradient) {
-    CGradientPack& slot = GetGradients()[m_gradients++];
-    slot = gradient;
-    items.emplace_back(&slot, false);
+    const int slot = GetGradientCount();
+    GetGradients()[slot] = gradient;
+    SetGradientCount(slot + 1);
+    items.emplace_back(&GetGradients()[slot], false);
     return static_cast<int>(items.size()) - 1;
   }
 
   CPalette palette;
   bool hideFills = false;
   BYTE dashes[kDashStyles * kDashBytes];
-
- private:
-  int m_patterns = 0;
-  int m_gradients = 0;
 };
 
 // The archive helpers with the document attached (or none, for a null document).
