@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchApplication.h"
+#include "BenchSupport.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Collections.h"
 #include "platform/gdi/DC.h"
@@ -104,28 +104,10 @@ const std::vector<std::unique_ptr<CKVShape>>& TheDrawing() {
   return drawing;
 }
 
-struct Target {
-  Target() {
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSize, -kSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    dc.Attach(::CreateCompatibleDC(nullptr));
-    previous = ::SelectObject(dc.m_hDC, bitmap);
-  }
-  ~Target() {
-    ::SelectObject(dc.m_hDC, previous);
-    ::DeleteObject(bitmap);
-  }
-  CDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ previous;
-};
-
 void DrawShapes(benchmark::State& state) {
   EnsureBenchApplication();
   const auto& shapes = TheDrawing();
-  Target target;
+  BenchTarget target(kSize);
   CMapper mapper;
   for (auto _ : state) {
     CDrawContext context(&target.dc, &mapper, nullptr, nullptr);
