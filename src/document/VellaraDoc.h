@@ -186,7 +186,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // The angle snap's angular units, as the formatter takes them.
   SHORT GetAngularUnits() const override { return static_cast<SHORT>(m_angleSnap.m_nAngularUnits); }
   SHORT GetAnglePlaces() const override { return static_cast<SHORT>(m_nAnglePlaces); }
+  // The active layer's scale index; the default one while no layer is active.
   int GetActiveLayerScaleIndex() const override;
+  // The ratio of the active layer's scale. A layer must be active (CInvalidArgException).
   void GetActiveLayerScale(LongRatio& scale) const override;
 
   // ---- the shapes' document ----
