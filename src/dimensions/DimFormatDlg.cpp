@@ -1,8 +1,6 @@
 #include "dimensions/DimFormatDlg.h"
 
 #include "dimensions/DimStandardDlg.h"
-#include "dimensions/UnitsDocument.h"
-#include "platform/files/Collections.h"
 #include "platform/win/MessageBox.h"
 #include "resources/DimensionsIds.h"
 
@@ -21,15 +19,6 @@ void ExchangeNumber(CDataExchange* dx, CNumberEdit& field, double& value, int de
     field.SetDecimals(decimals);
     field.SetDouble(value);
   }
-}
-
-std::vector<CString> GridChoicesOf(const CUnitsDocument* document) {
-  std::vector<CString> choices;
-  CStringArray labels;
-  if (document && document->GetGridChoices(labels)) {
-    for (INT_PTR i = 0; i < labels.GetSize(); ++i) choices.push_back(labels.GetAt(i));
-  }
-  return choices;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dimensions/DimFormatModel.h"
 
+#include "dimensions/UnitsDocument.h"
+#include "platform/files/Collections.h"
 #include "platform/win/Controls.h"
 #include "resources/DimensionsIds.h"
 #include "tools/NumberText.h"
@@ -28,6 +30,15 @@ std::vector<CString> LoadChoiceTexts(UINT firstId, int count) {
   std::vector<CString> texts;
   for (int i = 0; i < count; ++i) texts.push_back(LoadText(firstId + static_cast<UINT>(i)));
   return texts;
+}
+
+std::vector<CString> GridChoicesOf(const CUnitsDocument* document) {
+  std::vector<CString> choices;
+  CStringArray labels;
+  if (document && document->GetGridChoices(labels)) {
+    for (INT_PTR i = 0; i < labels.GetSize(); ++i) choices.push_back(labels.GetAt(i));
+  }
+  return choices;
 }
 
 // ---- both dialogs -------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 
+class CUnitsDocument;
+
 // The controls of a format dialog. Checks are BST_UNCHECKED or BST_CHECKED; a list holds the
 // index of its selection or -1.
 struct DimFormatControls {
@@ -59,6 +61,8 @@ struct DimFormatControls {
 
 // The texts of a choice list: `count` strings from `firstId` on.
 std::vector<CString> LoadChoiceTexts(UINT firstId, int count);
+// The labels of the document's grid choices for its active layer; none without a document.
+std::vector<CString> GridChoicesOf(const CUnitsDocument* document);
 
 class CDimFormatModel {
  public:
