@@ -15,26 +15,33 @@ endif()
 # and a stored object of it would no longer load. vellara_<name> is then an interface that links
 # the archive vellara_<name>_archive whole into every program, test and benchmark using it;
 # folder-level target_compile_definitions and the like name the archive.
+#
+# GROUPED: made and linked like WHOLE, for a library of a link group (vellara_link_group) that
+# holds no class created by name itself.
 function(vellara_library name)
-  cmake_parse_arguments(ARG "WHOLE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE;GROUPED" "" "SOURCES;DEPS" ${ARGN})
   set(target vellara_${name})
-  if(ARG_WHOLE)
+  set(whole OFF)
+  if(ARG_WHOLE OR ARG_GROUPED)
+    set(whole ON)
     set(target vellara_${name}_archive)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${VELLARA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  if(ARG_WHOLE)
+  if(whole)
     add_library(vellara_${name} INTERFACE)
     target_link_libraries(vellara_${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
     set_target_properties(vellara_${name} PROPERTIES VELLARA_ARCHIVE ${target})
+  endif()
+  if(ARG_WHOLE)
     set_property(GLOBAL APPEND PROPERTY VELLARA_WHOLE_LIBRARIES vellara_${name})
   endif()
 endfunction()
 
 # vellara_link_group(<name> ...)
-# WHOLE libraries that call each other both ways: each archive names only the libraries below
+# WHOLE (or GROUPED) libraries that call each other both ways: each archive names only the libraries below
 # the group, and each library's interface links every archive of the group, so that a target
 # naming any one of them gets them all. Whole archives need no link order among themselves.
 function(vellara_link_group)

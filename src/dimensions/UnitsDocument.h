@@ -1,9 +1,11 @@
 #pragma once
-// What the unit system needs of a document: its scale-and-units settings and the scale of
-// its active layer. The document implements it; helpers below keep a formatter in step with
-// it and do the usual round trip of a length field.
+// What the unit system needs of a document: its scale-and-units settings, the scale of its
+// active layer and that scale's grid choices. The document implements it; helpers below keep
+// a formatter in step with it and do the usual round trip of a length field.
 
 #include "dimensions/DimUnit.h"
+
+class CStringArray;
 
 class CUnitsDocument {
  public:
@@ -18,6 +20,9 @@ class CUnitsDocument {
   // The active layer's scale index, or the document's default one without an active layer.
   virtual int GetActiveLayerScaleIndex() const = 0;
   virtual void GetActiveLayerScale(LongRatio& scale) const = 0;
+  // Appends the labels of the active layer's grid choices in index order (choice 1 first);
+  // false when its scale has none.
+  virtual bool GetGridChoices(CStringArray& labels) const = 0;
 };
 
 // Applies the document's settings and active layer scale index to a formatter.

@@ -144,7 +144,7 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // the table scale just above it.
   const GridEntry* FindGridEntry(int scaleIndex, UINT& labelBase, const GridStep*& steps) const;
   // Appends the labels of the active layer's grid choices; false when its scale has no entry.
-  bool GetGridChoices(CStringArray& labels) const;
+  bool GetGridChoices(CStringArray& labels) const override;
   // The step of grid choice k (from 1) of the active layer in drawing units, reduced; 0/1
   // for a choice the entry doesn't have.
   void GetGridStep(int choice, LongRatio& step) const;

@@ -41,6 +41,7 @@ const StringEntry kJapanese[] = {
 void RegisterProgramResources() {
   for (const StringEntry* e = kEnglish; e->text; ++e) AfxRegisterString(LANG_ENGLISH_US, e->id, e->text);
   for (const StringEntry* e = kJapanese; e->text; ++e) AfxRegisterString(LANG_JAPANESE_JP, e->id, e->text);
+  RegisterProgramDialogs();
   RegisterProgramBitmaps();
   RegisterProgramCursors();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Installs the program's built-in resources (string tables in both languages, images) into
-// the platform's resource table. Called once by the program and by the test main.
+// Installs the program's built-in resources (string tables and dialog templates in both
+// languages, images) into the platform's resource tables. Called once by the program and by
+// the test main.
 
 void RegisterProgramResources();
 
@@ -15,3 +16,6 @@ void RegisterProgramBitmaps();
 
 // The cursors of a handle drag (part of RegisterProgramResources).
 void RegisterProgramCursors();
+
+// The dialog templates alone (part of RegisterProgramResources).
+void RegisterProgramDialogs();

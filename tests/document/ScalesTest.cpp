@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dimensions/DimFormatModel.h"
 #include "document/Layer.h"
 #include "document/Scales.h"
 #include "document/VellaraDoc.h"
@@ -140,6 +141,11 @@ TEST_F(ScaleDoc, GridChoicesAreTheEntrysLabelsInOrder) {
   Use(0x4002, 25);
   ASSERT_TRUE(doc.GetGridChoices(labels));
   EXPECT_STREQ(labels[labels.GetSize() - 1], "2500'");
+
+  // The dimension format dialog asks the document as the unit system knows it.
+  const std::vector<CString> choices = GridChoicesOf(static_cast<const CUnitsDocument*>(&doc));
+  ASSERT_EQ(choices.size(), static_cast<size_t>(labels.GetSize()));
+  EXPECT_EQ(choices.back(), "2500'");
 }
 
 TEST_F(ScaleDoc, CustomScaleTakesTheGridOfTheTableScaleAboveIt) {

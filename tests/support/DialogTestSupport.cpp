@@ -87,6 +87,29 @@ CString ControlText(HWND dialog, int id) { return WindowTextOf(GetDlgItem(dialog
 int ControlCheck(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0)); }
 int ComboSelection(HWND dialog, int id) { return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0)); }
 
+std::vector<CString> ComboItems(HWND dialog, int id) {
+  std::vector<CString> items;
+  HWND combo = GetDlgItem(dialog, id);
+  int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    int length = static_cast<int>(SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::string buffer(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer.data()));
+    items.emplace_back(buffer.c_str());
+  }
+  return items;
+}
+
+void ChooseComboItem(HWND dialog, int id, int index) {
+  HWND combo = GetDlgItem(dialog, id);
+  SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void TypeChars(HWND control, const char* bytes) {
+  for (const char* p = bytes; *p; ++p) SendMessage(control, WM_CHAR, static_cast<unsigned char>(*p), 1);
+}
+
 std::vector<CString> ListItems(HWND listBox) {
   std::vector<CString> items;
   int count = static_cast<int>(SendMessage(listBox, LB_GETCOUNT, 0, 0));

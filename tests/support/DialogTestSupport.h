@@ -58,6 +58,12 @@ CString ControlText(HWND dialog, int id);
 CString WindowTextOf(HWND hwnd);
 int ControlCheck(HWND dialog, int id);
 int ComboSelection(HWND dialog, int id);
+std::vector<CString> ComboItems(HWND dialog, int id);
+// What a user's choice in a drop-down list does: the selection, then CBN_SELCHANGE to the
+// dialog.
+void ChooseComboItem(HWND dialog, int id, int index);
+// Each byte as a WM_CHAR sent to the control, as typed keys arrive once translated.
+void TypeChars(HWND control, const char* bytes);
 std::vector<CString> ListItems(HWND listBox);
 // The selection of an edit control, in bytes: (start, end).
 std::pair<int, int> EditSelection(HWND edit);

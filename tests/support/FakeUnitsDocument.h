@@ -1,8 +1,11 @@
 #pragma once
 // A document for the unit system: its scale-and-units settings as plain fields.
 
+#include <vector>
+
 #include "dimensions/DimUnit.h"
 #include "dimensions/UnitsDocument.h"
+#include "platform/files/Collections.h"
 
 class FakeUnitsDocument : public CUnitsDocument {
  public:
@@ -15,6 +18,7 @@ class FakeUnitsDocument : public CUnitsDocument {
   int scaleIndex = 0;
   LONG scaleNumerator = 1;
   LONG scaleDenominator = 1;
+  std::vector<CString> gridChoices;
 
   SHORT GetUnitCode() const override { return unitCode; }
   bool GetHideMetricUnits() const override { return hideMetricUnits; }
@@ -25,5 +29,9 @@ class FakeUnitsDocument : public CUnitsDocument {
   int GetActiveLayerScaleIndex() const override { return scaleIndex; }
   void GetActiveLayerScale(LongRatio& scale) const override {
     scale = LongRatio{scaleNumerator, scaleDenominator};
+  }
+  bool GetGridChoices(CStringArray& labels) const override {
+    for (const CString& choice : gridChoices) labels.Add(choice);
+    return !gridChoices.empty();
   }
 };
