@@ -1,6 +1,7 @@
 #pragma once
-// The ids of the dimensions area: the string-table texts of the unit formatter's marks. The code
-// and the string tables (resources/<language>/strings_dimensions.inc) both use them.
+// The ids of the dimensions area: the string-table texts of the unit formatter's marks and of
+// the dimensions, and the cursors of a dimension's drag. The code and the string tables
+// (resources/<language>/strings_dimensions.inc) both use them.
 
 #include "platform/base/WinTypes.h"
 
@@ -39,3 +40,10 @@ constexpr UINT IDS_FRACTION_BAR = 730;
 constexpr UINT IDS_MINUS_SIGN = 731;
 constexpr UINT IDS_MINUS_ALT1 = 732;
 constexpr UINT IDS_MINUS_ALT2 = 733;
+
+// The Edit Coordinates title of the dimensions (their fields are the shapes' labels).
+constexpr UINT IDS_FIELDS_DIMENSION = 601;
+
+// The cursors of a text sliding along a horizontal or a vertical dimension line.
+constexpr UINT IDC_DIM_SLIDE_HORIZONTAL = 191;
+constexpr UINT IDC_DIM_SLIDE_VERTICAL = 192;
