@@ -17,14 +17,37 @@ Fixed ToleranceAngle(double degrees) { return Fixed::FromRawDoubleTrunc(degrees 
 
 CString PlusMinusSign() { return GetACP() == kJapaneseCodePage ? CString("\x81\x7D") : CString("\xB1"); }
 
-DimTexts ComposeLengthTexts(const DimFormat& format, Fixed length, CShapeView* view) {
+namespace {
+
+// The value with the tolerances of the format, or the limits, each through its formatter:
+// the value, a tolerance and a limit.
+template <class Value, class Tolerance, class Limit>
+DimTexts ComposeTexts(const DimFormat& format, Value value, Tolerance tolerance, Limit limit) {
   DimTexts texts;
-  if (format.labelShown) {
-    texts.value = format.label;
-    return texts;
+  switch (format.tolerance) {
+    case DimFormat::kToleranceOne:
+      texts.value = value();
+      texts.tolerance1 = PlusMinusSign() + tolerance(format.tolerance1);
+      break;
+    case DimFormat::kToleranceTwo:
+      texts.value = value();
+      texts.tolerance1 = CString("+") + tolerance(format.tolerance1);
+      texts.tolerance2 = CString("-") + tolerance(format.tolerance2);
+      break;
+    case DimFormat::kToleranceLimits:
+      texts.tolerance1 = limit(format.tolerance1);
+      texts.tolerance2 = limit(-format.tolerance2);
+      break;
+    default: texts.value = value(); break;
   }
+  return texts;
+}
+
+}  // namespace
+
+DimTexts ComposeLengthTexts(const DimFormat& format, Fixed length, CShapeView* view) {
   CShapeDocument* doc = view ? view->GetShapeDocument() : nullptr;
-  if (!doc) return texts;
+  if (format.labelShown || !doc) return DimTexts{format.labelShown ? format.label : CString(), {}, {}};
   const CDimUnit& unit = doc->GetDimUnit();
   LongRatio scale;
   doc->GetActiveLayerScale(scale);
@@ -34,57 +57,25 @@ DimTexts ComposeLengthTexts(const DimFormat& format, Fixed length, CShapeView* v
     view->RoundToStep(length, step);
   }
   const CMapper* mapper = view->GetMapper();
-  const LongRatio fullSize{1, 1};
-  const double t1 = unit.FixedToValue(fullSize, mapper->UnitsToFixed(format.tolerance1));
-  const double t2 = unit.FixedToValue(fullSize, mapper->UnitsToFixed(format.tolerance2));
+  // Tolerances are paper lengths: full size, whatever the layer's scale.
+  const auto fullSize = [&](double tolerance) { return unit.FixedToValue({1, 1}, mapper->UnitsToFixed(tolerance)); };
   const double value = unit.FixedToValue(scale, length);
-  switch (format.tolerance) {
-    case DimFormat::kToleranceOne:
-      texts.value = unit.FormatValue(value, false);
-      texts.tolerance1 = PlusMinusSign() + unit.FormatValue(t1, true);
-      break;
-    case DimFormat::kToleranceTwo:
-      texts.value = unit.FormatValue(value, false);
-      texts.tolerance1 = CString("+") + unit.FormatValue(t1, true);
-      texts.tolerance2 = CString("-") + unit.FormatValue(t2, true);
-      break;
-    case DimFormat::kToleranceLimits:
-      // The tolerances are paper lengths: they bound the scaled value at full size.
-      texts.tolerance1 = unit.FormatValue(value + t1, true);
-      texts.tolerance2 = unit.FormatValue(value - t2, true);
-      break;
-    default: texts.value = unit.FormatValue(value, false); break;
-  }
-  return texts;
+  return ComposeTexts(
+      format, [&] { return unit.FormatValue(value, false); },
+      [&](double tolerance) { return unit.FormatValue(fullSize(tolerance), true); },
+      [&](double signedTolerance) {
+        const double t = fullSize(signedTolerance < 0 ? -signedTolerance : signedTolerance);
+        return unit.FormatValue(signedTolerance < 0 ? value - t : value + t, true);
+      });
 }
 
 DimTexts ComposeAngleTexts(const DimFormat& format, Fixed angle, CShapeView* view) {
-  DimTexts texts;
-  if (format.labelShown) {
-    texts.value = format.label;
-    return texts;
-  }
   CShapeDocument* doc = view ? view->GetShapeDocument() : nullptr;
-  if (!doc) return texts;
+  if (format.labelShown || !doc) return DimTexts{format.labelShown ? format.label : CString(), {}, {}};
   const CDimUnit& unit = doc->GetDimUnit();
-  const Fixed t1 = ToleranceAngle(format.tolerance1), t2 = ToleranceAngle(format.tolerance2);
-  switch (format.tolerance) {
-    case DimFormat::kToleranceOne:
-      texts.value = unit.FormatAngle(angle, false);
-      texts.tolerance1 = PlusMinusSign() + unit.FormatAngle(t1, false);
-      break;
-    case DimFormat::kToleranceTwo:
-      texts.value = unit.FormatAngle(angle, false);
-      texts.tolerance1 = CString("+") + unit.FormatAngle(t1, false);
-      texts.tolerance2 = CString("-") + unit.FormatAngle(t2, false);
-      break;
-    case DimFormat::kToleranceLimits: {
-      const double degrees = angle.Raw() / 65536.0;
-      texts.tolerance1 = unit.FormatAngle(ToleranceAngle(format.tolerance1 + degrees), false);
-      texts.tolerance2 = unit.FormatAngle(ToleranceAngle(degrees - format.tolerance2), false);
-      break;
-    }
-    default: texts.value = unit.FormatAngle(angle, false); break;
-  }
-  return texts;
+  const double degrees = angle.Raw() / 65536.0;
+  return ComposeTexts(
+      format, [&] { return unit.FormatAngle(angle, false); },
+      [&](double tolerance) { return unit.FormatAngle(ToleranceAngle(tolerance), false); },
+      [&](double signedTolerance) { return unit.FormatAngle(ToleranceAngle(degrees + signedTolerance), false); });
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dimensions/DimContext.h"
@@ -391,4 +392,31 @@ void CKVAssocDim::AppendBreakDimLine(CObList& pieces, const LongPoint& start, co
   line->UpdateExtent();
   line->SetDatumIndex(datumDefault);
   pieces.AddTail(line);
+}
+
+void CKVAssocDim::PlaceTextAndExtent(const DimContext& dim) {
+  PlaceText(m_pDimStr, dim);
+  UpdateExtent();
+}
+
+void CKVAssocDim::RelabelText(CShapeView* view, const DimTexts& texts, const DimContext& dim) {
+  if (!m_pDimStr) return;
+  LayOutText(m_pDimStr, view, texts, dim);
+  // A text that grew or shrank takes the dimension's extent with it.
+  UpdateExtent();
+}
+
+void CKVAssocDim::DrawWithText(CDrawContext* dc, const std::function<void(CRgn* clip)>& lines) {
+  const std::unique_ptr<CRgn> clip(CreateTextClipRegion(dc));
+  dc->SetPen(m_pen);
+  lines(clip.get());
+  DrawText(dc);
+}
+
+void CKVAssocDim::CollectMeasuredPoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint,
+                                       const CMapper* mapper) {
+  const int handle = FindHandleAt(devicePoint, mapper);
+  if (handle != 0 && handle != 1) return;
+  handles.Add(static_cast<UINT>(handle));
+  shapes.Add(this);
 }

@@ -7,6 +7,7 @@
 //
 // The dimension's pen keeps its end-mark byte at zero: the marks live in their own fields.
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -104,6 +105,15 @@ class CKVAssocDim : public CKVShape {
   void LayOutText(CKVDimStr* text, CShapeView* view, const DimTexts& texts, const DimContext& dim);
   // The text takes the geometry's text angle, alignment and anchor, and its extent.
   static void PlaceText(CKVDimStr* text, const DimContext& dim);
+  // After the geometry was computed: the text placed by it, the extent.
+  void PlaceTextAndExtent(const DimContext& dim);
+  // The dimension's own text laid out anew, and the extent that holds it.
+  void RelabelText(CShapeView* view, const DimTexts& texts, const DimContext& dim);
+  // The lines with the dimension's pen, kept out of the text's box (the region they get),
+  // then the text.
+  void DrawWithText(CDrawContext* dc, const std::function<void(CRgn* clip)>& lines);
+  // The measured points (handles 0 and 1) are the linkable ones.
+  void CollectMeasuredPoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper);
   // A copy of the text for a drag (owned by the caller), or null.
   CKVDimStr* CloneText() const;
   // The text's clip region for the lines (owned by the caller), or null.

@@ -251,27 +251,20 @@ void CKVLineDim::CalcGeometry(const CMapper* mapper) { CalcLinearDimGeometry(m_n
 
 void CKVLineDim::UpdateDimStr(const CMapper* mapper) {
   CalcGeometry(mapper);
-  PlaceText(GetDimStr(), m_context);
-  UpdateExtent();
+  PlaceTextAndExtent(m_context);
 }
 
 void CKVLineDim::UpdateMeasureLabel(CShapeView* view) {
   CKVAssocDim::UpdateMeasureLabel(view);
-  CKVDimStr* text = GetDimStr();
-  if (!text) return;
-  LayOutText(text, view, ComposeLengthTexts(m_format, VectorLength(m_context.lineEnd - m_context.lineStart), view),
-             m_context);
-  // A text that grew or shrank takes the dimension's extent with it.
-  UpdateExtent();
+  if (!GetDimStr()) return;
+  RelabelText(view, ComposeLengthTexts(m_format, VectorLength(m_context.lineEnd - m_context.lineStart), view),
+              m_context);
 }
 
 // ---- drawing and hit testing ----
 
 void CKVLineDim::Draw(CDrawContext* dc) {
-  const std::unique_ptr<CRgn> clip(CreateTextClipRegion(dc));
-  dc->SetPen(m_pen);
-  dc->DrawLinearDim(m_context, m_startMark, m_endMark, clip.get());
-  DrawText(dc);
+  DrawWithText(dc, [&](CRgn* clip) { dc->DrawLinearDim(m_context, m_startMark, m_endMark, clip); });
 }
 
 void CKVLineDim::DrawShape(CDrawContext* dc) { dc->DrawLinearDim(m_context, m_startMark, m_endMark, nullptr); }

@@ -174,10 +174,7 @@ void CKVLineDim::SetResizeValues(const ResizeValues& values, int reference) {
 
 void CKVLineDim::CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint,
                                       const CMapper* mapper) {
-  const int handle = FindHandleAt(devicePoint, mapper);
-  if (handle != 0 && handle != 1) return;
-  handles.Add(static_cast<UINT>(handle));
-  shapes.Add(this);
+  CollectMeasuredPoint(handles, shapes, devicePoint, mapper);
 }
 
 void CKVLineDim::SnapHandleToSegment(CShapeView* view, int handle, CKVShape* other, int vertex1, int vertex2) {
