@@ -29,6 +29,7 @@ constexpr const char* kStoredClasses[] = {
     "CKVArea",
     "CKVAssocDim",
     "CKVDimLine",
+    "CKVLineDim",
     // document
     "CLayer",
     "CPrinterSettings",

@@ -4,10 +4,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dimensions/DimContext.h"
+#include "dimensions/DimTexts.h"
 #include "dimensions/DimUnit.h"
+#include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "dimensions/UnitsDocument.h"
 #include "platform/base/Exception.h"
@@ -18,6 +21,10 @@
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
 #include "render/TextParams.h"
+#include "geometry/HitTest.h"
+#include "geometry/Mapper.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/ViewDrawContext.h"
 #include "shapes/KvdBytes.h"
 #include "shapes/MacDocConverter.h"
 #include "shapes/ShapeView.h"
@@ -322,4 +329,95 @@ void CKVAssocDim::DrawText(CDrawContext* dc) {
   const StandardInContext standard(dc, &m_standard);
   m_pDimStr->Draw(dc);
   if (m_format.textFramed) m_pDimStr->DrawShape(dc);
+}
+
+void CKVAssocDim::LayOutText(CKVDimStr* text, CShapeView* view, const DimTexts& texts, const DimContext& dim) {
+  if (!text) return;
+  if (view) {
+    ViewDrawContext context(view);
+    const StandardInContext standard(&context.draw, &m_standard);
+    text->SetStrings(&context.draw, texts.value, texts.tolerance1, texts.tolerance2);
+  } else {
+    text->m_strValue = texts.value;
+    text->m_strTolerance1 = texts.tolerance1;
+    text->m_strTolerance2 = texts.tolerance2;
+  }
+  PlaceText(text, dim);
+}
+
+void CKVAssocDim::PlaceText(CKVDimStr* text, const DimContext& dim) {
+  if (!text) return;
+  text->SetRotation(dim.textAngle);
+  text->m_nAlignment = dim.textAlignment;
+  text->SetShapePoint(0, dim.textPoint);
+  text->UpdateExtent();
+}
+
+CKVDimStr* CKVAssocDim::CloneText() const {
+  return m_pDimStr ? static_cast<CKVDimStr*>(m_pDimStr->Clone()) : nullptr;
+}
+
+CRgn* CKVAssocDim::CreateTextClipRegion(CDrawContext* dc) {
+  return m_pDimStr ? m_pDimStr->CreateClipRegion(dc) : nullptr;
+}
+
+bool CKVAssocDim::HitSegments(POINT devicePoint, const CMapper* mapper, std::initializer_list<Segment> segments) const {
+  const int width = mapper->PenWidthToPixels(m_pen.width);
+  const int border = m_pen.GetBorderPosition();
+  for (const Segment& segment : segments) {
+    const CPoint a = mapper->ToDevicePoint(segment.first), b = mapper->ToDevicePoint(segment.second);
+    if (HitLineSegment(devicePoint.x, devicePoint.y, a.x, a.y, b.x, b.y, width, border)) return true;
+  }
+  return false;
+}
+
+CKVLineShape* CKVAssocDim::MakeBreakLine(const LongPoint& start, const LongPoint& end) const {
+  auto* line = new CKVLineShape(start, end, 0);
+  line->SetPenModel(m_pen);
+  line->UpdateExtent();
+  line->SetDatumIndex(datumDefault);
+  return line;
+}
+
+void CKVAssocDim::AppendBreakDimLine(CObList& pieces, const LongPoint& start, const LongPoint& end, int placement,
+                                     const PenModel& pen) const {
+  auto* line = new CKVDimLine(start, end, placement);
+  auto* label = new CKVDimStr(true, line);
+  label->SetShapePoint(0, start + ((end - start) >> 1));
+  label->SetDatumIndex(datumDefault);
+  label->UpdateExtent();
+  line->SetAreaLabel(label);
+  pieces.AddTail(label);
+  line->SetPenModel(pen);
+  if (m_pDimStr) line->SetFillModelRaw(m_pDimStr->GetFillModel());
+  line->UpdateExtent();
+  line->SetDatumIndex(datumDefault);
+  pieces.AddTail(line);
+}
+
+void CKVAssocDim::PlaceTextAndExtent(const DimContext& dim) {
+  PlaceText(m_pDimStr, dim);
+  UpdateExtent();
+}
+
+void CKVAssocDim::RelabelText(CShapeView* view, const DimTexts& texts, const DimContext& dim) {
+  if (!m_pDimStr) return;
+  LayOutText(m_pDimStr, view, texts, dim);
+  // A text that grew or shrank takes the dimension's extent with it.
+  UpdateExtent();
+}
+
+void CKVAssocDim::DrawWithText(CDrawContext* dc, const std::function<void(CRgn* clip)>& lines) {
+  const std::unique_ptr<CRgn> clip(CreateTextClipRegion(dc));
+  dc->SetPen(m_pen);
+  lines(clip.get());
+  DrawText(dc);
+}
+
+void CKVAssocDim::CollectMeasuredPoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint,
+                                       const CMapper* mapper) {
+  const int handle = FindHandleAt(devicePoint, mapper);
+  if (handle != 0 && handle != 1) return;
+  handles.Add(static_cast<UINT>(handle));
+  shapes.Add(this);
 }

@@ -7,11 +7,17 @@
 //
 // The dimension's pen keeps its end-mark byte at zero: the marks live in their own fields.
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "shapes/KVShape.h"
 
 struct DimContext;
+struct DimTexts;
+class CKVLineShape;
 
 class CKVAssocDim : public CKVShape {
   DECLARE_SERIAL(CKVAssocDim)
@@ -89,8 +95,38 @@ class CKVAssocDim : public CKVShape {
   BYTE GetEndMark() const { return m_endMark; }
 
  protected:
+  using Segment = std::pair<LongPoint, LongPoint>;
+
   // The shared part of a record from machine order to the file's.
   static void SwapKvdBody(BYTE* record);
+  // Lays the texts out on a text (the dimension's own or a drag's working copy) through a
+  // drawing context on the view's window with this dimension's standard, then places it as
+  // the geometry says. Without a view the texts are stored unmeasured.
+  void LayOutText(CKVDimStr* text, CShapeView* view, const DimTexts& texts, const DimContext& dim);
+  // The text takes the geometry's text angle, alignment and anchor, and its extent.
+  static void PlaceText(CKVDimStr* text, const DimContext& dim);
+  // After the geometry was computed: the text placed by it, the extent.
+  void PlaceTextAndExtent(const DimContext& dim);
+  // The dimension's own text laid out anew, and the extent that holds it.
+  void RelabelText(CShapeView* view, const DimTexts& texts, const DimContext& dim);
+  // The lines with the dimension's pen, kept out of the text's box (the region they get),
+  // then the text.
+  void DrawWithText(CDrawContext* dc, const std::function<void(CRgn* clip)>& lines);
+  // The measured points (handles 0 and 1) are the linkable ones.
+  void CollectMeasuredPoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper);
+  // A copy of the text for a drag (owned by the caller), or null.
+  CKVDimStr* CloneText() const;
+  // The text's clip region for the lines (owned by the caller), or null.
+  CRgn* CreateTextClipRegion(CDrawContext* dc);
+  // Whether the device point lies on one of the segments, drawn with the dimension's pen.
+  bool HitSegments(POINT devicePoint, const CMapper* mapper, std::initializer_list<Segment> segments) const;
+  // A plain line of a break: the dimension's pen (its marks live elsewhere), its extent and
+  // the default datum.
+  CKVLineShape* MakeBreakLine(const LongPoint& start, const LongPoint& end) const;
+  // What a dimension line of a break leaves: its label (a new text on the midpoint, the
+  // placement's own), then the line with the pen and marks given and the text's fill.
+  void AppendBreakDimLine(CObList& pieces, const LongPoint& start, const LongPoint& end, int placement,
+                          const PenModel& pen) const;
   // After the record: the label block when the format shows a label, then the common blocks.
   void WriteKvdTrailers(CMacDocConverter* converter);
 

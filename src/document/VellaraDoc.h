@@ -147,7 +147,7 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   bool GetGridChoices(CStringArray& labels) const override;
   // The step of grid choice k (from 1) of the active layer in drawing units, reduced; 0/1
   // for a choice the entry doesn't have.
-  void GetGridStep(int choice, LongRatio& step) const;
+  void GetGridStep(int choice, LongRatio& step) const override;
   // "title - scale name" of the active layer for the window title; empty with no layer active.
   CString GetFrameTitleScale() const;
 

@@ -1,5 +1,6 @@
 // The program's cursor images, drawn here as 32 x 32 packed DIBs with alpha: a cross-hair
-// and, for the object-snap modes, a small mark beside it.
+// and, for the object-snap modes and a dimension text sliding along its line, a small mark
+// beside it.
 
 #include <cstdlib>
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "platform/base/Resource.h"
 #include "resources/ProgramResources.h"
+#include "resources/DimensionsIds.h"
 #include "resources/ShapesIds.h"
 
 namespace {
@@ -15,7 +17,7 @@ constexpr int kSize = 32;
 constexpr int kHeader = 40;
 constexpr POINT kHotSpot{15, 15};
 
-enum class Mark { none, square, triangle, circle };
+enum class Mark { none, square, triangle, circle, horizontal, vertical };
 
 void Put32(std::vector<BYTE>& bytes, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(v >> (8 * i));
@@ -31,6 +33,8 @@ bool Inked(int x, int y, Mark mark) {
     case Mark::triangle:
       if (my < -4 || my > 4) return false;
       return my == 4 ? std::abs(mx) <= 4 : std::abs(mx) == (my + 4) / 2;
+    case Mark::horizontal: return my == 0 ? std::abs(mx) <= 5 : std::abs(mx) == 5 - std::abs(my) && std::abs(my) <= 2;
+    case Mark::vertical: return mx == 0 ? std::abs(my) <= 5 : std::abs(my) == 5 - std::abs(mx) && std::abs(mx) <= 2;
     case Mark::circle: {
       const int d = mx * mx + my * my;
       return d >= 12 && d <= 24;
@@ -71,4 +75,6 @@ void RegisterProgramCursors() {
   AfxRegisterCursor(IDC_TRACK_SNAP_END, [] { return CursorImage(Mark::square); }, kHotSpot);
   AfxRegisterCursor(IDC_TRACK_SNAP_MIDDLE, [] { return CursorImage(Mark::triangle); }, kHotSpot);
   AfxRegisterCursor(IDC_TRACK_SNAP_CENTRE, [] { return CursorImage(Mark::circle); }, kHotSpot);
+  AfxRegisterCursor(IDC_DIM_SLIDE_HORIZONTAL, [] { return CursorImage(Mark::horizontal); }, kHotSpot);
+  AfxRegisterCursor(IDC_DIM_SLIDE_VERTICAL, [] { return CursorImage(Mark::vertical); }, kHotSpot);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The ids of the dimensions area: the string-table texts of the unit formatter's marks and of the
-// dimension dialogs, and those dialogs' templates and controls. The code, the string tables
-// (resources/<language>/strings_dimensions.inc) and the templates
-// (resources/<language>/dialogs_dimensions.inc) use them.
+// The ids of the dimensions area: the string-table texts of the unit formatter's marks, of the
+// dimensions and of the dimension dialogs, those dialogs' templates and controls, and the cursors
+// of a dimension's drag. The code, the string tables (resources/<language>/strings_dimensions.inc)
+// and the templates (resources/<language>/dialogs_dimensions.inc) use them.
 
 #include "platform/base/WinTypes.h"
 
@@ -98,3 +98,10 @@ constexpr int IDC_STD_CENTRE_GAP = 110;
 constexpr int IDC_STD_CENTRE_EXTENSION = 111;
 constexpr int IDC_STD_NAME = 1098;
 constexpr int IDC_STD_UNITS = 1099;
+
+// The Edit Coordinates title of the dimensions (their fields are the shapes' labels).
+constexpr UINT IDS_FIELDS_DIMENSION = 601;
+
+// The cursors of a text sliding along a horizontal or a vertical dimension line.
+constexpr UINT IDC_DIM_SLIDE_HORIZONTAL = 191;
+constexpr UINT IDC_DIM_SLIDE_VERTICAL = 192;

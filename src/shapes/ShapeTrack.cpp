@@ -24,6 +24,8 @@ CShapeView::~CShapeView() = default;
 
 CShapeDocument::~CShapeDocument() = default;
 
+void CShapeDocument::GetGridStep(int, LongRatio& step) const { step = {0, 1}; }
+
 CTrackContext* CKVShape::CreateTrackContext(int, const RotateTrackParams*, const CMapper*) { return nullptr; }
 void CKVShape::TrackUpdate(Fixed, Fixed, CTrackContext*) {}
 void CKVShape::TrackReport(CTrackContext*) {}

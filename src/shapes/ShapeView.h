@@ -43,6 +43,8 @@ class CShapeDocument {
   // ---- what dimensions ask ----
   // The unit settings, whose unit code says metric or English; null for none.
   virtual const CUnitsDocument* GetUnitsDocument() const { return nullptr; }
+  // The step of the active layer's grid choice (from 1), reduced; {0, 1} for none.
+  virtual void GetGridStep(int choice, LongRatio& step) const;
 };
 
 class CShapeView {

@@ -27,6 +27,7 @@
 #include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
@@ -696,6 +697,21 @@ std::vector<FuzzBytes> MakeSeeds() {
     ar << &above;
     along.DetachAreaLabel();
     above.DetachAreaLabel();
+    // Linear dimensions of each kind, the text outside with a leader for one of them.
+    const CMapper mapper;
+    for (LONG kind = CKVLineDim::kindHorizontal; kind <= CKVLineDim::kindPerpendicular; ++kind) {
+      DimFormat linearFormat;
+      linearFormat.SetDefaults(DimFormat::kLinear, false);
+      linearFormat.leader = kind == CKVLineDim::kindVertical ? DimFormat::kLeaderLeft : DimFormat::kLeaderNone;
+      linearFormat.textDisplay = kind == CKVLineDim::kindAligned ? DimFormat::kAbove : DimFormat::kHorizontal;
+      CKVLineDim linear(standard, linearFormat, 2, 3, kind, Fixed(30));
+      linear.SetShapePoint(0, LongPoint(0, 0));
+      linear.SetShapePoint(1, LongPoint(80, 40));
+      linear.SetShapePoint(2, LongPoint(kind == CKVLineDim::kindHorizontal ? -20 : 120, -30));
+      linear.UpdateDimStr(&mapper);
+      op(ar, opShape);
+      ar << &linear;
+    }
   }));
   // A group of a turned rectangle, a line and a nested group; double lines and polygons; a
   // small cropped image.
@@ -748,6 +764,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVArea>(CKVArea::classCKVArea);
   CountCreated<CKVAssocDim>(CKVAssocDim::classCKVAssocDim);
   CountCreated<CKVDimLine>(CKVDimLine::classCKVDimLine);
+  CountCreated<CKVLineDim>(CKVLineDim::classCKVLineDim);
   CountCreated<CEdge>(CEdge::classCEdge);
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CStyledText>(CStyledText::classCStyledText);

@@ -29,6 +29,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_shapes", "CKVText"},
     {"vellara_dimensions", "CKVAssocDim"},
     {"vellara_dimensions", "CKVDimLine"},
+    {"vellara_dimensions", "CKVLineDim"},
     {"vellara_document", "CLayer"},
     {"vellara_document", "CPrinterSettings"},
     {"vellara_document", "CSavedView"},

@@ -92,6 +92,9 @@ const StoredClass kStoredClasses[] = {
     // format (type, five flags, four choices, two tolerances, empty label, round-off), marks 6
     // and 6, no text.
     {"CKVAssocDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00}},
+    // The dimension base as above, kind 1, angle 0, the 12 points, alignment and text angle.
+    {"CKVLineDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00} +
+                       Bytes{1, 0, 0, 0} + Zeros(4 + 12 * 8 + 2 + 4)},
     // A line's form alone: start, end, unconstrained.
     {"CKVDimLine", kShapeBody + Zeros(8 + 8 + 4)},
     // Shown, ungrayed, no name, scale and grid 0, no shapes (schema 1: no links).

@@ -1,6 +1,8 @@
 #include "support/FakeShapeView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/win/PlatformUi.h"
 #include "platform/win/WindowStyles.h"
@@ -50,12 +52,18 @@ void CFakeShapeView::DeselectShape(CKVShape*, bool withLabel) {
 
 bool CFakeShapeView::FindLinkedShape(CKVShape*, int key, CKVShape*& other) {
   calls.push_back("FindLinkedShape(" + std::to_string(key) + ")");
-  other = nullptr;
-  return false;
+  other = key == -3 ? linkedWhole : nullptr;
+  return other != nullptr;
 }
 
-void CFakeShapeView::RoundToStep(Fixed& value, const LongRatio&) {
+void CFakeShapeView::RoundToStep(Fixed& value, const LongRatio& step) {
   calls.push_back("RoundToStep(" + std::to_string(value.Raw()) + ")");
+  if (step.numerator == 0 || step.denominator == 0) return;
+  // The magnitude to the nearest whole number of steps, the sign kept.
+  const double raw = 65536.0 * step.numerator / step.denominator;
+  const double steps = std::floor(std::fabs(static_cast<double>(value.Raw())) / raw + 0.5);
+  const auto rounded = static_cast<std::int32_t>(std::lround(steps * raw));
+  value = Fixed::FromRaw(value.Raw() < 0 ? -rounded : rounded);
 }
 
 void CFakeShapeView::SnapToGrid(Fixed& length) { calls.push_back("SnapToGrid(" + std::to_string(length.Raw()) + ")"); }
@@ -133,4 +141,9 @@ void CFakeShapeView::DeleteShape(CKVShape* shape) {
   calls.push_back("DeleteShape()");
   added.erase(std::remove(added.begin(), added.end(), shape), added.end());
   delete shape;
+}
+
+void CFakeShapeView::GetGridStep(int choice, LongRatio& step) const {
+  calls.push_back("GetGridStep(" + std::to_string(choice) + ")");
+  step = gridStep;
 }

@@ -22,7 +22,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   explicit CFakeShapeView(int width = 200, int height = 200);
   ~CFakeShapeView() override;
 
-  CMapper* GetMapper() override { return &mapper; }
+  CMapper* GetMapper() override { return mapperInUse ? mapperInUse : &mapper; }
   CRenderDocument* GetRenderDocument() override { return nullptr; }
   CShapeDocument* GetShapeDocument() override { return this; }
   CWnd* GetViewWnd() override { return &window; }
@@ -34,7 +34,9 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   bool SelectShape(CKVShape* shape, bool add, bool withoutLabel) override;
   void DeselectShape(CKVShape* shape, bool withLabel) override;
   CLinkVertexList* GetActiveLinkVertexList() override { return links; }
+  // Records the call; `linkedWhole` for key -3, else none.
   bool FindLinkedShape(CKVShape* shape, int key, CKVShape*& other) override;
+  // Records the call and rounds the magnitude to the nearest multiple of the step.
   void RoundToStep(Fixed& value, const LongRatio& step) override;
   void SnapToGrid(Fixed& length) override;
   void SnapPoint(LongPoint& point, bool flag) override;
@@ -67,11 +69,14 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   const CDimUnit& GetDimUnit() override { return dimUnit; }
   const TextParams& GetDefaultTextParams() override { return textParams; }
   const CUnitsDocument* GetUnitsDocument() const override { return &units; }
+  // Records the choice; `gridStep` whatever it is.
+  void GetGridStep(int choice, LongRatio& step) const override;
 
   // How many recorded calls start with the name ("SnapPoint", "AutoScroll(150,50").
   int Count(const std::string& prefix) const;
 
   CMapper mapper;
+  CMapper* mapperInUse = nullptr;  // another mapper in place of `mapper` (not owned)
   CWnd window;
   // Answers.
   POINT scrollOrigin{0, 0};
@@ -81,8 +86,9 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   LongRect pages;                  // the page grid: (0, 0) to (1000, 1000) unless set
   std::function<void(LongPoint&)> snap;  // what SnapPoint does (nothing unless set)
   CLinkVertexList* links = nullptr;      // the active layer's links (none unless set)
+  CKVShape* linkedWhole = nullptr;       // the shape tied to any shape as a whole (key -3)
   // The record: one entry per call, "Name(arguments)".
-  std::vector<std::string> calls;
+  mutable std::vector<std::string> calls;
   // State the calls leave.
   UINT cursorPrompt = 0;
   int zoomExponent = 0;
@@ -90,6 +96,7 @@ class CFakeShapeView : public CShapeView, public CShapeDocument {
   std::vector<CKVShape*> added;
   // What the document answers.
   LongRatio layerScale{1, 1};
+  LongRatio gridStep{0, 1};
   CDimUnit dimUnit;
   TextParams textParams;
   FakeUnitsDocument units;  // feet and inches unless set
