@@ -18,11 +18,25 @@ void DeleteAll(CEdgeList& list) {
   while (!list.IsEmpty()) delete list.RemoveHead();
 }
 
-// Straight edges and the chords of Bezier edges answer the point tests by their end points
-// alone: far from the point or the ray they can neither hold the point nor cross the ray.
-bool TestsAsChord(const CEdge* edge) {
+// While a merge runs, the work index of each edge in its lists says what its class tests as,
+// so that the pairs of edges far apart are passed over without a call: straight edges and
+// the chords of Bezier edges meet other edges and hold points by their end points alone.
+constexpr LONG kTestsAsChord = 1;
+constexpr LONG kStraight = 2;
+
+void Tag(CEdge* edge) {
   const CRuntimeClass* c = edge->GetRuntimeClass();
-  return c == RUNTIME_CLASS(CEdge) || c == RUNTIME_CLASS(CBezierEdge);
+  edge->m_nWorkIndex = c == RUNTIME_CLASS(CEdge) ? (kTestsAsChord | kStraight)
+                                                 : (c == RUNTIME_CLASS(CBezierEdge) ? kTestsAsChord : 0);
+}
+
+bool TestsAsChord(const CEdge* edge) { return (edge->m_nWorkIndex & kTestsAsChord) != 0; }
+bool IsStraight(const CEdge* edge) { return (edge->m_nWorkIndex & kStraight) != 0; }
+
+// An edge leaving the lists is a plain edge again.
+CEdge* Untagged(CEdge* edge) {
+  edge->m_nWorkIndex = -1;
+  return edge;
 }
 
 // Beyond the containment tolerance (400 raw units) with room to spare.
@@ -161,6 +175,7 @@ void CAddContext::Add(CKVShape* target, CObList& shapes, CObList& results) {
         pending.AddTail(shape);
         continue;
       }
+      PutOuterOutlineLast();
       TakePieces(results);
       auto* outline = static_cast<CKVShape*>(results.RemoveTail());
       intermediate.reset(outline);
@@ -170,6 +185,23 @@ void CAddContext::Add(CKVShape* target, CObList& shapes, CObList& results) {
   }
   for (POSITION p = pending.GetHeadPosition(); p;) removeFromList(pending.GetNext(p));
   results.AddTail(intermediate ? intermediate.release() : current);
+}
+
+void CAddContext::PutOuterOutlineLast() {
+  POSITION largest = nullptr;
+  double most = -1.0;
+  for (POSITION p = m_pieces.GetHeadPosition(); p;) {
+    const POSITION at = p;
+    const double area = m_pieces.GetNext(p)->GetArea(LongRatio{1, 1});
+    if (area > most) {
+      most = area;
+      largest = at;
+    }
+  }
+  if (!largest || largest == m_pieces.GetTailPosition()) return;
+  CKVShape* outer = m_pieces.GetAt(largest);
+  m_pieces.RemoveAt(largest);
+  m_pieces.AddTail(outer);
 }
 
 void CAddContext::TakePieces(CObList& pieces) {
@@ -202,6 +234,8 @@ bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
       std::unique_ptr<CEdge> edge(shape->CreateEdge(i));
       if (!edge) continue;
       std::unique_ptr<CEdge> copy(edge->Clone());
+      Tag(edge.get());
+      Tag(copy.get());
       m_lists[k].AddTail(edge.release());
       outline.edges.push_back(copy.release());
     }
@@ -228,7 +262,7 @@ void CAddContext::SplitLists() {
     for (POSITION pq = m_lists[0].GetHeadPosition(); pq;) {
       const POSITION atQ = pq;
       CEdge* q = m_lists[0].GetNext(pq);
-      if (TestsAsChord(r) && q->GetRuntimeClass() == RUNTIME_CLASS(CEdge)) {
+      if (TestsAsChord(r) && IsStraight(q)) {
         // Apart by their bounds: the split would answer 0 and change nothing.
         const LongRect a = MakeLongRect(r->m_ptStart, r->m_ptEnd), b = MakeLongRect(q->m_ptStart, q->m_ptEnd);
         if (a.right.Raw() < b.left.Raw() - kRayMargin || b.right.Raw() < a.left.Raw() - kRayMargin ||
@@ -246,8 +280,14 @@ void CAddContext::SplitLists() {
       if (piecesR.IsEmpty() && piecesQ.IsEmpty()) continue;
       crossed = true;
       // One cut per edge and call: one remainder each at most; the walks reach it next.
-      if (!piecesR.IsEmpty()) m_lists[1].InsertAfter(atR, piecesR.RemoveHead());
-      if (!piecesQ.IsEmpty()) pq = m_lists[0].InsertAfter(atQ, piecesQ.RemoveHead());
+      if (!piecesR.IsEmpty()) {
+        Tag(piecesR.GetHead());
+        m_lists[1].InsertAfter(atR, piecesR.RemoveHead());
+      }
+      if (!piecesQ.IsEmpty()) {
+        Tag(piecesQ.GetHead());
+        pq = m_lists[0].InsertAfter(atQ, piecesQ.RemoveHead());
+      }
       DeleteAll(piecesR);
       DeleteAll(piecesQ);
       pr = atR;
@@ -301,7 +341,7 @@ bool CAddContext::Trace() {
     std::unique_ptr<CEdge> next(FindNextEdge(point, node, c, reversed));
     if (!next) return false;
     if (reversed) next->Reverse();
-    m_chain.AddTail(next.release());
+    m_chain.AddTail(Untagged(next.release()));
     backward = reversed;
     switched = true;
     return true;
@@ -312,7 +352,7 @@ bool CAddContext::Trace() {
     if (backward) e->Reverse();
     if (Classify(e.get(), 1 - c) != inside) {
       const LongPoint end = e->m_ptEnd;
-      m_chain.AddTail(e.release());
+      m_chain.AddTail(Untagged(e.release()));
       if (m_lists[c].IsEmpty()) continueFrom(end);
     } else if (!m_chain.IsEmpty()) {
       const LongPoint start = e->m_ptStart;
@@ -369,6 +409,7 @@ int CAddContext::PointInShape(const LongPoint& point, const CKVShape* shape) {
   for (int i = 0; i < shape->GetNumEdges(); ++i) {
     std::unique_ptr<CEdge> edge(shape->CreateEdge(i));
     if (!edge) continue;
+    Tag(edge.get());
     edges.push_back(edge.get());
     owned.push_back(std::move(edge));
   }

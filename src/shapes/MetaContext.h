@@ -57,8 +57,8 @@ class CAddContext : public CMetaContext {
   static bool CanAdd(CKVShape* target, const CObList& selection);
   // The union of the target with the shapes of the list. Afterwards the list holds exactly the
   // shapes that were merged in, and `results` the outlines that replace the target and them:
-  // the extra outlines of a merge first, the outline of the union last (the target itself
-  // when nothing merged). The caller owns the new outlines; the target and the shapes of the
+  // the extra outlines of the merges first (the gaps a merge closes off), the outline of the
+  // union last (the target itself when nothing merged). The caller owns the new outlines; the target and the shapes of the
   // list are never deleted.
   void Add(CKVShape* target, CObList& shapes, CObList& results);
   // Merges one shape into the target; true when at least one outline was made. The outlines
@@ -95,6 +95,9 @@ class CAddContext : public CMetaContext {
   // Walks the split lists and makes the union's outlines; true when it made one.
   bool Trace();
   void Clear();
+  // The outline of the union encloses the others a merge makes (the gaps it closes off): it
+  // goes last, to be the target of the next merge and the last result.
+  void PutOuterOutlineLast();
 
   CKVShape* m_shapes[2] = {};  // 0 the target, 1 the shape merged in; not owned
   CEdgeList m_lists[2];

@@ -274,3 +274,24 @@ TEST(EdgeChain, ShapesMergedOneAfterAnotherGrowOneOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EdgeChain, TheUnionsOutlineComesLastAfterTheGapsItClosesOff) {
+  auto cup = MakePolygon(Polygon::kindPolygon,
+                         {Pt(0, 0), Pt(30, 0), Pt(30, 30), Pt(20, 30), Pt(20, 10), Pt(10, 10), Pt(10, 30), Pt(0, 30)},
+                         true);
+  auto lid = Square(-5, 25, 35, 35);
+  Lists lists;
+  lists.shapes.AddTail(lid.get());
+  CAddContext context;
+  context.Add(cup.get(), lists.shapes, lists.results);
+  ASSERT_EQ(lists.results.GetCount(), 2);
+  auto* gap = static_cast<CKVShape*>(lists.results.GetHead());
+  auto* outline = static_cast<CKVShape*>(lists.results.GetTail());
+  EXPECT_EQ(gap->GetExtent(), LongRect(Fixed(10), Fixed(10), Fixed(20), Fixed(25)));
+  EXPECT_EQ(outline->GetExtent(), LongRect(Fixed(-5), Fixed(0), Fixed(35), Fixed(35)));
+  EXPECT_NEAR(outline->GetArea(LongRatio{1, 1}), 30.0 * 25.0 + 40.0 * 10.0, 1e-6);
+}
+
+}  // namespace

@@ -248,6 +248,13 @@ TEST(MetaPolyShape, TheAreaOfCurvedOutlines) {
   bulge->Mirror(Pt(5, 0), Pt(5, 10));
   EXPECT_NEAR(bulge->GetArea(unit), 60.0, 1e-3);
   EXPECT_TRUE(dome->CanHaveArea());
+
+  // A curve's own share, as the polygon of the same outline measures it.
+  auto spline = MakePolygon(CKVPolygonShape::kindSpline, {Pt(0, 0), Pt(40, 0), Pt(40, 30), Pt(0, 30)}, true);
+  std::vector<CEdge*> edges;
+  for (int i = 0; i < spline->GetNumEdges(); ++i) edges.push_back(spline->CreateEdge(i));
+  auto same = MakeMeta(edges);
+  EXPECT_NEAR(same->GetArea(unit), spline->GetArea(unit), 1e-3);
 }
 
 TEST(MetaPolyShape, BreakingGivesOneShapePerEdgeWithTheOutlinesPen) {
