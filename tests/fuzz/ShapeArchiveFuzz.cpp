@@ -8,9 +8,9 @@
 // cloned, moved about, measured, edited through their vertices, handles and edges, broken up
 // and written as Kestova binary records, edges split against each other, joined and
 // transformed, meta polygons chained onto, the first two closed shapes united, styled texts
-// stepped, run through, recased and copied, and the links, as a
-// layer's list, propagate changes and are maintained. At a clean end the objects read, stored
-// again, must read back and store as the same bytes, and each clone stores as its original.
+// stepped, run through, recased and copied, and the links, as a layer's list, propagate
+// changes and are maintained. At a clean end the objects read, stored again, must read back
+// and store as the same bytes, and each clone stores as its original.
 
 #include <algorithm>
 #include <cstdint>
