@@ -60,9 +60,6 @@ struct MemberScope {
   CFile* file;
 };
 
-// A length times the percentage, rounded half away from zero.
-Fixed Percent(Fixed length, LONG percent) { return Fixed::FromRawDouble(length.Raw() * (percent * 0.01)); }
-
 // A box that a resize can map from: one of no width or height would divide by zero.
 bool CanScaleFrom(const LongRect& box) { return box.Width() != 0 && box.Height() != 0; }
 
@@ -398,17 +395,10 @@ void CKVMetaPolyShape::SetResizeValues(const ResizeValues& values, int reference
   const LongRect extent = m_rcExtent;
   if (!CanScaleFrom(extent)) return;
   const LONG percent = values.values[0].integer;
-  const Fixed w = percent == 100 ? values.values[1].length : Percent(extent.Width(), percent);
-  const Fixed h = percent == 100 ? values.values[2].length : Percent(extent.Height(), percent);
+  const Fixed w = percent == 100 ? values.values[1].length : PercentOfLength(extent.Width(), percent);
+  const Fixed h = percent == 100 ? values.values[2].length : PercentOfLength(extent.Height(), percent);
   const int anchorCorner = reference >= 0 && reference <= 3 ? (reference ^ 2) : 0;
-  const LongPoint a = extent.GetCorner(anchorCorner);
-  LongRect to;
-  switch (anchorCorner) {
-    case 1: to = LongRect(a.x - w, a.y, a.x, a.y + h); break;
-    case 2: to = LongRect(a.x - w, a.y - h, a.x, a.y); break;
-    case 3: to = LongRect(a.x, a.y - h, a.x + w, a.y); break;
-    default: to = LongRect(a.x, a.y, a.x + w, a.y + h); break;
-  }
+  const LongRect to = BoxFromCorner(anchorCorner, extent.GetCorner(anchorCorner), w, h);
   CKVShape* none = nullptr;
   Resize(extent, to, none);
 }
