@@ -78,8 +78,6 @@ LongPoint PivotOf(SHORT mode, const LongRect& extent, const LongPoint& datum, co
   }
 }
 
-// A length times the percentage, rounded half away from zero.
-Fixed Percent(Fixed length, LONG percent) { return Fixed::FromRawDouble(length.Raw() * (percent * 0.01)); }
 
 }  // namespace
 
@@ -542,7 +540,7 @@ void CKVGroupShape::SetResizeValues(const ResizeValues& values, int reference) {
   CKVShape::SetResizeValues(values, reference);
   const LongRect extent = GetMembersExtent();
   const LONG percent = values.values[0].integer;
-  const auto sized = [&](Fixed typed, Fixed own) { return percent == 100 ? typed : Percent(own, percent); };
+  const auto sized = [&](Fixed typed, Fixed own) { return percent == 100 ? typed : PercentOfLength(own, percent); };
   Fixed w = extent.Width(), h = extent.Height();
   const bool inRange = reference >= 0 && reference <= 7;
   const bool heightOnly = reference == 4 || reference == 6;
@@ -554,14 +552,7 @@ void CKVGroupShape::SetResizeValues(const ResizeValues& values, int reference) {
     fixedCorner = (reference + 2) % 4;
   else if (reference == 4 || reference == 7)
     fixedCorner = 2;
-  const LongPoint c = extent.GetCorner(fixedCorner);
-  LongRect to;
-  switch (fixedCorner) {
-    case 1: to = LongRect(c.x - w, c.y, c.x, c.y + h); break;
-    case 2: to = LongRect(c.x - w, c.y - h, c.x, c.y); break;
-    case 3: to = LongRect(c.x, c.y - h, c.x + w, c.y); break;
-    default: to = LongRect(c.x, c.y, c.x + w, c.y + h); break;
-  }
+  const LongRect to = BoxFromCorner(fixedCorner, extent.GetCorner(fixedCorner), w, h);
   CKVShape* none = nullptr;
   Resize(extent, to, none);
 }

@@ -21,6 +21,11 @@ struct ResizeValues {
   ResizeValue values[kCount];
 };
 
+// A length times a percentage, rounded half away from zero.
+inline Fixed PercentOfLength(Fixed length, LONG percent) {
+  return Fixed::FromRawDouble(length.Raw() * (percent * 0.01));
+}
+
 // A field table is a static list of these, ended by a zero string id: first the title's
 // string id with the number of fields, then each field's label string id with its kind.
 struct ResizeField {

@@ -9,6 +9,7 @@
 #include "dimensions/KVDimStr.h"
 #include "platform/base/Exception.h"
 #include "shapes/KvdBytes.h"
+#include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/MacDocConverter.h"
@@ -28,6 +29,7 @@ enum : WORD {
   flagLocked = 0x0008,
   flagDatumCentre = 0x0020,
   flagDatumFree = 0x0040,
+  flagMetaPolygonMember = 0x0100,
   flagPenRoundEnd = 0x0400,
   flagPenButtEnd = 0x0800,
 };
@@ -67,6 +69,8 @@ int CKVShape::WriteKvd(CMacDocConverter* converter) {
   if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
   if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
   if (m_bLocked) flags |= flagLocked;
+  if (converter->m_pParent && converter->m_pParent->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape)))
+    flags |= flagMetaPolygonMember;
   PutMachine<WORD>(record + kFlags, flags);
   PutMachine<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
 

@@ -49,6 +49,15 @@ LongPoint BoxHandlePoint(const LongRect& box, int handle) {
   return a + ((b - a) >> 1);
 }
 
+LongRect BoxFromCorner(int corner, const LongPoint& at, Fixed width, Fixed height) {
+  switch (corner) {
+    case 1: return LongRect(at.x - width, at.y, at.x, at.y + height);
+    case 2: return LongRect(at.x - width, at.y - height, at.x, at.y);
+    case 3: return LongRect(at.x, at.y - height, at.x + width, at.y);
+    default: return LongRect(at.x, at.y, at.x + width, at.y + height);
+  }
+}
+
 void MoveBoxHandle(LongRect& box, int handle, const LongPoint& point) {
   switch (handle) {
     case 0: box.left = point.x, box.top = point.y; break;

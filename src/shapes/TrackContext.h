@@ -15,6 +15,9 @@ bool IsKeyDownNow(int virtualKey);
 void MoveBoxHandle(LongRect& box, int handle, const LongPoint& point);
 // Where such a handle sits: a corner, or the middle of a side; (0, 0) for other indexes.
 LongPoint BoxHandlePoint(const LongRect& box, int handle);
+// The box of the size whose corner `corner` (as the corner handles count) is the point; any
+// other index names the top-left corner.
+LongRect BoxFromCorner(int corner, const LongPoint& at, Fixed width, Fixed height);
 
 // The rotation shown for handle -2.
 struct RotateTrackParams {

@@ -7,9 +7,10 @@
 // shapes are held by nobody but the layer). What was read is then worked on: shapes are
 // cloned, moved about, measured, edited through their vertices, handles and edges, broken up
 // and written as Kestova binary records, edges split against each other, joined and
-// transformed, styled texts stepped, run through, recased and copied, and the links, as a
-// layer's list, propagate changes and are maintained. At a clean end the objects read, stored
-// again, must read back and store as the same bytes, and each clone stores as its original.
+// transformed, meta polygons chained onto, the first two closed shapes united, styled texts
+// stepped, run through, recased and copied, and the links, as a layer's list, propagate
+// changes and are maintained. At a clean end the objects read, stored again, must read back
+// and store as the same bytes, and each clone stores as its original.
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,7 @@
 #include "shapes/KVFillShape.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
+#include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVParallelLine.h"
 #include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
@@ -51,6 +53,7 @@
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 #include "shapes/LinkVertex.h"
+#include "shapes/MetaContext.h"
 #include "shapes/ReplacedShapes.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/StyledText.h"
@@ -353,6 +356,41 @@ void WorkOnEdges(CEdge& a, CEdge& b) {
   a.Flip(true, b.m_ptEnd);
 }
 
+// A meta polygon takes a copy of its own outline at whichever end meets it.
+void WorkOnChain(CKVShape& shape) {
+  auto* meta = DYNAMIC_DOWNCAST(CKVMetaPolyShape, &shape);
+  if (!meta || meta->GetNumEdges() > 64) return;
+  const int before = meta->GetNumEdges();
+  const bool chained = meta->ChainShape(meta);
+  if (meta->GetNumEdges() != (chained ? 2 * before : before)) std::abort();
+}
+
+// The Add command on the first two shapes that can be added: the outlines it makes are new,
+// the target and the merged shape stay the stream's.
+void WorkOnUnion(const std::vector<CKVShape*>& shapes) {
+  std::vector<CKVShape*> addable;
+  for (CKVShape* shape : shapes)
+    if (shape->GetNumEdges() <= 64 && CAddContext::IsAddable(shape) &&
+        std::find(addable.begin(), addable.end(), shape) == addable.end())
+      addable.push_back(shape);
+  if (addable.size() < 2) return;
+  CObList list, results;
+  list.AddTail(addable[1]);
+  CAddContext context;
+  CAddContext::CanAdd(addable[0], list);
+  try {
+    context.Add(addable[0], list, results);
+  } catch (CInvalidArgException* e) {
+    e->Delete();
+  }
+  while (!results.IsEmpty()) {
+    CObject* outline = results.RemoveHead();
+    if (outline == addable[0]) continue;
+    if (std::find(shapes.begin(), shapes.end(), outline) != shapes.end()) std::abort();
+    delete outline;
+  }
+}
+
 void RunOps(CArchive& ar, CFile& file) {
   std::vector<CObject*> roots;
   std::vector<CKVShape*> shapes;
@@ -446,7 +484,9 @@ void RunOps(CArchive& ar, CFile& file) {
   for (CKVShape* shape : shapes) {
     if (auto* text = DYNAMIC_DOWNCAST(CKVText, shape)) WorkOnStyledText(text->GetStyledText());
     WorkOnShape(*shape);
+    WorkOnChain(*shape);
   }
+  WorkOnUnion(shapes);
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) WorkOnEdges(*edges[i], *edges[i + 1]);
   WorkOnLinks(links, shapes);
 }
@@ -751,6 +791,43 @@ std::vector<FuzzBytes> MakeSeeds() {
     op(ar, opShape);
     ar << &image;
   }));
+  // Meta polygons of straight, arc and Bezier edges, one closed and filled; one that lists an
+  // edge twice, which is refused.
+  seeds.push_back(store(6, [&](CArchive& ar) {
+    CEdgeList edges;
+    edges.AddTail(new CEdge(LongPoint(10, 0), LongPoint(10, 5)));
+    edges.AddTail(new CArcEdge(LongPoint(0, 5), LongPoint(10, 10), LongPoint(10, 5), LongPoint(-10, 5), 1, Fixed()));
+    edges.AddTail(new CBezierEdge(LongPoint(-10, 5), LongPoint(-5, 20), LongPoint(5, 20), LongPoint(10, 0)));
+    CKVMetaPolyShape closed(edges);
+    closed.SetFillModelRaw(FillModel(FillModel::kindColor, 0x01000002));
+    closed.UpdateExtent();
+    closed.SetDatumIndex(CKVShape::datumDefault);
+    CEdgeList open;
+    open.AddTail(new CArcEdge(LongPoint(40, 0), LongPoint(20, 8), LongPoint(60, 0), LongPoint(40, -8), 2, Fixed(30)));
+    open.AddTail(new CEdge(LongPoint(40, -8), LongPoint(0, 0)));
+    CKVMetaPolyShape other(open);
+    other.UpdateExtent();
+    op(ar, opShape);
+    ar << &closed;
+    op(ar, opShape);
+    ar << &other;
+    CKVPolygonShape square(CKVPolygonShape::kindPolygon, 4, true);
+    const LongPoint corners[4] = {LongPoint(0, 0), LongPoint(12, 0), LongPoint(12, 12), LongPoint(0, 12)};
+    for (int i = 0; i < 4; ++i) square.SetShapePoint(i, corners[i]);
+    square.UpdateExtent();
+    op(ar, opShape);
+    ar << &square;
+  }));
+  seeds.push_back(store(7, [&](CArchive& ar) {
+    CKVFillShape body;
+    CEdge once(LongPoint(0, 0), LongPoint(10, 0)), back(LongPoint(10, 0), LongPoint(0, 0));
+    op(ar, opShape);
+    ar.WriteClass(RUNTIME_CLASS(CKVMetaPolyShape));
+    ar.MapObject(&body);
+    body.CKVFillShape::Serialize(ar);
+    ar.WriteCount(3);
+    ar << &once << &back << &once;
+  }));
   return seeds;
 }
 
@@ -783,6 +860,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVParallelLine>(CKVParallelLine::classCKVParallelLine);
   CountCreated<CKVParallelPolygon>(CKVParallelPolygon::classCKVParallelPolygon);
   CountCreated<CKVBitmap>(CKVBitmap::classCKVBitmap);
+  CountCreated<CKVMetaPolyShape>(CKVMetaPolyShape::classCKVMetaPolyShape);
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }
@@ -804,7 +882,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       e->Delete();
     }
   }
-  // Shapes, labels and edges belong to no one but the layer: whatever the stream made goes.
+  // Shapes, labels and edges belong to no one but the layer: whatever the stream made goes,
+  // the outlines first, which delete the edges they hold.
+  for (auto it = Live().begin(); it != Live().end();) {
+    if ((*it)->IsKindOf(RUNTIME_CLASS(CEdge))) {
+      ++it;
+      continue;
+    }
+    delete *it;
+    it = Live().begin();
+  }
   while (!Live().empty()) delete *Live().begin();
   return 0;
 }

@@ -1,0 +1,432 @@
+// Edge chains made into shapes, and the union of closed shapes: both outlines are cut at their
+// crossings, then walked, keeping the parts of each that lie outside the other.
+
+#include "shapes/MetaContext.h"
+
+#include <memory>
+
+#include "geometry/GeometryUtils.h"
+#include "shapes/ArcEdge.h"
+#include "shapes/BezierEdge.h"
+#include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVShape.h"
+
+namespace {
+
+void DeleteAll(CEdgeList& list) {
+  while (!list.IsEmpty()) delete list.RemoveHead();
+}
+
+// While a merge runs, the work index of each edge in its lists says what its class tests as,
+// so that the pairs of edges far apart are passed over without a call: straight edges and
+// the chords of Bezier edges meet other edges and hold points by their end points alone.
+constexpr LONG kTestsAsChord = 1;
+constexpr LONG kStraight = 2;
+
+void Tag(CEdge* edge) {
+  const CRuntimeClass* c = edge->GetRuntimeClass();
+  edge->m_nWorkIndex = c == RUNTIME_CLASS(CEdge) ? (kTestsAsChord | kStraight)
+                                                 : (c == RUNTIME_CLASS(CBezierEdge) ? kTestsAsChord : 0);
+}
+
+bool TestsAsChord(const CEdge* edge) { return (edge->m_nWorkIndex & kTestsAsChord) != 0; }
+bool IsStraight(const CEdge* edge) { return (edge->m_nWorkIndex & kStraight) != 0; }
+
+// An edge leaving the lists is a plain edge again.
+CEdge* Untagged(CEdge* edge) {
+  edge->m_nWorkIndex = -1;
+  return edge;
+}
+
+// Beyond the containment tolerance (400 raw units) with room to spare.
+constexpr std::int32_t kNearMargin = 1024;
+// Beyond the 1-unit growth of the bounds that the split compares.
+constexpr std::int32_t kRayMargin = 4;
+
+std::uint64_t PointKey(const LongPoint& p) {
+  return std::uint64_t(std::uint32_t(p.x.Raw())) << 32 | std::uint32_t(p.y.Raw());
+}
+
+}  // namespace
+
+// ---- the chain ----
+
+CMetaContext::CMetaContext() = default;
+
+CMetaContext::~CMetaContext() { DeleteEdges(); }
+
+void CMetaContext::DeleteEdges() { DeleteAll(m_chain); }
+
+void CMetaContext::AddShapeEdges(const CKVShape* shape, bool atTail, bool reversed) {
+  const int n = shape->GetNumEdges();
+  std::vector<std::unique_ptr<CEdge>> edges;
+  for (int i = 0; i < n; ++i) {
+    std::unique_ptr<CEdge> edge(shape->CreateEdge(i));
+    if (!edge) continue;
+    if (reversed) edge->Reverse();
+    edges.push_back(std::move(edge));
+  }
+  // The run in outline order: reversed, from the last edge to the first.
+  const auto count = edges.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    // At the tail the run goes on in its own order; at the head it goes in from its far end.
+    const bool forward = atTail != reversed;
+    CEdge* edge = edges[forward ? k : count - 1 - k].release();
+    if (atTail)
+      m_chain.AddTail(edge);
+    else
+      m_chain.AddHead(edge);
+  }
+}
+
+CKVShape* CMetaContext::CreateShape(const CKVShape* templateShape, bool joinCollinear) {
+  if (m_chain.IsEmpty()) return nullptr;
+  if (joinCollinear) {
+    for (POSITION p = m_chain.GetHeadPosition(); p;) {
+      POSITION next = p;
+      m_chain.GetNext(next);
+      if (!next) break;
+      CEdge* edge = m_chain.GetAt(p);
+      CEdge* following = m_chain.GetAt(next);
+      if (edge->JoinCollinear(following)) {
+        m_chain.RemoveAt(next);
+        delete following;
+      } else {
+        p = next;
+      }
+    }
+    if (m_chain.GetCount() > 1 && m_chain.GetTail()->JoinCollinear(m_chain.GetHead())) delete m_chain.RemoveHead();
+  }
+  const bool open = !PointsCoincide(m_chain.GetHead()->m_ptStart, m_chain.GetTail()->m_ptEnd);
+
+  bool straight = true;
+  for (POSITION p = m_chain.GetHeadPosition(); p && straight;) straight = m_chain.GetNext(p)->m_nKind == CEdge::kindLine;
+  std::unique_ptr<CKVShape> shape;
+  if (straight) {
+    const int n = static_cast<int>(m_chain.GetCount());
+    auto polygon = std::make_unique<CKVPolygonShape>(CKVPolygonShape::kindPolygon, n + (open ? 1 : 0), !open);
+    int i = 0;
+    for (POSITION p = m_chain.GetHeadPosition(); p;) polygon->SetShapePoint(i++, m_chain.GetNext(p)->m_ptStart);
+    if (open) polygon->SetShapePoint(n, m_chain.GetTail()->m_ptEnd);
+    shape = std::move(polygon);
+    DeleteEdges();
+  } else {
+    shape = std::make_unique<CKVMetaPolyShape>(m_chain);
+    m_chain.RemoveAll();
+  }
+  if (templateShape) {
+    shape->SetPenModel(templateShape->GetPenModel());
+    if (!open) shape->SetFillModelRaw(templateShape->GetFillModel());
+  }
+  shape->UpdateExtent();
+  shape->SetDatumIndex(CKVShape::datumDefault);
+  return shape.release();
+}
+
+// ---- the union ----
+
+CAddContext::CAddContext() = default;
+
+CAddContext::~CAddContext() {
+  Clear();
+  while (!m_pieces.IsEmpty()) delete m_pieces.RemoveHead();
+}
+
+bool CAddContext::IsAddable(CKVShape* shape) {
+  return shape && !shape->IsLocked() && shape->IsClosed() && shape->GetNumEdges() >= 1 &&
+         shape->GetArea(LongRatio{1, 1}) != 0.0;
+}
+
+bool CAddContext::CanAdd(CKVShape* target, const CObList& selection) {
+  if (!IsAddable(target)) return false;
+  for (POSITION p = selection.GetHeadPosition(); p;) {
+    auto* shape = static_cast<CKVShape*>(selection.GetNext(p));
+    LongRect common;
+    if (shape != target && IsAddable(shape) && IntersectLongRects(shape->GetExtent(), target->GetExtent(), common))
+      return true;
+  }
+  return false;
+}
+
+void CAddContext::Add(CKVShape* target, CObList& shapes, CObList& results) {
+  if (!IsAddable(target)) return;
+  CKVShape* current = target;
+  // The outline of an earlier merge while it is the target: nobody else holds it.
+  std::unique_ptr<CKVShape> intermediate;
+  CObList pending;
+  pending.AddTail(&shapes);
+  const auto removeFromList = [&](CObject* shape) {
+    if (POSITION at = shapes.Find(shape)) shapes.RemoveAt(at);
+  };
+  bool merged = true;
+  while (merged && !pending.IsEmpty()) {
+    merged = false;
+    CObList work;
+    work.AddTail(&pending);
+    pending.RemoveAll();
+    for (POSITION p = work.GetHeadPosition(); p;) {
+      auto* shape = static_cast<CKVShape*>(work.GetNext(p));
+      if (!IsAddable(shape)) {
+        removeFromList(shape);
+        continue;
+      }
+      if (!current->IsClosed() || !Merge(shape, current)) {
+        pending.AddTail(shape);
+        continue;
+      }
+      PutOuterOutlineLast();
+      TakePieces(results);
+      auto* outline = static_cast<CKVShape*>(results.RemoveTail());
+      intermediate.reset(outline);
+      current = outline;
+      merged = true;
+    }
+  }
+  for (POSITION p = pending.GetHeadPosition(); p;) removeFromList(pending.GetNext(p));
+  results.AddTail(intermediate ? intermediate.release() : current);
+}
+
+void CAddContext::PutOuterOutlineLast() {
+  POSITION largest = nullptr;
+  double most = -1.0;
+  for (POSITION p = m_pieces.GetHeadPosition(); p;) {
+    const POSITION at = p;
+    const double area = m_pieces.GetNext(p)->GetArea(LongRatio{1, 1});
+    if (area > most) {
+      most = area;
+      largest = at;
+    }
+  }
+  if (!largest || largest == m_pieces.GetTailPosition()) return;
+  CKVShape* outer = m_pieces.GetAt(largest);
+  m_pieces.RemoveAt(largest);
+  m_pieces.AddTail(outer);
+}
+
+void CAddContext::TakePieces(CObList& pieces) {
+  while (!m_pieces.IsEmpty()) pieces.AddTail(m_pieces.RemoveHead());
+}
+
+void CAddContext::Clear() {
+  for (CEdgeList& list : m_lists) DeleteAll(list);
+  for (Outline& outline : m_outlines) {
+    for (CEdge* edge : outline.edges) delete edge;
+    outline.edges.clear();
+    outline.answers.clear();
+  }
+  DeleteEdges();
+  m_shapes[0] = m_shapes[1] = nullptr;
+}
+
+bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
+  Clear();
+  while (!m_pieces.IsEmpty()) delete m_pieces.RemoveHead();
+  m_shapes[0] = target;
+  m_shapes[1] = other;
+  for (int k = 0; k < 2; ++k) {
+    const CKVShape* shape = m_shapes[k];
+    Outline& outline = m_outlines[k];
+    outline.extent = shape->GetExtent();
+    const int n = shape->GetNumEdges();
+    outline.edges.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      std::unique_ptr<CEdge> edge(shape->CreateEdge(i));
+      if (!edge) continue;
+      std::unique_ptr<CEdge> copy(edge->Clone());
+      Tag(edge.get());
+      Tag(copy.get());
+      m_lists[k].AddTail(edge.release());
+      outline.edges.push_back(copy.release());
+    }
+  }
+  bool made = false;
+  try {
+    SplitLists();
+    made = !m_lists[0].IsEmpty() && Trace();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+  Clear();
+  return made;
+}
+
+// Cuts both lists at every crossing; a list is left empty (both are) when there is none.
+void CAddContext::SplitLists() {
+  CEdge::ResetCrossingMemory();
+  bool crossed = false;
+  for (POSITION pr = m_lists[1].GetHeadPosition(); pr;) {
+    const POSITION atR = pr;
+    CEdge* r = m_lists[1].GetNext(pr);
+    for (POSITION pq = m_lists[0].GetHeadPosition(); pq;) {
+      const POSITION atQ = pq;
+      CEdge* q = m_lists[0].GetNext(pq);
+      if (TestsAsChord(r) && IsStraight(q)) {
+        // Apart by their bounds: the split would answer 0 and change nothing.
+        const LongRect a = MakeLongRect(r->m_ptStart, r->m_ptEnd), b = MakeLongRect(q->m_ptStart, q->m_ptEnd);
+        if (a.right.Raw() < b.left.Raw() - kRayMargin || b.right.Raw() < a.left.Raw() - kRayMargin ||
+            a.bottom.Raw() < b.top.Raw() - kRayMargin || b.bottom.Raw() < a.top.Raw() - kRayMargin)
+          continue;
+      }
+      CEdgeList piecesR, piecesQ;
+      try {
+        r->SplitAtIntersection(q, &piecesR, &piecesQ, false);
+      } catch (...) {
+        DeleteAll(piecesR);
+        DeleteAll(piecesQ);
+        throw;
+      }
+      if (piecesR.IsEmpty() && piecesQ.IsEmpty()) continue;
+      crossed = true;
+      // One cut per edge and call: one remainder each at most; the walks reach it next.
+      if (!piecesR.IsEmpty()) {
+        Tag(piecesR.GetHead());
+        m_lists[1].InsertAfter(atR, piecesR.RemoveHead());
+      }
+      if (!piecesQ.IsEmpty()) {
+        Tag(piecesQ.GetHead());
+        pq = m_lists[0].InsertAfter(atQ, piecesQ.RemoveHead());
+      }
+      DeleteAll(piecesR);
+      DeleteAll(piecesQ);
+      pr = atR;
+      m_lists[1].GetNext(pr);
+    }
+  }
+  if (!crossed) {
+    DeleteAll(m_lists[0]);
+    DeleteAll(m_lists[1]);
+  }
+}
+
+CEdge* CAddContext::TakeEdge(POSITION& node, int listIndex, bool reversed) {
+  CEdgeList& list = m_lists[listIndex];
+  const POSITION at = node;
+  POSITION next = at;
+  CEdge* edge = reversed ? list.GetPrev(next) : list.GetNext(next);
+  list.RemoveAt(at);
+  if (!next) next = reversed ? list.GetTailPosition() : list.GetHeadPosition();
+  node = next;
+  return edge;
+}
+
+CEdge* CAddContext::FindNextEdge(const LongPoint& point, POSITION& node, int& listIndex, bool& reversed) {
+  const int other = 1 - listIndex;
+  CEdgeList& list = m_lists[other];
+  for (POSITION p = list.GetHeadPosition(); p;) {
+    const POSITION at = p;
+    const CEdge* edge = list.GetNext(p);
+    const bool ends = edge->m_ptEnd == point;
+    if (!ends && edge->m_ptStart != point) continue;
+    if (Classify(edge, listIndex) != outside) continue;
+    reversed = ends;
+    listIndex = other;
+    node = at;
+    return TakeEdge(node, other, reversed);
+  }
+  return nullptr;
+}
+
+bool CAddContext::Trace() {
+  DeleteEdges();
+  int c = 1;
+  bool backward = false;
+  bool switched = false;
+  bool made = false;
+  POSITION node = m_lists[1].GetHeadPosition();
+  // Appends a continuation found in the other list; false when there is none.
+  const auto continueFrom = [&](const LongPoint& point) {
+    bool reversed = false;
+    std::unique_ptr<CEdge> next(FindNextEdge(point, node, c, reversed));
+    if (!next) return false;
+    if (reversed) next->Reverse();
+    m_chain.AddTail(Untagged(next.release()));
+    backward = reversed;
+    switched = true;
+    return true;
+  };
+  while (!m_lists[c].IsEmpty()) {
+    if (!node) node = backward ? m_lists[c].GetTailPosition() : m_lists[c].GetHeadPosition();
+    std::unique_ptr<CEdge> e(TakeEdge(node, c, backward));
+    if (backward) e->Reverse();
+    if (Classify(e.get(), 1 - c) != inside) {
+      const LongPoint end = e->m_ptEnd;
+      m_chain.AddTail(Untagged(e.release()));
+      if (m_lists[c].IsEmpty()) continueFrom(end);
+    } else if (!m_chain.IsEmpty()) {
+      const LongPoint start = e->m_ptStart;
+      e.reset();
+      if (!continueFrom(start)) break;
+    }
+    if (switched && !m_chain.IsEmpty() && m_chain.GetHead()->m_ptStart == m_chain.GetTail()->m_ptEnd) {
+      std::unique_ptr<CKVShape> piece(CreateShape(m_shapes[1], true));
+      if (piece) {
+        m_pieces.AddTail(piece.release());
+        made = true;
+      }
+      c = 1;
+      backward = false;
+      node = m_lists[1].GetHeadPosition();
+    }
+  }
+  return made;
+}
+
+// ---- points against shapes ----
+
+int CAddContext::PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges) {
+  if (!extent.Contains(point)) return outside;
+  CEdge ray(point, LongPoint(extent.right + Fixed(5), point.y));
+  CEdge::ResetCrossingMemory();
+  const std::int64_t px = point.x.Raw(), py = point.y.Raw(), rayEnd = ray.m_ptEnd.x.Raw();
+  int sum = 0;
+  for (CEdge* edge : edges) {
+    if (TestsAsChord(edge)) {
+      const LongRect b = MakeLongRect(edge->m_ptStart, edge->m_ptEnd);
+      const std::int64_t left = b.left.Raw(), top = b.top.Raw(), right = b.right.Raw(), bottom = b.bottom.Raw();
+      // The tolerance, and the rounding of the turned frame along long edges.
+      const std::int64_t margin = kNearMargin + (right - left + bottom - top) / 4096;
+      const bool near = left - margin <= px && px <= right + margin && top - margin <= py && py <= bottom + margin;
+      if (near && edge->ContainsPoint(point)) return onOutline;
+      // Wholly above, below, left or right of the ray: no crossing, and the crossing memory
+      // stays as it is.
+      if (bottom < py - kRayMargin || top > py + kRayMargin || right < px - kRayMargin || left > rayEnd + kRayMargin)
+        continue;
+    } else if (edge->ContainsPoint(point)) {
+      return onOutline;
+    }
+    sum += edge->SplitAtIntersection(&ray, nullptr, nullptr, false);
+  }
+  return (sum & 2) ? inside : outside;
+}
+
+int CAddContext::PointInShape(const LongPoint& point, const CKVShape* shape) {
+  const LongRect extent = shape->GetExtent();
+  if (!extent.Contains(point)) return outside;
+  std::vector<std::unique_ptr<CEdge>> owned;
+  std::vector<CEdge*> edges;
+  for (int i = 0; i < shape->GetNumEdges(); ++i) {
+    std::unique_ptr<CEdge> edge(shape->CreateEdge(i));
+    if (!edge) continue;
+    Tag(edge.get());
+    edges.push_back(edge.get());
+    owned.push_back(std::move(edge));
+  }
+  return PointInEdges(point, extent, edges);
+}
+
+int CAddContext::PointInOutline(const LongPoint& point, int shapeIndex) {
+  Outline& outline = m_outlines[shapeIndex];
+  const auto [entry, added] = outline.answers.try_emplace(PointKey(point), 0);
+  if (added) entry->second = PointInEdges(point, outline.extent, outline.edges);
+  return entry->second;
+}
+
+int CAddContext::Classify(const CEdge* edge, int shapeIndex) {
+  for (const LongPoint& p : {edge->m_ptStart, edge->m_ptEnd, edge->GetMidpoint()}) {
+    const int answer = PointInOutline(p, shapeIndex);
+    if (answer != onOutline) return answer;
+  }
+  return onOutline;
+}
