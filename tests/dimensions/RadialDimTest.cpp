@@ -12,6 +12,7 @@
 #include "dimensions/KVDimStr.h"
 #include "dimensions/KVRadialDim.h"
 #include "geometry/Angles.h"
+#include "platform/base/Resource.h"
 #include "render/DrawContext.h"
 #include "shapes/KVCircle.h"
 #include "shapes/KVEllipse.h"
@@ -143,6 +144,12 @@ TEST_F(RadialDimTest, TextsWithTheirSymbols) {
   auto behind = MakeDim(At(20, 0), trailing, true);
   behind->UpdateMeasureLabel(view.get());
   EXPECT_EQ(behind->GetDimStr()->m_strValue, Value(Fixed(20)) + "D");
+  // In Japanese the diameter sign is the Greek phi of code page 932.
+  const LANGID language = AfxGetUILanguage();
+  AfxSetUILanguage(LANG_JAPANESE_JP);
+  diameter->UpdateMeasureLabel(view.get());
+  AfxSetUILanguage(language);
+  EXPECT_EQ(diameter->GetDimStr()->m_strValue, CString("\x83\xD3") + Value(Fixed(20)));
 
   // Limits show no value, so no symbol either; the limits bound the diameter.
   DimFormat limits = RadialFormat();
