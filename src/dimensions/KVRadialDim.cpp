@@ -25,13 +25,8 @@ constexpr WORD kKvdTypeRadius = 0x8055;
 constexpr WORD kKvdTypeDiameter = 0x8056;
 constexpr int kKvdPoints = 13;
 constexpr BYTE kPointFlag = 0x81;
-constexpr int kTextStandOff = 4;
 // The direction of the ellipse point is found from a vector of this length.
 constexpr int kDirectionLength = 256;
-
-constexpr ResizeField kFields[] = {{static_cast<LONG>(IDS_FIELDS_DIMENSION), 1},
-                                   {static_cast<LONG>(IDS_FIELD_LENGTH), ResizeField::kindLength},
-                                   {0, 0}};
 
 Fixed MulDivFixed(Fixed v, std::int32_t numerator, std::int32_t denominator) {
   return Fixed::FromRaw(MulDiv(v.Raw(), numerator, denominator));
@@ -85,18 +80,7 @@ void CalcRadialDimGeometry(bool diameter, LinearDimContext& c, Fixed radius, con
   if (display == DimFormat::kAlongLine || display == DimFormat::kAbove || display == DimFormat::kBelow) {
     // 6: along the line, never upside down; above and below stand off it across the line.
     c.leaderEnd = c.extensionEnd;
-    const Fixed t = AngleOfVector(c.lineEnd - c.lineStart);
-    c.textAngle = t > kAngle90 && t <= kAngle270 ? NormalizeAngle(t - kAngle180) : t;
-    if (display == DimFormat::kAlongLine) {
-      c.textAlignment = CKVDimStr::alignCentred;
-    } else if (display == DimFormat::kAbove) {
-      c.textAlignment = CKVDimStr::alignAbove;
-      c.textPoint.y -= Fixed(kTextStandOff);
-    } else {
-      c.textAlignment = CKVDimStr::alignBelow;
-      c.textPoint.y += Fixed(kTextStandOff);
-    }
-    c.textPoint = RotatePoint(c.textPoint, c.textAngle, l);
+    PlaceTextAlongLine(c, display);
     return;
   }
   // 7: a level text, on the line or beside the line point outside it.
@@ -275,7 +259,7 @@ void CKVRadialDim::Rotate(Fixed angle, SHORT pivotMode, const LongPoint& point) 
 
 // ---- Edit Coordinates ----
 
-const ResizeField* CKVRadialDim::GetResizeFieldTable() const { return kFields; }
+const ResizeField* CKVRadialDim::GetResizeFieldTable() const { return kLengthFields; }
 
 void CKVRadialDim::GetResizeValues(ResizeValues& values, int handle) const {
   CKVShape::GetResizeValues(values, handle);
