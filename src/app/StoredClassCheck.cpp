@@ -30,6 +30,9 @@ constexpr const char* kStoredClasses[] = {
     "CKVAssocDim",
     "CKVDimLine",
     "CKVLineDim",
+    "CKVAngularDim",
+    "CKVRadialDim",
+    "CKVCenterDim",
     // document
     "CLayer",
     "CPrinterSettings",

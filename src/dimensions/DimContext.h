@@ -28,6 +28,11 @@ struct DimContext {
                       DimFormat* dimFormat);
 };
 
+// A text along the dimension line from line start to line end, about the line point: turned
+// with the line but never upside down, and on it (Along Line), 4 units above it (Above) or
+// below it (Below) across the line. Other displays keep the alignment.
+void PlaceTextAlongLine(DimContext& dim, SHORT display);
+
 // The tail of linear and radial dimensions.
 struct LinearDimContext : DimContext {
   LongPoint secondPoint;

@@ -21,6 +21,9 @@
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
 #include "render/TextParams.h"
+#include "resources/DimensionsIds.h"
+#include "resources/ShapesIds.h"
+#include "shapes/ResizeValues.h"
 #include "geometry/HitTest.h"
 #include "geometry/Mapper.h"
 #include "shapes/KVLineShape.h"
@@ -30,6 +33,10 @@
 #include "shapes/ShapeView.h"
 
 IMPLEMENT_SERIAL(CKVAssocDim, CKVShape, 1)
+
+const ResizeField CKVAssocDim::kLengthFields[] = {{static_cast<LONG>(IDS_FIELDS_DIMENSION), 1},
+                                                  {static_cast<LONG>(IDS_FIELD_LENGTH), ResizeField::kindLength},
+                                                  {0, 0}};
 
 namespace {
 

@@ -97,6 +97,9 @@ class CKVAssocDim : public CKVShape {
  protected:
   using Segment = std::pair<LongPoint, LongPoint>;
 
+  // The Edit Coordinates of the length dimensions: "Dimension:" with one length.
+  static const ResizeField kLengthFields[];
+
   // The shared part of a record from machine order to the file's.
   static void SwapKvdBody(BYTE* record);
   // Lays the texts out on a text (the dimension's own or a drag's working copy) through a

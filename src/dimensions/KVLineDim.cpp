@@ -27,12 +27,6 @@ namespace {
 constexpr WORD kKvdTypeHorizontal = 0x8051;
 constexpr int kKvdPoints = 13;
 constexpr BYTE kPointFlag = 0x81;
-// How far a text above or below the dimension line stands off it.
-constexpr int kTextStandOff = 4;
-
-constexpr ResizeField kFields[] = {{static_cast<LONG>(IDS_FIELDS_DIMENSION), 1},
-                                   {static_cast<LONG>(IDS_FIELD_LENGTH), ResizeField::kindLength},
-                                   {0, 0}};
 
 bool IsTurnedKind(int kind) { return kind == CKVLineDim::kindAligned || kind == CKVLineDim::kindPerpendicular; }
 
@@ -72,11 +66,6 @@ bool MeasureAlong(Fixed LongPoint::*a, Fixed LongPoint::*b, LinearDimContext& c,
   const bool beyondEnd = forward ? l.*a > le.*a : l.*a < le.*a;
   if (ls.*a != le.*a && !beyondEnd) c.extensionEnd = le;
   return false;
-}
-
-// Folds an angle that would read upside down by half a turn.
-Fixed ReadableAngle(Fixed angle) {
-  return angle > kAngle90 && angle <= kAngle270 ? NormalizeAngle(angle - kAngle180) : angle;
 }
 
 }  // namespace
@@ -158,17 +147,7 @@ bool CalcLinearDimGeometry(int kind, Fixed angle, LinearDimContext& c, const CMa
 
   // 6: text along the line, never upside down, on it, above it or below it.
   c.leaderEnd = c.extensionEnd;
-  c.textAngle = ReadableAngle(AngleOfVector(le - ls));
-  if (display == DimFormat::kAlongLine) {
-    c.textAlignment = CKVDimStr::alignCentred;
-  } else if (display == DimFormat::kAbove) {
-    c.textAlignment = CKVDimStr::alignAbove;
-    c.textPoint.y -= Fixed(kTextStandOff);
-  } else if (display == DimFormat::kBelow) {
-    c.textAlignment = CKVDimStr::alignBelow;
-    c.textPoint.y += Fixed(kTextStandOff);
-  }
-  c.textPoint = RotatePoint(c.textPoint, c.textAngle, l);
+  PlaceTextAlongLine(c, display);
   return swapped;
 }
 
@@ -295,7 +274,7 @@ double CKVLineDim::GetLength(const LongRatio& scale) {
   return FixedToUnits(scale, VectorLength(m_context.lineEnd - m_context.lineStart));
 }
 
-const ResizeField* CKVLineDim::GetResizeFieldTable() const { return kFields; }
+const ResizeField* CKVLineDim::GetResizeFieldTable() const { return kLengthFields; }
 
 void CKVLineDim::GetResizeValues(ResizeValues& values, int handle) const {
   CKVShape::GetResizeValues(values, handle);

@@ -99,8 +99,14 @@ constexpr int IDC_STD_CENTRE_EXTENSION = 111;
 constexpr int IDC_STD_NAME = 1098;
 constexpr int IDC_STD_UNITS = 1099;
 
-// The Edit Coordinates title of the dimensions (their fields are the shapes' labels).
+// The Edit Coordinates titles of the dimensions (their fields are the shapes' labels).
 constexpr UINT IDS_FIELDS_DIMENSION = 601;
+constexpr UINT IDS_FIELDS_ANGULAR_DIMENSION = 629;
+// The diameter and radius symbols, in front of the value or behind it.
+constexpr UINT IDS_DIAMETER_LEADING = 710;
+constexpr UINT IDS_DIAMETER_TRAILING = 711;
+constexpr UINT IDS_RADIUS_LEADING = 712;
+constexpr UINT IDS_RADIUS_TRAILING = 713;
 
 // The cursors of a text sliding along a horizontal or a vertical dimension line.
 constexpr UINT IDC_DIM_SLIDE_HORIZONTAL = 191;

@@ -28,7 +28,10 @@
 #include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
 #include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
@@ -752,6 +755,36 @@ std::vector<FuzzBytes> MakeSeeds() {
       op(ar, opShape);
       ar << &linear;
     }
+    // Angular dimensions of the inner and the outer angle, the text outside for one.
+    for (const bool inner : {true, false}) {
+      DimFormat angularFormat;
+      angularFormat.SetDefaults(DimFormat::kAngular, false);
+      angularFormat.tolerance = inner ? DimFormat::kToleranceLimits : DimFormat::kToleranceOne;
+      CKVAngularDim angular(standard, angularFormat, 2, 2, inner);
+      angular.SetShapePoint(0, LongPoint(40, 0));
+      angular.SetShapePoint(1, LongPoint(0, -30));
+      angular.SetShapePoint(2, inner ? LongPoint(20, -20) : LongPoint(10, 25));
+      angular.SetShapePoint(12, LongPoint(0, 0));
+      angular.UpdateDimStr(&mapper);
+      op(ar, opShape);
+      ar << &angular;
+    }
+    // A radius with a leader and a diameter along its line; centre marks of both schemas'
+    // forms, one turned.
+    for (const bool diameter : {false, true}) {
+      DimFormat radialFormat;
+      radialFormat.SetDefaults(DimFormat::kRadial, false);
+      radialFormat.textDisplay = diameter ? DimFormat::kAlongLine : DimFormat::kHorizontal;
+      CKVRadialDim radial(standard, radialFormat, 2, 3, diameter, LongPoint(10, 10), Fixed(15), LongPoint(40, -5));
+      radial.UpdateDimStr(&mapper);
+      op(ar, opShape);
+      ar << &radial;
+      CKVCenterDim mark(standard, radialFormat, LongPoint(-10, 5), Fixed(15), Fixed(diameter ? 8 : 15));
+      mark.SetRotation(Fixed(diameter ? 30 : 0));
+      mark.UpdateDimStr(&mapper);
+      op(ar, opShape);
+      ar << &mark;
+    }
   }));
   // A group of a turned rectangle, a line and a nested group; double lines and polygons; a
   // small cropped image.
@@ -842,6 +875,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVAssocDim>(CKVAssocDim::classCKVAssocDim);
   CountCreated<CKVDimLine>(CKVDimLine::classCKVDimLine);
   CountCreated<CKVLineDim>(CKVLineDim::classCKVLineDim);
+  CountCreated<CKVAngularDim>(CKVAngularDim::classCKVAngularDim);
+  CountCreated<CKVRadialDim>(CKVRadialDim::classCKVRadialDim);
+  CountCreated<CKVCenterDim>(CKVCenterDim::classCKVCenterDim);
   CountCreated<CEdge>(CEdge::classCEdge);
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CStyledText>(CStyledText::classCStyledText);

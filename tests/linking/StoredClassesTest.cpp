@@ -97,6 +97,15 @@ const StoredClass kStoredClasses[] = {
     // The dimension base as above, kind 1, angle 0, the 12 points, alignment and text angle.
     {"CKVLineDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00} +
                        Bytes{1, 0, 0, 0} + Zeros(4 + 12 * 8 + 2 + 4)},
+    // The dimension base, the inner flag, 13 points, alignment, text angle, direction.
+    {"CKVAngularDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00} +
+                          Bytes{1} + Zeros(13 * 8 + 2 + 4) + Bytes{2, 0, 0, 0}},
+    // The dimension base, seven points, alignment, text angle, radius, the diameter flag.
+    {"CKVRadialDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00} +
+                         Zeros(7 * 8 + 2 + 4 + 4) + Bytes{1}},
+    // The dimension base, centre and radii (schema 1: no sizes).
+    {"CKVCenterDim", kShapeBody + Zeros(2 + 40 + 8 + 24) + Zeros(2 + 5 + 8 + 16 + 1 + 2) + Bytes{6, 6, 0x00, 0x00} +
+                         Zeros(8 + 8)},
     // A line's form alone: start, end, unconstrained.
     {"CKVDimLine", kShapeBody + Zeros(8 + 8 + 4)},
     // Shown, ungrayed, no name, scale and grid 0, no shapes (schema 1: no links).
