@@ -78,7 +78,8 @@ CVellaraApp* GetVellaraApp() { return dynamic_cast<CVellaraApp*>(AfxGetApp()); }
 CVellaraApp::CVellaraApp() : CWinApp("Vellara") {
   m_pickedAttributes.fill = FillModel(FillModel::kindColor, 0x1000000);
   m_pickedAttributes.parallelFill = FillModel(FillModel::kindColor, 0x1000000);
-  LoadDocumentDefaultFlags();
+  m_documentDefaults[static_cast<int>(DocumentDefault::ShowRulers)] = 1;
+  m_documentDefaults[static_cast<int>(DocumentDefault::SnapToObject)] = 1;
 }
 
 CVellaraApp::~CVellaraApp() {
@@ -218,22 +219,26 @@ CString CVellaraApp::GetNextUntitledTitle() {
 bool CVellaraApp::LoadDocumentDefaultBlob(DocumentDefault, CVellaraDoc&, DocumentPartSerializer) { return false; }
 
 void CVellaraApp::LoadApplicationDefaults() {
-  m_bCrossCursor = 1;
-  m_nWindowAtStartUp = 0;
-  m_bHideLineStyles = 0;
-  m_bShowCursorPosition = 0;
-  m_bToolDisplay = 0;
-  m_bToolSaveLocation = 0;
-  m_bZoomLineWeights = 0;
-  m_bLinkedDimensions = 1;
+  constexpr LPCTSTR section = "ApplicationDefaults";
+  m_bCrossCursor = static_cast<int>(GetProfileInt(section, "CrossCursor", 1));
+  m_nWindowAtStartUp = static_cast<int>(GetProfileInt(section, "WindowAtStartUp", 0));
+  m_bHideLineStyles = static_cast<int>(GetProfileInt(section, "HideLineStyles", 0));
+  m_bShowCursorPosition = static_cast<int>(GetProfileInt(section, "ShowCursorPosition", 0));
+  m_bToolDisplay = static_cast<int>(GetProfileInt(section, "ToolDisplay", 0));
+  m_bToolSaveLocation = static_cast<int>(GetProfileInt(section, "ToolSaveLocation", 0));
+  m_bZoomLineWeights = static_cast<int>(GetProfileInt(section, "ZoomLineWeights", 0));
+  m_bLinkedDimensions = static_cast<int>(GetProfileInt(section, "LinkedDimensions", 1));
+  // Never stored: on at every start.
   m_nRemoveLinksOnOpen = 1;
   m_nClickContinuesTools = 1;
 }
 
 void CVellaraApp::LoadDocumentDefaultFlags() {
-  for (int& flag : m_documentDefaults) flag = 0;
-  m_documentDefaults[static_cast<int>(DocumentDefault::ShowRulers)] = 1;
-  m_documentDefaults[static_cast<int>(DocumentDefault::SnapToObject)] = 1;
+  for (int i = 0; i < kDocumentDefaultCount; ++i) {
+    const auto key = static_cast<DocumentDefault>(i);
+    const bool on = key == DocumentDefault::ShowRulers || key == DocumentDefault::SnapToObject;
+    m_documentDefaults[i] = static_cast<int>(GetProfileInt("DocumentDefaults", DocumentDefaultKey(key), on ? 1 : 0));
+  }
 }
 
 bool CVellaraApp::IsOpenDrawing(CDocument* doc) const {

@@ -49,7 +49,7 @@ class CVellaraApp : public CWinApp, public CDocumentHost {
   bool LoadDocumentDefaultBlob(DocumentDefault key, CVellaraDoc& doc, DocumentPartSerializer serializer) override;
 
   // The options of "ApplicationDefaults" and the flags of "DocumentDefaults" from the
-  // profile's defaults.
+  // profile, each missing value its default.
   void LoadApplicationDefaults();
   void LoadDocumentDefaultFlags();
 
@@ -62,7 +62,7 @@ class CVellaraApp : public CWinApp, public CDocumentHost {
 
   // A forwarded command line reaching this instance: the main window comes to the front and
   // is sent the payload as WM_COPYDATA; its answer goes back.
-  LRESULT OnForwardedCommandLine(const CopyDataPayload& payload);
+  virtual LRESULT OnForwardedCommandLine(const CopyDataPayload& payload);
 
   // ---- fields, in their order ----
   int m_nMirrorOption = 0;

@@ -577,20 +577,23 @@ HBITMAP LoadBitmapFile(LPCTSTR path) {
       length > static_cast<std::streamoff>(kMaxBitmapBytes) + 0x10000)
     return nullptr;
   const auto size = static_cast<size_t>(length);
-  // Room past the end for the largest header and colour table a damaged file may claim, so
-  // that reading them never leaves the buffer; what they claim is checked against `size`.
-  constexpr size_t kSlack = 124 + 12 + 256 * 4;
-  std::vector<uint8_t> data(size + kSlack);
+  std::vector<uint8_t> data(size);
   in.seekg(0);
   if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) return nullptr;
   BITMAPFILEHEADER file;
   std::memcpy(&file, data.data(), sizeof file);
   if (file.bfType != 0x4D42) return nullptr;
+  // The packed DIB after the file header, in a block of its own (aligned as the headers need)
+  // with room past the end for the largest header and colour table a damaged file may claim,
+  // so that reading them never leaves the block; what they claim is checked against `size`.
   const size_t dibStart = sizeof(BITMAPFILEHEADER);
+  constexpr size_t kSlack = 124 + 12 + 256 * 4;
+  std::vector<uint8_t> dib(size - dibStart + kSlack);
+  std::memcpy(dib.data(), data.data() + dibStart, size - dibStart);
   DWORD headerSize;
-  std::memcpy(&headerSize, data.data() + dibStart, 4);
+  std::memcpy(&headerSize, dib.data(), 4);
   if (headerSize > size - dibStart) return nullptr;
-  const auto* info = reinterpret_cast<const BITMAPINFO*>(data.data() + dibStart);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
   DibFormat f;
   if (!ReadDibFormat(info, DIB_RGB_COLORS, nullptr, f)) return nullptr;
   size_t tableBytes = f.colors.size() * (headerSize == sizeof(BITMAPCOREHEADER) ? 3 : 4);
