@@ -84,6 +84,7 @@ CVellaraApp::CVellaraApp() : CWinApp("Vellara") {
 
 CVellaraApp::~CVellaraApp() {
   if (&GetDocumentHost() == this) SetDocumentHost(nullptr);
+  if (&GetAppOptions() == this) SetAppOptions(nullptr);
   if (m_hPaletteImages) ImageList_Destroy(m_hPaletteImages);
   if (m_hSmallPaletteImages) ImageList_Destroy(m_hSmallPaletteImages);
 }
@@ -94,6 +95,7 @@ BOOL CVellaraApp::InitInstance() {
   CCommandLineInfoEx commandLine;
   ParseCommandLine(commandLine);
   SetDocumentHost(this);
+  SetAppOptions(this);
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);

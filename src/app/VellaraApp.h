@@ -5,6 +5,7 @@
 // options of the whole program, the attributes Copy Attributes picked up and the untitled
 // counter of new drawings and symbol libraries.
 
+#include "document/AppOptions.h"
 #include "document/DocumentHost.h"
 #include "platform/afx/WinApp.h"
 #include "platform/sys/SingleInstance.h"
@@ -31,7 +32,7 @@ void SetKeyboardCharset(LOGFONTA& font);
 // 9 % of the total and 0x3FFFFF bytes, shows its message and gives false.
 bool CheckMemoryFigures(WORD freeResources, const MEMORYSTATUS& memory);
 
-class CVellaraApp : public CWinApp, public CDocumentHost {
+class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions {
  public:
   CVellaraApp();
   ~CVellaraApp() override;
@@ -47,6 +48,9 @@ class CVellaraApp : public CWinApp, public CDocumentHost {
   bool RemoveLinksOnOpen() override { return m_nRemoveLinksOnOpen != 0; }
   bool GetDocumentDefaultFlag(DocumentDefault key) override { return m_documentDefaults[static_cast<int>(key)] != 0; }
   bool LoadDocumentDefaultBlob(DocumentDefault key, CVellaraDoc& doc, DocumentPartSerializer serializer) override;
+
+  // ---- the options the document reads ----
+  bool GetZoomLineWeights() const override { return m_bZoomLineWeights != 0; }
 
   // The options of "ApplicationDefaults" and the flags of "DocumentDefaults" from the
   // profile, each missing value its default.

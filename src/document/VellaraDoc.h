@@ -12,6 +12,7 @@
 // part serializers write and read the pieces the application keeps as document defaults.
 
 #include <cstdint>
+#include <functional>
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
@@ -356,6 +357,11 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void SetBuiltInLineStyles();
   void SetBuiltInPage();
   BOOL SaveAs();
+  // Writes the file beside the target and renames it over the target once the writer
+  // succeeded, so that a failed save leaves the file that was there and nothing else.
+  bool WriteBesideTarget(const CString& target, const std::function<bool(LPCTSTR)>& write);
+  // The bitmap file of ExportBitmap; errors are reported for the target.
+  bool WriteBitmapFile(LPCTSTR file, const CString& target);
   int RulerBand() const { return m_bShowRulers ? kRulerBand : 0; }
   // Shifts stay within 32 bits whatever exponent a file brought.
   int ShiftExponent() const { return m_nZoomExponent < -15 ? -15 : m_nZoomExponent > 15 ? 15 : static_cast<int>(m_nZoomExponent); }

@@ -47,9 +47,14 @@ bool EndsWithNoCase(const CString& text, LPCTSTR suffix) {
   return text.GetLength() >= n && text.Right(n).CompareNoCase(suffix) == 0;
 }
 
-// Writes the file beside the target and renames it over the target once the writer
-// succeeded, so that a failed save leaves the file that was there; nothing is left behind.
-bool WriteBesideTarget(CDocument& doc, const CString& target, const std::function<bool(LPCTSTR)>& write) {
+bool IsDrawingView(const CDocument& doc, CView* view) {
+  const CDocTemplate* t = doc.GetDocTemplate();
+  return !t || !t->m_pViewClass || view->IsKindOf(t->m_pViewClass);
+}
+
+}  // namespace
+
+bool CVellaraDoc::WriteBesideTarget(const CString& target, const std::function<bool(LPCTSTR)>& write) {
   const CString temporary = target + ".saving";
   struct stat old {};
   const bool existed = ::stat(target.GetString(), &old) == 0;
@@ -58,20 +63,13 @@ bool WriteBesideTarget(CDocument& doc, const CString& target, const std::functio
     if (existed) ::chmod(temporary.GetString(), old.st_mode & 07777);
     if (std::rename(temporary.GetString(), target.GetString()) != 0) {
       CFileException error(CFileException::accessDenied, -1, target);
-      doc.ReportSaveLoadException(target, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+      ReportSaveLoadException(target, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
       ok = false;
     }
   }
   if (!ok) std::remove(temporary.GetString());
   return ok;
 }
-
-bool IsDrawingView(const CDocument& doc, CView* view) {
-  const CDocTemplate* t = doc.GetDocTemplate();
-  return !t || !t->m_pViewClass || view->IsKindOf(t->m_pViewClass);
-}
-
-}  // namespace
 
 // ---- a new drawing ------------------------------------------------------------------------
 
@@ -183,7 +181,7 @@ BOOL CVellaraDoc::DoSave(LPCTSTR path, BOOL) {
     // Kestova binary drawings and old drawings are never saved in place.
     if (ext.CompareNoCase("kvd") != 0 && ext.CompareNoCase("drf") != 0 && m_bSavedNative) {
       if (m_bStationery) return CVersionDoc::OnSaveDocument(target);
-      const bool ok = WriteBesideTarget(*this, target, [&](LPCTSTR file) {
+      const bool ok = WriteBesideTarget(target, [&](LPCTSTR file) {
         if (EndsWithNoCase(target, ".kv60")) return WriteKV60Document(this, file, false);
         if (EndsWithNoCase(target, ".kv70")) return WriteKV70Document(this, file, false);
         if (EndsWithNoCase(target, ".kvd")) return WriteKvdDocument(file);
@@ -215,7 +213,7 @@ BOOL CVellaraDoc::SaveAs() {
   if (AfxGetFileName(chosen).Find('.') < 0) chosen += dialog.GetFilterExtension(filterIndex);
 
   auto native = [&](const std::function<bool(LPCTSTR)>& write) {
-    if (!WriteBesideTarget(*this, chosen, write)) return false;
+    if (!WriteBesideTarget(chosen, write)) return false;
     SetModifiedFlag(FALSE);
     SetPathName(chosen, TRUE);
     m_bSavedNative = true;
@@ -229,7 +227,7 @@ BOOL CVellaraDoc::SaveAs() {
     case 3: return native([&](LPCTSTR file) { return WriteKV60Document(this, file, false); });
     case 4:
       // The window keeps its title and the document its path and modified flag.
-      if (!WriteBesideTarget(*this, chosen, [&](LPCTSTR file) { return WriteKvdDocument(file); })) return FALSE;
+      if (!WriteBesideTarget(chosen, [&](LPCTSTR file) { return WriteKvdDocument(file); })) return FALSE;
       m_bSavedNative = true;
       return TRUE;
     case 5:
