@@ -29,6 +29,7 @@
 #include "resources/PlatformIds.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVShape.h"
+#include "textformats/xml/TicketTemplates.h"
 
 BEGIN_MESSAGE_MAP(CVellaraApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW_DRAWING, OnFileNewDrawing)
@@ -90,6 +91,9 @@ CVellaraApp::~CVellaraApp() {
 }
 
 BOOL CVellaraApp::InitInstance() {
+  // The print-ticket templates the sibling-format writers find as resources.
+  static const bool xmlRegistered = (RegisterXmlResources(), true);
+  (void)xmlRegistered;
   Gdiplus::GdiplusStartupInput gdiplus;
   Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplus, nullptr);
   CCommandLineInfoEx commandLine;

@@ -35,6 +35,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_shapes.inc"
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
+#include "resources/ja/strings_app.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
