@@ -44,7 +44,7 @@ bool AddImageShape(CVellaraDoc* doc, HBITMAP image, int width, int height) {
   shape->SetDatumIndex(-3);
   doc->AddShape(shape, nullptr);
   doc->DocumentChanged();
-  // FIT_PAGES
+  doc->FitPagesToDrawing(true);
   return true;
 }
 

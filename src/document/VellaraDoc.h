@@ -202,6 +202,16 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void UpdateMaxZoom();
   static constexpr int kMinZoomExponent = -3;
   static constexpr int kMaxDrawingUnits = 4095;
+  // The page of the document's printer in points, or 558 x 805 when no printer context can
+  // be had. The application has its own printer back afterwards.
+  CSize GetPrinterPageSize();
+  static constexpr SIZE kDefaultPageSize{558, 805};
+  // Whether the drawing (its shapes without pens) lies on the pages. With grow, pages across
+  // and down are added for what reaches past them, the drawing taken up to 1224 points each
+  // way, and the answer is true.
+  bool FitPagesToDrawing(bool grow);
+  // Adds the pages that reach the rectangle's right and bottom.
+  void GrowPagesToRect(const LongRect& rect);
   // Drawings grow their pages, and scroll, up to this many points each way.
   static constexpr int kMaxGrowPoints = 1224;
 
@@ -378,6 +388,10 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
     if (m_zoomFactor != 0) return Fixed::FromRawDoubleTrunc(p / m_zoomFactor * 65536.0 + 0.5);
     return Fixed::FromRaw(fixed_detail::Shl(p, 16 - ShiftExponent()));
   }
+  // Grows the pages to reach a right and bottom edge; true when a count changed.
+  bool GrowPagesTo(Fixed right, Fixed bottom);
+  // After the page grid changed: the zoom limit, the views, modified.
+  void PageGridChanged();
 
   void Store(CArchive& ar);
   void Load(CArchive& ar);

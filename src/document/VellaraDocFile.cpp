@@ -150,8 +150,8 @@ void CVellaraDoc::SetUpNewDocument() {
 }
 
 void CVellaraDoc::SetBuiltInPage() {
-  m_pageSize = SIZE{558, 805};
-  if (m_bUsesPrinter) m_printerSettings.LoadDefaultPrinter();
+  m_pageSize = kDefaultPageSize;
+  if (m_bUsesPrinter && m_printerSettings.LoadDefaultPrinter()) m_pageSize = GetPrinterPageSize();
   m_nPagesAcross = m_nPagesDown = 1;
   m_nPageNumberingOrder = 0;
   m_nPrintLastPageFirst = 0;
