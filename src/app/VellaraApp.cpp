@@ -17,6 +17,7 @@
 #include "platform/files/File.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdiplus/Startup.h"
+#include "platform/win/PrintDialogs.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
 #include "platform/text/Locale.h"
@@ -86,6 +87,7 @@ CVellaraApp::CVellaraApp() : CWinApp("Vellara") {
 CVellaraApp::~CVellaraApp() {
   if (&GetDocumentHost() == this) SetDocumentHost(nullptr);
   if (&GetAppOptions() == this) SetAppOptions(nullptr);
+  if (&GetAppPrinter() == this) SetAppPrinter(nullptr);
   if (m_hPaletteImages) ImageList_Destroy(m_hPaletteImages);
   if (m_hSmallPaletteImages) ImageList_Destroy(m_hSmallPaletteImages);
 }
@@ -100,6 +102,7 @@ BOOL CVellaraApp::InitInstance() {
   ParseCommandLine(commandLine);
   SetDocumentHost(this);
   SetAppOptions(this);
+  SetAppPrinter(this);
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);
@@ -220,6 +223,14 @@ CString CVellaraApp::GetNextUntitledTitle() {
   untitled.LoadString(AFX_IDS_UNTITLED);
   title.Format("%s-%d", static_cast<LPCTSTR>(untitled), ++m_nUntitledCount);
   return title;
+}
+
+bool CVellaraApp::GetPrinterDeviceDefaults(HGLOBAL& devMode, HGLOBAL& devNames) {
+  PRINTDLGA pd{};
+  if (!CWinApp::GetPrinterDeviceDefaults(&pd)) return false;
+  devMode = pd.hDevMode;
+  devNames = pd.hDevNames;
+  return devMode && devNames;
 }
 
 bool CVellaraApp::LoadDocumentDefaultBlob(DocumentDefault, CVellaraDoc&, DocumentPartSerializer) { return false; }

@@ -6,6 +6,7 @@
 // counter of new drawings and symbol libraries.
 
 #include "document/AppOptions.h"
+#include "document/AppPrinter.h"
 #include "document/DocumentHost.h"
 #include "platform/afx/WinApp.h"
 #include "platform/sys/SingleInstance.h"
@@ -32,7 +33,7 @@ void SetKeyboardCharset(LOGFONTA& font);
 // 9 % of the total and 0x3FFFFF bytes, shows its message and gives false.
 bool CheckMemoryFigures(WORD freeResources, const MEMORYSTATUS& memory);
 
-class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions {
+class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, public CAppPrinter {
  public:
   CVellaraApp();
   ~CVellaraApp() override;
@@ -51,6 +52,14 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions {
 
   // ---- the options the document reads ----
   bool GetZoomLineWeights() const override { return m_bZoomLineWeights != 0; }
+
+  // ---- the printer the drawings borrow and lend ----
+  bool GetPrinterDeviceDefaults(HGLOBAL& devMode, HGLOBAL& devNames) override;
+  HGLOBAL GetDevMode() const override { return m_hDevMode; }
+  HGLOBAL GetDevNames() const override { return m_hDevNames; }
+  void SelectPrinter(HGLOBAL devNames, HGLOBAL devMode, bool freeOld) override {
+    CWinApp::SelectPrinter(devNames, devMode, freeOld ? TRUE : FALSE);
+  }
 
   // The options of "ApplicationDefaults" and the flags of "DocumentDefaults" from the
   // profile, each missing value its default.

@@ -46,7 +46,13 @@ TEST_F(StartupTest, WithoutFilesTheStartUpChoiceOpensANewDrawingTheOpenDialogOrN
     ASSERT_TRUE(Start({}));
     EXPECT_EQ(Drawings().size(), c.drawings);
     EXPECT_EQ(dialogs.Asked(), c.dialogs);
-    if (c.drawings) EXPECT_EQ(Drawings()[0]->GetTitle(), "Untitled-1");
+    if (c.drawings) {
+      auto* drawing = static_cast<CVellaraDoc*>(Drawings()[0]);
+      EXPECT_EQ(drawing->GetTitle(), "Untitled-1");
+      // It took the application's printer and that printer's page.
+      EXPECT_NE(drawing->m_printerSettings.GetDevMode(), nullptr);
+      EXPECT_EQ(drawing->m_pageSize.cx, drawing->GetPrinterPageSize().cx);
+    }
     if (c.dialogs) {
       const std::vector<CString> expected = {"Vellara/Kestova Drawing (*.v55;*.kvd,*.kv60,*.kv70)",
                                              "Vellara v.4.x Drawing (*.drf)",
