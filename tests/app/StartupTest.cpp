@@ -14,6 +14,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/WindowStyles.h"
 #include "render/PenModel.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVRectangle.h"
@@ -87,6 +88,35 @@ TEST_F(StartupTest, FilesThatOpenCarryTheStartThroughAndNoneEndsIt) {
   MessageBoxAnswers boxes({IDOK, IDOK});
   EXPECT_FALSE(Start({Path("bad.v55"), Path("missing.v55")}));
   EXPECT_EQ(Drawings().size(), 0u);
+}
+
+TEST_F(StartupTest, TheSavedPlacementIsTakenUnlessItIsMinimisedOrShort) {
+  struct Case {
+    const char* name;
+    UINT showCmd;
+    UINT bytes;
+    bool placed;
+  };
+  const Case cases[] = {{"normal", SW_SHOWNORMAL, 44, true}, {"minimised", SW_SHOWMINIMIZED, 44, false},
+                        {"too short", SW_SHOWNORMAL, 40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowAtStartUp(2);
+    WINDOWPLACEMENT placement{sizeof placement, 0, c.showCmd, {0, 0}, {0, 0}, {100, 120, 900, 720}};
+    AfxGetProfileStore().WriteProfileBinary("MainWindow", "Placement", reinterpret_cast<BYTE*>(&placement), c.bytes);
+    ASSERT_TRUE(Start({}));
+    EXPECT_NE(app->m_pMainWnd->IsZoomed(), c.placed) << "without a placement the window opens maximised";
+    if (c.placed) {
+      WINDOWPLACEMENT now{};
+      now.length = sizeof now;
+      app->m_pMainWnd->GetWindowPlacement(&now);
+      EXPECT_EQ(CRect(now.rcNormalPosition), CRect(100, 120, 900, 720));
+    }
+    // The palettes' image strips are there.
+    EXPECT_EQ(ImageList_GetImageCount(app->m_hPaletteImages), 4);
+    EXPECT_EQ(ImageList_GetImageCount(app->m_hSmallPaletteImages), 4);
+    Stop();
+  }
 }
 
 TEST_F(StartupTest, OneUntitledCounterServesDrawingsAndSymbolLibraries) {
