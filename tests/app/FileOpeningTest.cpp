@@ -4,7 +4,10 @@
 
 #include "AppTestSupport.h"
 #include "document/Layer.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/afx/View.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/win/Messages.h"
 #include "platform/win/MessageBox.h"
 #include "shapes/KVBitmap.h"
 
@@ -115,6 +118,30 @@ TEST_F(FileOpeningTest, StationeryFillsAnUntitledDrawing) {
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
   ASSERT_EQ(doc->GetLayerCount(), 2);
   EXPECT_EQ(doc->GetLayer(1)->m_strName, "Walls");
+}
+
+TEST_F(FileOpeningTest, ClosingTheDrawingWindowAsksToSaveAndClosesTheDrawing) {
+  auto* doc = static_cast<CVellaraDoc*>(app->m_pDrawingTemplate->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(app->IsOpenDrawing(doc));
+  doc->SetModifiedFlag(TRUE);
+  POSITION pos = doc->GetFirstViewPosition();
+  CFrameWnd* frame = doc->GetNextView(pos)->GetParentFrame();
+  ASSERT_NE(frame, nullptr);
+  {
+    // Cancel keeps it.
+    MessageBoxAnswers boxes({IDCANCEL});
+    frame->SendMessage(WM_CLOSE);
+    PlatformPumpUntilIdle();
+    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+    EXPECT_EQ(PlatformMessageBoxes()[0].text, "Save changes to Untitled-1?");
+    EXPECT_TRUE(app->IsOpenDrawing(doc));
+  }
+  MessageBoxAnswers boxes({IDNO});
+  frame->SendMessage(WM_CLOSE);
+  PlatformPumpUntilIdle();
+  EXPECT_FALSE(app->IsOpenDrawing(doc));
+  EXPECT_TRUE(Drawings().empty());
 }
 
 }  // namespace
