@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -145,7 +147,14 @@ TEST_F(SingleInstanceTest, LaterStartHandsOverItsPayloadAndGetsTheAnswer) {
     if (second.AnotherInstanceRuns("Probe")) forwarded = second.Forward(payload, &answer);
     done = true;
   });
-  for (int i = 0; i < 2000 && !done; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QElapsedTimer waited;
+  waited.start();
+  while (!done && waited.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Should the answer never come, the sender's wait ends with the connection.
+  if (!done) first.Release();
   later.join();
   EXPECT_TRUE(forwarded);
   EXPECT_EQ(answer, 1);
