@@ -12,6 +12,7 @@
 // part serializers write and read the pieces the application keeps as document defaults.
 
 #include <cstdint>
+#include <functional>
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
@@ -84,6 +85,32 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // first four bytes.
   void SerializeScaleAndLayerSetup(CArchive& ar);
   void SerializeTextSettings(CArchive& ar);
+
+  // ---- new, open, save, revert and close ----
+  // A new drawing: the stored defaults of the application unless Alt is held, else the
+  // built-in ones; untitled, saved in a native form, not modified. False when memory is low.
+  BOOL OnNewDocument() override;
+  // The archive form (stationery, old drawings) over the defaults of a new drawing; a read
+  // that fails leaves those defaults.
+  BOOL OnOpenDocument(LPCTSTR path) override;
+  // Saves in place in the form the document was saved in, else through Save As. Every
+  // writer writes beside the file and replaces it only once it succeeded.
+  BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
+  BOOL SaveModified() override;
+  // A drawing window always asks to save, whether or not other windows show the document.
+  BOOL CanCloseFrame(CFrameWnd* frame) override;
+  // The document closes when its last drawing window goes (its report windows with it).
+  void OnChangedViewList() override;
+  // Refuses a path longer than the system's (CFileException badPath).
+  void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+  // Reads the document's file again after asking; a failed read leaves the document as it was.
+  void Revert();
+
+  // ---- bitmap export ----
+  // The whole drawing at the document's zoom as a 24-bit Windows bitmap file; false, after
+  // telling the user, when the file cannot be written. An empty drawing gives a small white
+  // bitmap.
+  bool ExportBitmap(LPCTSTR path);
 
   // ---- drawing files of their own readers and writers (DrawingFiles.h) ----
   bool ReadKvdDocument(LPCTSTR path);
@@ -324,7 +351,27 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   LONG m_nMaxZoomExponent = 5;
   bool m_bUsesPrinter = true;
 
+ protected:
+  afx_msg void OnFileRevert();
+  afx_msg void OnUpdateFileRevert(CCmdUI* cmdUI);
+  afx_msg void OnUpdateAlwaysEnabled(CCmdUI* cmdUI);
+  DECLARE_MESSAGE_MAP()
+
  private:
+  // Steps of a new drawing after its title: units and layers, fields, fills, line styles,
+  // flags, page and text from the stored defaults or the built-in ones.
+  void SetUpNewDocument();
+  void SetBuiltInPalette();
+  // The palette, the 71 patterns and 8 gradients with their packed items, the default fill.
+  void SetBuiltInFills();
+  void SetBuiltInLineStyles();
+  void SetBuiltInPage();
+  BOOL SaveAs();
+  // Writes the file beside the target and renames it over the target once the writer
+  // succeeded, so that a failed save leaves the file that was there and nothing else.
+  bool WriteBesideTarget(const CString& target, const std::function<bool(LPCTSTR)>& write);
+  // The bitmap file of ExportBitmap; errors are reported for the target.
+  bool WriteBitmapFile(LPCTSTR file, const CString& target);
   int RulerBand() const { return m_bShowRulers ? kRulerBand : 0; }
   // Shifts stay within 32 bits whatever exponent a file brought.
   int ShiftExponent() const { return m_nZoomExponent < -15 ? -15 : m_nZoomExponent > 15 ? 15 : static_cast<int>(m_nZoomExponent); }
