@@ -5,7 +5,7 @@
 namespace {
 
 std::size_t CheckedLength(std::int64_t length) {
-  if (length < CMacDocConverter::kHeaderBytes || length > 0x7FFF) AfxThrowInvalidArgException();
+  if (length < CMacDocConverter::kHeaderBytes || length > CMacDocConverter::kMaxRecordBytes) AfxThrowInvalidArgException();
   return static_cast<std::size_t>(length);
 }
 
@@ -35,3 +35,11 @@ void CKvdRecord::PutFlaggedPoint(int offset, BYTE flag1, BYTE flag2, const LongP
 }
 
 void CKvdRecord::Write() { m_pConverter->WriteRecord(m_bytes.data(), Length()); }
+
+void CKvdRecord::SwapHeader(ByteSwapCursor& cursor, bool fill) const {
+  if (IsNative())
+    cursor.SwapV55ShapeHeader();
+  else
+    cursor.SwapKvdShapeHeader();
+  if (fill) cursor.SwapShorts(m_pConverter->FillBytes() / 2);
+}

@@ -24,7 +24,7 @@ void CMacDocConverter::Write(const void* bytes, UINT count) {
 }
 
 void CMacDocConverter::WriteRecord(const BYTE* record, int length) {
-  if (length < 0 || length > 0x7FFF) AfxThrowInvalidArgException();
+  if (length < 0 || length > kMaxRecordBytes) AfxThrowInvalidArgException();
   const BYTE prefix[2] = {static_cast<BYTE>(length >> 8), static_cast<BYTE>(length)};
   Write(prefix, 2);
   Write(record, static_cast<UINT>(length));
@@ -41,7 +41,8 @@ void CMacDocConverter::ExportDimStandard(const DimStandard& standard, BYTE* out)
 void CMacDocConverter::ExportParallelAttr(const ParallelAttr& attr, BYTE* out) {
   ExportFill(attr.fill, out);
   const std::int32_t width = attr.width.Raw();
-  std::memcpy(out + 4, &width, sizeof width);
+  const int at = FillBytes();
+  std::memcpy(out + at, &width, sizeof width);
   const WORD flags = static_cast<WORD>((~attr.alignment & 3) | ((attr.endCaps & 3) << 2) | ((attr.joints & 1) << 6));
-  std::memcpy(out + 8, &flags, sizeof flags);
+  std::memcpy(out + at + 4, &flags, sizeof flags);
 }

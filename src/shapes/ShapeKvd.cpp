@@ -1,6 +1,7 @@
-// The shapes' common part of the Kestova binary drawing file: the 40-byte header of every
-// record and the two blocks that may follow a record (information strings, area label and the
-// writer's pending bytes).
+// The shapes' common part of the binary drawing files: the header of every record (40 bytes
+// in ".kvd", 42 in ".v55", whose pen is 2 bytes longer) and the two blocks that may follow a
+// record (information strings, area label and the writer's pending bytes), which are the same
+// in both formats.
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +16,8 @@
 
 namespace {
 
-// Header fields, in machine order until the concrete writer converts the header.
+// Header fields, in machine order until the concrete writer converts the header. From the
+// datum on they lie HeaderShift() later in ".v55".
 constexpr int kIdentity = 0;
 constexpr int kContainer = 6;
 constexpr int kRotation = 10;
@@ -30,6 +32,7 @@ enum : WORD {
   flagDatumFree = 0x0040,
   flagPenRoundEnd = 0x0400,
   flagPenButtEnd = 0x0800,
+  flagMetaEdge = 0x0100,
 };
 
 // Information strings are written cut to this many characters.
@@ -40,6 +43,13 @@ constexpr WORD kFirstPendingEntry = 600;
 
 
 bool IsAreaLabel(const CKVDimStr* label) { return label && label->IsKindOf(RUNTIME_CLASS(CKVArea)); }
+
+// The edges of a meta polygon are written with it as their parent.
+bool IsMetaPolygon(const CKVShape* shape) {
+  if (!shape) return false;
+  static const CRuntimeClass* const meta = CRuntimeClass::FromName("CKVMetaPolyShape");
+  return meta && shape->IsKindOf(meta);
+}
 
 bool HasInfoStrings(const CKVShape& shape) {
   for (int i = 0; i < CKVShape::kInfoFields; ++i)
@@ -52,6 +62,7 @@ bool HasInfoStrings(const CKVShape& shape) {
 int CKVShape::WriteKvd(CMacDocConverter* converter) {
   BYTE* record = converter->m_pRecord;
   if (!record) AfxThrowInvalidArgException();
+  const int shift = converter->HeaderShift();
   PutMachine<DWORD>(record + kIdentity, converter->GetIdentity(this));
   PutMachine<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
   PutMachine<std::int32_t>(record + kRotation, m_rotation.Raw());
@@ -62,18 +73,24 @@ int CKVShape::WriteKvd(CMacDocConverter* converter) {
   if (m_pen.flags & PenModel::roundEndBit) flags |= flagPenRoundEnd;
   if (m_pen.flags & PenModel::buttEndBit) flags |= flagPenButtEnd;
 
-  PutMachine<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
-  PutMachine<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
+  PutMachine<std::int32_t>(record + shift + kDatum, m_ptDatum.x.Raw());
+  PutMachine<std::int32_t>(record + shift + kDatum + 4, m_ptDatum.y.Raw());
   if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
-  if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
+  else if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
   if (m_bLocked) flags |= flagLocked;
-  PutMachine<WORD>(record + kFlags, flags);
-  PutMachine<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
+  if (IsMetaPolygon(converter->m_pParent)) flags |= flagMetaEdge;
+  PutMachine<WORD>(record + shift + kFlags, flags);
+  PutMachine<std::int32_t>(record + shift + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
 
   if (converter->m_pLinks) converter->m_pLinks->BindShape(this, converter->m_nRecordNumber);
   ++converter->m_nRecordNumber;
   return 0;
 }
+
+// The layout follows the converter's format.
+int CKVShape::WriteNative(CMacDocConverter* converter) { return CKVShape::WriteKvd(converter); }
+
+void CKVShape::WriteNativeInfoAndLabel(CMacDocConverter* converter) { WriteKvdInfoAndLabel(converter); }
 
 void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter, IsAreaLabel(m_pAreaLabel));
