@@ -573,11 +573,14 @@ int CKVGroupShape::WriteKvd(CMacDocConverter* converter) {
   std::vector<CKVShape*> written;
   {
     const ContainerScope scope(converter, this);
-    ForEachMember([&](CKVShape* member) {
+    // Last member first: a reader that puts each member at the head of its list gets the
+    // members back in order.
+    for (POSITION p = m_members.GetTailPosition(); p;) {
+      CKVShape* member = m_members.GetPrev(p);
       const int count = converter->IsNative() ? member->WriteNative(converter) : member->WriteKvd(converter);
       records += count;
       if (count > 0) written.push_back(member);
-    });
+    }
   }
   if (written.empty()) return 0;
   const int n = static_cast<int>(written.size());
