@@ -7,8 +7,17 @@
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
 #include "render/ParallelAttr.h"
+#include "shapes/KVShape.h"
 
-CMacDocConverter::~CMacDocConverter() = default;
+CMacDocConverter::~CMacDocConverter() {
+  for (CKVShape* shape : m_metaMembers) delete shape;
+}
+
+void CMacDocConverter::KeepMetaMember(CKVShape* shape) {
+  // Room first, so that the shape is never left without an owner.
+  m_metaMembers.reserve(m_metaMembers.size() + 1);
+  m_metaMembers.push_back(shape);
+}
 
 DWORD CMacDocConverter::GetIdentity(const CKVShape* shape) {
   if (!shape) return 0;

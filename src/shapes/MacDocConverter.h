@@ -84,6 +84,9 @@ class CMacDocConverter {
   // One record: its length as a big-endian 16-bit word, then its bytes. A record too long for
   // the length throws CInvalidArgException and writes nothing.
   void WriteRecord(const BYTE* record, int length);
+  // Takes over a shape that a meta polygon made of one of its edges and wrote as a member
+  // record: it keeps its identity until the write ends, when the writer deletes it.
+  void KeepMetaMember(CKVShape* shape);
 
   // The output; a memory file stands in while a container's member records are written.
   CFile* m_pFile = nullptr;
@@ -110,4 +113,5 @@ class CMacDocConverter {
   bool m_bNative = false;
 
   std::unordered_map<const CKVShape*, DWORD> m_identities;
+  std::vector<CKVShape*> m_metaMembers;  // owned
 };

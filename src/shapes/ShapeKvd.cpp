@@ -10,6 +10,7 @@
 #include "dimensions/KVDimStr.h"
 #include "platform/base/Exception.h"
 #include "shapes/KvdBytes.h"
+#include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/MacDocConverter.h"
@@ -30,9 +31,9 @@ enum : WORD {
   flagLocked = 0x0008,
   flagDatumCentre = 0x0020,
   flagDatumFree = 0x0040,
+  flagMetaPolygonMember = 0x0100,
   flagPenRoundEnd = 0x0400,
   flagPenButtEnd = 0x0800,
-  flagMetaEdge = 0x0100,
 };
 
 // Information strings are written cut to this many characters.
@@ -43,13 +44,6 @@ constexpr WORD kFirstPendingEntry = 600;
 
 
 bool IsAreaLabel(const CKVDimStr* label) { return label && label->IsKindOf(RUNTIME_CLASS(CKVArea)); }
-
-// The edges of a meta polygon are written with it as their parent.
-bool IsMetaPolygon(const CKVShape* shape) {
-  if (!shape) return false;
-  static const CRuntimeClass* const meta = CRuntimeClass::FromName("CKVMetaPolyShape");
-  return meta && shape->IsKindOf(meta);
-}
 
 bool HasInfoStrings(const CKVShape& shape) {
   for (int i = 0; i < CKVShape::kInfoFields; ++i)
@@ -78,7 +72,8 @@ int CKVShape::WriteKvd(CMacDocConverter* converter) {
   if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
   else if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
   if (m_bLocked) flags |= flagLocked;
-  if (IsMetaPolygon(converter->m_pParent)) flags |= flagMetaEdge;
+  if (converter->m_pParent && converter->m_pParent->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape)))
+    flags |= flagMetaPolygonMember;
   PutMachine<WORD>(record + shift + kFlags, flags);
   PutMachine<std::int32_t>(record + shift + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
 

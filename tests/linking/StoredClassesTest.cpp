@@ -74,6 +74,8 @@ const StoredClass kStoredClasses[] = {
     {"CKVCubicShape", kFillShapeBody + Bytes{5, 0, 0, 0, 1, 3, 0, 0, 0} + Zeros(3 * 8)},
     // The shape, then no members.
     {"CKVGroupShape", kShapeBody + Bytes{0x00, 0x00}},
+    // The fillable shape, then one straight edge as a new object.
+    {"CKVMetaPolyShape", kFillShapeBody + Bytes{0x01, 0x00} + ObjectRecord("CEdge", Bytes{0x00, 0x00} + Zeros(16))},
     // The line or the polygon, then the band: alignment, caps, joints, fill, width.
     {"CKVParallelLine", kShapeBody + Zeros(8 + 8) + Bytes{0, 0, 0, 0} + kBand},
     {"CKVParallelPolygon", kFillShapeBody + Bytes{6, 0, 0, 0, 0, 2, 0, 0, 0} + Zeros(2 * 8) + kBand},
