@@ -26,6 +26,7 @@
 #include "shapes/KVEllipse.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
+#include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVParallelLine.h"
 #include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
@@ -413,6 +414,9 @@ CKVShape* ReadBitmap(Record& r) {
 
 CKVShape* ReadGroup(Record&) { return new CKVGroupShape(); }
 
+// Its edges are the records that name it; the list of their ids is not needed.
+CKVShape* ReadMetaPolygon(Record&) { return new CKVMetaPolyShape(); }
+
 CKVShape* ReadText(Record& r) {
   const RecordData d = r.Data(r.FillShift());
   auto shape = std::make_unique<CKVText>(d.Byte(44) ? CKVText::boxFixed : CKVText::boxAutoSize);
@@ -500,6 +504,7 @@ const std::array<Decoder, 99>& LowTypes() {
     set(31, ReadCubic);
     set(40, ReadText);
     set(48, ReadBitmap);
+    set(53, ReadMetaPolygon);
     set(101, ReadParallelPolygon);
     return t;
   }();
@@ -595,6 +600,51 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
   return result;
 }
 
+bool IsContainer(const CKVShape& shape) {
+  return shape.IsKindOf(RUNTIME_CLASS(CKVGroupShape)) || shape.IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape));
+}
+
+// The edge records join their outlines, in passes in the order they were read while a pass
+// takes one; joined records go. Outlines that end without edges go too.
+void JoinMetaPolygons(std::vector<ReadShape>& shapes, CLayer& layer) {
+  std::unordered_map<std::int32_t, std::size_t> outlines;
+  for (std::size_t i = 0; i < shapes.size(); ++i)
+    if (shapes[i].shape->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape))) outlines[shapes[i].id] = i;
+  if (outlines.empty()) return;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> members;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const ReadShape& read = shapes[i];
+    if (read.parent == 0 || !read.edge || read.shape->IsClosed() || IsContainer(*read.shape)) continue;
+    const auto found = outlines.find(read.parent);
+    if (found != outlines.end()) members[found->second].push_back(i);
+  }
+  for (std::size_t index = 0; index < shapes.size(); ++index) {
+    auto* outline = dynamic_cast<CKVMetaPolyShape*>(shapes[index].shape.get());
+    if (!outline) continue;
+    if (std::vector<std::size_t>* list = members.count(index) ? &members[index] : nullptr) {
+      for (bool taken = true; taken && !list->empty();) {
+        taken = false;
+        for (auto it = list->begin(); it != list->end();) {
+          CKVShape* member = shapes[*it].shape.get();
+          if (!outline->AppendShapeEdges(member)) {
+            ++it;
+            continue;
+          }
+          member->RemoveLinks(&layer.m_links);
+          shapes[*it].shape.reset();
+          it = list->erase(it);
+          taken = true;
+        }
+      }
+    }
+    if (outline->GetNumEdges() == 0)
+      shapes[index].shape.reset();
+    else
+      outline->UpdateExtent();
+  }
+  std::erase_if(shapes, [](const ReadShape& read) { return !read.shape; });
+}
+
 }  // namespace
 
 void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::size_t length, CLayer& layer) {
@@ -606,6 +656,7 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
     ReadShape read = ReadRecord(converter, section, buffer);
     if (read.shape) shapes.push_back(std::move(read));
   }
+  JoinMetaPolygons(shapes, layer);
 
   // Containers by record id (a later record of the same id stands for it), and the accepted
   // containers of each shape: a container is never put inside itself or inside its members.

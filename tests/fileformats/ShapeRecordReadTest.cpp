@@ -23,7 +23,9 @@
 #include "shapes/KVCubicShape.h"
 #include "shapes/KVEllipse.h"
 #include "shapes/KVGroupShape.h"
+#include "shapes/ArcEdge.h"
 #include "shapes/KVLineShape.h"
+#include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVParallelLine.h"
 #include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
@@ -59,6 +61,16 @@ Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points) {
 CKVRectangle* Rectangle() { return WithPoints(new CKVRectangle(CKVRectangle::methodCorner), {Pt(10, 20), Pt(50, 20), Pt(50, 40), Pt(10, 40)}); }
 
 CKVLineShape* Line(int x0, int y0, int x1, int y1) { return Placed(new CKVLineShape(Pt(x0, y0), Pt(x1, y1), 0)); }
+
+// A line from (0, 0) to (20, 0), then a quarter circle about (20, 10) up to (30, 10).
+CKVMetaPolyShape* LineAndArc() {
+  CEdgeList edges;
+  edges.AddTail(new CEdge(Pt(0, 0), Pt(20, 0)));
+  edges.AddTail(new CArcEdge(Pt(20, 10), Pt(10, 10), Pt(20, 0), Pt(30, 10), 2, Fixed()));
+  auto* outline = new CKVMetaPolyShape(edges);
+  edges.RemoveAll();
+  return Placed(outline);
+}
 
 CStyledTextStyle TextStyle(BYTE charset, COLORREF colour = RGB(0, 0, 0), LONG weight = FW_NORMAL) {
   CStyledTextStyle style;
@@ -175,6 +187,7 @@ TEST_P(ShapeRecordReadTest, EveryKindHasItsRecordLength) {
          return Placed(new CKVGroupShape(members));
        },
        50, 52, 2},
+      {"meta polygon of 2 edges", [] { return LineAndArc(); }, 68, 72},
   };
   for (const Case& c : cases) {
     file.SetLength(0);
@@ -615,6 +628,95 @@ TEST_P(ShapeRecordReadTest, EveryBitmapListsItsImage) {
   EXPECT_EQ(back->GetSource().bottom, 3);
   EXPECT_EQ(back->GetImageSize().cx, 8);
   EXPECT_NE(back->GetImage(), image);
+}
+
+// ---- meta polygons
+
+TEST_P(ShapeRecordReadTest, AMetaPolygonIsItsRecordThenItsEdges) {
+  CKVMetaPolyShape* outline = LineAndArc();
+  EXPECT_EQ(Write(outline), 3);
+  const Bytes out = Output();
+  ASSERT_EQ(Big16At(out, 0), 68 + F());
+  EXPECT_EQ(Big16At(out, 2 + 4), 53u);
+  EXPECT_EQ(Big16At(out, 2 + 54 + F()), 2u);
+  const DWORD id = Big32At(out, 2);
+  const std::size_t line = 2 + 68 + F(), arc = line + 2 + 62 + H();
+  const DWORD ids[2] = {Big32At(out, 2 + 60 + F()), Big32At(out, 2 + 64 + F())};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t at = i == 0 ? line : arc;
+    EXPECT_EQ(Big32At(out, at + 2), ids[i]) << i;
+    EXPECT_EQ(Big32At(out, at + 2 + 6), id) << i;
+    EXPECT_EQ(Big16At(out, at + 2 + 34 + H()) & 0x0100, 0x0100u) << i;
+  }
+  EXPECT_EQ(Big16At(out, line + 2 + 4), 0x8001u);
+  EXPECT_EQ(Big16At(out, arc + 2 + 4), 21u);
+  RoundTrip();
+  ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+  auto* back = Shape0<CKVMetaPolyShape>();
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->GetNumEdges(), 2);
+  EXPECT_EQ(back->GetFirstShapePoint(), Pt(0, 0));
+  EXPECT_EQ(back->GetLastShapePoint(), Pt(30, 10));
+  EXPECT_EQ(back->GetExtent(), outline->GetExtent());
+}
+
+TEST_P(ShapeRecordReadTest, AMetaPolygonWithoutEdgeRecordsDisappears) {
+  Write(LineAndArc());
+  Write(Line(0, 0, 5, 5));
+  Bytes section = Section();
+  // Only the outline's own record and the free line.
+  const std::size_t outline = 4 + 2 + 68 + F(), edges = 2 + 62 + H() + 2 + 98 + F();
+  section.erase(section.begin() + static_cast<std::ptrdiff_t>(outline),
+                section.begin() + static_cast<std::ptrdiff_t>(outline + edges));
+  section[3] = 2;
+  Read(section);
+  ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+  EXPECT_TRUE(layer.m_shapes[0]->IsKindOf(RUNTIME_CLASS(CKVLineShape)));
+}
+
+TEST(AppendShapeEdges, TheFourJoins) {
+  // The outline runs (0, 0) -> (10, 0); the member is a 2-segment Bezier whose edges carry
+  // work indexes 0 and 3.
+  struct Case {
+    const char* name;
+    LongPoint from, to;  // the member's ends
+    LongPoint first, last;  // the outline's ends after the join
+    int workOfFirst, workOfLast;  // work index of the outline's first and last edge
+  };
+  const LongPoint o0 = Pt(0, 0), o1 = Pt(10, 0), far = Pt(10, 30);
+  const Case cases[] = {
+      {"start at the end", o1, far, o0, far, -1, 3},
+      {"end at the end", far, o1, o0, far, -1, 3},
+      {"start at the start", o0, far, far, o1, 3, -1},
+      {"end at the start", far, o0, far, o1, 0, -1},
+  };
+  for (const Case& c : cases) {
+    CEdgeList edges;
+    edges.AddTail(new CEdge(o0, o1));
+    CKVMetaPolyShape outline(edges);
+    edges.RemoveAll();
+    CKVBezierShape member(7);
+    for (int i = 0; i < 7; ++i)
+      member.SetShapePoint(i, c.from + LongPoint((c.to.x - c.from.x) * i / 6, (c.to.y - c.from.y) * i / 6));
+    ASSERT_TRUE(outline.AppendShapeEdges(&member)) << c.name;
+    ASSERT_EQ(outline.GetNumEdges(), 3) << c.name;
+    EXPECT_EQ(outline.GetFirstShapePoint(), c.first) << c.name;
+    EXPECT_EQ(outline.GetLastShapePoint(), c.last) << c.name;
+    EXPECT_EQ(outline.GetEdges().GetHead()->m_nWorkIndex, c.workOfFirst) << c.name;
+    EXPECT_EQ(outline.GetEdges().GetTail()->m_nWorkIndex, c.workOfLast) << c.name;
+  }
+}
+
+TEST(AppendShapeEdges, EndsJoinWithin400RawUnits) {
+  for (int apart : {400, 401}) {
+    CEdgeList edges;
+    edges.AddTail(new CEdge(Pt(0, 0), Pt(10, 0)));
+    CKVMetaPolyShape outline(edges);
+    edges.RemoveAll();
+    CKVLineShape line(LongPoint(Fixed(10) + Fixed::FromRaw(apart), Fixed::FromRaw(-apart)), Pt(20, 20), 0);
+    EXPECT_EQ(outline.AppendShapeEdges(&line), apart == 400) << apart;
+    EXPECT_EQ(outline.GetNumEdges(), apart == 400 ? 2 : 1) << apart;
+  }
 }
 
 }  // namespace
