@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/DocMapper.h"
 #include "document/Layer.h"
+#include "document/VellaraDoc.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/ShapeRecordReader.h"
 #include "geometry/Angles.h"
@@ -544,6 +546,20 @@ TEST_P(ShapeRecordReadTest, TextBoxesAndEmptyTexts) {
   const std::size_t block = 2 + 100 + F() + 38;
   EXPECT_EQ(Bytes(out.begin() + static_cast<std::ptrdiff_t>(block), out.begin() + static_cast<std::ptrdiff_t>(block + 16)),
             Bytes(16, 0));
+  // Unrotated: the box in pixels at the document's zoom, top, left, bottom, right, twice.
+  CVellaraDoc zoomed;
+  zoomed.SetZoomExponent(1);
+  CDocMapper mapper(&zoomed);
+  writer.m_pMapper = &mapper;
+  file.SetLength(0);
+  Write(Text({{"u", TextStyle(0)}}));
+  const Bytes box = Output();
+  for (std::size_t copy : {0u, 8u}) {
+    const unsigned expected[4] = {20, 20, 100, 220};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Big16At(box, block + copy + 2 * i), expected[i]) << i;
+  }
+  writer.m_pMapper = nullptr;
+
   file.SetLength(0);
   EXPECT_EQ(Write(Text({})), 0);
   EXPECT_EQ(file.GetLength(), 0u);
