@@ -38,6 +38,7 @@
 #include "support/ExceptionCause.h"
 #include "support/FakeRenderDocument.h"
 #include "support/GdiTestSupport.h"
+#include "support/PlacedShape.h"
 
 namespace {
 
@@ -46,23 +47,9 @@ using Bytes = std::vector<BYTE>;
 LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
 LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
 
-template <class Shape>
-Shape* Placed(Shape* shape) {
-  shape->UpdateExtent();
-  shape->SetDatumIndex(CKVShape::datumDefault);
-  return shape;
-}
+CKVRectangle* Rectangle() { return PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(10, 20), Pt(50, 20), Pt(50, 40), Pt(10, 40)}); }
 
-template <class Shape>
-Shape* WithPoints(Shape* shape, std::initializer_list<LongPoint> points) {
-  int i = 0;
-  for (const LongPoint& p : points) shape->SetShapePoint(i++, p);
-  return Placed(shape);
-}
-
-CKVRectangle* Rectangle() { return WithPoints(new CKVRectangle(CKVRectangle::methodCorner), {Pt(10, 20), Pt(50, 20), Pt(50, 40), Pt(10, 40)}); }
-
-CKVLineShape* Line(int x0, int y0, int x1, int y1) { return Placed(new CKVLineShape(Pt(x0, y0), Pt(x1, y1), 0)); }
+CKVLineShape* Line(int x0, int y0, int x1, int y1) { return PlaceShape(new CKVLineShape(Pt(x0, y0), Pt(x1, y1), 0)); }
 
 // A line from (0, 0) to (20, 0), then a quarter circle about (20, 10) up to (30, 10).
 CKVMetaPolyShape* LineAndArc() {
@@ -71,7 +58,7 @@ CKVMetaPolyShape* LineAndArc() {
   edges.AddTail(new CArcEdge(Pt(20, 10), Pt(10, 10), Pt(20, 0), Pt(30, 10), 2, Fixed()));
   auto* outline = new CKVMetaPolyShape(edges);
   edges.RemoveAll();
-  return Placed(outline);
+  return PlaceShape(outline);
 }
 
 CStyledTextStyle TextStyle(BYTE charset, COLORREF colour = RGB(0, 0, 0), LONG weight = FW_NORMAL) {
@@ -88,7 +75,7 @@ CKVText* Text(const std::vector<std::pair<std::string, CStyledTextStyle>>& runs)
   auto* text = new CKVText(CKVText::boxFixed);
   for (const auto& [chars, style] : runs)
     for (char c : chars) text->GetStyledText().AppendChar(static_cast<BYTE>(c), style);
-  return WithPoints(text, {Pt(10, 10), Pt(110, 10), Pt(110, 50), Pt(10, 50)});
+  return PlaceShape(text, {Pt(10, 10), Pt(110, 10), Pt(110, 50), Pt(10, 50)});
 }
 
 struct ShapeRecordReadTest : ::testing::TestWithParam<MacFormat> {
@@ -164,29 +151,29 @@ TEST_P(ShapeRecordReadTest, EveryKindHasItsRecordLength) {
   const Case cases[] = {
       {"line", [] { return Line(0, 0, 10, 10); }, 62, 64},
       {"rectangle", [] { return Rectangle(); }, 84, 88},
-      {"rounded", [] { return WithPoints(new CKVRndRectangle(0), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}); }, 96, 100},
-      {"ellipse", [] { return WithPoints(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}); }, 64, 68},
-      {"circle", [] { return WithPoints(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(0, 0), Pt(9, 0)}); }, 90, 94},
-      {"arc", [] { return WithPoints(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}); }, 98, 102},
+      {"rounded", [] { return PlaceShape(new CKVRndRectangle(0), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}); }, 96, 100},
+      {"ellipse", [] { return PlaceShape(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}); }, 64, 68},
+      {"circle", [] { return PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(0, 0), Pt(9, 0)}); }, 90, 94},
+      {"arc", [] { return PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}); }, 98, 102},
       {"elliptical arc",
-       [] { return WithPoints(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)}); },
+       [] { return PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)}); },
        102, 106},
       {"polygon of 3",
-       [] { return WithPoints(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}); },
+       [] { return PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}); },
        78, 82},
-      {"Bezier of 7", [] { return Placed(new CKVBezierShape(7)); }, 118, 122},
-      {"double line", [&] { return Placed(new CKVParallelLine(Pt(0, 0), Pt(50, 0), band)); }, 112, 116},
+      {"Bezier of 7", [] { return PlaceShape(new CKVBezierShape(7)); }, 118, 122},
+      {"double line", [&] { return PlaceShape(new CKVParallelLine(Pt(0, 0), Pt(50, 0), band)); }, 112, 116},
       {"double-line polygon of 4",
-       [&] { return WithPoints(new CKVParallelPolygon(4, true, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50), Pt(0, 50)}); }, 178,
+       [&] { return PlaceShape(new CKVParallelPolygon(4, true, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50), Pt(0, 50)}); }, 178,
        184},
       {"text", [] { return Text({{"ab", TextStyle(0)}}); }, 100, 104},
-      {"bitmap", [] { return Placed(new CKVBitmap(RECT{0, 0, 4, 4}, Box(0, 0, 8, 8), MakeSection32(4, 4))); }, 94, 98},
+      {"bitmap", [] { return PlaceShape(new CKVBitmap(RECT{0, 0, 4, 4}, Box(0, 0, 8, 8), MakeSection32(4, 4))); }, 94, 98},
       {"group of 2",
        [] {
          CObList members;
          members.AddTail(Line(0, 0, 5, 5));
          members.AddTail(Line(5, 5, 9, 0));
-         return Placed(new CKVGroupShape(members));
+         return PlaceShape(new CKVGroupShape(members));
        },
        50, 52, 2},
       {"meta polygon of 2 edges", [] { return LineAndArc(); }, 68, 72},
@@ -220,7 +207,7 @@ TEST_P(ShapeRecordReadTest, ARotatedRectangleKeepsItsCorners) {
 }
 
 TEST_P(ShapeRecordReadTest, ARotatedRoundedRectangleStoresItsUnrotatedCorners) {
-  auto* rounded = WithPoints(new CKVRndRectangle(CKVRndRectangle::cornersCircular), {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)});
+  auto* rounded = PlaceShape(new CKVRndRectangle(CKVRndRectangle::cornersCircular), {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)});
   rounded->SetCornerRadii(Pt(4, 4));
   rounded->Rotate(Fixed(30), CKVShape::pivotPoint, Pt(20, 10));
   Write(rounded);
@@ -243,7 +230,7 @@ TEST_P(ShapeRecordReadTest, ARotatedRoundedRectangleStoresItsUnrotatedCorners) {
 }
 
 TEST_P(ShapeRecordReadTest, ACentreAndRadiusCircleIsMacMethodZero) {
-  Write(WithPoints(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(30, 40), Pt(50, 40)}));
+  Write(PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(30, 40), Pt(50, 40)}));
   const Bytes out = Output();
   EXPECT_EQ(out[2 + 44 + F()], 0);
   EXPECT_EQ(Big32At(out, 2 + 48 + F()), 40u << 16);  // the centre, y first
@@ -258,11 +245,11 @@ TEST_P(ShapeRecordReadTest, ACentreAndRadiusCircleIsMacMethodZero) {
 }
 
 TEST_P(ShapeRecordReadTest, ArcsKeepTheirDirectionAndEllipticalOnesTurnRound) {
-  auto* arc = WithPoints(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(10, 0), Pt(0, 10)});
+  auto* arc = PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(10, 0), Pt(0, 10)});
   arc->SetDirection(CKVArcShape::directionClockwise);
-  auto* three = WithPoints(new CKVArcShape(CKVArcShape::methodThreePoints), {Pt(10, 0), Pt(0, 10), Pt(-10, 0)});
+  auto* three = PlaceShape(new CKVArcShape(CKVArcShape::methodThreePoints), {Pt(10, 0), Pt(0, 10), Pt(-10, 0)});
   auto* elliptical =
-      WithPoints(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(20, 0), Pt(0, 10), Pt(20, 10)});
+      PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(20, 0), Pt(0, 10), Pt(20, 10)});
   elliptical->SetDirection(CKVArcShape::directionClockwise);
   Write(arc);
   Write(three);
@@ -288,8 +275,8 @@ TEST_P(ShapeRecordReadTest, ArcsKeepTheirDirectionAndEllipticalOnesTurnRound) {
 
 TEST_P(ShapeRecordReadTest, LinesAndEllipsesComeBack) {
   auto* line = new CKVLineShape(Pt(1, 2), Pt(30, 40), 1);
-  Write(Placed(line));
-  auto* ellipse = WithPoints(new CKVEllipse(1), {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)});
+  Write(PlaceShape(line));
+  auto* ellipse = PlaceShape(new CKVEllipse(1), {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)});
   ellipse->Rotate(Fixed(45), CKVShape::pivotPoint, Pt(20, 10));
   Write(ellipse);
   RoundTrip();
@@ -309,14 +296,14 @@ TEST_P(ShapeRecordReadTest, LinesAndEllipsesComeBack) {
 // ---- point lists
 
 TEST_P(ShapeRecordReadTest, CurvesStoreTheirSegmentsAndReadBackTheirVertices) {
-  auto* cubic = WithPoints(new CKVCubicShape(2, false), {Pt(0, 0), Pt(30, 10)});
-  auto* closedSpline = WithPoints(new CKVPolygonShape(CKVPolygonShape::kindSpline, 5, true),
+  auto* cubic = PlaceShape(new CKVCubicShape(2, false), {Pt(0, 0), Pt(30, 10)});
+  auto* closedSpline = PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindSpline, 5, true),
                                   {Pt(0, 0), Pt(40, 0), Pt(50, 30), Pt(20, 50), Pt(-10, 30)});
-  auto* openSpline = WithPoints(new CKVPolygonShape(CKVPolygonShape::kindSpline, 5, false),
+  auto* openSpline = PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindSpline, 5, false),
                                 {Pt(0, 0), Pt(40, 0), Pt(50, 30), Pt(20, 50), Pt(-10, 30)});
   auto* bezier = new CKVBezierShape(7);
   for (int i = 0; i < 7; ++i) bezier->SetShapePoint(i, Pt(10 * i, i % 2 ? 10 : 0));
-  Placed(bezier);
+  PlaceShape(bezier);
   for (CKVShape* shape : std::initializer_list<CKVShape*>{cubic, closedSpline, openSpline, bezier}) Write(shape);
   const Bytes out = Output();
   const std::size_t cubicAt = 0, splineAt = cubicAt + 2 + 88 + F(), openAt = splineAt + 2 + 258 + F(),
@@ -346,8 +333,8 @@ TEST_P(ShapeRecordReadTest, DoubleLinesComeBackWithTheirBand) {
   band.alignment = ParallelAttr::alignLeft;
   band.endCaps = ParallelAttr::capEnd;
   band.joints = 1;
-  Write(WithPoints(new CKVParallelPolygon(4, true, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50), Pt(0, 50)}));
-  Write(Placed(new CKVParallelLine(Pt(0, 0), Pt(80, 0), band)));
+  Write(PlaceShape(new CKVParallelPolygon(4, true, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50), Pt(0, 50)}));
+  Write(PlaceShape(new CKVParallelLine(Pt(0, 0), Pt(80, 0), band)));
   const Bytes out = Output();
   // 12 flagged points: the vertices, then the two bounding lines flagged 0x90.
   const std::size_t points = 2 + 58 + F() + H();
@@ -446,7 +433,7 @@ TEST_P(ShapeRecordReadTest, UnknownTypesArePassedOverWithTheirBlocks) {
 }
 
 TEST_P(ShapeRecordReadTest, BadSectionsAreRefused) {
-  Write(WithPoints(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
+  Write(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
   const Bytes good = Section();
   struct Case {
     const char* name;
@@ -574,11 +561,11 @@ TEST_P(ShapeRecordReadTest, GroupsInGroupsAreRebuilt) {
   CObList innerMembers;
   innerMembers.AddTail(a);
   innerMembers.AddTail(b);
-  auto* inner = Placed(new CKVGroupShape(innerMembers));
+  auto* inner = PlaceShape(new CKVGroupShape(innerMembers));
   CObList outerMembers;
   outerMembers.AddTail(inner);
   outerMembers.AddTail(c);
-  auto* outer = Placed(new CKVGroupShape(outerMembers));
+  auto* outer = PlaceShape(new CKVGroupShape(outerMembers));
   EXPECT_EQ(Write(outer), 5);
   const Bytes out = Output();
   // Written last member first: c, then the inner group's b and a, the inner group, the outer.
@@ -606,14 +593,14 @@ TEST_P(ShapeRecordReadTest, AGroupOfEmptyTextsWritesNothing) {
   CObList members;
   members.AddTail(Text({}));
   members.AddTail(Text({}));
-  EXPECT_EQ(Write(Placed(new CKVGroupShape(members))), 0);
+  EXPECT_EQ(Write(PlaceShape(new CKVGroupShape(members))), 0);
   EXPECT_EQ(file.GetLength(), 0u);
 }
 
 TEST_P(ShapeRecordReadTest, AGroupThatIsItsOwnParentStaysOnTheLayer) {
   CObList members;
   members.AddTail(Line(0, 0, 5, 5));
-  CKVGroupShape* group = Placed(new CKVGroupShape(members));
+  CKVGroupShape* group = PlaceShape(new CKVGroupShape(members));
   Write(group);
   Bytes section = Section();
   // The group's record names itself as its parent: it stays on the layer, its member joins it.
@@ -628,8 +615,8 @@ TEST_P(ShapeRecordReadTest, AGroupThatIsItsOwnParentStaysOnTheLayer) {
 
 TEST_P(ShapeRecordReadTest, EveryBitmapListsItsImage) {
   HBITMAP image = MakeSection32(8, 4, 0x00336699);
-  auto* first = Placed(new CKVBitmap(RECT{0, 0, 8, 4}, Box(0, 0, 16, 8), DuplicateDIBSection(image)));
-  auto* second = Placed(new CKVBitmap(RECT{2, 1, 6, 3}, Box(20, 0, 36, 8), image));
+  auto* first = PlaceShape(new CKVBitmap(RECT{0, 0, 8, 4}, Box(0, 0, 16, 8), DuplicateDIBSection(image)));
+  auto* second = PlaceShape(new CKVBitmap(RECT{2, 1, 6, 3}, Box(20, 0, 36, 8), image));
   Write(first);
   Write(second);
   ASSERT_EQ(writer.m_images.size(), 2u);

@@ -42,6 +42,7 @@
 #include "shapes/KVParallelPolygon.h"
 #include "shapes/KVRndRectangle.h"
 #include "shapes/KVText.h"
+#include "support/PlacedShape.h"
 #include "support/FakeRenderDocument.h"
 
 namespace {
@@ -317,14 +318,6 @@ void Append(FuzzBytes& seed, BYTE op, std::vector<BYTE> form, Swap swap) {
 
 LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
 
-template <class Shape>
-Shape* At(Shape* shape, std::initializer_list<LongPoint> points) {
-  int i = 0;
-  for (const LongPoint& p : points) shape->SetShapePoint(i++, p);
-  shape->UpdateExtent();
-  shape->SetDatumIndex(CKVShape::datumDefault);
-  return shape;
-}
 
 // A section of every kind of record the reader knows, written by the shapes.
 FuzzBytes SectionSeed(MacFormat format) {
@@ -332,8 +325,8 @@ FuzzBytes SectionSeed(MacFormat format) {
   CMacDocFileConverter writer(format, &file, &Document());
   const ParallelAttr band(FillModel::kindColor);
   CObList members;
-  members.AddTail(At(new CKVLineShape(Pt(0, 0), Pt(5, 5), 0), {}));
-  members.AddTail(At(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 5), Pt(0, 5)}));
+  members.AddTail(PlaceShape(new CKVLineShape(Pt(0, 0), Pt(5, 5), 0)));
+  members.AddTail(PlaceShape(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 5), Pt(0, 5)}));
   CEdgeList edges;
   edges.AddTail(new CEdge(Pt(0, 0), Pt(20, 0)));
   edges.AddTail(new CArcEdge(Pt(20, 10), Pt(10, 10), Pt(20, 0), Pt(30, 10), 2, Fixed()));
@@ -344,18 +337,18 @@ FuzzBytes SectionSeed(MacFormat format) {
   style.font.lfHeight = -16;
   for (char ch : std::string("ab\ncd")) text->GetStyledText().AppendChar(static_cast<BYTE>(ch), style);
   std::vector<std::unique_ptr<CKVShape>> shapes;
-  shapes.emplace_back(At(new CKVRndRectangle(1), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
-  shapes.emplace_back(At(new CKVCircle(CKVCircle::methodThreePoints), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
-  shapes.emplace_back(At(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
-  shapes.emplace_back(At(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)}));
-  shapes.emplace_back(At(new CKVPolygonShape(CKVPolygonShape::kindSpline, 4, true), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
-  shapes.emplace_back(At(new CKVCubicShape(3, false), {Pt(0, 0), Pt(9, 0), Pt(9, 9)}));
-  shapes.emplace_back(At(new CKVParallelLine(Pt(0, 0), Pt(50, 0), band), {}));
-  shapes.emplace_back(At(new CKVParallelPolygon(3, false, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50)}));
-  shapes.emplace_back(At(new CKVBitmap(RECT{0, 0, 4, 3}, LongRect(Fixed(0), Fixed(0), Fixed(8), Fixed(6)), MakeSection32(4, 3)), {}));
-  shapes.emplace_back(At(text, {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
-  shapes.emplace_back(At(new CKVGroupShape(members), {}));
-  shapes.emplace_back(At(outline, {}));
+  shapes.emplace_back(PlaceShape(new CKVRndRectangle(1), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVCircle(CKVCircle::methodThreePoints), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)}));
+  shapes.emplace_back(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindSpline, 4, true), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVCubicShape(3, false), {Pt(0, 0), Pt(9, 0), Pt(9, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVParallelLine(Pt(0, 0), Pt(50, 0), band)));
+  shapes.emplace_back(PlaceShape(new CKVParallelPolygon(3, false, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50)}));
+  shapes.emplace_back(PlaceShape(new CKVBitmap(RECT{0, 0, 4, 3}, LongRect(Fixed(0), Fixed(0), Fixed(8), Fixed(6)), MakeSection32(4, 3))));
+  shapes.emplace_back(PlaceShape(text, {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
+  shapes.emplace_back(PlaceShape(new CKVGroupShape(members)));
+  shapes.emplace_back(PlaceShape(outline));
   shapes.front()->SetInfoFields("name", "", "x", "", "");
   DWORD count = 0;
   for (auto& shape : shapes)
