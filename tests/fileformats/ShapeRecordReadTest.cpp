@@ -432,6 +432,50 @@ TEST_P(ShapeRecordReadTest, UnknownTypesArePassedOverWithTheirBlocks) {
   }
 }
 
+TEST_P(ShapeRecordReadTest, RecordsWithoutAShapeArePassedOver) {
+  struct Case {
+    const char* name;
+    std::function<CKVShape*()> make;
+    std::size_t at;  // the class-data byte spoilt, at its ".kvd" offset
+    BYTE value;
+  };
+  const Case cases[] = {
+      {"a circle of method 7", [] { return PlaceShape(new CKVCircle(CKVCircle::methodDiameter), {Pt(0, 0), Pt(9, 0)}); }, 44, 7},
+      {"an arc of method 5", [] { return PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}); }, 44, 5},
+      {"rounded corners of kind 9",
+       [] { return PlaceShape(new CKVRndRectangle(0), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}); }, 84, 9},
+      {"a polygon of 1 vertex",
+       [] { return PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}); }, 47, 1},
+  };
+  for (const Case& c : cases) {
+    file.SetLength(0);
+    count = 0;
+    layer.DeleteContents();
+    Write(c.make());
+    Write(Line(1, 2, 3, 4));
+    Bytes section = Section();
+    section[4 + 2 + c.at + F()] = c.value;
+    Read(section);
+    ASSERT_EQ(layer.m_shapes.GetSize(), 1) << c.name;
+    EXPECT_TRUE(layer.m_shapes[0]->IsKindOf(RUNTIME_CLASS(CKVLineShape))) << c.name;
+  }
+}
+
+TEST_P(ShapeRecordReadTest, ASmoothedRecordOfTwoVerticesIsAPlainPolygon) {
+  Write(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, false), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
+  Bytes section = Section();
+  // Type 14, open, no segments: one outline point, then the vertices (9, 0) and (0, 9).
+  section[4 + 2 + 5] = 14;
+  section[4 + 2 + 47 + F()] = 0;
+  Read(section);
+  auto* back = Shape0<CKVPolygonShape>();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetPolygonKind(), CKVPolygonShape::kindFreehand);
+  ASSERT_EQ(back->GetNumShapePoints(), 2);
+  EXPECT_EQ(back->GetShapePoint(0), Pt(9, 0));
+  EXPECT_EQ(back->GetShapePoint(1), Pt(0, 9));
+}
+
 TEST_P(ShapeRecordReadTest, BadSectionsAreRefused) {
   Write(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
   const Bytes good = Section();
