@@ -1,7 +1,7 @@
 // A layer of 1,000,000 mixed shapes (lines, rectangles, ellipses, circles, arcs, polygons of
 // five vertices, Bezier curves of seven points and one-line texts) written as the records of a
-// layer section into memory, and that section read back into a layer, in both formats. The
-// counter is the time per record.
+// layer section into memory, and that section read back into a layer, in both formats, on a
+// warm heap. The counter is the time per record.
 
 #include <benchmark/benchmark.h>
 
@@ -67,16 +67,23 @@ const std::vector<std::unique_ptr<CKVShape>>& Shapes() {
   return shapes;
 }
 
-// The section: the count, then every shape's records, the last shape first.
-std::vector<BYTE> WriteSection(MacFormat format) {
-  CMemFile file(1 << 20);
+// Writes the section into the file: the count, then every shape's records, the last shape
+// first. Returns the count.
+DWORD WriteSection(MacFormat format, CFile& file) {
   CMacDocFileConverter writer(format, &file, nullptr);
+  const auto& shapes = Shapes();
+  writer.ReserveIdentities(shapes.size());
   DWORD count = 0;
   const BYTE head[4] = {};
   file.Write(head, 4);
-  const auto& shapes = Shapes();
   for (auto it = shapes.rbegin(); it != shapes.rend(); ++it)
     count += static_cast<DWORD>(format == MacFormat::v55 ? (*it)->WriteNative(&writer) : (*it)->WriteKvd(&writer));
+  return count;
+}
+
+std::vector<BYTE> Section(MacFormat format) {
+  CMemFile file(1 << 20);
+  const DWORD count = WriteSection(format, file);
   std::vector<BYTE> section(static_cast<std::size_t>(file.GetLength()));
   file.SeekToBegin();
   file.Read(section.data(), static_cast<UINT>(section.size()));
@@ -85,20 +92,33 @@ std::vector<BYTE> WriteSection(MacFormat format) {
 }
 
 void WriteRecords(benchmark::State& state, MacFormat format) {
-  Shapes();
-  for (auto _ : state) benchmark::DoNotOptimize(WriteSection(format).size());
+  // Into memory that is already there, as a file's buffers would be.
+  std::vector<BYTE> memory = Section(format);
+  for (auto _ : state) {
+    CMemFile file(memory.data(), static_cast<UINT>(memory.size()));
+    benchmark::DoNotOptimize(WriteSection(format, file));
+  }
   state.counters["ns_per_record"] =
       benchmark::Counter(static_cast<double>(kShapes) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
                                                                   benchmark::Counter::kInvert);
 }
 
 void ReadRecords(benchmark::State& state, MacFormat format) {
-  const std::vector<BYTE> section = WriteSection(format);
-  for (auto _ : state) {
-    CLayer layer;
+  const std::vector<BYTE> section = Section(format);
+  const auto read = [&](CLayer& layer) {
     CMacDocFileConverter reader(format, nullptr, nullptr);
     reader.m_fontNames.SetAt(1, "MS PGothic");
     ReadLayerSection(reader, section.data(), section.size(), layer);
+  };
+  {
+    // On a warm heap: the first million shapes of a process also pay for fresh pages.
+    CLayer warm;
+    read(warm);
+    warm.DeleteContents();
+  }
+  for (auto _ : state) {
+    CLayer layer;
+    read(layer);
     if (layer.m_shapes.GetSize() != kShapes) state.SkipWithError("shapes lost");
     state.PauseTiming();
     layer.DeleteContents();

@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "document/Layer.h"
@@ -65,6 +64,8 @@ constexpr int kMaxCharsets = 400;
 constexpr std::size_t kLabelHead = 30;
 constexpr int kTextRunBytes = 20;
 constexpr Fixed kAngleTolerance = Fixed::FromRaw(400);
+constexpr WORD kGroupType = 0x8033;
+constexpr WORD kMetaPolygonType = 53;
 
 std::int32_t Load32(const BYTE* p) {
   std::int32_t v;
@@ -534,6 +535,8 @@ struct ReadShape {
   std::int32_t id = 0;
   std::int32_t parent = 0;
   bool edge = false;  // its parent is a meta polygon
+  bool group = false;
+  bool outline = false;  // a meta polygon
 };
 
 // One record at the section's position: its shape, or none for a record passed over.
@@ -593,15 +596,13 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
   shape.SetRotation(r.rotation);
   shape.SetDatum(LongPoint(Fixed::FromRaw(Load32(r.bytes + kDatum + shift)),
                            Fixed::FromRaw(Load32(r.bytes + kDatum + shift + 4))));
-  if (!shape.IsKindOf(RUNTIME_CLASS(CKVGroupShape))) shape.UpdateExtent();
+  if (r.type != kGroupType) shape.UpdateExtent();
   result.id = Load32(r.bytes + kIdentity);
   result.parent = Load32(r.bytes + kParent);
   result.edge = (r.flags & flagMetaEdge) != 0;
+  result.group = r.type == kGroupType;
+  result.outline = r.type == kMetaPolygonType;
   return result;
-}
-
-bool IsContainer(const CKVShape& shape) {
-  return shape.IsKindOf(RUNTIME_CLASS(CKVGroupShape)) || shape.IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape));
 }
 
 // The edge records join their outlines, in passes in the order they were read while a pass
@@ -609,18 +610,18 @@ bool IsContainer(const CKVShape& shape) {
 void JoinMetaPolygons(std::vector<ReadShape>& shapes, CLayer& layer) {
   std::unordered_map<std::int32_t, std::size_t> outlines;
   for (std::size_t i = 0; i < shapes.size(); ++i)
-    if (shapes[i].shape->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape))) outlines[shapes[i].id] = i;
+    if (shapes[i].outline) outlines[shapes[i].id] = i;
   if (outlines.empty()) return;
   std::unordered_map<std::size_t, std::vector<std::size_t>> members;
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const ReadShape& read = shapes[i];
-    if (read.parent == 0 || !read.edge || read.shape->IsClosed() || IsContainer(*read.shape)) continue;
+    if (read.parent == 0 || !read.edge || read.group || read.outline || read.shape->IsClosed()) continue;
     const auto found = outlines.find(read.parent);
     if (found != outlines.end()) members[found->second].push_back(i);
   }
   for (std::size_t index = 0; index < shapes.size(); ++index) {
-    auto* outline = dynamic_cast<CKVMetaPolyShape*>(shapes[index].shape.get());
-    if (!outline) continue;
+    if (!shapes[index].outline) continue;
+    auto* outline = static_cast<CKVMetaPolyShape*>(shapes[index].shape.get());
     if (std::vector<std::size_t>* list = members.count(index) ? &members[index] : nullptr) {
       for (bool taken = true; taken && !list->empty();) {
         taken = false;
@@ -662,7 +663,7 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
   // containers of each shape: a container is never put inside itself or inside its members.
   std::unordered_map<std::int32_t, std::size_t> groups;
   for (std::size_t i = 0; i < shapes.size(); ++i)
-    if (shapes[i].shape->IsKindOf(RUNTIME_CLASS(CKVGroupShape))) groups[shapes[i].id] = i;
+    if (shapes[i].group) groups[shapes[i].id] = i;
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> container(shapes.size(), kNone);
   for (std::size_t i = 0; i < shapes.size(); ++i) {
@@ -684,8 +685,8 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
     kept[i] = false;
   }
   for (std::size_t i = 0; i < shapes.size(); ++i) {
-    auto* group = dynamic_cast<CKVGroupShape*>(shapes[i].shape.get());
-    if (!group) continue;
+    if (!shapes[i].group) continue;
+    auto* group = static_cast<CKVGroupShape*>(shapes[i].shape.get());
     if (group->GetMembers().IsEmpty()) {
       if (!kept[i]) {
         // An empty group inside another one leaves it.
@@ -703,7 +704,7 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
   }
   // Inner groups first: an outer group's extent takes its members' extents.
   for (std::size_t i = 0; i < shapes.size(); ++i)
-    if (auto* group = dynamic_cast<CKVGroupShape*>(shapes[i].shape.get())) group->UpdateExtent();
+    if (shapes[i].group && shapes[i].shape) shapes[i].shape->UpdateExtent();
 
   // The last record frontmost, in front of what the layer held.
   std::vector<CKVShape*> front;

@@ -28,10 +28,10 @@ class CKvdRecord {
   // The writer's record is the one before again.
   ~CKvdRecord();
 
-  BYTE* Data() { return m_bytes.data(); }
-  int Length() const { return static_cast<int>(m_bytes.size()); }
+  BYTE* Data() { return m_pBytes; }
+  int Length() const { return static_cast<int>(m_nLength); }
   // A cursor at the start, for converting the record once it is complete.
-  ByteSwapCursor Cursor() { return ByteSwapCursor(m_bytes.data()); }
+  ByteSwapCursor Cursor() { return ByteSwapCursor(m_pBytes); }
 
   void SetType(WORD type) { Put(kTypeOffset, type); }
   bool IsNative() const { return m_pConverter->IsNative(); }
@@ -53,5 +53,10 @@ class CKvdRecord {
 
   CMacDocConverter* m_pConverter;
   BYTE* m_pPrevious;
-  std::vector<BYTE> m_bytes;
+  // Most records fit the inline bytes; longer ones live on the heap.
+  static constexpr std::size_t kInlineBytes = 128;
+  std::size_t m_nLength;
+  BYTE m_inline[kInlineBytes];
+  std::vector<BYTE> m_heap;
+  BYTE* m_pBytes;
 };

@@ -79,6 +79,8 @@ class CMacDocConverter {
 
   // A non-zero even number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);
+  // Room for the identities of this many shapes (a document's shapes, members included).
+  void ReserveIdentities(std::size_t shapes) { m_identities.reserve(shapes); }
   // The output's plain write; the output's file exceptions pass.
   void Write(const void* bytes, UINT count);
   // One record: its length as a big-endian 16-bit word, then its bytes. A record too long for
