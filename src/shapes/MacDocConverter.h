@@ -5,7 +5,6 @@
 // big-endian order with a ByteSwapCursor and hands it to WriteRecord. The file writer
 // implements the conversions, which need the document's palette and patterns.
 
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/Fixed.h"
@@ -80,7 +79,7 @@ class CMacDocConverter {
   // A non-zero even number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);
   // Room for the identities of this many shapes (a document's shapes, members included).
-  void ReserveIdentities(std::size_t shapes) { m_identities.reserve(shapes); }
+  void ReserveIdentities(std::size_t shapes);
   // The output's plain write; the output's file exceptions pass.
   void Write(const void* bytes, UINT count);
   // One record: its length as a big-endian 16-bit word, then its bytes. A record too long for
@@ -114,6 +113,13 @@ class CMacDocConverter {
  private:
   bool m_bNative = false;
 
-  std::unordered_map<const CKVShape*, DWORD> m_identities;
+  // The identities by shape: open addressing over a power-of-two table at most half full.
+  struct Identity {
+    const CKVShape* shape = nullptr;
+    DWORD identity = 0;
+  };
+  void GrowIdentities(std::size_t capacity);
+  std::vector<Identity> m_identities;
+  std::size_t m_nIdentities = 0;
   std::vector<CKVShape*> m_metaMembers;  // owned
 };
