@@ -688,16 +688,7 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
     if (!shapes[i].group) continue;
     auto* group = static_cast<CKVGroupShape*>(shapes[i].shape.get());
     if (group->GetMembers().IsEmpty()) {
-      if (!kept[i]) {
-        // An empty group inside another one leaves it.
-        auto* outer = static_cast<CKVGroupShape*>(shapes[container[i]].shape.get());
-        CObList members;
-        outer->ReleaseMembers(members);
-        for (POSITION p = members.GetTailPosition(); p;) {
-          auto* member = static_cast<CKVShape*>(members.GetPrev(p));
-          if (member != group) outer->AddMemberHead(member);
-        }
-      }
+      // A group that goes leaves the group that holds it.
       kept[i] = false;
       shapes[i].shape.reset();
     }

@@ -633,6 +633,25 @@ TEST_P(ShapeRecordReadTest, GroupsInGroupsAreRebuilt) {
   EXPECT_EQ(backOuter->GetExtent(), outer->GetExtent());
 }
 
+TEST_P(ShapeRecordReadTest, AGroupLeftEmptyGoesFromItsGroup) {
+  CObList innerMembers;
+  innerMembers.AddTail(Line(0, 0, 10, 0));
+  CObList outerMembers;
+  outerMembers.AddTail(PlaceShape(new CKVGroupShape(innerMembers)));
+  outerMembers.AddTail(Line(10, 10, 0, 10));
+  Write(PlaceShape(new CKVGroupShape(outerMembers)));
+  Bytes section = Section();
+  // The inner group's only member claims no group: the inner group is left empty.
+  std::memset(&section[4 + (2 + 62 + H()) + 2 + 6], 0, 4);
+  Read(section);
+  ASSERT_EQ(layer.m_shapes.GetSize(), 2);
+  auto* outer = Shape0<CKVGroupShape>(0);
+  ASSERT_TRUE(outer);
+  ASSERT_EQ(outer->GetMembers().GetCount(), 1);
+  EXPECT_TRUE(outer->GetMembers().GetHead()->IsKindOf(RUNTIME_CLASS(CKVLineShape)));
+  EXPECT_EQ(layer.m_shapes[1]->GetShapePoint(0), Pt(0, 0));
+}
+
 TEST_P(ShapeRecordReadTest, AGroupOfEmptyTextsWritesNothing) {
   CObList members;
   members.AddTail(Text({}));
