@@ -62,7 +62,7 @@ SHORT ClampShort(long long value) { return static_cast<SHORT>(std::clamp<long lo
 }  // namespace
 
 CMacDocFileConverter::CMacDocFileConverter(MacFormat format, CFile* file, CRenderDocument* document)
-    : m_fontNames(10), m_fontCharsets(10), m_pDocument(document), m_format(format) {
+    : CMacDocConverter(format == MacFormat::v55), m_fontNames(10), m_fontCharsets(10), m_pDocument(document), m_format(format) {
   m_pFile = file;
   m_fontNames.InitHashTable(kFontHashBuckets);
   m_fontCharsets.InitHashTable(kFontHashBuckets);

@@ -13,6 +13,7 @@
 
 #include "fileformats/MacRecords.h"
 #include "platform/files/Collections.h"
+#include "render/TextParams.h"
 #include "shapes/MacDocConverter.h"
 
 class CMapper;
@@ -36,8 +37,6 @@ class CMacDocFileConverter : public CMacDocConverter {
 
   MacFormat GetFormat() const { return m_format; }
   bool IsV55() const { return m_format == MacFormat::v55; }
-  int PenBytes() const { return MacPenRecord::Size(m_format); }
-  int FillBytes() const { return MacFillRecord::Size(m_format); }
 
   // ---- writing
 
@@ -103,6 +102,8 @@ class CMacDocFileConverter : public CMacDocConverter {
   // The document's zoom for DocToDeviceLength; one unit a pixel without one.
   const CMapper* m_pMapper = nullptr;
   // The character sets of a text record's style runs are kept in m_pending / m_nPending.
+  // Reading: the document's default text parameters, which text records start from.
+  TextParams m_defaultTextParams;
 
  private:
   MacFillRecord MakeFill(const FillModel& fill);

@@ -556,31 +556,33 @@ int CKVArcShape::WriteKvd(CMacDocConverter* converter) {
   LongPoint centre, radii;
   if (!Geometry(centre, radii) && m_nMethod != methodThreePoints) return 0;
   const bool elliptical = m_nMethod == methodElliptical;
-  CKvdRecord record(converter, elliptical ? kKvdEllipticalLength : kKvdCircularLength);
+  const int shift = converter->FillShift();
+  CKvdRecord record(converter, (elliptical ? kKvdEllipticalLength : kKvdCircularLength) + shift);
   CKVFillShape::WriteKvd(converter);
   const bool clockwise = IsClockwise(m_nDirection);
   LongPoint a = GetFirstShapePoint(), b = m_points[2];
   Fixed angles[2];
-  int offset = kValuesOffset;
+  int offset = kValuesOffset + shift;
   if (elliptical) {
     record.SetType(kKvdEllipticalArc);
-    record.Put<BYTE>(kArcKindOffset, 3);
+    record.Put<BYTE>(kArcKindOffset + shift, 3);
     record.Put(offset, radii.x.Raw());
     record.Put(offset + 4, radii.y.Raw());
     offset += 8;
     if (clockwise) std::swap(a, b);
-    angles[0] = RecordAngle(AngleOfScaledVector(radii.x, radii.y, a, centre));
-    angles[1] = RecordAngle(AngleOfScaledVector(radii.x, radii.y, b, centre));
+    // The file's angles are those of the points as seen from the centre, also on an ellipse.
+    angles[0] = RecordAngle(AngleOfVector(a - centre));
+    angles[1] = RecordAngle(AngleOfVector(b - centre));
   } else {
     record.SetType(m_nMethod == methodRadius ? kKvdRadiusArc : kKvdThreePointArc);
-    record.Put<BYTE>(kArcKindOffset, m_nMethod == methodRadius ? 0 : 2);
+    record.Put<BYTE>(kArcKindOffset + shift, m_nMethod == methodRadius ? 0 : 2);
     record.Put(offset, radii.x.Raw());
     offset += 4;
     angles[0] = RecordAngle(AngleOfVector(a - centre));
     angles[1] = RecordAngle(AngleOfVector(b - centre));
     if (clockwise) std::swap(angles[0], angles[1]);
   }
-  record.PutFlaggedPoint(kCentreOffset, 0x00, kPointFlag, centre);
+  record.PutFlaggedPoint(kCentreOffset + shift, 0x00, kPointFlag, centre);
   record.Put(offset, angles[0].Raw());
   record.Put(offset + 4, angles[1].Raw());
   offset += 8;
@@ -590,7 +592,7 @@ int CKVArcShape::WriteKvd(CMacDocConverter* converter) {
   if (elliptical) {
     // A point of the ellipse halfway between the record's angles.
     Fixed d = angles[1] - angles[0];
-    if (d < Fixed()) d = kAngle360 - d;
+    if (d < Fixed()) d = d + kAngle360;
     const Fixed m = NormalizeAngle(angles[0] + (d >> 1));
     const LongPoint onEllipse(centre.x + Fixed::FromRawDouble(radii.x.Raw() * CosOfAngle(m)),
                               centre.y + Fixed::FromRawDouble(radii.y.Raw() * SinOfAngle(m)));
@@ -599,8 +601,7 @@ int CKVArcShape::WriteKvd(CMacDocConverter* converter) {
     record.PutFlaggedPoint(third, 0x00, kPointFlag, m_points[1]);
   }
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.Skip(2);
   cursor.SwapFlaggedPoints(1);
   cursor.SwapLongs(elliptical ? 4 : 3);
@@ -609,6 +610,8 @@ int CKVArcShape::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVArcShape::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 void CKVArcShape::CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint,
                                        const CMapper* mapper) {

@@ -84,6 +84,8 @@ class CKVArcShape : public CKVFillShape {
   // Three typed points that make no circle beep and change nothing.
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // The centre only, and not of a three-point arc.
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 

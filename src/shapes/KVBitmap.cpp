@@ -334,24 +334,28 @@ void CKVBitmap::TrackApply(CTrackContext* context) {
 // ---- the other drawing formats and links ----
 
 int CKVBitmap::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdLength + d);
   CKVFillShape::WriteKvd(converter);
   record.SetType(kKvdBitmap);
   for (int i = 0; i < 4; ++i)
-    record.PutFlaggedPoint(kCornersOffset + CKvdRecord::kFlaggedPointBytes * i, 0, 0, m_placement.GetCorner(i));
+    record.PutFlaggedPoint(kCornersOffset + d + CKvdRecord::kFlaggedPointBytes * i, 0, 0, m_placement.GetCorner(i));
   const SHORT source[4] = {Clamped16(m_source.top), Clamped16(m_source.left), Clamped16(m_source.bottom),
                            Clamped16(m_source.right)};
-  for (int i = 0; i < 4; ++i) record.Put<SHORT>(kSourceOffset + 2 * i, source[i]);
+  for (int i = 0; i < 4; ++i) record.Put<SHORT>(kSourceOffset + d + 2 * i, source[i]);
+  // The image's position must fit its field: a record that does not read back fails the save.
+  if (converter->m_images.size() >= 0x7FFF) AfxThrowInvalidArgException();
   converter->m_images.push_back(m_image.get());
-  record.Put<SHORT>(kImageOffset, Clamped16(static_cast<LONG>(converter->m_images.size()) - 1));
+  record.Put<SHORT>(kImageOffset + d, static_cast<SHORT>(converter->m_images.size() - 1));
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.SwapFlaggedPoints(4);
   cursor.SwapShorts(5);
   record.Write();
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVBitmap::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 void CKVBitmap::CollectLinkablePoint(CUIntArray&, CObArray&, POINT, const CMapper*) {}

@@ -61,6 +61,8 @@ class CKVBitmap : public CKVFillShape {
   // changes nothing.
   void TrackApply(CTrackContext* context) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // A bitmap offers no link points.
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 

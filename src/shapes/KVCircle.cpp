@@ -303,21 +303,21 @@ void CKVCircle::SetResizeValues(const ResizeValues& values, int reference) {
 // ---- the other drawing formats and links ----
 
 int CKVCircle::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdLength + d);
   CKVFillShape::WriteKvd(converter);
   record.SetType(kKvdCircle);
   const BYTE codes[3] = {1, 0, 2};
-  record.Put<BYTE>(kMethodOffset, codes[m_nMethod >= 0 && m_nMethod < 3 ? m_nMethod : 1]);
-  record.Put<BYTE>(kFlagOffset, kPointFlag);
-  record.PutPoint(kCentreOffset, GetCentre());
-  record.Put(kRadiusOffset, Radius().Raw());
+  record.Put<BYTE>(kMethodOffset + d, codes[m_nMethod >= 0 && m_nMethod < 3 ? m_nMethod : 1]);
+  record.Put<BYTE>(kFlagOffset + d, kPointFlag);
+  record.PutPoint(kCentreOffset + d, GetCentre());
+  record.Put(kRadiusOffset + d, Radius().Raw());
   // The points the method is drawn from; a centre is not one of them.
   const int first = m_nMethod == methodCentreRadius ? 1 : 0;
   for (int i = first, slot = 0; i < GetNumShapePoints(); ++i, ++slot)
-    record.PutFlaggedPoint(kPointsOffset + CKvdRecord::kFlaggedPointBytes * slot, 0x00, kPointFlag, m_points[i]);
+    record.PutFlaggedPoint(kPointsOffset + d + CKvdRecord::kFlaggedPointBytes * slot, 0x00, kPointFlag, m_points[i]);
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.Skip(kCentreOffset - kMethodOffset);
   cursor.SwapPoints(1);
   cursor.SwapLongs(1);
@@ -326,6 +326,8 @@ int CKVCircle::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVCircle::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 void CKVCircle::CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint,
                                      const CMapper* mapper) {

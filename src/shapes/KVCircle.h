@@ -63,6 +63,8 @@ class CKVCircle : public CKVFillShape {
   // that make no circle beep and change nothing.
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // Only the centre of a centre-and-radius circle.
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 

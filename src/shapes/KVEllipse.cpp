@@ -108,18 +108,18 @@ double CKVEllipse::GetPerimeter(const LongRatio& scale) {
 const ResizeField* CKVEllipse::GetResizeFieldTable() const { return kEllipseFields; }
 
 int CKVEllipse::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdLength + d);
   CKVFillShape::WriteKvd(converter);
   record.SetType(kKvdEllipse);
-  record.Put<BYTE>(kMethodOffset, m_nMethod != methodCentre ? 1 : 0);
-  record.Put<BYTE>(kFlagOffset, 0x81);
+  record.Put<BYTE>(kMethodOffset + d, m_nMethod != methodCentre ? 1 : 0);
+  record.Put<BYTE>(kFlagOffset + d, 0x81);
   const LongPoint radii = GetRadii();
-  record.PutPoint(kCentreOffset, GetCentre());
-  record.Put(kRadiiOffset, radii.x.Raw());
-  record.Put(kRadiiOffset + 4, radii.y.Raw());
+  record.PutPoint(kCentreOffset + d, GetCentre());
+  record.Put(kRadiiOffset + d, radii.x.Raw());
+  record.Put(kRadiiOffset + d + 4, radii.y.Raw());
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.Skip(kCentreOffset - kMethodOffset);
   cursor.SwapPoints(1);
   cursor.SwapLongs(2);
@@ -127,5 +127,7 @@ int CKVEllipse::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVEllipse::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 void CKVEllipse::CollectLinkablePoint(CUIntArray&, CObArray&, POINT, const CMapper*) {}

@@ -42,6 +42,8 @@ class CKVEllipse : public CKVRectangle {
   double GetPerimeter(const LongRatio& scale) override;
   const ResizeField* GetResizeFieldTable() const override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 
   // The centre of the four corners (summed in 64 bits) and half the sides.

@@ -63,9 +63,11 @@ bool CKVFillShape::HitFill(POINT devicePoint, const CMapper* mapper) {
 
 int CKVFillShape::WriteKvd(CMacDocConverter* converter) {
   CKVShape::WriteKvd(converter);
-  converter->ExportFill(m_fill, converter->m_pRecord + CMacDocConverter::kHeaderBytes);
+  converter->ExportFill(m_fill, converter->m_pRecord + converter->HeaderBytes());
   return 0;
 }
+
+int CKVFillShape::WriteNative(CMacDocConverter* converter) { return CKVFillShape::WriteKvd(converter); }
 
 void CKVFillShape::NormalizeCorners(LongPoint (&corners)[4]) const {
   const LongPoint p = corners[0];

@@ -30,8 +30,10 @@ class CKVFillShape : public CKVShape {
   // The outline is the fill's boundary; shapes whose fill differs from it override this.
   void AddFillPath(CDrawContext* dc) override;
   bool HitFill(POINT devicePoint, const CMapper* mapper) override;
-  // The common header, then the fill's kind and value at 40 to 43 in machine order; no record.
+  // The common header, then the fill's kind and value at 40 to 43 in machine order (".v55":
+  // kind, value and opacity at 42 to 47); no record.
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
   // The pen's steps, then the fill's; a fill keeps its patterns when they are converted for
   // writing.
   void ResolvePaletteColours(CRenderDocument* doc, bool convertPatterns) override;

@@ -564,28 +564,34 @@ int CKVGroupShape::WriteKvd(CMacDocConverter* converter) {
   std::vector<CKVShape*> written;
   {
     const ContainerScope scope(converter, this);
-    ForEachMember([&](CKVShape* member) {
-      const int count = member->WriteKvd(converter);
+    // Last member first: a reader that puts each member at the head of its list gets the
+    // members back in order.
+    for (POSITION p = m_members.GetTailPosition(); p;) {
+      CKVShape* member = m_members.GetPrev(p);
+      const int count = converter->IsNative() ? member->WriteNative(converter) : member->WriteKvd(converter);
       records += count;
       if (count > 0) written.push_back(member);
-    });
+    }
   }
   if (written.empty()) return 0;
   const int n = static_cast<int>(written.size());
-  CKvdRecord record(converter, kIdentitiesOffset + 4 * std::int64_t(n));
+  const int d = converter->HeaderShift();
+  CKvdRecord record(converter, kIdentitiesOffset + d + 4 * std::int64_t(n));
   CKVShape::WriteKvd(converter);
   record.SetType(kKvdGroup);
-  record.Put<SHORT>(kCountOffset, static_cast<SHORT>(n));
+  record.Put<SHORT>(kCountOffset + d, static_cast<SHORT>(n));
   for (int i = 0; i < n; ++i)
-    record.Put<DWORD>(kIdentitiesOffset + 4 * i, converter->GetIdentity(written[static_cast<std::size_t>(i)]));
+    record.Put<DWORD>(kIdentitiesOffset + d + 4 * i, converter->GetIdentity(written[static_cast<std::size_t>(i)]));
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
+  record.SwapHeader(cursor, false);
   cursor.SwapShorts(1);
   cursor.SwapLongs(n);
   record.Write();
   WriteKvdInfoAndLabel(converter);
   return records + 1;
 }
+
+int CKVGroupShape::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 int CKVGroupShape::CountShapes() const {
   int count = 1;

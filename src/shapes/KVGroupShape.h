@@ -113,6 +113,8 @@ class CKVGroupShape : public CKVShape {
   // The members' records with the group as their container, then, when any member wrote one,
   // the group's own record of their identities.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   int CountShapes() const override;
   void MarkUsedPatterns(CRenderDocument* doc, int used[]) override;
   void RemapPatterns(CRenderDocument* target, const int map[]) override;

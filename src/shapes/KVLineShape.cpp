@@ -180,20 +180,23 @@ void CKVLineShape::SetResizeValues(const ResizeValues& values, int reference) {
 // ---- the other drawing formats and links ----
 
 int CKVLineShape::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  const int d = converter->HeaderShift();
+  CKvdRecord record(converter, kKvdLength + d);
   CKVShape::WriteKvd(converter);
   record.SetType(kKvdLine);
-  record.Put<SHORT>(kFlagOffset, static_cast<SHORT>(m_nConstrained));
-  record.PutFlaggedPoint(kPointsOffset, 0x00, kPointFlag, m_ptStart);
-  record.PutFlaggedPoint(kPointsOffset + CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, m_ptEnd);
+  record.Put<SHORT>(kFlagOffset + d, static_cast<SHORT>(m_nConstrained));
+  record.PutFlaggedPoint(kPointsOffset + d, 0x00, kPointFlag, m_ptStart);
+  record.PutFlaggedPoint(kPointsOffset + d + CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, m_ptEnd);
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
+  record.SwapHeader(cursor, false);
   cursor.SwapShorts(1);
   cursor.SwapFlaggedPoints(2);
   record.Write();
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVLineShape::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 void CKVLineShape::SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) {
   const LONG constrained = m_nConstrained;

@@ -45,6 +45,8 @@ class CKVLineShape : public CKVShape {
   // counts as 1). A new angle clears the constrained-direction flag.
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // A link may turn a constrained line: the flag is off for the snap.
   void SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) override;
 

@@ -417,7 +417,7 @@ int CKVMetaPolyShape::WriteKvd(CMacDocConverter* converter) {
       member->SetPenModel(m_pen);
       member->UpdateExtent();
       member->SetDatumIndex(datumDefault);
-      const int count = member->WriteKvd(converter);
+      const int count = converter->IsNative() ? member->WriteNative(converter) : member->WriteKvd(converter);
       if (count <= 0) return;
       records += count;
       // The writer keeps the member, whose identity the records name, until the file is done.
@@ -428,18 +428,18 @@ int CKVMetaPolyShape::WriteKvd(CMacDocConverter* converter) {
   if (records == 0) return 0;
 
   const int m = static_cast<int>(written.size());
-  CKvdRecord record(converter, kIdentitiesOffset + 4 * std::int64_t(m));
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kIdentitiesOffset + d + 4 * std::int64_t(m));
   CKVFillShape::WriteKvd(converter);
   record.SetType(kKvdMetaPolygon);
-  record.PutPoint(kFirstStartOffset, GetFirstShapePoint());
-  record.Put<BYTE>(kClosedOffset, IsClosed() ? 1 : 0);
-  record.Put<SHORT>(kCountOffset, static_cast<SHORT>(m));
-  record.Put<SHORT>(kCountAgainOffset, static_cast<SHORT>(m));
+  record.PutPoint(kFirstStartOffset + d, GetFirstShapePoint());
+  record.Put<BYTE>(kClosedOffset + d, IsClosed() ? 1 : 0);
+  record.Put<SHORT>(kCountOffset + d, static_cast<SHORT>(m));
+  record.Put<SHORT>(kCountAgainOffset + d, static_cast<SHORT>(m));
   for (int i = 0; i < m; ++i)
-    record.Put<DWORD>(kIdentitiesOffset + 4 * i, converter->GetIdentity(written[static_cast<std::size_t>(i)]));
+    record.Put<DWORD>(kIdentitiesOffset + d + 4 * i, converter->GetIdentity(written[static_cast<std::size_t>(i)]));
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.SwapPoints(1);
   cursor.Skip(2);
   cursor.SwapShorts(3);

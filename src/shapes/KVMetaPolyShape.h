@@ -87,6 +87,8 @@ class CKVMetaPolyShape : public CKVFillShape {
   // The outline's record (type 53) listing one member record per edge, then the members'
   // records with the outline as their container; nothing when no member writes a record.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // A meta polygon offers no vertex to links.
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 
@@ -95,6 +97,10 @@ class CKVMetaPolyShape : public CKVFillShape {
   // neither of its ends meets either end of the outline. An empty outline takes them as they
   // are.
   bool ChainShape(const CKVShape* shape);
+  // ChainShape as the drawing-file readers join an edge record to its outline: edges that are
+  // turned round or put in front also take work indexes 0, 3, 6... by their place in the
+  // shape.
+  bool AppendShapeEdges(const CKVShape* shape);
 
   const CEdgeList& GetEdges() const { return m_edges; }
 

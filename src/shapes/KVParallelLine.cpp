@@ -161,19 +161,21 @@ void CKVParallelLine::TrackDraw(CDrawContext* dc, CTrackContext* context) {
 // ---- the other drawing formats and links ----
 
 int CKVParallelLine::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  // ".v55": the header and the band's fill are each 2 bytes longer.
+  const int h = converter->HeaderShift(), d = converter->FillShift();
+  CKvdRecord record(converter, kKvdLength + d);
   CKVShape::WriteKvd(converter);
   record.SetType(kKvdParallelLine);
-  converter->ExportParallelAttr(m_attr, record.Data() + kBandOffset);
+  converter->ExportParallelAttr(m_attr, record.Data() + kBandOffset + h);
   const Band band = GetBand();
   const std::pair<BYTE, LongPoint> points[6] = {{kDefiningFlag, m_ptStart}, {kComputedFlag, band.aStart},
                                                 {kComputedFlag, band.bStart}, {kDefiningFlag, m_ptEnd},
                                                 {kComputedFlag, band.aEnd}, {kComputedFlag, band.bEnd}};
   for (int i = 0; i < 6; ++i)
-    record.PutFlaggedPoint(kPointsOffset + CKvdRecord::kFlaggedPointBytes * i, 0x00, points[i].first, points[i].second);
+    record.PutFlaggedPoint(kPointsOffset + d + CKvdRecord::kFlaggedPointBytes * i, 0x00, points[i].first,
+                           points[i].second);
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.SwapLongs(1);
   cursor.SwapShorts(2);
   cursor.SwapFlaggedPoints(6);
@@ -181,6 +183,8 @@ int CKVParallelLine::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVParallelLine::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 CKVShape* CKVParallelLine::FindMatchingEdge(const CEdge* edge, int& startVertex, int& endVertex) {
   const Band band = GetBand();

@@ -43,6 +43,8 @@ class CKVParallelLine : public ParallelBandOf<CKVLineShape> {
   bool ToPolygon(CKVShape*& polygon) override;
   void TrackDraw(CDrawContext* dc, CTrackContext* context) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // This shape, with vertices 0 and 1, when the edge is line A or line B.
   CKVShape* FindMatchingEdge(const CEdge* edge, int& startVertex, int& endVertex) override;
 

@@ -288,24 +288,26 @@ void CKVParallelPolygon::TrackDraw(CDrawContext* dc, CTrackContext* context) {
 int CKVParallelPolygon::WriteKvd(CMacDocConverter* converter) {
   const int n = Count();
   if (n < 2) return 0;
-  CKvdRecord record(converter, kPointsOffset + 3 * std::int64_t(CKvdRecord::kFlaggedPointBytes) * n);
+  // ".v55": the header, the fill and the band's fill are each 2 bytes longer.
+  const int band = kBandOffset + converter->FillShift();
+  const int d = converter->FillShift() + converter->HeaderShift();
+  CKvdRecord record(converter, kPointsOffset + d + 3 * std::int64_t(CKvdRecord::kFlaggedPointBytes) * n);
   CKVFillShape::WriteKvd(converter);
   record.SetType(kKvdParallelPolygon);
-  converter->ExportParallelAttr(m_attr, record.Data() + kBandOffset);
-  record.Put<BYTE>(kClosedOffset, m_bClosed ? 1 : 0);
-  record.Put<SHORT>(kCountOffset, static_cast<SHORT>(n));
+  converter->ExportParallelAttr(m_attr, record.Data() + band);
+  record.Put<BYTE>(kClosedOffset + d, m_bClosed ? 1 : 0);
+  record.Put<SHORT>(kCountOffset + d, static_cast<SHORT>(n));
   const Corners c = GetCorners();
   for (int i = 0; i < n; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const int at = kPointsOffset + CKvdRecord::kFlaggedPointBytes * i;
+    const int at = kPointsOffset + d + CKvdRecord::kFlaggedPointBytes * i;
     record.PutFlaggedPoint(at, 0x00, kDefiningFlag, m_vertices[i]);
     record.PutFlaggedPoint(at + CKvdRecord::kFlaggedPointBytes * n, 0x00, kComputedFlag, c.a[k]);
     record.PutFlaggedPoint(at + 2 * CKvdRecord::kFlaggedPointBytes * n, 0x00, kComputedFlag, c.b[k]);
   }
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
+  cursor.SwapShorts(converter->FillBytes() / 2);
   cursor.SwapLongs(1);
   cursor.SwapShorts(1);
   cursor.Skip(2);

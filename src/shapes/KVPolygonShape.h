@@ -92,6 +92,8 @@ class CKVPolygonShape : public CKVFillShape {
   void SetResizeValues(const ResizeValues& values, int reference) override;
   // Kinds 0 to 3; other kinds write no record here.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // Every vertex near the device point, the last first.
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 

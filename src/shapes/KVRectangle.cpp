@@ -370,22 +370,24 @@ void CKVRectangle::SetResizeValues(const ResizeValues& values, int reference) {
 
 void CKVRectangle::PutKvdCorners(CKvdRecord& record, const LongPoint (&corners)[4]) const {
   for (int i = 0; i < 4; ++i)
-    record.PutFlaggedPoint(kCornersOffset + CKvdRecord::kFlaggedPointBytes * i, 0x00, kPointFlag, corners[i]);
+    record.PutFlaggedPoint(kCornersOffset + (record.IsNative() ? 4 : 0) + CKvdRecord::kFlaggedPointBytes * i, 0x00,
+                           kPointFlag, corners[i]);
 }
 
 int CKVRectangle::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  CKvdRecord record(converter, kKvdLength + converter->FillShift());
   CKVFillShape::WriteKvd(converter);
   record.SetType(m_nMethod == methodCentre ? kKvdCentreMethod : kKvdCornerMethod);
   PutKvdCorners(record, m_corners);
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.SwapFlaggedPoints(4);
   record.Write();
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVRectangle::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 void CKVRectangle::SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) {
   // Tied to a text, the rectangle turns with it first.

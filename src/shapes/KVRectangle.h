@@ -82,6 +82,8 @@ class CKVRectangle : public CKVFillShape {
   // handle changes only its own dimension.
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
   // Only the chosen corner moves, whatever the method.
   void SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) override;
   // Corners only: edge midpoints are never linked.

@@ -259,7 +259,8 @@ void CKVRndRectangle::SetResizeValues(const ResizeValues& values, int reference)
 // ---- the other drawing formats ----
 
 int CKVRndRectangle::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdLength);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdLength + d);
   CKVFillShape::WriteKvd(converter);
   record.SetType(kKvdRoundRect);
   const LongPoint centre = m_corners[1] + ((m_corners[3] - m_corners[1]) >> 1);
@@ -268,11 +269,10 @@ int CKVRndRectangle::WriteKvd(CMacDocConverter* converter) {
   for (int i = 0; i < 4; ++i) unturned[i] = RotatePoint(m_corners[i], back, centre);
   PutKvdCorners(record, unturned);
   const BYTE code = m_nCornerKind == cornersCircular ? 2 : (m_nCornerKind == cornersScaling ? 1 : 3);
-  record.Put<BYTE>(kCornerCodeOffset, code);
-  record.PutPoint(kRadiiOffset, LongPoint(m_ptRadii.x << 1, m_ptRadii.y << 1));
+  record.Put<BYTE>(kCornerCodeOffset + d, code);
+  record.PutPoint(kRadiiOffset + d, LongPoint(m_ptRadii.x << 1, m_ptRadii.y << 1));
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.SwapFlaggedPoints(4);
   cursor.Skip(2);
   cursor.SwapShorts(1);
@@ -281,3 +281,5 @@ int CKVRndRectangle::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVRndRectangle::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

@@ -63,6 +63,8 @@ class CKVRndRectangle : public CKVRectangle {
   void SetResizeValues(const ResizeValues& values, int reference) override;
   // The corners stored unturned about the box's centre; the rotation goes in the header.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
 
   // The radii drawn for a box of the size: a radius not above 0 is 1.0, none is above half its
   // side, and circular corners take the smaller of the two.

@@ -271,7 +271,6 @@ void CKVShape::DeleteAreaLabel(CShapeView* view) {
 
 // ---- the other drawing formats ----
 
-int CKVShape::WriteNative(CMacDocConverter*) { return 0; }
 int CKVShape::ToKV60Record(formatKV60::write_context*) { return 0; }
 int CKVShape::ToKV70Record(formatKV70::write_context*) { return 0; }
 int CKVShape::CountShapes() const { return 1; }

@@ -183,7 +183,8 @@ class CKVShape : public CObject {
 
   // ---- the other drawing formats: each returns the number of records written ----
   // Fills the common header in the writer's current record (machine order) and binds the
-  // shape's links to its record number; no record of its own.
+  // shape's links to its record number; no record of its own. The record's layout is the
+  // converter's format (".kvd" or ".v55"): both slots of every shape share one body.
   virtual int WriteKvd(CMacDocConverter* converter);
   virtual int WriteNative(CMacDocConverter* converter);
   virtual int ToKV60Record(formatKV60::write_context* context);
@@ -245,6 +246,8 @@ class CKVShape : public CObject {
   // The same with the label block going by the record's own label flag, which a record may
   // write as set without a label (its entry then names identity 0).
   void WriteKvdInfoAndLabel(CMacDocConverter* converter, bool labelFlag);
+  // The blocks are the same in ".v55" (its strings go through its own table).
+  void WriteNativeInfoAndLabel(CMacDocConverter* converter);
 
   Fixed GetRotation() const { return m_rotation; }
   void SetRotation(Fixed rotation) { m_rotation = rotation; }

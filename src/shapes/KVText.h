@@ -74,6 +74,8 @@ class CKVText : public CKVFillShape {
 
   // No record for an empty text.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the converter's format.
+  int WriteNative(CMacDocConverter* converter) override;
 
   // Snapped onto a rectangle's handle, a text first takes the rectangle's rotation.
   void SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) override;

@@ -1,11 +1,13 @@
-// The text shape's record of the Kestova binary drawing file: the 100-byte record, the
-// information and label blocks, then the text block with the bytes and their style runs.
+// The text shape's record of the binary drawing files: the 100-byte record (".v55": 104), the
+// information and label blocks (the label block carrying the runs' character sets), then the
+// text block with the bytes and their style runs, the same in both formats.
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/base/Exception.h"
 #include "platform/gdi/GdiObject.h"
 #include "render/ByteSwapCursor.h"
 #include "shapes/KvdBytes.h"
@@ -51,66 +53,75 @@ COLORREF ResolveColour(COLORREF color, CPalette* palette) {
   return RGB(entry.peRed, entry.peGreen, entry.peBlue);
 }
 
-// The bytes written: all of them, or as many whole characters as the length field holds.
-int WrittenLength(const CStyledText& text) {
-  if (text.GetLength() <= kMaxTextBytes) return text.GetLength();
-  int end = 0;
-  for (int next = text.NextCharPos(0); next > 0 && next <= kMaxTextBytes; next = text.NextCharPos(next)) end = next;
-  return end;
-}
-
 }  // namespace
 
 int CKVText::WriteKvd(CMacDocConverter* converter) {
   if (m_text.IsEmpty()) return 0;
-  BYTE record[kRecordBytes] = {};
-  BYTE* const previousRecord = converter->m_pRecord;
-  converter->m_pRecord = record;
-  CKVFillShape::WriteKvd(converter);
-  converter->m_pRecord = previousRecord;
-
-  PutMachine<SHORT>(record + kTypeOffset, kTextType);
-  PutMachine<std::int32_t>(record + kLabelFlagOffset, 1);
-  WORD flags = 0;
-  std::memcpy(&flags, record + kFlagsOffset, sizeof flags);
-  if (m_textParams.vertJust == TextParams::justMiddle) flags |= kFlagMiddle;
-  if (m_textParams.vertJust == TextParams::justBottom) flags |= kFlagBottom;
-  PutMachine<WORD>(record + kFlagsOffset, flags);
-  record[44] = IsFixedBox() ? 1 : 0;
-  record[56] = SpacingByte(m_textParams.spacing);
-  PutMachine<SHORT>(record + 58, Justification(m_textParams.horzJust));
-  for (int i = 0; i < 4; ++i) {
-    BYTE* item = record + 60 + 10 * i;
-    PutMachine<std::int32_t>(item + 2, m_corners[i].x.Raw());
-    PutMachine<std::int32_t>(item + 6, m_corners[i].y.Raw());
-  }
-  ByteSwapCursor cursor(record);
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);  // the fill
-  cursor.Skip(2);
-  cursor.SwapLongs(2);
-  cursor.SwapShorts(1);
-  cursor.Skip(2);
-  cursor.SwapShorts(1);  // the justification
-  cursor.SwapFlaggedPoints(4);
-  converter->WriteRecord(record, kRecordBytes);
-  // The record's label flag is always set: a label block follows it.
-  WriteKvdInfoAndLabel(converter, true);
+  // The character count is a 16-bit field: a text it cannot hold fails the save rather than
+  // writing a file that does not read back.
+  const int length = m_text.GetLength();
+  if (length > kMaxTextBytes) AfxThrowInvalidArgException();
 
   struct Run {
     int start;
     CStyledTextStyle style;
   };
-  const int length = WrittenLength(m_text);
   std::vector<Run> runs;
   CString bytes;
-  // Every run but the empty one at the end; none starts beyond the bytes written.
+  // Every run but the empty one at the end.
   for (int position = m_text.GetStartPosition(); position >= 0 && position < length;) {
     Run run{position, {}};
     bool lineEnded = false;
     m_text.GetNextRun(position, bytes, run.style, lineEnded);
     runs.push_back(run);
   }
+  if (runs.size() > 0x7FFF) AfxThrowInvalidArgException();
+
+  const int d = converter->FillShift();
+  const int recordBytes = kRecordBytes + d;
+  BYTE record[kRecordBytes + 4] = {};
+  BYTE* const previousRecord = converter->m_pRecord;
+  converter->m_pRecord = record;
+  CKVFillShape::WriteKvd(converter);
+  converter->m_pRecord = previousRecord;
+
+  const int flagsOffset = kFlagsOffset + converter->HeaderShift();
+  PutMachine<SHORT>(record + kTypeOffset, kTextType);
+  // Text records always say a label block follows; it carries the runs' character sets.
+  PutMachine<std::int32_t>(record + kLabelFlagOffset, 1);
+  WORD flags = 0;
+  std::memcpy(&flags, record + flagsOffset, sizeof flags);
+  if (m_textParams.vertJust == TextParams::justMiddle) flags |= kFlagMiddle;
+  if (m_textParams.vertJust == TextParams::justBottom) flags |= kFlagBottom;
+  PutMachine<WORD>(record + flagsOffset, flags);
+  record[44 + d] = IsFixedBox() ? 1 : 0;
+  record[56 + d] = SpacingByte(m_textParams.spacing);
+  PutMachine<SHORT>(record + 58 + d, Justification(m_textParams.horzJust));
+  for (int i = 0; i < 4; ++i) {
+    BYTE* item = record + 60 + d + 10 * i;
+    PutMachine<std::int32_t>(item + 2, m_corners[i].x.Raw());
+    PutMachine<std::int32_t>(item + 6, m_corners[i].y.Raw());
+  }
+  ByteSwapCursor cursor(record);
+  if (converter->IsNative())
+    cursor.SwapV55ShapeHeader();
+  else
+    cursor.SwapKvdShapeHeader();
+  cursor.SwapShorts(converter->FillBytes() / 2);
+  cursor.Skip(2);
+  cursor.SwapLongs(2);
+  cursor.SwapShorts(1);
+  cursor.Skip(2);
+  cursor.SwapShorts(1);  // the justification
+  cursor.SwapFlaggedPoints(4);
+  converter->WriteRecord(record, recordBytes);
+
+  // The character set of each run (as many as the block holds) goes into the label block.
+  const int charsets = std::min(static_cast<int>(runs.size()), CMacDocConverter::kMaxPendingBytes);
+  for (int i = 0; i < charsets; ++i)
+    converter->m_pending[i] = runs[static_cast<std::size_t>(i)].style.font.lfCharSet;
+  converter->m_nPending = charsets;
+  WriteKvdInfoAndLabel(converter);
 
   std::vector<BYTE> block;
   block.reserve(22 + static_cast<std::size_t>(length) + 2 + runs.size() * kRunBytes);
@@ -148,3 +159,5 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
   converter->Write(block.data(), static_cast<UINT>(block.size()));
   return 1;
 }
+
+int CKVText::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

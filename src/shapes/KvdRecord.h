@@ -1,5 +1,6 @@
 #pragma once
-// One shape record of the Kestova binary drawing file while a shape builds it: a zeroed buffer
+// One shape record of a binary drawing file (".kvd" or ".v55", as the writer says) while a
+// shape builds it: a zeroed buffer
 // of the record's length that is the writer's current record for as long as it lives. The
 // shape's base writers fill the common header (and the fill); the shape sets its type and puts
 // its own fields in machine order, converts the whole record with a ByteSwapCursor and writes
@@ -19,20 +20,24 @@ class CKvdRecord {
   // A flagged point: two flag bytes as they are, then the point.
   static constexpr int kFlaggedPointBytes = 10;
 
-  // A length the record's int16 cannot hold throws CInvalidArgException before anything is
-  // written or bound.
+  // A length the record's 16-bit length word cannot hold throws CInvalidArgException before
+  // anything is written or bound.
   CKvdRecord(CMacDocConverter* converter, std::int64_t length);
   CKvdRecord(const CKvdRecord&) = delete;
   CKvdRecord& operator=(const CKvdRecord&) = delete;
   // The writer's record is the one before again.
   ~CKvdRecord();
 
-  BYTE* Data() { return m_bytes.data(); }
-  int Length() const { return static_cast<int>(m_bytes.size()); }
+  BYTE* Data() { return m_pBytes; }
+  int Length() const { return static_cast<int>(m_nLength); }
   // A cursor at the start, for converting the record once it is complete.
-  ByteSwapCursor Cursor() { return ByteSwapCursor(m_bytes.data()); }
+  ByteSwapCursor Cursor() { return ByteSwapCursor(m_pBytes); }
 
   void SetType(WORD type) { Put(kTypeOffset, type); }
+  bool IsNative() const { return m_pConverter->IsNative(); }
+  // Converts the common header at the cursor in the writer's format, and with `fill` the fill
+  // record behind it.
+  void SwapHeader(ByteSwapCursor& cursor, bool fill) const;
   template <class T>
   void Put(int offset, T value) {
     std::memcpy(At(offset, sizeof value), &value, sizeof value);
@@ -48,5 +53,10 @@ class CKvdRecord {
 
   CMacDocConverter* m_pConverter;
   BYTE* m_pPrevious;
-  std::vector<BYTE> m_bytes;
+  // Most records fit the inline bytes; longer ones live on the heap.
+  static constexpr std::size_t kInlineBytes = 128;
+  std::size_t m_nLength;
+  BYTE m_inline[kInlineBytes];
+  std::vector<BYTE> m_heap;
+  BYTE* m_pBytes;
 };

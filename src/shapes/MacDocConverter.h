@@ -5,7 +5,6 @@
 // big-endian order with a ByteSwapCursor and hands it to WriteRecord. The file writer
 // implements the conversions, which need the document's palette and patterns.
 
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/Fixed.h"
@@ -29,6 +28,13 @@ class CMacDocConverter {
   static constexpr int kPenBytes = 8;
   static constexpr int kFillBytes = 4;
   static constexpr int kMaxPendingBytes = 400;
+  // The length word before a record is read unsigned.
+  static constexpr int kMaxRecordBytes = 0xFFFF;
+  // ".v55" pens and fills carry their opacity in two more bytes each, and the header grows by
+  // the pen's two.
+  static constexpr int kNativeHeaderBytes = 42;
+  static constexpr int kNativePenBytes = 10;
+  static constexpr int kNativeFillBytes = 6;
 
   CMacDocConverter() = default;
   CMacDocConverter(const CMacDocConverter&) = delete;
@@ -48,7 +54,8 @@ class CMacDocConverter {
   void ExportDimStandard(const DimStandard& standard, BYTE* out);
   // The band of a double line in machine order: its fill as ExportFill gives it at 0 to 3, the
   // width at 4 to 7, and at 8 and 9 the flags word (bits 0-1 the alignment inverted, 2-3 the
-  // end caps, 6 the joints). Bytes after them are left as they are.
+  // end caps, 6 the joints); ".v55": the fill 2 bytes longer, the rest 2 bytes later. Bytes
+  // after them are left as they are.
   void ExportParallelAttr(const ParallelAttr& attr, BYTE* out);
   static constexpr int kParallelAttrBytes = 10;
   // The font's number in the file's font table (face and character set added when missing),
@@ -59,12 +66,24 @@ class CMacDocConverter {
   // The document's palette, which palette colours index; null for none.
   virtual CPalette* GetPalette() = 0;
 
+  // Whether records are written in the native (".v55") layout rather than the ".kvd" one.
+  bool IsNative() const { return m_bNative; }
+  int HeaderBytes() const { return m_bNative ? kNativeHeaderBytes : kHeaderBytes; }
+  int PenBytes() const { return m_bNative ? kNativePenBytes : kPenBytes; }
+  int FillBytes() const { return m_bNative ? kNativeFillBytes : kFillBytes; }
+  // The class data of a fillable shape begins this much later in the native layout than in
+  // the ".kvd" one (header and fill each 2 bytes longer); a shape without a fill: half of it.
+  int FillShift() const { return m_bNative ? 4 : 0; }
+  int HeaderShift() const { return m_bNative ? 2 : 0; }
+
   // A non-zero even number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);
+  // Room for the identities of this many shapes (a document's shapes, members included).
+  void ReserveIdentities(std::size_t shapes);
   // The output's plain write; the output's file exceptions pass.
   void Write(const void* bytes, UINT count);
-  // One record: its length as a big-endian int16, then its bytes. A record too long for the
-  // length throws CInvalidArgException and writes nothing.
+  // One record: its length as a big-endian 16-bit word, then its bytes. A record too long for
+  // the length throws CInvalidArgException and writes nothing.
   void WriteRecord(const BYTE* record, int length);
   // Takes over a shape that a meta polygon made of one of its edges and wrote as a member
   // record: it keeps its identity until the write ends, when the writer deletes it.
@@ -84,10 +103,23 @@ class CMacDocConverter {
   BYTE m_pending[kMaxPendingBytes] = {};
   int m_nPending = 0;
   // The images of the bitmap shapes written so far, in the order of the file's image resource
-  // (not owned: the shapes keep them).
+  // (not owned: the shapes keep them). Reading: the images of that resource, which the
+  // bitmap records name by position.
   std::vector<HBITMAP> m_images;
 
+ protected:
+  explicit CMacDocConverter(bool native) : m_bNative(native) {}
+
  private:
-  std::unordered_map<const CKVShape*, DWORD> m_identities;
+  bool m_bNative = false;
+
+  // The identities by shape: open addressing over a power-of-two table at most half full.
+  struct Identity {
+    const CKVShape* shape = nullptr;
+    DWORD identity = 0;
+  };
+  void GrowIdentities(std::size_t capacity);
+  std::vector<Identity> m_identities;
+  std::size_t m_nIdentities = 0;
   std::vector<CKVShape*> m_metaMembers;  // owned
 };

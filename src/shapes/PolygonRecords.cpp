@@ -54,18 +54,18 @@ void CKVPolygonShape::Serialize(CArchive& ar) {
 int CKVPolygonShape::WriteKvdRecord(CMacDocConverter* converter, WORD type, int count,
                                     const std::vector<FlaggedPoint>& points) {
   const int n = static_cast<int>(points.size());
-  CKvdRecord record(converter, kPointsOffset + std::int64_t(CKvdRecord::kFlaggedPointBytes) * n);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kPointsOffset + d + std::int64_t(CKvdRecord::kFlaggedPointBytes) * n);
   CKVFillShape::WriteKvd(converter);
   record.SetType(type);
-  record.Put<BYTE>(kClosedOffset, m_bClosed ? 1 : 0);
-  record.Put<SHORT>(kCountOffset, static_cast<SHORT>(count));
+  record.Put<BYTE>(kClosedOffset + d, m_bClosed ? 1 : 0);
+  record.Put<SHORT>(kCountOffset + d, static_cast<SHORT>(count));
   for (int i = 0; i < n; ++i) {
     const FlaggedPoint& p = points[static_cast<std::size_t>(i)];
-    record.PutFlaggedPoint(kPointsOffset + CKvdRecord::kFlaggedPointBytes * i, 0x00, p.flag, p.point);
+    record.PutFlaggedPoint(kPointsOffset + d + CKvdRecord::kFlaggedPointBytes * i, 0x00, p.flag, p.point);
   }
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);
+  record.SwapHeader(cursor, true);
   cursor.Skip(2);
   cursor.SwapShorts(1);
   cursor.SwapFlaggedPoints(n);
@@ -77,6 +77,13 @@ int CKVPolygonShape::WriteKvdRecord(CMacDocConverter* converter, WORD type, int 
 int CKVPolygonShape::WriteKvd(CMacDocConverter* converter) {
   const WORD types[] = {kKvdFreehand, kKvdPolygon, kKvdSmoothed, kKvdSpline};
   if (m_nKind < kindFreehand || m_nKind > kindSpline) return 0;
+  const bool curve = m_nKind == kindSmoothed || m_nKind == kindSpline;
+  // A curve needs three vertices: fewer are stored as the corners they are.
+  if (curve && Count() < 3) {
+    std::vector<FlaggedPoint> corners;
+    for (int i = 0; i < Count(); ++i) corners.push_back({kCornerFlag, m_vertices[i]});
+    return WriteKvdRecord(converter, kKvdFreehand, Count(), corners);
+  }
   std::vector<FlaggedPoint> points;
   const std::vector<BezierSegment> segments = CurveSegments();
   const std::size_t s = segments.size();
@@ -91,6 +98,9 @@ int CKVPolygonShape::WriteKvd(CMacDocConverter* converter) {
     if (i + 1 == s) points.push_back({openSmoothed ? kCornerFlag : kOnCurveFlag, segment.p[3]});
   }
   for (int i = 0; i < Count(); ++i) points.push_back({kCornerFlag, m_vertices[i]});
-  const bool curve = m_nKind == kindSmoothed || m_nKind == kindSpline;
   return WriteKvdRecord(converter, types[m_nKind], curve ? static_cast<int>(s) : Count(), points);
 }
+
+// Bezier curves, cubic splines and double-line polygons write their own records through their
+// WriteKvd.
+int CKVPolygonShape::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

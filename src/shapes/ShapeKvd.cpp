@@ -1,6 +1,7 @@
-// The shapes' common part of the Kestova binary drawing file: the 40-byte header of every
-// record and the two blocks that may follow a record (information strings, area label and the
-// writer's pending bytes).
+// The shapes' common part of the binary drawing files: the header of every record (40 bytes
+// in ".kvd", 42 in ".v55", whose pen is 2 bytes longer) and the two blocks that may follow a
+// record (information strings, area label and the writer's pending bytes), which are the same
+// in both formats.
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +17,8 @@
 
 namespace {
 
-// Header fields, in machine order until the concrete writer converts the header.
+// Header fields, in machine order until the concrete writer converts the header. From the
+// datum on they lie HeaderShift() later in ".v55".
 constexpr int kIdentity = 0;
 constexpr int kContainer = 6;
 constexpr int kRotation = 10;
@@ -54,6 +56,7 @@ bool HasInfoStrings(const CKVShape& shape) {
 int CKVShape::WriteKvd(CMacDocConverter* converter) {
   BYTE* record = converter->m_pRecord;
   if (!record) AfxThrowInvalidArgException();
+  const int shift = converter->HeaderShift();
   PutMachine<DWORD>(record + kIdentity, converter->GetIdentity(this));
   PutMachine<DWORD>(record + kContainer, converter->GetIdentity(converter->m_pParent));
   PutMachine<std::int32_t>(record + kRotation, m_rotation.Raw());
@@ -64,20 +67,25 @@ int CKVShape::WriteKvd(CMacDocConverter* converter) {
   if (m_pen.flags & PenModel::roundEndBit) flags |= flagPenRoundEnd;
   if (m_pen.flags & PenModel::buttEndBit) flags |= flagPenButtEnd;
 
-  PutMachine<std::int32_t>(record + kDatum, m_ptDatum.x.Raw());
-  PutMachine<std::int32_t>(record + kDatum + 4, m_ptDatum.y.Raw());
+  PutMachine<std::int32_t>(record + shift + kDatum, m_ptDatum.x.Raw());
+  PutMachine<std::int32_t>(record + shift + kDatum + 4, m_ptDatum.y.Raw());
   if (m_nDatumIndex == datumCentre) flags |= flagDatumCentre;
-  if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
+  else if (m_nDatumIndex == datumFree) flags |= flagDatumFree;
   if (m_bLocked) flags |= flagLocked;
   if (converter->m_pParent && converter->m_pParent->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape)))
     flags |= flagMetaPolygonMember;
-  PutMachine<WORD>(record + kFlags, flags);
-  PutMachine<std::int32_t>(record + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
+  PutMachine<WORD>(record + shift + kFlags, flags);
+  PutMachine<std::int32_t>(record + shift + kInfoFlag, HasInfoStrings(*this) ? 1 : 0);
 
   if (converter->m_pLinks) converter->m_pLinks->BindShape(this, converter->m_nRecordNumber);
   ++converter->m_nRecordNumber;
   return 0;
 }
+
+// The layout follows the converter's format.
+int CKVShape::WriteNative(CMacDocConverter* converter) { return CKVShape::WriteKvd(converter); }
+
+void CKVShape::WriteNativeInfoAndLabel(CMacDocConverter* converter) { WriteKvdInfoAndLabel(converter); }
 
 void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter, IsAreaLabel(m_pAreaLabel));

@@ -2,32 +2,77 @@
 // (bit 0: ".v55"); the rest is a stream of operations, each an operation byte and the bytes of
 // one form as the file holds them: pens, fills, text parameters, double-line attributes,
 // dimension formats and standards, fonts, length-prefixed strings (after a width byte) and,
-// taking the rest, a chain of resource entries. Each form is turned to machine order by a
+// taking the rest, a chain of resource entries or a layer section of shape records. Each form is turned to machine order by a
 // cursor that knows where its bytes end and imported; a form cut short by the end of the input
 // must be refused with CFileException invalidFile, a ".kvd" pattern without a map entry with
 // CInvalidArgException, and nothing else may be thrown. What was read must be a record the
-// program can use.
+// program can use. A section goes into a fresh layer, whose shapes must write again.
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <span>
 #include <vector>
 
 #include "FuzzSeeds.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
+#include "document/Layer.h"
 #include "fileformats/MacDocFileConverter.h"
+#include "fileformats/ShapeRecordReader.h"
+#include "geometry/Angles.h"
 #include "platform/files/MemFile.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
 #include "render/ParallelAttr.h"
 #include "render/PenModel.h"
 #include "render/TextParams.h"
+#include "shapes/ArcEdge.h"
+#include "shapes/KVArcShape.h"
+#include "shapes/KVBitmap.h"
+#include "shapes/KVCircle.h"
+#include "shapes/KVCubicShape.h"
+#include "shapes/KVEllipse.h"
+#include "shapes/KVGroupShape.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVParallelLine.h"
+#include "shapes/KVParallelPolygon.h"
+#include "shapes/KVRndRectangle.h"
+#include "shapes/KVText.h"
+#include "support/PlacedShape.h"
 #include "support/FakeRenderDocument.h"
 
 namespace {
 
-enum Op : BYTE { opPen, opFill, opText, opParallel, opDimFormat, opDimStandard, opFont, opString, opResources, opCount_ };
+enum Op : BYTE {
+  opPen,
+  opFill,
+  opText,
+  opParallel,
+  opDimFormat,
+  opDimStandard,
+  opFont,
+  opString,
+  opResources,
+  opSection,
+  opCount_
+};
+
+HBITMAP MakeSection32(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+// The images that bitmap records name: two of the bitmap list.
+const std::vector<HBITMAP>& Images() {
+  static const std::vector<HBITMAP> images{MakeSection32(4, 3), MakeSection32(1, 1)};
+  return images;
+}
 
 // One document for every input: imports never change it.
 CDrawTestDocument& Document() {
@@ -48,6 +93,7 @@ struct Context {
     converter.m_fontNames.SetAt(1, "MS PGothic");
     converter.m_fontCharsets.SetAt(1, 128);
     converter.m_fontNames.SetAt(2, CString('n', 40));
+    converter.m_images = Images();
   }
   CMemFile file;
   CMacDocFileConverter converter;
@@ -135,6 +181,36 @@ void SwapResources(Input& in) {
   if (at != converted) std::abort();
 }
 
+// The rest of the input as a layer section. What is read must write again in its format.
+void ReadSection(Context& c, Input& in) {
+  const std::vector<BYTE> section = in.Take(in.n);
+  CLayer layer;
+  try {
+    ReadLayerSection(c.converter, section.data(), section.size(), layer);
+  } catch (CFileException* e) {
+    const bool refused = e->m_cause == CFileException::invalidFile;
+    e->Delete();
+    if (!refused || layer.m_shapes.GetSize() != 0) std::abort();
+    return;
+  } catch (CInvalidArgException* e) {  // a pattern the map lacks
+    e->Delete();
+    if (layer.m_shapes.GetSize() != 0) std::abort();
+    return;
+  }
+  CMemFile out;
+  CMacDocFileConverter writer(c.converter.GetFormat(), &out, &Document());
+  for (INT_PTR i = layer.m_shapes.GetSize(); i-- > 0;) {
+    CKVShape* shape = layer.m_shapes[i];
+    if (!shape) std::abort();
+    try {
+      writer.IsNative() ? shape->WriteNative(&writer) : shape->WriteKvd(&writer);
+    } catch (CInvalidArgException* e) {  // a record too long for its length word
+      e->Delete();
+    }
+  }
+  layer.DeleteContents();
+}
+
 void RunOne(Context& c, Input& in, BYTE op) {
   CMacDocFileConverter& cv = c.converter;
   const MacFormat format = cv.GetFormat();
@@ -216,6 +292,9 @@ void RunOne(Context& c, Input& in, BYTE op) {
     case opResources:
       SwapResources(in);
       break;
+    case opSection:
+      ReadSection(c, in);
+      break;
     default:
       break;
   }
@@ -235,6 +314,52 @@ void Append(FuzzBytes& seed, BYTE op, std::vector<BYTE> form, Swap swap) {
   swap(cursor);
   seed.push_back(op);
   seed.insert(seed.end(), form.begin(), form.end());
+}
+
+LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
+
+
+// A section of every kind of record the reader knows, written by the shapes.
+FuzzBytes SectionSeed(MacFormat format) {
+  CMemFile file;
+  CMacDocFileConverter writer(format, &file, &Document());
+  const ParallelAttr band(FillModel::kindColor);
+  CObList members;
+  members.AddTail(PlaceShape(new CKVLineShape(Pt(0, 0), Pt(5, 5), 0)));
+  members.AddTail(PlaceShape(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 5), Pt(0, 5)}));
+  CEdgeList edges;
+  edges.AddTail(new CEdge(Pt(0, 0), Pt(20, 0)));
+  edges.AddTail(new CArcEdge(Pt(20, 10), Pt(10, 10), Pt(20, 0), Pt(30, 10), 2, Fixed()));
+  auto* outline = new CKVMetaPolyShape(edges);
+  edges.RemoveAll();
+  auto* text = new CKVText(CKVText::boxFixed);
+  CStyledTextStyle style;
+  style.font.lfHeight = -16;
+  for (char ch : std::string("ab\ncd")) text->GetStyledText().AppendChar(static_cast<BYTE>(ch), style);
+  std::vector<std::unique_ptr<CKVShape>> shapes;
+  shapes.emplace_back(PlaceShape(new CKVRndRectangle(1), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVCircle(CKVCircle::methodThreePoints), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)}));
+  shapes.emplace_back(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindSpline, 4, true), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVCubicShape(3, false), {Pt(0, 0), Pt(9, 0), Pt(9, 9)}));
+  shapes.emplace_back(PlaceShape(new CKVParallelLine(Pt(0, 0), Pt(50, 0), band)));
+  shapes.emplace_back(PlaceShape(new CKVParallelPolygon(3, false, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50)}));
+  shapes.emplace_back(PlaceShape(new CKVBitmap(RECT{0, 0, 4, 3}, LongRect(Fixed(0), Fixed(0), Fixed(8), Fixed(6)), MakeSection32(4, 3))));
+  shapes.emplace_back(PlaceShape(text, {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
+  shapes.emplace_back(PlaceShape(new CKVGroupShape(members)));
+  shapes.emplace_back(PlaceShape(outline));
+  shapes.front()->SetInfoFields("name", "", "x", "", "");
+  DWORD count = 0;
+  for (auto& shape : shapes)
+    count += static_cast<DWORD>(format == MacFormat::v55 ? shape->WriteNative(&writer) : shape->WriteKvd(&writer));
+  FuzzBytes section{opSection, static_cast<BYTE>(count >> 24), static_cast<BYTE>(count >> 16),
+                    static_cast<BYTE>(count >> 8), static_cast<BYTE>(count)};
+  const std::size_t at = section.size();
+  section.resize(at + static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(section.data() + at, static_cast<UINT>(file.GetLength()));
+  return section;
 }
 
 std::vector<FuzzBytes> MakeSeeds() {
@@ -289,6 +414,7 @@ std::vector<FuzzBytes> MakeSeeds() {
     seed.insert(seed.end(), {opResources, 0, 0, 0, 20, 0, 0, 0, 4, 'D', 'A', 'S', 'H', 0, 128, 0, 0, 1, 2, 3, 4,
                              0, 0, 0, 16, 0, 0, 0, 0, 'p', 'l', 't', 't', 0, 128, 0, 0});
     seeds.push_back(seed);
+    seeds.push_back(FuzzSeed(seed[0], SectionSeed(format)));
   }
   return seeds;
 }

@@ -230,7 +230,7 @@ TEST_F(KvdRecordTest, ARecordIsItsBigEndianLengthAndItsBytes) {
   const BYTE bytes[] = {1, 2, 3};
   writer.WriteRecord(bytes, 3);
   EXPECT_EQ(writer.Written(), (Bytes{0x00, 0x03, 1, 2, 3}));
-  EXPECT_TRUE(ThrowsClassLibrary<CInvalidArgException>([&] { writer.WriteRecord(bytes, 0x8000); }));
+  EXPECT_TRUE(ThrowsClassLibrary<CInvalidArgException>([&] { writer.WriteRecord(bytes, 0x10000); }));
   EXPECT_EQ(writer.Written().size(), 5u);
 }
 

@@ -495,11 +495,14 @@ TEST_F(TextKvdTest, TheRecordCarriesTheBoxAndTheTextParameters) {
   EXPECT_EQ(Word(out, kRecord + 80), 0u);
   EXPECT_EQ(Long(out, kRecord + 82), 42u << 16);
   EXPECT_EQ(Long(out, kRecord + 86), 31u << 16);
-  // The label block of one entry, 102, naming no label.
+  // The label block of one entry: the runs' character sets, four to an entry, the first run's
+  // in the lowest byte.
   EXPECT_EQ(Word(out, kLabel), 36u);
   EXPECT_EQ(Word(out, kLabel + 2 + 6), 1u);
-  EXPECT_EQ(Word(out, kLabel + 32), 102u);
-  EXPECT_EQ(Long(out, kLabel + 34), 0u);
+  EXPECT_EQ(Word(out, kLabel + 32), 600u);
+  CStyledTextStyle first;
+  text->GetStyledText().GetStyleAt(0, first);
+  EXPECT_EQ(out[kLabel + 37], first.font.lfCharSet);
   // The box twice (top, left, bottom, right), the length, the style block's size.
   for (std::size_t copy : {0u, 8u}) {
     EXPECT_EQ(Word(out, kTextBlock + copy), 2u);
