@@ -3,6 +3,7 @@
 // leaks). An imported drawing must hold only what a stored drawing holds: its archive form
 // reads back into another fresh document, and its layers measure, hit-test and draw.
 
+#include <QGuiApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObject.h"
 #include "render/DrawContext.h"
+#include "resources/ProgramResources.h"
 #include "support/ArchiveBytes.h"
 #include "support/QuimbelFiles.h"
 
@@ -103,6 +105,13 @@ void WorkOnDrawing(CVellaraDoc& doc) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Labels are measured and texts drawn in real fonts.
+  static int appArgc = 1;
+  static char name[] = "fuzz_quimbel_import";
+  static char* appArgv[] = {name, nullptr};
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication app(appArgc, appArgv);
+  RegisterProgramResources();  // new layers are named from the string table
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }
