@@ -221,15 +221,18 @@ QuimbelTables ReadTables(const CBytes& file) {
     t.bitmaps.push_back({bitmapEntries.I32(at + 2), bitmapEntries.I16(at + 6), bitmapEntries.I32(at + 8)});
   }
 
+  // Where nothing is read, the offset does not matter.
   const std::size_t colours = h.Count(166);
-  const CBytes palette = file.Part(h.Offset(304), colours * 3);
-  for (std::size_t i = 0; i < colours; ++i) {
-    const BYTE* bgr = palette.At(i * 3, 3);
-    t.palette.push_back(PALETTEENTRY{bgr[2], bgr[1], bgr[0], 0});
+  if (colours > 0) {
+    const CBytes palette = file.Part(h.Offset(304), colours * 3);
+    for (std::size_t i = 0; i < colours; ++i) {
+      const BYTE* bgr = palette.At(i * 3, 3);
+      t.palette.push_back(PALETTEENTRY{bgr[2], bgr[1], bgr[0], 0});
+    }
   }
 
   const std::size_t patterns = h.Count(168);
-  std::size_t at = h.Offset(308);
+  std::size_t at = patterns > 0 ? h.Offset(308) : 0;
   for (std::size_t i = 0; i < patterns; ++i) {
     PatternRecord record;
     record.coloured = file.I16(at) != 0;
@@ -369,6 +372,10 @@ void CQuimbelImport::Run() {
   std::memcpy(m_doc.m_lineStyles, m_tables.lineStyles, kLineStyleBytes);
   ReadPalette();
   ReadPatterns();
+  // Made active afresh, so that a hidden active layer shows for the while as when it is
+  // chosen; the layers' flags are the file's now.
+  m_doc.m_bActiveLayerShownTemporarily = false;
+  m_doc.m_nActiveLayer = -1;
   m_doc.SetActiveLayer(active);
 }
 

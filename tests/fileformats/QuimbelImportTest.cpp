@@ -243,6 +243,17 @@ TEST_F(QuimbelImportTest, WithoutAnActiveRecordTheFirstLayerIsActive) {
   EXPECT_EQ(doc.m_nActiveLayer, 0);
 }
 
+TEST_F(QuimbelImportTest, AHiddenActiveLayerShowsForTheWhile) {
+  Drawing d;
+  Layer hidden;
+  hidden.flags = 0x11;  // active, not visible
+  d.layers = {Layer{}, hidden};
+  ASSERT_TRUE(Import(d));
+  EXPECT_EQ(doc.m_nActiveLayer, 1);
+  EXPECT_FALSE(doc.GetLayer(1)->m_bHidden);
+  EXPECT_TRUE(doc.m_bActiveLayerShownTemporarily);
+}
+
 // ---- the chain, groups and labels ------------------------------------------------------------
 
 TEST_F(QuimbelImportTest, TheLastObjectOfTheChainIsFrontmost) {
