@@ -13,10 +13,10 @@
 #include "platform/base/Exception.h"
 #include "platform/files/Archive.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Paint.h"
 #include "render/ByteSwapCursor.h"
 #include "render/DrawContext.h"
 #include "render/EndMarks.h"
-#include "render/ScreenDC.h"
 #include "render/TextParams.h"
 #include "shapes/KvdBytes.h"
 #include "shapes/MacDocConverter.h"
@@ -59,8 +59,9 @@ SHORT ClampToShort(long long value) { return static_cast<SHORT>(std::clamp<long 
 SHORT FontPoints(LONG height) {
   if (height >= 0) return ClampToShort(height);
   static const int dpi = [] {
-    CScreenDC screen;
+    HDC screen = ::GetDC(nullptr);
     const int pixels = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
     return pixels > 0 ? pixels : 96;
   }();
   return ClampToShort(MulDiv(height == INT32_MIN ? INT32_MAX : -height, 72, dpi));

@@ -156,7 +156,7 @@ int CVellaraDoc::GetActiveLayerScaleIndex() const {
   return layer ? layer->m_nScaleIndex : m_nDefaultScaleIndex;
 }
 
-void CVellaraDoc::GetActiveLayerScale(LongRatio& scale) const { scale = GetScale(GetActiveLayerScaleIndex()); }
+void CVellaraDoc::GetActiveLayerScale(LongRatio& scale) const { scale = GetScale(ActiveLayerOrThrow()->m_nScaleIndex); }
 
 const CDimUnit& CVellaraDoc::GetDimUnit() {
   m_dimUnit.m_scaleIndex = GetActiveLayerScaleIndex();

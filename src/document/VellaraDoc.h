@@ -11,6 +11,8 @@
 // The archive form (Serialize) serves stationery, old drawings and undo snapshots; the nine
 // part serializers write and read the pieces the application keeps as document defaults.
 
+#include <cstdint>
+
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "dimensions/DimUnit.h"
@@ -22,6 +24,7 @@
 #include "document/VersionDoc.h"
 #include "geometry/Fixed.h"
 #include "platform/files/Collections.h"
+#include "platform/base/Rect.h"
 #include "platform/gdi/GdiObject.h"
 #include "render/FillModel.h"
 #include "render/ParallelAttr.h"
@@ -176,6 +179,39 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void UpdateMaxZoom();
   static constexpr int kMinZoomExponent = -3;
   static constexpr int kMaxDrawingUnits = 4095;
+  // Drawings grow their pages, and scroll, up to this many points each way.
+  static constexpr int kMaxGrowPoints = 1224;
+
+  // ---- conversions between drawing units and the views' pixels ----
+  // One drawing unit is 2^exponent pixels, or the zoom factor when it is set. Points and
+  // rectangles lie past the rulers' band while the rulers show; lengths never do.
+  CPoint DocToDevice(const LongPoint& p) const {
+    const int band = RulerBand();
+    return CPoint(WrapAdd(ToPixels(p.x), band), WrapAdd(ToPixels(p.y), band));
+  }
+  CRect DocToDeviceRect(const LongRect& r) const;
+  int DocToDeviceLength(Fixed v) const { return ToPixels(v); }
+  LongPoint DeviceToDoc(POINT p) const {
+    const int band = RulerBand();
+    return LongPoint(FromPixels(WrapAdd(p.x, -band)), FromPixels(WrapAdd(p.y, -band)));
+  }
+  LongRect DeviceToDocRect(const RECT& r) const;
+  Fixed DeviceToDocLength(int p) const { return FromPixels(p); }
+  // A length scaled by the zoom, and back.
+  Fixed ZoomFixed(Fixed v) const;
+  Fixed UnzoomFixed(Fixed v) const;
+  int ZoomInt(int v) const;
+  // 2^exponent times the value, whatever the factor.
+  float ScaleByZoomExponent(float v) const;
+  CSize GetZoomedPageSize() const;
+  // The drawing's pages, at most 1224 points each way, zoomed: what the views scroll.
+  CSize GetZoomedDrawingSize() const;
+  // The factor that shows the drawing's shapes, from the origin, in a client area of pixels.
+  double GetFitZoom(int width, int height) const;
+  // Multiplies the zoom and steps the exponent, kept between -3 and the largest exponent;
+  // a change keeps the zoom before it and the scroll position, and the views hear of it.
+  void ChangeZoom(double multiplier, int exponentStep, int scrollX, int scrollY);
+  static constexpr int kRulerBand = 18;
 
   // ---- the drawing context's document ----
   CPalette* GetPalette() override { return m_palette.m_hObject ? &m_palette : nullptr; }
@@ -190,7 +226,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // The angle snap's angular units, as the formatter takes them.
   SHORT GetAngularUnits() const override { return static_cast<SHORT>(m_angleSnap.m_nAngularUnits); }
   SHORT GetAnglePlaces() const override { return static_cast<SHORT>(m_nAnglePlaces); }
+  // The active layer's scale index; the default one while no layer is active.
   int GetActiveLayerScaleIndex() const override;
+  // The ratio of the active layer's scale. A layer must be active (CInvalidArgException).
   void GetActiveLayerScale(LongRatio& scale) const override;
 
   // ---- the shapes' document ----
@@ -281,6 +319,23 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   bool m_bUsesPrinter = true;
 
  private:
+  int RulerBand() const { return m_bShowRulers ? kRulerBand : 0; }
+  // Shifts stay within 32 bits whatever exponent a file brought.
+  int ShiftExponent() const { return m_nZoomExponent < -15 ? -15 : m_nZoomExponent > 15 ? 15 : static_cast<int>(m_nZoomExponent); }
+  static int WrapAdd(int v, int d) { return static_cast<int>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d)); }
+  // One coordinate or length, from drawing units to pixels and back.
+  int ToPixels(Fixed v) const {
+    if (m_zoomFactor != 0) return TruncateDouble(v.Raw() / 65536.0 * m_zoomFactor);
+    const int e = ShiftExponent();
+    const std::int64_t raw = v.Raw();
+    // Arithmetic shifts; at the exponent 0 and above rounding half down.
+    return static_cast<int>(e >= 0 ? (raw + (0x7FFF >> e)) >> (16 - e) : raw >> (16 - e));
+  }
+  Fixed FromPixels(int p) const {
+    if (m_zoomFactor != 0) return Fixed::FromRawDoubleTrunc(p / m_zoomFactor * 65536.0 + 0.5);
+    return Fixed::FromRaw(fixed_detail::Shl(p, 16 - ShiftExponent()));
+  }
+
   void Store(CArchive& ar);
   void Load(CArchive& ar);
   // Fills an old drawing's pattern numbers named: its own pattern bitmaps are not in the file.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
 #include "render/DIBSection.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"
@@ -68,4 +70,22 @@ void CVersionDoc::SetGradientCount(int count) { m_nGradientCount = std::clamp(co
 int CVersionDoc::AppendPackedItem(CPackedItem&& item) {
   m_packedItems.push_back(std::move(item));
   return static_cast<int>(m_packedItems.size()) - 1;
+}
+
+void CVersionDoc::DrawPackedItem(int index, CDC* dc, const RECT& rect, int opacity) {
+  const CPackedItem* item = GetPackedItem(index);
+  if (!item || !dc) return;
+  if (const CPackedDIB* pattern = item->GetPattern()) {
+    // The brush goes before the bitmap it was made from.
+    CBitmap bitmap;
+    HBITMAP made = pattern->CreateDDB();
+    if (!made || !bitmap.Attach(made)) {
+      if (made) ::DeleteObject(made);
+      return;
+    }
+    CBrush brush;
+    if (brush.CreatePatternBrush(&bitmap)) dc->FillRect(&rect, &brush);
+  } else if (const CGradientPack* gradient = item->GetGradient()) {
+    gradient->Paint(dc, rect, opacity);
+  }
 }

@@ -11,6 +11,7 @@
 #include "render/PackedItem.h"
 #include "render/RenderDocument.h"
 
+class CDC;
 class CGradientPack;
 class CPackedDIB;
 
@@ -44,6 +45,10 @@ class CVersionDoc : public CDocument, public CRenderDocument {
   void ListUnlistedPatterns();
   // The hash of pattern `index` from its pixels (0 when it holds no usable bitmap).
   void RehashPattern(int index);
+  // Fills the rectangle with packed item `index`: a pattern tiled through a brush of its
+  // bitmap, a gradient painted at the opacity (0-255). Nothing for an index outside the list
+  // or an empty item.
+  void DrawPackedItem(int index, CDC* dc, const RECT& rect, int opacity);
 
   // The format version of the archive form: storing makes it current, loading takes the
   // stored one.

@@ -7,8 +7,8 @@
 
 #include "platform/files/Archive.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Paint.h"
 #include "render/RenderDocument.h"
-#include "render/ScreenDC.h"
 
 namespace {
 constexpr UINT kHeaderBytes = sizeof(BITMAPINFOHEADER);
@@ -49,8 +49,10 @@ bool GetPixels32(HBITMAP bitmap, LONG& width, LONG& height, std::vector<DWORD>& 
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  CScreenDC screen;
-  if (::GetDIBits(screen, bitmap, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS) == 0) {
+  HDC screen = ::GetDC(nullptr);
+  const int rows = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  if (rows == 0) {
     pixels.clear();
     return false;
   }
@@ -72,8 +74,10 @@ HBITMAP CreateScreenBitmapOfSection(HBITMAP section) {
   DIBSECTION ds;
   SectionInfo info;
   if (!GetSectionInfoSecondWhite(section, ds, info) || !ds.dsBm.bmBits) return nullptr;
-  CScreenDC screen;
-  return ::CreateDIBitmap(screen, &info.header, CBM_INIT, ds.dsBm.bmBits, info.Get(), DIB_RGB_COLORS);
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP made = ::CreateDIBitmap(screen, &info.header, CBM_INIT, ds.dsBm.bmBits, info.Get(), DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  return made;
 }
 
 HBITMAP CreateSectionLike(HBITMAP bitmap, int width, int height) {
@@ -91,8 +95,10 @@ HBITMAP CreateSectionLike(HBITMAP bitmap, int width, int height) {
   info.header.biHeight = info.header.biHeight < 0 ? -height : height;
   info.header.biSizeImage = 0;
   void* bits = nullptr;
-  CScreenDC screen;
-  return ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP made = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  return made;
 }
 
 void WriteDIBSection(CArchive& ar, HBITMAP bitmap) {
@@ -143,8 +149,9 @@ HBITMAP ReadDIBSection(CArchive& ar) {
   if (needed > kMaxSectionBytes || needed > pixels.size()) return nullptr;
 
   void* bits = nullptr;
-  CScreenDC screen;
+  HDC screen = ::GetDC(nullptr);
   HBITMAP bitmap = ::CreateDIBSection(screen, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
   if (!bitmap) return nullptr;
   DIBSECTION made;
   if (!GetDIBSection(bitmap, made) || !bits) {

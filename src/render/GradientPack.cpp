@@ -8,8 +8,8 @@
 #include "platform/files/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Paint.h"
 #include "platform/gdiplus/Graphics.h"
-#include "render/ScreenDC.h"
 
 using namespace Gdiplus;
 
@@ -316,10 +316,11 @@ void CGradientPack::PaintRadial(CDC* dc, const RECT& rect, int alpha) const {
 }
 
 HBITMAP CGradientPack::CreatePreview(int alpha) const {
-  CScreenDC screen;
+  HDC screen = ::GetDC(nullptr);
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 32, 32);
+  HDC memory = bitmap ? ::CreateCompatibleDC(screen) : nullptr;
+  ::ReleaseDC(nullptr, screen);
   if (!bitmap) return nullptr;
-  HDC memory = ::CreateCompatibleDC(screen);
   if (!memory) {
     ::DeleteObject(bitmap);
     return nullptr;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/win/Paint.h"
 #include "platform/gdiplus/Image.h"
 #include "platform/gdiplus/ImageCodec.h"
-#include "render/ScreenDC.h"
 
 using namespace Gdiplus;
 
@@ -37,8 +37,9 @@ HBITMAP MakeDIB32(int width, int height, const BYTE* pixels, int stride, void** 
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(rowBytes * static_cast<std::size_t>(height));
   void* bits = nullptr;
-  CScreenDC screen;
+  HDC screen = ::GetDC(nullptr);
   HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
   if (!bitmap || !bits) {
     if (bitmap) ::DeleteObject(bitmap);
     return nullptr;

@@ -9,7 +9,7 @@
 #include "platform/base/Resource.h"
 #include "platform/files/Archive.h"
 #include "platform/gdi/Gdi.h"
-#include "render/ScreenDC.h"
+#include "platform/win/Paint.h"
 
 namespace {
 constexpr UINT kReadChunk = 64 * 1024;
@@ -160,8 +160,9 @@ BOOL CPackedDIB::CreateFromBitmap(HBITMAP section) {
   if (header.biCompression == BI_BITFIELDS && header.biBitCount > 8) {
     std::memcpy(table, ds.dsBitfields, 3 * sizeof(DWORD));
   } else if (tableSize) {
-    CScreenDC screen;
+    HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
     if (memory) {
       HGDIOBJ previous = ::SelectObject(memory, section);
       ::GetDIBColorTable(memory, 0, tableSize / sizeof(RGBQUAD), reinterpret_cast<RGBQUAD*>(table));
@@ -192,10 +193,10 @@ HBITMAP CPackedDIB::CreateDDB() const {
   CBlockLock lock(m_hBlock);
   PackedParts parts;
   if (!GetParts(lock.Get(), lock.Size(), parts)) return nullptr;
-  CScreenDC screen;
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP made = nullptr;
   // A core header is widened so that the bitmap is made from one kind of header.
   if (parts.coreHeader) {
-    HBITMAP made = nullptr;
     const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(parts.header);
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
     auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
@@ -207,10 +208,12 @@ HBITMAP CPackedDIB::CreateDDB() const {
       for (UINT i = 0; i < n; ++i) quads[i] = RGBQUAD{triples[i].rgbtBlue, triples[i].rgbtGreen, triples[i].rgbtRed, 0};
     }
     made = ::CreateDIBitmap(screen, h, CBM_INIT, parts.bits, reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS);
-    return made;
+  } else {
+    made = ::CreateDIBitmap(screen, parts.header, CBM_INIT, parts.bits, reinterpret_cast<const BITMAPINFO*>(parts.header),
+                            DIB_RGB_COLORS);
   }
-  return ::CreateDIBitmap(screen, parts.header, CBM_INIT, parts.bits, reinterpret_cast<const BITMAPINFO*>(parts.header),
-                          DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  return made;
 }
 
 HBITMAP CPackedDIB::CreateDIBSection() {
@@ -218,9 +221,10 @@ HBITMAP CPackedDIB::CreateDIBSection() {
   PackedParts parts;
   if (!GetParts(lock.Get(), lock.Size(), parts)) return nullptr;
   void* bits = nullptr;
-  CScreenDC screen;
+  HDC screen = ::GetDC(nullptr);
   HBITMAP section = ::CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(parts.header), DIB_RGB_COLORS, &bits,
                                        nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
   if (!section) return nullptr;
   DIBSECTION ds{};
   if (::GetObject(section, sizeof(ds), &ds) != static_cast<int>(sizeof(ds)) || !bits) {

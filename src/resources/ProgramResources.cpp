@@ -32,6 +32,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_textformats.inc"
 #include "resources/ja/strings_shapes.inc"
 #include "resources/ja/strings_fileformats.inc"
+#include "resources/ja/strings_document.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

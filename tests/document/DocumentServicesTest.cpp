@@ -11,6 +11,8 @@
 #include "document/Layer.h"
 #include "document/Report.h"
 #include "document/SavedView.h"
+#include "render/GradientPack.h"
+#include "render/PackedDIB.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/MDIChildWnd.h"
 #include "platform/afx/MDIFrameWnd.h"
@@ -18,6 +20,7 @@
 #include "platform/base/Resource.h"
 #include "shapes/LinkVertex.h"
 #include "support/ExceptionCause.h"
+#include "support/GdiTestSupport.h"
 #include "support/UiTestSupport.h"
 
 namespace {
@@ -139,7 +142,10 @@ TEST(DrawingDocumentServices, UnitsOfTheActiveLayer) {
   CVellaraDoc doc;
   doc.m_nDefaultScaleIndex = -1;
   doc.m_customScale = LongRatio{1, 48};
+  // The formatter takes the default scale until a layer is active; a ratio needs the layer.
   EXPECT_EQ(doc.GetActiveLayerScaleIndex(), -1);
+  LongRatio none;
+  EXPECT_TRUE(ThrowsClassLibrary<CInvalidArgException>([&] { doc.GetActiveLayerScale(none); }));
   auto* layer = new CLayer;
   layer->m_nScaleIndex = -1;
   doc.m_layers.Add(layer);
@@ -159,6 +165,43 @@ TEST(DrawingDocumentServices, NewReportsHaveSixRowsAndTheirOwnIdentity) {
   EXPECT_EQ(made.m_rows.GetSize(), CKVReport::kNewRows);
   EXPECT_EQ(empty.m_rows.GetSize(), 0);
   EXPECT_NE(made.m_nLinkId, another.m_nLinkId);
+}
+
+TEST(DrawingDocumentServices, PackedItemsFillARectangleWithTheirPatternOrGradient) {
+  CVellaraDoc doc;
+  // A pattern of a red and a blue column, tiled from the device origin.
+  BitmapOwner source(MakeSection32(2, 1));
+  DIBSECTION ds{};
+  ASSERT_EQ(::GetObject(source.bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  static_cast<DWORD*>(ds.dsBm.bmBits)[0] = Rgb(255, 0, 0);
+  static_cast<DWORD*>(ds.dsBm.bmBits)[1] = Rgb(0, 0, 255);
+  ASSERT_TRUE(doc.m_patterns[0].CreateFromBitmap(source.bitmap));
+  const int pattern = doc.AddPackedItem(CPackedItem::kindPattern, 0);
+  doc.m_gradients[0].m_positions.Add(0.0);
+  doc.m_gradients[0].m_positions.Add(1.0);
+  doc.m_gradients[0].m_colors.Add(RGB(0, 128, 0));
+  doc.m_gradients[0].m_colors.Add(RGB(0, 128, 0));
+  const int gradient = doc.AddPackedItem(CPackedItem::kindGradient, 0);
+  doc.m_packedItems.emplace_back();
+  const int empty = doc.GetPackedItemCount() - 1;
+
+  DibCanvas canvas(8, 4);
+  canvas.Fill(Rgb(255, 255, 255));
+  doc.DrawPackedItem(pattern, &canvas.dc, CRect(1, 0, 5, 2), 255);
+  EXPECT_EQ(canvas.At(0, 0), Rgb(255, 255, 255));
+  EXPECT_EQ(canvas.At(1, 0), Rgb(0, 0, 255));
+  EXPECT_EQ(canvas.At(2, 1), Rgb(255, 0, 0));
+  EXPECT_EQ(canvas.At(4, 1), Rgb(255, 0, 0));
+  EXPECT_EQ(canvas.At(5, 0), Rgb(255, 255, 255));
+  EXPECT_EQ(canvas.At(1, 2), Rgb(255, 255, 255));
+
+  doc.DrawPackedItem(gradient, &canvas.dc, CRect(5, 0, 8, 4), 255);
+  EXPECT_EQ(canvas.At(6, 2), Rgb(0, 128, 0));
+  EXPECT_EQ(canvas.At(4, 3), Rgb(255, 255, 255));
+
+  const std::vector<uint32_t> before = canvas.Snapshot();
+  for (int index : {-1, empty, empty + 1}) doc.DrawPackedItem(index, &canvas.dc, CRect(0, 0, 8, 4), 255);
+  EXPECT_EQ(canvas.Snapshot(), before);
 }
 
 }  // namespace

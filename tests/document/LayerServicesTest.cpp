@@ -84,6 +84,57 @@ TEST_F(LayerServicesTest, ShapesGoFrontmostAndAListArrivesInReverse) {
   EXPECT_EQ(old->GetExtent().left, Fixed(10));
 }
 
+// A probe that notes when it is deleted.
+class CDeletionProbe : public CProbeShape {
+ public:
+  CDeletionProbe(const LongRect& extent, bool& deleted) : CProbeShape(extent), m_deleted(deleted) {}
+  ~CDeletionProbe() override { m_deleted = true; }
+
+ private:
+  bool& m_deleted;
+};
+
+TEST_F(LayerServicesTest, AReplacedShapeGivesItsPlaceToTheNewShapeOrList) {
+  MakeLayers({"Layer-1"}, 0);
+  CKVShape* front = AddProbe(0, Units(0, 0, 1, 1));
+  bool oldDeleted = false;
+  auto* old = new CDeletionProbe(Units(0, 0, 2, 2), oldDeleted);
+  doc.GetLayer(0)->m_shapes.Add(old);
+  CKVShape* back = AddProbe(0, Units(0, 0, 3, 3));
+  first = PlatformDocumentHints().size();
+
+  auto* replacement = new CProbeShape(Units(0, 0, 4, 4));
+  doc.AddShape(replacement, old);
+  EXPECT_TRUE(oldDeleted);
+  const CKVShapeArray& shapes = doc.GetLayer(0)->m_shapes;
+  ASSERT_EQ(shapes.GetSize(), 3);
+  EXPECT_EQ(shapes[0], front);
+  EXPECT_EQ(shapes[1], replacement);
+  EXPECT_EQ(shapes[2], back);
+  // The views hear of the old shape first, to invalidate where it was.
+  const auto& all = PlatformDocumentHints();
+  ASSERT_EQ(Hints(), (std::vector<LPARAM>{HINT_SHAPE, HINT_SHAPE}));
+  EXPECT_EQ(all[first].object, static_cast<CObject*>(old));
+  EXPECT_EQ(all[first + 1].object, replacement);
+  EXPECT_TRUE(doc.IsModified());
+
+  CObList list;
+  CKVShape* a = new CProbeShape(Units(0, 0, 5, 5));
+  CKVShape* b = new CProbeShape(Units(0, 0, 6, 6));
+  list.AddTail(a);
+  list.AddTail(b);
+  first = all.size();
+  doc.AddShapes(list, replacement);
+  ASSERT_EQ(shapes.GetSize(), 4);
+  EXPECT_EQ(shapes[0], front);
+  EXPECT_EQ(shapes[1], a);
+  EXPECT_EQ(shapes[2], b);
+  EXPECT_EQ(shapes[3], back);
+  ASSERT_EQ(Hints(), (std::vector<LPARAM>{HINT_SHAPE, HINT_SHAPE_LIST}));
+  EXPECT_EQ(all[first].object, replacement);
+  EXPECT_EQ(all[first + 1].object, &list);
+}
+
 TEST_F(LayerServicesTest, SwitchingLayersShowsAHiddenOneOnlyWhileActive) {
   MakeLayers({"A", "B", "C"}, 0);
   EXPECT_FALSE(doc.SetActiveLayer(0));

@@ -1,0 +1,14 @@
+#include "document/AppOptions.h"
+
+namespace {
+const CAppOptions* g_pInstalled = nullptr;
+}  // namespace
+
+CAppOptionsStandIn& GetAppOptionsStandIn() {
+  static CAppOptionsStandIn standIn;
+  return standIn;
+}
+
+const CAppOptions& GetAppOptions() { return g_pInstalled ? *g_pInstalled : GetAppOptionsStandIn(); }
+
+void SetAppOptions(const CAppOptions* options) { g_pInstalled = options; }
