@@ -10,10 +10,10 @@
 
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
+#include "document/DocMapper.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
-#include "geometry/Mapper.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/File.h"
 #include "platform/gdi/DC.h"
@@ -358,9 +358,9 @@ class CQuimbelImport {
   std::vector<Entry> m_entries;
   std::unordered_map<LONG, std::size_t> m_byKey;
 
-  // The text measuring of labels, made for the first one.
+  // The text measuring of labels at the drawing's zoom, made for the first one.
   CDC m_memoryDC;
-  std::unique_ptr<CMapper> m_pMapper;
+  std::unique_ptr<CDocMapper> m_pMapper;
   std::unique_ptr<CDrawContext> m_pLabelContext;
 };
 
@@ -809,7 +809,7 @@ std::unique_ptr<CKVShape> CQuimbelImport::ConvertLabel(const CBytes& r) {
 CDrawContext& CQuimbelImport::LabelContext() {
   if (!m_pLabelContext) {
     m_memoryDC.CreateCompatibleDC(nullptr);
-    m_pMapper = std::make_unique<CMapper>();
+    m_pMapper = std::make_unique<CDocMapper>(&m_doc);
     m_pLabelContext = std::make_unique<CDrawContext>(&m_memoryDC, m_pMapper.get(), &m_doc, &m_doc);
   }
   return *m_pLabelContext;
