@@ -7,12 +7,12 @@
 
 #include <cstring>
 
-#include "app/ShellApp.h"
 #include "app/StoredClassCheck.h"
+#include "app/VellaraApp.h"
 #include "resources/ProgramResources.h"
 
 namespace {
-CShellApp theApp;
+CVellaraApp theApp;
 }
 
 int main(int argc, char** argv) {

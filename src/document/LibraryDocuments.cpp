@@ -1,5 +1,7 @@
 #include "document/LibraryDocuments.h"
 
+#include "document/DocumentHost.h"
+
 #include "render/DrawPrim.h"
 
 IMPLEMENT_DYNCREATE(CLibraryDoc, CDocument)
@@ -12,3 +14,9 @@ const BYTE* CSymbolLibraryDoc::GetDashTable() const { return BuiltInDashTable();
 int CSymbolLibraryDoc::CountShapes(bool) const { return 0; }
 
 void CSymLibEntry::Serialize(CArchive&) {}
+
+BOOL CSymbolLibraryDoc::OnNewDocument() {
+  if (!GetDocumentHost().CheckMemory() || !CVersionDoc::OnNewDocument()) return FALSE;
+  SetTitle(GetNextUntitledTitle());
+  return TRUE;
+}

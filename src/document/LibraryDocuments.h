@@ -21,6 +21,8 @@ class CSymbolLibraryDoc : public CVersionDoc {
   CPalette* GetPalette() override { return nullptr; }
   const BYTE* GetDashTable() const override;
   bool GetHideFills() const override { return false; }
+  // Untitled under the application's next number; false when memory is low.
+  BOOL OnNewDocument() override;
   // The number of symbols, or with `objects` of the shapes making them up.
   int CountShapes(bool objects) const;
 };

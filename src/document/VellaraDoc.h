@@ -12,6 +12,7 @@
 // part serializers write and read the pieces the application keeps as document defaults.
 
 #include <cstdint>
+#include <functional>
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
@@ -85,6 +86,32 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // first four bytes.
   void SerializeScaleAndLayerSetup(CArchive& ar);
   void SerializeTextSettings(CArchive& ar);
+
+  // ---- new, open, save, revert and close ----
+  // A new drawing: the stored defaults of the application unless Alt is held, else the
+  // built-in ones; untitled, saved in a native form, not modified. False when memory is low.
+  BOOL OnNewDocument() override;
+  // The archive form (stationery, old drawings) over the defaults of a new drawing; a read
+  // that fails leaves those defaults.
+  BOOL OnOpenDocument(LPCTSTR path) override;
+  // Saves in place in the form the document was saved in, else through Save As. Every
+  // writer writes beside the file and replaces it only once it succeeded.
+  BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
+  BOOL SaveModified() override;
+  // A drawing window always asks to save, whether or not other windows show the document.
+  BOOL CanCloseFrame(CFrameWnd* frame) override;
+  // The document closes when its last drawing window goes (its report windows with it).
+  void OnChangedViewList() override;
+  // Refuses a path longer than the system's (CFileException badPath).
+  void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+  // Reads the document's file again after asking; a failed read leaves the document as it was.
+  void Revert();
+
+  // ---- bitmap export ----
+  // The whole drawing at the document's zoom as a 24-bit Windows bitmap file; false, after
+  // telling the user, when the file cannot be written. An empty drawing gives a small white
+  // bitmap.
+  bool ExportBitmap(LPCTSTR path);
 
   // ---- drawing files of their own readers and writers (DrawingFiles.h) ----
   bool ReadKvdDocument(LPCTSTR path);
@@ -179,6 +206,16 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   void UpdateMaxZoom();
   static constexpr int kMinZoomExponent = -3;
   static constexpr int kMaxDrawingUnits = 4095;
+  // The page of the document's printer in points, or 558 x 805 when no printer context can
+  // be had. The application has its own printer back afterwards.
+  CSize GetPrinterPageSize();
+  static constexpr SIZE kDefaultPageSize{558, 805};
+  // Whether the drawing (its shapes without pens) lies on the pages. With grow, pages across
+  // and down are added for what reaches past them, the drawing taken up to 1224 points each
+  // way, and the answer is true.
+  bool FitPagesToDrawing(bool grow);
+  // Adds the pages that reach the rectangle's right and bottom.
+  void GrowPagesToRect(const LongRect& rect);
   // Drawings grow their pages, and scroll, up to this many points each way.
   static constexpr int kMaxGrowPoints = 1224;
 
@@ -318,7 +355,27 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   LONG m_nMaxZoomExponent = 5;
   bool m_bUsesPrinter = true;
 
+ protected:
+  afx_msg void OnFileRevert();
+  afx_msg void OnUpdateFileRevert(CCmdUI* cmdUI);
+  afx_msg void OnUpdateAlwaysEnabled(CCmdUI* cmdUI);
+  DECLARE_MESSAGE_MAP()
+
  private:
+  // Steps of a new drawing after its title: units and layers, fields, fills, line styles,
+  // flags, page and text from the stored defaults or the built-in ones.
+  void SetUpNewDocument();
+  void SetBuiltInPalette();
+  // The palette, the 71 patterns and 8 gradients with their packed items, the default fill.
+  void SetBuiltInFills();
+  void SetBuiltInLineStyles();
+  void SetBuiltInPage();
+  BOOL SaveAs();
+  // Writes the file beside the target and renames it over the target once the writer
+  // succeeded, so that a failed save leaves the file that was there and nothing else.
+  bool WriteBesideTarget(const CString& target, const std::function<bool(LPCTSTR)>& write);
+  // The bitmap file of ExportBitmap; errors are reported for the target.
+  bool WriteBitmapFile(LPCTSTR file, const CString& target);
   int RulerBand() const { return m_bShowRulers ? kRulerBand : 0; }
   // Shifts stay within 32 bits whatever exponent a file brought.
   int ShiftExponent() const { return m_nZoomExponent < -15 ? -15 : m_nZoomExponent > 15 ? 15 : static_cast<int>(m_nZoomExponent); }
@@ -335,6 +392,10 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
     if (m_zoomFactor != 0) return Fixed::FromRawDoubleTrunc(p / m_zoomFactor * 65536.0 + 0.5);
     return Fixed::FromRaw(fixed_detail::Shl(p, 16 - ShiftExponent()));
   }
+  // Grows the pages to reach a right and bottom edge; true when a count changed.
+  bool GrowPagesTo(Fixed right, Fixed bottom);
+  // After the page grid changed: the zoom limit, the views, modified.
+  void PageGridChanged();
 
   void Store(CArchive& ar);
   void Load(CArchive& ar);

@@ -1,6 +1,7 @@
 #include "resources/ProgramResources.h"
 
 #include "platform/base/Resource.h"
+#include "resources/AppIds.h"
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
@@ -24,6 +25,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_shapes.inc"
 #include "resources/en/strings_fileformats.inc"
 #include "resources/en/strings_document.inc"
+#include "resources/en/strings_app.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -33,6 +35,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_shapes.inc"
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
+#include "resources/ja/strings_app.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -42,5 +45,6 @@ void RegisterProgramResources() {
   for (const StringEntry* e = kEnglish; e->text; ++e) AfxRegisterString(LANG_ENGLISH_US, e->id, e->text);
   for (const StringEntry* e = kJapanese; e->text; ++e) AfxRegisterString(LANG_JAPANESE_JP, e->id, e->text);
   RegisterProgramBitmaps();
+  RegisterApplicationBitmaps();
   RegisterProgramCursors();
 }

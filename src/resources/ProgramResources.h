@@ -13,5 +13,9 @@ constexpr int kMarkerHeight = 9;
 // The bitmaps alone (part of RegisterProgramResources).
 void RegisterProgramBitmaps();
 
+// The fill patterns of new drawings and the palettes' image strips (part of
+// RegisterProgramResources).
+void RegisterApplicationBitmaps();
+
 // The cursors of a handle drag (part of RegisterProgramResources).
 void RegisterProgramCursors();

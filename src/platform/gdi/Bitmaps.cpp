@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "platform/base/Resource.h"
 #include "platform/gdi/Dib.h"
@@ -564,6 +565,48 @@ HBITMAP LoadBitmapResource(UINT id) {
   if (!b) return nullptr;
   WriteDibRows(*b, 0, static_cast<UINT>(f.height), copy.data() + bitsOffset, f);
   return Handle(b);
+}
+
+HBITMAP LoadBitmapFile(LPCTSTR path) {
+  if (!path || !*path) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  if (length < static_cast<std::streamoff>(sizeof(BITMAPFILEHEADER) + sizeof(DWORD)) ||
+      length > static_cast<std::streamoff>(kMaxBitmapBytes) + 0x10000)
+    return nullptr;
+  const auto size = static_cast<size_t>(length);
+  std::vector<uint8_t> data(size);
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size))) return nullptr;
+  BITMAPFILEHEADER file;
+  std::memcpy(&file, data.data(), sizeof file);
+  if (file.bfType != 0x4D42) return nullptr;
+  // The packed DIB after the file header, in a block of its own (aligned as the headers need)
+  // with room past the end for the largest header and colour table a damaged file may claim,
+  // so that reading them never leaves the block; what they claim is checked against `size`.
+  const size_t dibStart = sizeof(BITMAPFILEHEADER);
+  constexpr size_t kSlack = 124 + 12 + 256 * 4;
+  std::vector<uint8_t> dib(size - dibStart + kSlack);
+  std::memcpy(dib.data(), data.data() + dibStart, size - dibStart);
+  DWORD headerSize;
+  std::memcpy(&headerSize, dib.data(), 4);
+  if (headerSize > size - dibStart) return nullptr;
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+  DibFormat f;
+  if (!ReadDibFormat(info, DIB_RGB_COLORS, nullptr, f)) return nullptr;
+  size_t tableBytes = f.colors.size() * (headerSize == sizeof(BITMAPCOREHEADER) ? 3 : 4);
+  if (headerSize == sizeof(BITMAPINFOHEADER) && f.compression == BI_BITFIELDS) tableBytes = 12;
+  const size_t bitsOffset = file.bfOffBits;
+  const size_t bitsBytes = static_cast<size_t>(f.stride) * f.height;
+  if (bitsOffset < dibStart + headerSize + tableBytes || bitsOffset > size || bitsBytes > size - bitsOffset)
+    return nullptr;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section || !bits) return nullptr;
+  std::memcpy(bits, data.data() + bitsOffset, bitsBytes);
+  return section;
 }
 
 QImage PlatformBitmapImage(HBITMAP bitmap) {

@@ -55,6 +55,9 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 // The program's built-in bitmap resource `id` (a packed DIB) as a device-dependent bitmap;
 // one-bit images stay monochrome.
 HBITMAP LoadBitmapResource(UINT id);
+// A Windows bitmap file ("BM", the file header, a packed DIB) as a DIB section holding the
+// file's pixels in its own format; null for a file that is missing or not a whole bitmap.
+HBITMAP LoadBitmapFile(LPCTSTR path);
 
 // DIB sections: Windows stride (rows padded to 4 bytes), bottom-up unless the height is
 // negative, zero-filled bits, 1/4/8/16/24/32 bits per pixel, BI_RGB or BI_BITFIELDS.

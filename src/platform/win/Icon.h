@@ -41,6 +41,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 // Images of the program's resources (IMAGE_BITMAP, IMAGE_ICON); the size 0 keeps theirs.
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 constexpr UINT LR_MONOCHROME = 0x0001;
+constexpr UINT LR_LOADFROMFILE = 0x0010;  // the name is a path: a bitmap file as a DIB section
 constexpr UINT LR_LOADTRANSPARENT = 0x0020;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
 constexpr UINT LR_SHARED = 0x8000;

@@ -234,6 +234,7 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
 
 HANDLE LoadImage(HINSTANCE instance, LPCTSTR name, UINT type, int width, int height, UINT flags) {
+  if (flags & LR_LOADFROMFILE) return type == 0 && name && !IS_INTRESOURCE(name) ? LoadBitmapFile(name) : nullptr;
   if (!name || !IS_INTRESOURCE(name)) return nullptr;
   UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
   switch (type) {

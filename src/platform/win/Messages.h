@@ -456,6 +456,8 @@ LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
 // Ids from 0xC000 up, one per distinct name (compared without regard to case).
 UINT RegisterWindowMessage(LPCTSTR name);
+// Clipboard formats share the ids of the registered messages, as on the system they stand for.
+inline UINT RegisterClipboardFormat(LPCTSTR name) { return RegisterWindowMessage(name); }
 // Cursor position (packed screen coordinates) and time of the message last taken.
 DWORD GetMessagePos();
 LONG GetMessageTime();
