@@ -10,7 +10,6 @@ class CNoDrawingFiles : public CDrawingFiles {
   bool ReadV55Document(CVellaraDoc&, LPCTSTR) override { return false; }
   bool WriteKvdDocument(CVellaraDoc&, LPCTSTR) override { return false; }
   bool WriteV55Document(CVellaraDoc&, LPCTSTR) override { return false; }
-  bool ImportQuimbelDrawing(CVellaraDoc&, LPCTSTR) override { return false; }
   bool ReadKV60Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
   bool ReadKV70Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
   bool WriteKV60Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
@@ -32,7 +31,6 @@ bool CVellaraDoc::ReadKvdDocument(LPCTSTR path) { return GetDrawingFiles().ReadK
 bool CVellaraDoc::ReadV55Document(LPCTSTR path) { return GetDrawingFiles().ReadV55Document(*this, path); }
 bool CVellaraDoc::WriteKvdDocument(LPCTSTR path) { return GetDrawingFiles().WriteKvdDocument(*this, path); }
 bool CVellaraDoc::WriteV55Document(LPCTSTR path) { return GetDrawingFiles().WriteV55Document(*this, path); }
-bool CVellaraDoc::ImportQuimbelDrawing(LPCTSTR path) { return GetDrawingFiles().ImportQuimbelDrawing(*this, path); }
 
 bool ReadKV60Document(CVellaraDoc* doc, LPCTSTR path, bool libraryItem) {
   return doc && GetDrawingFiles().ReadKV60Document(*doc, path, libraryItem);

@@ -1,9 +1,10 @@
 #pragma once
 // The drawing files the document reads and writes through readers of their own: the native
-// and Kestova binary files (".v55", ".kvd"), Quimbel drawings (".dft") and the Kestova 6 and
-// 7 record archives (".kv60", ".kv70"). Each reports its own errors to the user and answers
-// whether it succeeded; none changes the document's path or modified flag. The readers and
-// writers install themselves here; until they do, every file fails.
+// and Kestova binary files (".v55", ".kvd") and the Kestova 6 and 7 record archives (".kv60",
+// ".kv70"); Quimbel drawings (".dft") have their importer in fileformats. Each reports its
+// own errors to the user and answers whether it succeeded; none changes the document's path
+// or modified flag. The readers and writers install themselves here; until they do, every
+// file fails.
 
 #include "platform/base/WinTypes.h"
 
@@ -18,8 +19,6 @@ class CDrawingFiles {
   virtual bool ReadV55Document(CVellaraDoc& doc, LPCTSTR path) = 0;
   virtual bool WriteKvdDocument(CVellaraDoc& doc, LPCTSTR path) = 0;
   virtual bool WriteV55Document(CVellaraDoc& doc, LPCTSTR path) = 0;
-  // Into a new, empty drawing.
-  virtual bool ImportQuimbelDrawing(CVellaraDoc& doc, LPCTSTR path) = 0;
   // libraryItem: the drawing of a library item rather than a whole document.
   virtual bool ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) = 0;
   virtual bool ReadKV70Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) = 0;

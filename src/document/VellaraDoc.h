@@ -33,6 +33,7 @@
 #include "render/TextParams.h"
 #include "shapes/ShapeView.h"
 
+class CFile;
 class CKVReport;
 
 // A change of the unit system and default scale (the Scale & Units dialog, a new document, the
@@ -117,7 +118,10 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   bool ReadV55Document(LPCTSTR path);
   bool WriteKvdDocument(LPCTSTR path);
   bool WriteV55Document(LPCTSTR path);
+  // A Quimbel drawing into this new, empty drawing (fileformats/QuimbelImport.h): false
+  // when the file is refused. Opening the path throws the class library's file exception.
   bool ImportQuimbelDrawing(LPCTSTR path);
+  bool ImportQuimbelDrawing(CFile& file);
 
   // ---- layers ----
   // The layer at the active index; null when the index is negative.

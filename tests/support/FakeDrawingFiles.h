@@ -33,7 +33,6 @@ class CFakeDrawingFiles : public CDrawingFiles {
   bool ReadV55Document(CVellaraDoc&, LPCTSTR path) override { return Read(path); }
   bool WriteKvdDocument(CVellaraDoc&, LPCTSTR path) override { return Write(path); }
   bool WriteV55Document(CVellaraDoc&, LPCTSTR path) override { return Write(path); }
-  bool ImportQuimbelDrawing(CVellaraDoc&, LPCTSTR path) override { return Read(path); }
   bool ReadKV60Document(CVellaraDoc&, LPCTSTR path, bool) override { return Read(path); }
   bool ReadKV70Document(CVellaraDoc&, LPCTSTR path, bool) override { return Read(path); }
   bool WriteKV60Document(CVellaraDoc&, LPCTSTR path, bool) override { return Write(path); }
