@@ -105,21 +105,6 @@ void WriteResourceEntryFromMemFile(CFile& file, DWORD& blockSize, CMemFile& memo
   std::free(bytes);
 }
 
-void SwapResourceEntryHeaders(BYTE* block, DWORD size) {
-  if (!block) return;
-  for (DWORD at = 0; size - at >= ResourceEntry::kHeaderBytes;) {
-    BYTE* p = block + at;
-    const DWORD entrySize = Get32(p), dataLength = Get32(p + 4), type = Get32(p + 8);
-    const WORD id = Get16(p + 12);
-    std::memcpy(p, &entrySize, 4);
-    std::memcpy(p + 4, &dataLength, 4);
-    std::memcpy(p + 8, &type, 4);
-    std::memcpy(p + 12, &id, 2);
-    if (entrySize < ResourceEntry::kHeaderBytes || entrySize > size - at) return;
-    at += entrySize;
-  }
-}
-
 std::unique_ptr<BYTE[]> FindResourceEntry(DWORD type, SHORT id, const BYTE* block, DWORD size, DWORD& length) {
   const BYTE* data = FindData(type, id, block, size, length);
   if (!data) return nullptr;

@@ -12,6 +12,7 @@
 
 #include "platform/base/String.h"
 #include "platform/base/WinTypes.h"
+#include "render/ByteSwapCursor.h"
 
 class CFile;
 class CMacDocFileConverter;
@@ -57,8 +58,7 @@ void WriteResourceEntry(CFile& file, DWORD& blockSize, const void* data, DWORD l
 // The memory file's bytes as one entry; an empty memory file writes nothing.
 void WriteResourceEntryFromMemFile(CFile& file, DWORD& blockSize, CMemFile& memory, DWORD type, SHORT id,
                                    const char* name = "");
-// Converts every entry header of a loaded block to machine order.
-void SwapResourceEntryHeaders(BYTE* block, DWORD size);
+// A loaded block's entry headers are converted by SwapResourceEntryHeaders (ByteSwapCursor.h).
 // The data of the first entry of that type and id in a converted block; null for none.
 std::unique_ptr<BYTE[]> FindResourceEntry(DWORD type, SHORT id, const BYTE* block, DWORD size, DWORD& length);
 // The same lookup into a memory file, rewound to 0; false for none.

@@ -23,6 +23,7 @@
 #include "fileformats/MacDocFileConverter.h"
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
+#include "geometry/Mapper.h"
 #include "platform/base/Exception.h"
 #include "platform/gdi/SectionBitmap.h"
 #include "render/ParallelAttr.h"
@@ -604,7 +605,9 @@ CKVShape* FinishDim(Record& r, std::unique_ptr<CKVAssocDim> dim, const DimCommon
   }
   text->ComputeBox();
   dim->SetDimStr(text.release());
-  dim->UpdateDimStr(r.converter->m_pMapper);
+  // Without the document's zoom the texts are placed at one unit a pixel.
+  static const CMapper plain;
+  dim->UpdateDimStr(r.converter->m_pMapper ? r.converter->m_pMapper : &plain);
   ReadTrailingBlocks(r, *dim);
   return dim.release();
 }
@@ -897,7 +900,8 @@ void LinkLabels(std::vector<ReadShape>& shapes) {
       const ReadShape& record = shapes[area->second];
       areas.erase(area);
       const auto measured = byId.find(record.owner);
-      if (measured == byId.end()) continue;
+      // A shape takes one label; a second one for it goes.
+      if (measured == byId.end() || shapes[measured->second].shape->GetAttachedLabel()) continue;
       text->m_bAttached = record.flag;
       text->ComputeBox();
       text->UpdateExtent();
