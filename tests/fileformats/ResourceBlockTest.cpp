@@ -12,6 +12,7 @@
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
 #include "support/BigEndianBytes.h"
+#include "support/ExceptionCause.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST(ResourceBlockTest, LayerListFlagsNamesAndCounts) {
   EXPECT_EQ(back[0].length, 99u);
   EXPECT_STREQ(back[1].name.GetString(), "ABCDEFGHIJKLMNO");
   // A count the data does not hold.
-  EXPECT_THROW(ReadLayerList(data.data(), static_cast<DWORD>(data.size() - 1)), CFileException);
+  EXPECT_EQ(FileCause([&] { ReadLayerList(data.data(), static_cast<DWORD>(data.size() - 1)); }),
+            CFileException::invalidFile);
 }
 
 TEST(ResourceBlockTest, PaletteEntriesCarryComponentsInTheHighBytes) {
@@ -107,7 +109,7 @@ TEST(ResourceBlockTest, PaletteEntriesCarryComponentsInTheHighBytes) {
   const std::vector<COLORREF> back = ReadPalette(data.data(), static_cast<DWORD>(data.size()));
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0], RGB(0x12, 0x34, 0x56));
-  EXPECT_THROW(ReadPalette(data.data(), 31), CFileException);
+  EXPECT_EQ(FileCause([&] { ReadPalette(data.data(), 31); }), CFileException::invalidFile);
 }
 
 TEST(ResourceBlockTest, FontTableNumbersFromOne) {
