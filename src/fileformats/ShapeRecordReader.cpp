@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -637,8 +639,11 @@ CKVShape* ReadRadialDim(Record& r) {
   const DimCommon c = ReadDimCommon(r, true);
   const RecordData d = r.Data(r.FillShift());
   const bool diameter = r.type == 0x8056;
-  Fixed radius = VectorLength(d.FlaggedPoint(324) - d.FlaggedPoint(314));
-  if (diameter) radius = Fixed::FromRaw(radius.Raw() / 2);
+  // The distance to the nearest raw unit: the line's ends lie on a diagonal as often as not.
+  const LongPoint span = d.FlaggedPoint(324) - d.FlaggedPoint(314);
+  const double length = std::hypot(static_cast<double>(span.x.Raw()), static_cast<double>(span.y.Raw()));
+  const Fixed radius = Fixed::FromRaw(static_cast<std::int32_t>(
+      std::min(std::llround(diameter ? length / 2 : length), static_cast<long long>(INT32_MAX))));
   const LongPoint textPoint = d.FlaggedPoint(264);
   auto dim = std::make_unique<CKVRadialDim>(c.standard, c.format, c.startMark, c.endMark, diameter,
                                             d.FlaggedPoint(244), radius, textPoint);

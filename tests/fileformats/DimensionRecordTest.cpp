@@ -63,8 +63,9 @@ CKVLineDim* Linear(const DimFormat& format = Format(DimFormat::kLinear)) {
 }
 
 CKVRadialDim* Radial(bool diameter, Fixed radius, BYTE start = 2, BYTE end = 3) {
+  // The text point on an axis: the file keeps the line's ends, which a diagonal rounds.
   auto* dim = new CKVRadialDim(Standard(), Format(DimFormat::kRadial), start, end, diameter, Pt(0, 0), radius,
-                               Pt(30, 30));
+                               Pt(30, 0));
   dim->SetDimStr(TextOf("R2"));
   dim->UpdateDimStr(&kInches);
   dim->SetDatumIndex(CKVShape::datumDefault);
