@@ -355,7 +355,8 @@ void CKVAngularDim::SnapHandleToSegment(CShapeView* view, int handle, CKVShape* 
 // ---- the Kestova binary drawing file ----
 
 int CKVAngularDim::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdRecordBytes);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdRecordBytes + d);
   CKVAssocDim::WriteKvd(converter);
   record.SetType(kKvdType);
   const AngularDimContext& c = m_context;
@@ -367,16 +368,16 @@ int CKVAngularDim::WriteKvd(CMacDocConverter* converter) {
                           {kVertexFlag, c.vertex},     {0x00, c.witness1Start},     {0x00, c.witness1End},
                           {0x00, c.witness2Start},     {0x00, c.witness2End}};
   for (int i = 0; i < kKvdPoints; ++i)
-    record.PutFlaggedPoint(kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, points[i].flag, points[i].point);
+    record.PutFlaggedPoint(d + kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, points[i].flag, points[i].point);
   const Fixed first = AngleOfVector(c.firstPoint - c.vertex), second = AngleOfVector(c.secondPoint - c.vertex);
   const Fixed extension = AngleOfVector(c.extensionEnd - c.vertex);
-  record.Put<std::int32_t>(kKvdRadius, VectorLength(c.linePoint - c.vertex).Raw());
-  record.Put<std::int32_t>(kKvdRadius + 4, first.Raw());
-  record.Put<std::int32_t>(kKvdRadius + 8, (second - first).Raw());
-  record.Put<std::int32_t>(kKvdRadius + 14, second.Raw());
-  record.Put<std::int32_t>(kKvdRadius + 18, (extension - second).Raw());
-  SwapKvdBody(record.Data());
-  ByteSwapCursor cursor(record.Data() + kKvdBodyBytes);
+  record.Put<std::int32_t>(d + kKvdRadius, VectorLength(c.linePoint - c.vertex).Raw());
+  record.Put<std::int32_t>(d + kKvdRadius + 4, first.Raw());
+  record.Put<std::int32_t>(d + kKvdRadius + 8, (second - first).Raw());
+  record.Put<std::int32_t>(d + kKvdRadius + 14, second.Raw());
+  record.Put<std::int32_t>(d + kKvdRadius + 18, (extension - second).Raw());
+  SwapKvdBody(record);
+  ByteSwapCursor cursor(record.Data() + d + kKvdBodyBytes);
   cursor.SwapFlaggedPoints(kKvdPoints);
   cursor.SwapLongs(3);
   cursor.SwapShorts(1);
@@ -386,3 +387,5 @@ int CKVAngularDim::WriteKvd(CMacDocConverter* converter) {
   WriteKvdTrailers(converter);
   return 1;
 }
+
+int CKVAngularDim::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

@@ -55,6 +55,7 @@ class CKVAngularDim : public CKVAssocDim {
   void GetResizeValues(ResizeValues& values, int handle) const override;
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
   // The vertex follows the moved ray where it meets the other measured point's ray.
   void SnapHandleToSegment(CShapeView* view, int handle, CKVShape* other, int vertex1, int vertex2) override;
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;

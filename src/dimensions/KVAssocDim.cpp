@@ -29,6 +29,7 @@
 #include "shapes/KVLineShape.h"
 #include "shapes/ViewDrawContext.h"
 #include "shapes/KvdBytes.h"
+#include "shapes/KvdRecord.h"
 #include "shapes/MacDocConverter.h"
 #include "shapes/ShapeView.h"
 
@@ -42,7 +43,6 @@ namespace {
 
 // The shared record part, in machine order until SwapKvdBody.
 constexpr int kPenFlags = 22;
-constexpr int kHeaderFlags = 34;
 constexpr int kKind = 44;
 constexpr int kFontNumber = 46;
 constexpr int kFontSize = 48;
@@ -54,7 +54,6 @@ constexpr int kTolerance1Text = 220;
 constexpr int kTolerance2Text = 232;
 constexpr int kToleranceTextBytes = 12;
 constexpr SHORT kDimensionKind = 2;
-constexpr WORD kRoundOffBits = 0x0F00;
 // The longest label the block's length byte can count.
 constexpr int kMaxLabelChars = 255;
 // Outside line lengths are read as inches at this many drawing units an inch.
@@ -257,40 +256,41 @@ double CKVAssocDim::GetExtentHeight(const LongRatio&) { return 0.0; }
 int CKVAssocDim::WriteKvd(CMacDocConverter* converter) {
   CKVShape::WriteKvd(converter);
   BYTE* record = converter->m_pRecord;
+  const int d = converter->FillShift();
   const WORD penFlags = GetMachine<WORD>(record + kPenFlags);
   PutMachine<WORD>(record + kPenFlags,
                    static_cast<WORD>((penFlags & 0xFF00) | (m_startMark & 0x0F) | ((m_endMark & 0x0F) << 4)));
-  const WORD flags = GetMachine<WORD>(record + kHeaderFlags);
-  PutMachine<WORD>(record + kHeaderFlags,
-                   static_cast<WORD>((flags & ~kRoundOffBits) | ((m_format.roundOff & 0x0F) << 8)));
 
   static const FillModel noFill;
-  converter->ExportFill(m_pDimStr ? m_pDimStr->GetFillModel() : noFill, record + CMacDocConverter::kHeaderBytes);
-  PutMachine<SHORT>(record + kKind, kDimensionKind);
+  converter->ExportFill(m_pDimStr ? m_pDimStr->GetFillModel() : noFill, record + converter->HeaderBytes());
+  // The round-off rides in the kind word; the header's flags keep their own bits.
+  PutMachine<WORD>(record + d + kKind,
+                   static_cast<WORD>(kDimensionKind | ((m_format.roundOff & 0x0F) << 8)));
   // Without a text the record names the font a new text would have.
   const LOGFONTA font = m_pDimStr ? m_pDimStr->GetFont() : CKVDimStr(true, nullptr).GetFont();
   SHORT number = 0, size = 0;
   BYTE style = 0;
   converter->ExportFont(font, number, size, style);
-  PutMachine<SHORT>(record + kFontNumber, static_cast<SHORT>(number + 1));
-  PutMachine<SHORT>(record + kFontSize, FontPoints(font.lfHeight));
-  std::memset(record + kFontSize + 2, 0, kFormat - kFontSize - 2);
-  converter->ExportDimFormat(m_format, record + kFormat);
-  converter->ExportDimStandard(m_standard, record + kStandard);
-  std::memset(record + kStandard + DimStandard::kFixedBytes, 0, kValueText - kStandard - DimStandard::kFixedBytes);
+  PutMachine<SHORT>(record + d + kFontNumber, static_cast<SHORT>(number + 1));
+  PutMachine<SHORT>(record + d + kFontSize, FontPoints(font.lfHeight));
+  std::memset(record + d + kFontSize + 2, 0, kFormat - kFontSize - 2);
+  converter->ExportDimFormat(m_format, record + d + kFormat);
+  converter->ExportDimStandard(m_standard, record + d + kStandard);
+  std::memset(record + d + kStandard + DimStandard::kFixedBytes, 0, kValueText - kStandard - DimStandard::kFixedBytes);
 
   CString value, tolerance1, tolerance2;
   if (m_pDimStr) m_pDimStr->GetStrings(value, tolerance1, tolerance2);
-  PutPString(converter, value, record + kValueText, kValueTextBytes);
-  PutPString(converter, tolerance1, record + kTolerance1Text, kToleranceTextBytes);
-  PutPString(converter, tolerance2, record + kTolerance2Text, kToleranceTextBytes);
+  PutPString(converter, value, record + d + kValueText, kValueTextBytes);
+  PutPString(converter, tolerance1, record + d + kTolerance1Text, kToleranceTextBytes);
+  PutPString(converter, tolerance2, record + d + kTolerance2Text, kToleranceTextBytes);
   return 0;
 }
 
-void CKVAssocDim::SwapKvdBody(BYTE* record) {
-  ByteSwapCursor cursor(record);
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);  // fill
+int CKVAssocDim::WriteNative(CMacDocConverter* converter) { return CKVAssocDim::WriteKvd(converter); }
+
+void CKVAssocDim::SwapKvdBody(CKvdRecord& record) {
+  ByteSwapCursor cursor = record.Cursor();
+  record.SwapHeader(cursor, true);
   cursor.SwapShorts(3);  // kind, font number, font size
   cursor.Skip(kFormat - kFontSize - 2);
   // The format: type, five flags and a zero byte, four choices, two tolerances, label shown.
@@ -303,14 +303,25 @@ void CKVAssocDim::SwapKvdBody(BYTE* record) {
   cursor.SwapLongs(10);
 }
 
-void CKVAssocDim::WriteKvdTrailers(CMacDocConverter* converter) {
-  if (m_format.labelShown && !m_format.label.IsEmpty()) {
-    const int n = std::min(m_format.label.GetLength(), kMaxLabelChars);
-    std::vector<BYTE> block{static_cast<BYTE>((n + 1) >> 8), static_cast<BYTE>(n + 1), static_cast<BYTE>(n)};
+void CKVAssocDim::WriteKvdLabel(CMacDocConverter* converter) {
+  if (!m_format.labelShown || m_format.label.IsEmpty()) return;
+  const int n = std::min(m_format.label.GetLength(), kMaxLabelChars);
+  std::vector<BYTE> block{static_cast<BYTE>((n + 1) >> 8), static_cast<BYTE>(n + 1), static_cast<BYTE>(n)};
+  if (converter->IsNative()) {
+    // The native file stores the label in Mac Roman, cut on a character boundary.
+    BYTE field[kMaxLabelChars + 1] = {};
+    const int m = std::clamp(converter->WritePString(m_format.label, field, sizeof field), 0, kMaxLabelChars);
+    block = {static_cast<BYTE>((m + 1) >> 8), static_cast<BYTE>(m + 1), static_cast<BYTE>(m)};
+    block.insert(block.end(), field + 1, field + 1 + m);
+  } else {
     const auto* chars = reinterpret_cast<const BYTE*>(m_format.label.GetString());
     block.insert(block.end(), chars, chars + n);
-    converter->Write(block.data(), static_cast<UINT>(block.size()));
   }
+  converter->Write(block.data(), static_cast<UINT>(block.size()));
+}
+
+void CKVAssocDim::WriteKvdTrailers(CMacDocConverter* converter) {
+  WriteKvdLabel(converter);
   WriteKvdInfoAndLabel(converter);
 }
 

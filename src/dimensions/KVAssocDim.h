@@ -18,6 +18,7 @@
 struct DimContext;
 struct DimTexts;
 class CKVLineShape;
+class CKvdRecord;
 
 class CKVAssocDim : public CKVShape {
   DECLARE_SERIAL(CKVAssocDim)
@@ -75,6 +76,11 @@ class CKVAssocDim : public CKVShape {
   // own part), sets its type, adds its part, converts (SwapKvdBody, then its part), writes the
   // record and then WriteKvdTrailers.
   int WriteKvd(CMacDocConverter* converter) override;
+  // The same body in the native layout (every field from 40 on 4 bytes later).
+  int WriteNative(CMacDocConverter* converter) override;
+  // The label block: int16 n + 1 and the n characters behind their length byte, when the
+  // format shows a non-empty label; ".v55" converts the characters to Mac Roman.
+  void WriteKvdLabel(CMacDocConverter* converter);
   void MarkUsedPatterns(CRenderDocument* doc, int used[]) override;
   void RemapPatterns(CRenderDocument* target, const int map[]) override;
   void ApplyPackedPatterns(CPackedItemList* items, const int map[]) override;
@@ -101,7 +107,7 @@ class CKVAssocDim : public CKVShape {
   static const ResizeField kLengthFields[];
 
   // The shared part of a record from machine order to the file's.
-  static void SwapKvdBody(BYTE* record);
+  static void SwapKvdBody(CKvdRecord& record);
   // Lays the texts out on a text (the dimension's own or a drag's working copy) through a
   // drawing context on the view's window with this dimension's standard, then places it as
   // the geometry says. Without a view the texts are stored unmeasured.

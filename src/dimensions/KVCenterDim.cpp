@@ -234,14 +234,15 @@ void CKVCenterDim::SnapHandleTo(CShapeView* view, int handle, CKVShape* other, i
 // ---- the Kestova binary drawing file ----
 
 int CKVCenterDim::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdRecordBytes);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdRecordBytes + d);
   CKVAssocDim::WriteKvd(converter);
   record.SetType(kKvdType);
-  record.PutFlaggedPoint(kKvdBodyBytes, 0x00, kPointFlag, m_centre);
-  record.Put<std::int32_t>(kKvdRadii, m_xRadius.Raw());
-  record.Put<std::int32_t>(kKvdRadii + 4, m_yRadius.Raw());
-  SwapKvdBody(record.Data());
-  ByteSwapCursor cursor(record.Data() + kKvdBodyBytes);
+  record.PutFlaggedPoint(d + kKvdBodyBytes, 0x00, kPointFlag, m_centre);
+  record.Put<std::int32_t>(d + kKvdRadii, m_xRadius.Raw());
+  record.Put<std::int32_t>(d + kKvdRadii + 4, m_yRadius.Raw());
+  SwapKvdBody(record);
+  ByteSwapCursor cursor(record.Data() + d + kKvdBodyBytes);
   cursor.SwapFlaggedPoints(1);
   cursor.SwapLongs(2);
   record.Write();
@@ -249,3 +250,5 @@ int CKVCenterDim::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVCenterDim::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

@@ -56,6 +56,7 @@ class CKVCenterDim : public CKVAssocDim {
   void TrackDraw(CDrawContext* dc, CTrackContext* context) override;
   void TrackApply(CTrackContext* context) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
   void SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) override;
 
   // The segments in drawing order: the two arms (when the cross has a size), right, left,

@@ -137,22 +137,22 @@ void CKVDimLine::ResolvePaletteColours(CRenderDocument* doc, bool convertPattern
 bool CKVDimLine::ToPolygon(CKVShape*&) { return false; }
 
 int CKVDimLine::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdRecordBytes);
+  const int d = converter->HeaderShift();
+  CKvdRecord record(converter, kKvdRecordBytes + d);
   CKVShape::WriteKvd(converter);
   CKVShape* label = GetAreaLabel();
   WORD flags = kFlagAlways;
   if (label) flags |= kFlagLabel;
-  if (m_nPlacement == placeAlong) flags |= kFlagAlong;
-  if (m_nPlacement == placeAbove) flags |= kFlagAbove;
+  flags |= GetTextStyleBits();
   record.SetType(kRecordType);
-  record.Put<SHORT>(kConstrainedOffset, static_cast<SHORT>(GetConstrained()));
-  record.PutFlaggedPoint(kStartOffset, 0x00, kPointFlag, GetShapePoint(0));
-  record.PutFlaggedPoint(kEndOffset, 0x00, kPointFlag, GetShapePoint(1));
-  record.Put<WORD>(kFlagsOffset, flags);
-  record.Put<DWORD>(kLabelOffset, converter->GetIdentity(label));
+  record.Put<SHORT>(d + kConstrainedOffset, static_cast<SHORT>(GetConstrained()));
+  record.PutFlaggedPoint(d + kStartOffset, 0x00, kPointFlag, GetShapePoint(0));
+  record.PutFlaggedPoint(d + kEndOffset, 0x00, kPointFlag, GetShapePoint(1));
+  record.Put<WORD>(d + kFlagsOffset, flags);
+  record.Put<DWORD>(d + kLabelOffset, converter->GetIdentity(label));
 
   ByteSwapCursor cursor = record.Cursor();
-  cursor.SwapKvdShapeHeader();
+  record.SwapHeader(cursor, false);
   cursor.SwapShorts(1);
   cursor.SwapFlaggedPoints(2);
   cursor.SwapShorts(1);
@@ -161,6 +161,14 @@ int CKVDimLine::WriteKvd(CMacDocConverter* converter) {
   record.Write();
   WriteKvdInfoAndLabel(converter);
   return 1;
+}
+
+int CKVDimLine::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
+
+WORD CKVDimLine::GetTextStyleBits() const {
+  if (m_nPlacement == placeAlong) return kFlagAlong;
+  if (m_nPlacement == placeAbove) return kFlagAbove;
+  return 0;
 }
 
 void CKVDimLine::MarkUsedPatterns(CRenderDocument* doc, int used[]) {

@@ -40,6 +40,10 @@ class CKVDimLine : public CKVLineShape {
   // A dimension line stays a line.
   bool ToPolygon(CKVShape*& polygon) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
+  // The bits of the text style value in the records: 0x10 for 1 (along the line), 0x18 for 2
+  // (above it), else 0. Its text record's kind code carries them too, where readers look.
+  WORD GetTextStyleBits() const;
   void MarkUsedPatterns(CRenderDocument* doc, int used[]) override;
   void RemapPatterns(CRenderDocument* target, const int map[]) override;
   void ApplyPackedPatterns(CPackedItemList* items, const int map[]) override;

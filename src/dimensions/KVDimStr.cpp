@@ -5,6 +5,7 @@
 
 #include "dimensions/DimStandard.h"
 #include "dimensions/KVAssocDim.h"
+#include "dimensions/KVDimLine.h"
 #include "geometry/Angles.h"
 #include "geometry/Mapper.h"
 #include "platform/base/Exception.h"
@@ -34,10 +35,9 @@ constexpr int kValueTextBytes = 24;
 constexpr int kCornerHitPixels = 5;
 
 // The text record after the header and fill, from machine order to the file's.
-void SwapTextRecord(BYTE* record) {
-  ByteSwapCursor cursor(record);
-  cursor.SwapKvdShapeHeader();
-  cursor.SwapShorts(2);  // fill
+void SwapTextRecord(CKvdRecord& record) {
+  ByteSwapCursor cursor = record.Cursor();
+  record.SwapHeader(cursor, true);
   cursor.SwapShorts(3);  // attached code, font number, size
   cursor.SwapFlaggedPoints(2);
   cursor.SwapLongs(1);  // owner
@@ -258,32 +258,38 @@ CRgn* CKVDimStr::CreateClipRegion(CDrawContext* dc) {
 }
 
 void CKVDimStr::BuildKvdTextRecord(CMacDocConverter* converter, CKvdRecord& record, SHORT attachedCode, DWORD owner) {
+  const int d = converter->FillShift();
   record.SetType(kTextRecordType);
   SHORT number = 0, size = 0;
   BYTE style = 0;
   converter->ExportFont(m_font, number, size, style);
-  record.Put<SHORT>(44, attachedCode);
-  record.Put<SHORT>(46, static_cast<SHORT>(number + 1));
-  record.Put<SHORT>(48, size);
-  record.PutFlaggedPoint(50, 0x00, 0x81, m_ptAnchor);
-  record.PutFlaggedPoint(60, 0x00, 0x81, LongPoint());
-  record.Put<DWORD>(70, owner);
-  BYTE* text = record.Data() + kValueTextOffset;
+  record.Put<SHORT>(d + 44, attachedCode);
+  record.Put<SHORT>(d + 46, static_cast<SHORT>(number + 1));
+  record.Put<SHORT>(d + 48, size);
+  record.PutFlaggedPoint(d + 50, 0x00, 0x81, m_ptAnchor);
+  record.PutFlaggedPoint(d + 60, 0x00, 0x81, LongPoint());
+  record.Put<DWORD>(d + 70, owner);
+  BYTE* text = record.Data() + d + kValueTextOffset;
   const int n = std::clamp(converter->WritePString(m_strValue, text, kValueTextBytes), 0, kValueTextBytes - 1);
   text[0] = static_cast<BYTE>(n);
-  SwapTextRecord(record.Data());
+  SwapTextRecord(record);
 }
 
 int CKVDimStr::WriteKvd(CMacDocConverter* converter) {
   {
-    CKvdRecord record(converter, kKvdRecordBytes);
+    CKvdRecord record(converter, kKvdRecordBytes + converter->FillShift());
     CKVFillShape::WriteKvd(converter);
-    BuildKvdTextRecord(converter, record, m_bAttached ? 3 : 2, converter->GetIdentity(GetOwner()));
+    // The text style value of a dimension line travels in its text's kind code too.
+    WORD code = m_bAttached ? 3 : 2;
+    if (const auto* line = dynamic_cast<const CKVDimLine*>(GetOwner())) code |= line->GetTextStyleBits();
+    BuildKvdTextRecord(converter, record, static_cast<SHORT>(code), converter->GetIdentity(GetOwner()));
     record.Write();
   }
   WriteKvdInfoAndLabel(converter);
   return 1;
 }
+
+int CKVDimStr::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 CKVArea::CKVArea(bool attached, CKVShape* owner) : CKVDimStr(attached, owner) {
   m_font.lfCharSet = 0;
@@ -309,19 +315,21 @@ void CKVArea::Flip(bool vertical, const LongPoint* sums) {
 
 int CKVArea::WriteKvd(CMacDocConverter* converter) {
   const DWORD identity = converter->GetIdentity(this);
-  BYTE header[CMacDocConverter::kHeaderBytes + CMacDocConverter::kFillBytes];
+  const int d = converter->HeaderShift();
+  BYTE header[CMacDocConverter::kNativeHeaderBytes + CMacDocConverter::kNativeFillBytes];
+  const std::size_t headerBytes = static_cast<std::size_t>(converter->HeaderBytes() + converter->FillBytes());
   {
-    CKvdRecord area(converter, kKvdAreaRecordBytes);
+    CKvdRecord area(converter, kKvdAreaRecordBytes + d);
     CKVFillShape::WriteKvd(converter);
     // The text record repeats the label's header under the next identity.
-    std::memcpy(header, area.Data(), sizeof header);
+    std::memcpy(header, area.Data(), headerBytes);
     area.SetType(kAreaRecordType);
-    area.Put<SHORT>(40, m_bAttached ? 1 : 0);
-    std::memset(area.Data() + 42, 0, 12);
-    area.Put<DWORD>(54, converter->GetIdentity(GetOwner()));
-    area.Put<DWORD>(58, identity + 1);
+    area.Put<SHORT>(d + 40, m_bAttached ? 1 : 0);
+    std::memset(area.Data() + d + 42, 0, 12);
+    area.Put<DWORD>(d + 54, converter->GetIdentity(GetOwner()));
+    area.Put<DWORD>(d + 58, identity + 1);
     ByteSwapCursor cursor = area.Cursor();
-    cursor.SwapKvdShapeHeader();
+    area.SwapHeader(cursor, false);
     cursor.SwapShorts(1);
     cursor.Skip(12);
     cursor.SwapLongs(2);
@@ -329,8 +337,8 @@ int CKVArea::WriteKvd(CMacDocConverter* converter) {
   }
   WriteKvdInfoAndLabel(converter);
   {
-    CKvdRecord text(converter, kKvdRecordBytes);
-    std::memcpy(text.Data(), header, sizeof header);
+    CKvdRecord text(converter, kKvdRecordBytes + converter->FillShift());
+    std::memcpy(text.Data(), header, headerBytes);
     text.Put<DWORD>(kIdentityOffset, identity + 1);
     BuildKvdTextRecord(converter, text, m_bAttached ? 7 : 6, identity);
     ++converter->m_nRecordNumber;
@@ -339,6 +347,8 @@ int CKVArea::WriteKvd(CMacDocConverter* converter) {
   WriteKvdInfoAndLabel(converter);
   return 2;
 }
+
+int CKVArea::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }
 
 CDimStrTrackContext::CDimStrTrackContext(int handle, const RotateTrackParams* params, const LongPoint corners[4])
     : CTrackContext(handle, params) {

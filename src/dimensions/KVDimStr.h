@@ -51,6 +51,7 @@ class CKVDimStr : public CKVFillShape {
   void TrackApply(CTrackContext* context) override;
   CKVShape* GetAreaLabel() const override;
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
 
   // Stores the texts, measures them and lays out the box.
@@ -108,6 +109,7 @@ class CKVArea : public CKVDimStr {
   void Flip(bool vertical, const LongPoint* sums) override;
   // Two records: the area record, then its text.
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
 };
 
 class CDimStrTrackContext : public CTrackContext {

@@ -284,7 +284,8 @@ void CKVLineDim::GetResizeValues(ResizeValues& values, int handle) const {
 // ---- the Kestova binary drawing file ----
 
 int CKVLineDim::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdRecordBytes);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdRecordBytes + d);
   // The header's rotation field carries the direction of measurement.
   const Fixed rotation = m_rotation;
   m_rotation = m_angle;
@@ -296,11 +297,13 @@ int CKVLineDim::WriteKvd(CMacDocConverter* converter) {
                                         c.witness2Start, c.witness2End, c.lineStart,   c.lineEnd,       c.lineEnd,
                                         c.extensionEnd,  c.extensionEnd, c.leaderEnd};
   for (int i = 0; i < kKvdPoints; ++i)
-    record.PutFlaggedPoint(kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, points[i]);
-  SwapKvdBody(record.Data());
-  ByteSwapCursor cursor(record.Data() + kKvdBodyBytes);
+    record.PutFlaggedPoint(d + kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, points[i]);
+  SwapKvdBody(record);
+  ByteSwapCursor cursor(record.Data() + d + kKvdBodyBytes);
   cursor.SwapFlaggedPoints(kKvdPoints);
   record.Write();
   WriteKvdTrailers(converter);
   return 1;
 }
+
+int CKVLineDim::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

@@ -73,6 +73,7 @@ class CKVLineDim : public CKVAssocDim {
   // moves (reference 1, any value but 0), or the first (reference 0).
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
   // A perpendicular dimension stays perpendicular to the edge its point is tied to.
   void SnapHandleToSegment(CShapeView* view, int handle, CKVShape* other, int vertex1, int vertex2) override;
   // The measured points are linkable.

@@ -397,7 +397,8 @@ void CKVRadialDim::SnapHandleTo(CShapeView* view, int handle, CKVShape* other, i
 // ---- the Kestova binary drawing file ----
 
 int CKVRadialDim::WriteKvd(CMacDocConverter* converter) {
-  CKvdRecord record(converter, kKvdRecordBytes);
+  const int d = converter->FillShift();
+  CKvdRecord record(converter, kKvdRecordBytes + d);
   CKVAssocDim::WriteKvd(converter);
   record.SetType(m_bDiameter ? kKvdTypeDiameter : kKvdTypeRadius);
   const LinearDimContext& c = m_context;
@@ -406,11 +407,13 @@ int CKVRadialDim::WriteKvd(CMacDocConverter* converter) {
                                         none,         none,         c.lineStart,    c.lineEnd,      c.lineEnd,
                                         c.extensionEnd, c.extensionEnd, c.leaderEnd};
   for (int i = 0; i < kKvdPoints; ++i)
-    record.PutFlaggedPoint(kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, points[i]);
-  SwapKvdBody(record.Data());
-  ByteSwapCursor cursor(record.Data() + kKvdBodyBytes);
+    record.PutFlaggedPoint(d + kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, points[i]);
+  SwapKvdBody(record);
+  ByteSwapCursor cursor(record.Data() + d + kKvdBodyBytes);
   cursor.SwapFlaggedPoints(kKvdPoints);
   record.Write();
   WriteKvdTrailers(converter);
   return 1;
 }
+
+int CKVRadialDim::WriteNative(CMacDocConverter* converter) { return WriteKvd(converter); }

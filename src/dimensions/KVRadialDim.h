@@ -66,6 +66,7 @@ class CKVRadialDim : public CKVAssocDim {
   void GetResizeValues(ResizeValues& values, int handle) const override;
   void SetResizeValues(const ResizeValues& values, int reference) override;
   int WriteKvd(CMacDocConverter* converter) override;
+  int WriteNative(CMacDocConverter* converter) override;
   // Tied as a whole (-3): the centre and radius of the shape.
   void SnapHandleTo(CShapeView* view, int handle, CKVShape* other, int otherHandle) override;
   // A radius dimension's centre.

@@ -7,6 +7,7 @@
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 #include "platform/files/Collections.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CVellaraDoc;
 
@@ -14,7 +15,19 @@ class CKVReportRow : public CObject {
   DECLARE_SERIAL(CKVReportRow)
 
  public:
+  enum : SHORT { kindText = 1, kindCriteria = 2, kindResult = 3 };
+  static constexpr int kCells = 6;
+
+  // A text row of empty cells.
+  CKVReportRow() = default;
+
   void Serialize(CArchive& ar) override;
+
+  SHORT m_nKind = kindText;
+  SHORT m_nFunction = 0;  // of a result row, 1 to 13
+  SHORT m_cellFlags[kCells] = {};
+  BYTE m_cellBytes[kCells] = {};
+  CString m_cells[kCells];
 };
 
 class CKVReport : public CObject {
@@ -34,7 +47,11 @@ class CKVReport : public CObject {
   void SendToExcel(int mode);
   void BreakLink();
 
+  static constexpr int kColumns = 6;
+
   CString m_strName;
   LONG m_nLinkId;
+  SHORT m_columnWidths[kColumns] = {};
+  LOGFONTA m_font{};
   CTypedPtrArray<CObArray, CKVReportRow*> m_rows;
 };

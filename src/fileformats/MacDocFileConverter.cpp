@@ -44,8 +44,8 @@ void RequireBytes(std::span<const BYTE> in, int size) {
   if (in.size() < static_cast<std::size_t>(size)) AfxThrowFileException(CFileException::invalidFile);
 }
 
-// The bytes of the string's first characters that fit in `limit` bytes; a double-byte
-// character is never split.
+}  // namespace
+
 int WholeCharacters(const char* s, int length, int limit) {
   if (length <= limit) return length;
   int end = 0;
@@ -56,6 +56,8 @@ int WholeCharacters(const char* s, int length, int limit) {
   }
   return end;
 }
+
+namespace {
 
 SHORT ClampShort(long long value) { return static_cast<SHORT>(std::clamp<long long>(value, SHRT_MIN, SHRT_MAX)); }
 

@@ -21,6 +21,10 @@ class CRenderDocument;
 struct ParallelAttr;
 struct TextParams;
 
+// The bytes of the string's first characters that fit in `limit` bytes; a double-byte
+// character of the system code page is never split.
+int WholeCharacters(const char* s, int length, int limit);
+
 class CMacDocFileConverter : public CMacDocConverter {
  public:
   // Pattern numbers up to this are the document's own; ".kvd" cannot store a higher one

@@ -2,17 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
+#include "dimensions/KVDimLine.h"
+#include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "document/Layer.h"
 #include "fileformats/BitmapConversion.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "geometry/Angles.h"
+#include "geometry/GeometryUtils.h"
+#include "geometry/Mapper.h"
 #include "platform/base/Exception.h"
 #include "platform/gdi/SectionBitmap.h"
 #include "render/ParallelAttr.h"
@@ -154,6 +167,17 @@ struct Record {
   bool hasLabel = false;
   // The decoder already read the blocks and gave the strings to the shape.
   bool blocksRead = false;
+  // The record's pen, imported before the decoder runs.
+  PenModel pen;
+  // The bytes after the header are not a fill (the area record's).
+  bool noFill = false;
+  // The header's rotation is the direction of a linear dimension, not the shape's.
+  bool rotationIsAngle = false;
+  // Labels and the records they link to, joined at the layer's end.
+  int link = 0;
+  std::int32_t owner = 0;
+  bool flag = false;
+  int styleValue = 0;
 
   int FillShift() const { return converter->FillShift(); }
   int HeaderShift() const { return converter->HeaderShift(); }
@@ -484,6 +508,202 @@ CKVShape* ReadText(Record& r) {
   return shape.release();
 }
 
+// ---- dimensions, dimension texts and area labels
+
+enum : int { linkNone = 0, linkArea = 1, linkText = 2 };
+
+// A string field of `width` bytes: its length byte, cut to the field, then the characters
+// through the table (none: as they are).
+CString FieldString(const RecordData& d, int offset, int width, const BYTE* table) {
+  const BYTE* p = d.At(offset, static_cast<std::size_t>(width));
+  const int n = std::min<int>(p[0], width - 1);
+  std::string chars(static_cast<std::size_t>(n), '\0');
+  for (int i = 0; i < n; ++i) chars[static_cast<std::size_t>(i)] = static_cast<char>(table ? table[p[i + 1]] : p[i + 1]);
+  return CString(chars.c_str(), n);
+}
+
+// The trailing blocks of a decoder that took its record (and its own block) from the section.
+void ReadTrailingBlocks(Record& r, CKVShape& shape) {
+  if (r.hasInfo) {
+    CString strings[kInfoStrings];
+    ReadInfoBlock(*r.section, strings);
+    shape.SetInfoFields(strings[0], strings[1], strings[2], strings[3], strings[4]);
+  }
+  if (r.hasLabel) SkipBlock(*r.section);
+  r.blocksRead = true;
+}
+
+struct DimCommon {
+  DimStandard standard;
+  DimFormat format;
+  FillModel fill;
+  MacFont font;
+  CString texts[3];
+  BYTE startMark = 6;
+  BYTE endMark = 6;
+};
+
+// The common part of the associative dimensions at 40 to 243, and the label block behind the
+// record, which is taken from the section with it.
+DimCommon ReadDimCommon(Record& r, bool roundOff) {
+  const int d = r.FillShift();
+  const RecordData data = r.Data(d);
+  DimCommon c;
+  BYTE standard[MacDimStandard::kBytes], format[MacDimFormat::kBytes];
+  std::memcpy(standard, data.At(90, sizeof standard), sizeof standard);
+  std::memcpy(format, data.At(62, sizeof format), sizeof format);
+  ByteSwapCursor standardCursor(standard, sizeof standard);
+  MacDimStandard::Swap(standardCursor);
+  ByteSwapCursor formatCursor(format, sizeof format);
+  MacDimFormat::Swap(formatCursor);
+  r.converter->ImportDimStandard(std::span<const BYTE>(standard, sizeof standard), c.standard);
+  r.converter->ImportDimFormat(std::span<const BYTE>(format, sizeof format), c.format);
+  const WORD kind = static_cast<WORD>(data.Short(44));
+  if (roundOff) c.format.roundOff = (kind >> 8) & 0x0F;
+  r.ImportFill(r.headerBytes, c.fill);
+  c.font.number = data.Short(46);
+  c.font.size = data.Short(48);
+  const BYTE* table = r.converter->ReadTable();
+  c.texts[0] = FieldString(data, 196, 24, table);
+  c.texts[1] = FieldString(data, 220, 12, table);
+  c.texts[2] = FieldString(data, 232, 12, table);
+  c.startMark = static_cast<BYTE>(r.pen.endMarks & 0x0F);
+  c.endMark = static_cast<BYTE>(r.pen.endMarks >> 4);
+
+  r.section->Take(r.length);
+  if (c.format.labelShown && data.Long(86).Raw() != 0) {
+    const WORD size = r.section->Big16();
+    SectionReader block(r.section->Take(size), size);
+    if (block.Remaining() > 0) {
+      const BYTE n = *block.Take(1);
+      const std::size_t chars = std::min<std::size_t>(n, block.Remaining());
+      const BYTE* p = block.Take(chars);
+      // ".kvd" stores the label as it is; ".v55" in Mac Roman.
+      const BYTE* labelTable = r.converter->IsV55() ? table : nullptr;
+      std::string label(chars, '\0');
+      for (std::size_t i = 0; i < chars; ++i) label[i] = static_cast<char>(labelTable ? labelTable[p[i]] : p[i]);
+      c.format.label = CString(label.c_str(), static_cast<int>(chars));
+    }
+  }
+  return c;
+}
+
+// The dimension's text from the common part, attached, its texts recomputed through the
+// document's mapper; then the blocks behind the record.
+CKVShape* FinishDim(Record& r, std::unique_ptr<CKVAssocDim> dim, const DimCommon& c, const LongPoint& textPoint) {
+  auto text = std::make_unique<CKVDimStr>(true, nullptr);
+  text->SetPenModelRaw(r.pen);
+  text->SetFillModelRaw(c.fill);
+  MacFont font = c.font;
+  font.style = 0;
+  r.converter->ImportFont(font, text->m_font);
+  text->m_ptAnchor = textPoint;
+  if (c.format.labelShown) {
+    text->m_strValue = c.format.label;
+  } else {
+    text->m_strValue = c.texts[0];
+    text->m_strTolerance1 = c.texts[1];
+    text->m_strTolerance2 = c.texts[2];
+  }
+  text->ComputeBox();
+  dim->SetDimStr(text.release());
+  // Without the document's zoom the texts are placed at one unit a pixel.
+  static const CMapper plain;
+  dim->UpdateDimStr(r.converter->m_pMapper ? r.converter->m_pMapper : &plain);
+  ReadTrailingBlocks(r, *dim);
+  return dim.release();
+}
+
+CKVShape* ReadLinearDim(Record& r) {
+  const DimCommon c = ReadDimCommon(r, true);
+  const RecordData d = r.Data(r.FillShift());
+  const LONG kind = r.type - 0x8051;
+  const Fixed angle = kind >= CKVLineDim::kindAligned ? r.rotation : Fixed();
+  r.rotationIsAngle = true;
+  auto dim = std::make_unique<CKVLineDim>(c.standard, c.format, c.startMark, c.endMark, kind, angle);
+  LongPoint points[CKVLineDim::kNumShapePoints];
+  points[0] = d.FlaggedPoint(244);
+  points[1] = d.FlaggedPoint(254);
+  points[2] = d.FlaggedPoint(264);
+  points[3] = d.FlaggedPoint(314);
+  points[4] = d.FlaggedPoint(324);
+  points[5] = d.FlaggedPoint(334) == d.FlaggedPoint(344) ? d.FlaggedPoint(344) : points[4];
+  points[6] = d.FlaggedPoint(354) == d.FlaggedPoint(364) ? d.FlaggedPoint(364) : points[5];
+  points[7] = points[6];
+  for (int i = 0; i < 4; ++i) points[8 + i] = d.FlaggedPoint(274 + 10 * i);
+  for (int i = 0; i < CKVLineDim::kNumShapePoints; ++i) dim->SetShapePoint(i, points[i]);
+  return FinishDim(r, std::move(dim), c, points[2]);
+}
+
+CKVShape* ReadRadialDim(Record& r) {
+  const DimCommon c = ReadDimCommon(r, true);
+  const RecordData d = r.Data(r.FillShift());
+  const bool diameter = r.type == 0x8056;
+  // The distance to the nearest raw unit: the line's ends lie on a diagonal as often as not.
+  const LongPoint span = d.FlaggedPoint(324) - d.FlaggedPoint(314);
+  const double length = std::hypot(static_cast<double>(span.x.Raw()), static_cast<double>(span.y.Raw()));
+  const Fixed radius = Fixed::FromRaw(static_cast<std::int32_t>(
+      std::min(std::llround(diameter ? length / 2 : length), static_cast<long long>(INT32_MAX))));
+  const LongPoint textPoint = d.FlaggedPoint(264);
+  auto dim = std::make_unique<CKVRadialDim>(c.standard, c.format, c.startMark, c.endMark, diameter,
+                                            d.FlaggedPoint(244), radius, textPoint);
+  return FinishDim(r, std::move(dim), c, textPoint);
+}
+
+CKVShape* ReadCenterDim(Record& r) {
+  const DimCommon c = ReadDimCommon(r, false);
+  const RecordData d = r.Data(r.FillShift());
+  const LongPoint centre = d.FlaggedPoint(244);
+  auto dim = std::make_unique<CKVCenterDim>(c.standard, c.format, centre, d.Long(254), d.Long(258));
+  return FinishDim(r, std::move(dim), c, centre);
+}
+
+CKVShape* ReadAngularDim(Record& r) {
+  const DimCommon c = ReadDimCommon(r, false);
+  const RecordData d = r.Data(r.FillShift());
+  auto dim = std::make_unique<CKVAngularDim>(c.standard, c.format, c.startMark, c.endMark, true);
+  const LongPoint textPoint = d.FlaggedPoint(284);
+  dim->SetShapePoint(0, d.FlaggedPoint(244));
+  dim->SetShapePoint(1, d.FlaggedPoint(254));
+  dim->SetShapePoint(2, textPoint);
+  dim->SetShapePoint(12, d.FlaggedPoint(304));
+  return FinishDim(r, std::move(dim), c, textPoint);
+}
+
+CKVShape* ReadDimLine(Record& r) {
+  const RecordData d = r.Data(r.HeaderShift());
+  auto line = std::make_unique<CKVDimLine>(d.FlaggedPoint(42), d.FlaggedPoint(52), CKVDimLine::placeHorizontal);
+  line->SetConstrained(d.Short(40));
+  return line.release();
+}
+
+// Its shape waits for its text record, which becomes the label on the layer.
+CKVShape* ReadAreaRecord(Record& r) {
+  const RecordData d = r.Data(r.HeaderShift());
+  r.link = linkArea;
+  r.noFill = true;
+  r.flag = d.Short(40) != 0;
+  r.owner = d.Long(54).Raw();
+  return new CKVArea(r.flag, nullptr);
+}
+
+CKVShape* ReadDimText(Record& r) {
+  const RecordData d = r.Data(r.FillShift());
+  const WORD code = static_cast<WORD>(d.Short(44));
+  const bool attached = (code & 1) != 0;
+  std::unique_ptr<CKVDimStr> text(code & 0x04 ? new CKVArea(attached, nullptr) : new CKVDimStr(attached, nullptr));
+  MacFont font;
+  font.number = d.Short(46);
+  font.size = d.Short(48);
+  r.converter->ImportFont(font, text->m_font);
+  text->m_ptAnchor = d.FlaggedPoint(50) + d.FlaggedPoint(60);
+  text->m_strValue = FieldString(d, 74, 24, r.converter->ReadTable());
+  r.link = linkText;
+  r.owner = d.Long(70).Raw();
+  r.styleValue = (code & 0x18) == 0x18 ? 2 : (code & 0x10) ? 1 : 0;
+  return text.release();
+}
+
 // Codes 3 to 101.
 const std::array<Decoder, 99>& LowTypes() {
   static const std::array<Decoder, 99> table = [] {
@@ -506,17 +726,25 @@ const std::array<Decoder, 99>& LowTypes() {
     set(40, ReadText);
     set(48, ReadBitmap);
     set(53, ReadMetaPolygon);
+    set(99, ReadDimText);
     set(101, ReadParallelPolygon);
     return t;
   }();
   return table;
 }
 
-// Codes 0x8033 to 0x8064. The dimension records have no decoders here and are passed over.
+// Codes 0x8033 to 0x8064.
 const std::array<Decoder, 50>& HighTypes() {
   static const std::array<Decoder, 50> table = [] {
     std::array<Decoder, 50> t{};
     t[0] = ReadGroup;
+    for (int code = 0x8051; code <= 0x8054; ++code) t[static_cast<std::size_t>(code - 0x8033)] = ReadLinearDim;
+    t[0x8055 - 0x8033] = ReadRadialDim;
+    t[0x8056 - 0x8033] = ReadRadialDim;
+    t[0x8057 - 0x8033] = ReadCenterDim;
+    t[0x8058 - 0x8033] = ReadAngularDim;
+    t[0x805A - 0x8033] = ReadDimLine;
+    t[0x805E - 0x8033] = ReadAreaRecord;
     t[0x8064 - 0x8033] = ReadParallelLine;
     return t;
   }();
@@ -537,6 +765,10 @@ struct ReadShape {
   bool edge = false;  // its parent is a meta polygon
   bool group = false;
   bool outline = false;  // a meta polygon
+  int link = linkNone;
+  std::int32_t owner = 0;
+  bool flag = false;
+  int styleValue = 0;
 };
 
 // One record at the section's position: its shape, or none for a record passed over.
@@ -562,7 +794,7 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
   r.hasLabel = Load32(r.bytes + kLabelFlag) != 0;
   r.hasInfo = Load32(r.bytes + kInfoFlag + shift) != 0;
 
-  PenModel pen;
+  PenModel& pen = r.pen;
   converter.ImportPen(std::span<const BYTE>(r.bytes + kPen, static_cast<std::size_t>(converter.PenBytes())), pen);
   pen.flags = static_cast<BYTE>(pen.flags & ~PenModel::endStyleMask);
   if (r.flags & flagPenRound) pen.flags |= PenModel::roundEndBit;
@@ -586,14 +818,14 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
   if (!result.shape) return result;
 
   CKVShape& shape = *result.shape;
-  if (shape.IsKindOf(RUNTIME_CLASS(CKVFillShape))) {
+  if (!r.noFill && shape.IsKindOf(RUNTIME_CLASS(CKVFillShape))) {
     FillModel fill;
     r.ImportFill(r.headerBytes, fill);
     shape.SetFillModelRaw(fill);
   }
   shape.SetPenModelRaw(pen);
   shape.SetLocked((r.flags & flagLocked) != 0);
-  shape.SetRotation(r.rotation);
+  if (!r.rotationIsAngle) shape.SetRotation(r.rotation);
   shape.SetDatum(LongPoint(Fixed::FromRaw(Load32(r.bytes + kDatum + shift)),
                            Fixed::FromRaw(Load32(r.bytes + kDatum + shift + 4))));
   if (r.type != kGroupType) shape.UpdateExtent();
@@ -602,6 +834,10 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
   result.edge = (r.flags & flagMetaEdge) != 0;
   result.group = r.type == kGroupType;
   result.outline = r.type == kMetaPolygonType;
+  result.link = r.link;
+  result.owner = r.owner;
+  result.flag = r.flag;
+  result.styleValue = r.styleValue;
   return result;
 }
 
@@ -646,6 +882,51 @@ void JoinMetaPolygons(std::vector<ReadShape>& shapes, CLayer& layer) {
   std::erase_if(shapes, [](const ReadShape& read) { return !read.shape; });
 }
 
+// Area records and dimension texts find their shapes once the whole layer is read, so a label
+// written before its shape still attaches. An area record is no shape of its own: its text
+// record becomes the label. Texts whose owner never comes go, and so do area records.
+void LinkLabels(std::vector<ReadShape>& shapes) {
+  std::unordered_map<std::int32_t, std::size_t> byId, areas;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    if (shapes[i].link == linkArea)
+      areas[shapes[i].id] = i;
+    else if (shapes[i].link == linkNone)
+      byId[shapes[i].id] = i;
+  }
+  std::vector<bool> drop(shapes.size(), false);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    ReadShape& read = shapes[i];
+    if (read.link == linkArea) drop[i] = true;
+    if (read.link != linkText) continue;
+    drop[i] = true;
+    auto* text = static_cast<CKVDimStr*>(read.shape.get());
+    const bool areaText = text->IsKindOf(RUNTIME_CLASS(CKVArea));
+    if (const auto area = areas.find(read.owner); areaText && area != areas.end()) {
+      const ReadShape& record = shapes[area->second];
+      areas.erase(area);
+      const auto measured = byId.find(record.owner);
+      // A shape takes one label; a second one for it goes.
+      if (measured == byId.end() || shapes[measured->second].shape->GetAttachedLabel()) continue;
+      text->m_bAttached = record.flag;
+      text->ComputeBox();
+      text->UpdateExtent();
+      shapes[measured->second].shape->SetAreaLabel(text);
+      drop[i] = false;
+    } else if (const auto owner = byId.find(read.owner); !areaText && owner != byId.end()) {
+      auto* line = dynamic_cast<CKVDimLine*>(shapes[owner->second].shape.get());
+      if (!line || line->GetAttachedLabel()) continue;
+      text->ComputeBox();
+      text->UpdateExtent();
+      line->SetAreaLabel(text);
+      line->SetPlacement(read.styleValue);
+      drop[i] = false;
+    }
+  }
+  for (std::size_t i = 0; i < shapes.size(); ++i)
+    if (drop[i]) shapes[i].shape.reset();
+  std::erase_if(shapes, [](const ReadShape& read) { return !read.shape; });
+}
+
 }  // namespace
 
 void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::size_t length, CLayer& layer) {
@@ -657,6 +938,7 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
     ReadShape read = ReadRecord(converter, section, buffer);
     if (read.shape) shapes.push_back(std::move(read));
   }
+  LinkLabels(shapes);
   JoinMetaPolygons(shapes, layer);
 
   // Containers by record id (a later record of the same id stands for it), and the accepted

@@ -56,7 +56,7 @@ class CTestDim : public CKVAssocDim {
     CKvdRecord record(converter, kKvdBodyBytes);
     CKVAssocDim::WriteKvd(converter);
     record.SetType(kRecordType);
-    SwapKvdBody(record.Data());
+    SwapKvdBody(record);
     record.Write();
     WriteKvdTrailers(converter);
     return 1;
@@ -361,10 +361,10 @@ TEST(AssocDim, KestovaRecordBody) {
   const std::size_t r = 2;
   EXPECT_EQ(Big16At(b, r + 4), 0x8051u);
   EXPECT_EQ(Big16At(b, r + 22) & 0xFF, 0x65u);
-  EXPECT_EQ(Big16At(b, r + 34) & 0x0F00, 0x0300u);
+  EXPECT_EQ(Big16At(b, r + 34) & 0x0F00, 0u);  // the header's flags keep their own bits
   EXPECT_EQ(Big16At(b, r + 40), 1u);  // the writer's fill part, swapped as two words
   EXPECT_EQ(Big16At(b, r + 42), 9u);
-  EXPECT_EQ(Big16At(b, r + 44), 2u);
+  EXPECT_EQ(Big16At(b, r + 44), 0x0302u);  // kind 2, round-off 3
   EXPECT_EQ(Big16At(b, r + 46), 5u);   // font number 4 + 1
   EXPECT_EQ(Big16At(b, r + 48), 12u);  // -16 pixels at 96 pixels an inch
   for (std::size_t i = 50; i < 62; ++i) EXPECT_EQ(b[r + i], 0) << i;

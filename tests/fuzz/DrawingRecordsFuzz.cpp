@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <span>
@@ -19,8 +20,18 @@
 #include "FuzzSeeds.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
+#include "dimensions/KVDimLine.h"
+#include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "document/Layer.h"
+#include "document/Report.h"
+#include "document/SavedView.h"
 #include "fileformats/MacDocFileConverter.h"
+#include "fileformats/ReportResources.h"
+#include "fileformats/ResourceBlock.h"
 #include "fileformats/ShapeRecordReader.h"
 #include "geometry/Angles.h"
 #include "platform/files/MemFile.h"
@@ -58,6 +69,7 @@ enum Op : BYTE {
   opString,
   opResources,
   opSection,
+  opResourceBlock,
   opCount_
 };
 
@@ -211,6 +223,87 @@ void ReadSection(Context& c, Input& in) {
   layer.DeleteContents();
 }
 
+// The rest of the input as a resource block: the types the readers look up, and the reports.
+void ReadResourceBlock(Context& c, Input& in) {
+  std::vector<BYTE> block = in.Take(in.n);
+  SwapResourceEntryHeaders(block.data(), block.size());
+  const DWORD size = static_cast<DWORD>(block.size());
+  CMacDocFileConverter reader(c.converter.GetFormat(), nullptr, nullptr);
+  auto find = [&](const char (&type)[5], SHORT id, const std::function<void(const BYTE*, DWORD)>& read) {
+    DWORD length = 0;
+    const auto data = FindResourceEntry(ResourceType(type), id, block.data(), size, length);
+    if (!data) return;
+    try {
+      read(data.get(), length);
+    } catch (CFileException* e) {
+      const bool refused = e->m_cause == CFileException::invalidFile;
+      e->Delete();
+      if (!refused) std::abort();
+    }
+  };
+  find("LAYI", 0, [](const BYTE* d, DWORD n) { ReadLayerList(d, n); });
+  find("FNUS", 1, [&](const BYTE* d, DWORD n) { ReadFontTable(reader, d, n); });
+  find("pltt", 128, [](const BYTE* d, DWORD n) { ReadPalette(d, n); });
+  find("VIEW", 1, [&](const BYTE* d, DWORD n) {
+    CObArray views;
+    ReadViewList(reader, d, n, views);
+    for (INT_PTR i = 0; i < views.GetSize(); ++i) delete views[i];
+  });
+  CTypedPtrArray<CObArray, CKVReport*> reports;
+  try {
+    ReadReportResources(reader, block.data(), size, reports);
+  } catch (CFileException* e) {
+    const bool refused = e->m_cause == CFileException::invalidFile;
+    e->Delete();
+    if (!refused) std::abort();
+  }
+  for (INT_PTR i = 0; i < reports.GetSize(); ++i) {
+    for (INT_PTR r = 0; r < reports[i]->m_rows.GetSize(); ++r)
+      for (const CString& cell : reports[i]->m_rows[r]->m_cells)
+        if (cell.GetLength() > 255) std::abort();
+    delete reports[i];
+  }
+}
+
+// A resource block of every type the readers know, with a report of each row kind.
+FuzzBytes ResourceBlockSeed(MacFormat format) {
+  CMemFile file;
+  CMacDocFileConverter writer(format, &file, nullptr);
+  DWORD size = 0;
+  LayerRecord layer;
+  layer.name = "Layer 1";
+  const std::vector<BYTE> layers = BuildLayerList({layer});
+  WriteResourceEntry(file, size, layers.data(), static_cast<DWORD>(layers.size()), ResourceType("LAYI"), 0);
+  writer.FindOrAddFont("MS PGothic", 128);
+  const std::vector<BYTE> fonts = BuildFontTable(writer);
+  WriteResourceEntry(file, size, fonts.data(), static_cast<DWORD>(fonts.size()), ResourceType("FNUS"), 1);
+  const std::vector<BYTE> palette = BuildPalette({RGB(1, 2, 3), RGB(250, 0, 9)});
+  WriteResourceEntry(file, size, palette.data(), static_cast<DWORD>(palette.size()), ResourceType("pltt"), 128);
+  CObArray views;
+  CSavedView view;
+  view.m_strName = "Plan";
+  view.m_nShortcutSlot = 2;
+  views.Add(&view);
+  const std::vector<BYTE> viewList = BuildViewList(writer, views);
+  WriteResourceEntry(file, size, viewList.data(), static_cast<DWORD>(viewList.size()), ResourceType("VIEW"), 1);
+  CKVReport report(false);
+  for (SHORT kind : {CKVReportRow::kindText, CKVReportRow::kindCriteria, CKVReportRow::kindResult}) {
+    auto* row = new CKVReportRow;
+    row->m_nKind = kind;
+    row->m_nFunction = 9;
+    row->m_cells[1] = "cell";
+    report.m_rows.Add(row);
+  }
+  const CString labels[4];
+  WriteReportResources(writer, file, size, report, 1, labels);
+  FuzzBytes seed{opResourceBlock};
+  file.SeekToBegin();
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  seed.insert(seed.end(), bytes.begin(), bytes.end());
+  return seed;
+}
+
 void RunOne(Context& c, Input& in, BYTE op) {
   CMacDocFileConverter& cv = c.converter;
   const MacFormat format = cv.GetFormat();
@@ -295,6 +388,9 @@ void RunOne(Context& c, Input& in, BYTE op) {
     case opSection:
       ReadSection(c, in);
       break;
+    case opResourceBlock:
+      ReadResourceBlock(c, in);
+      break;
     default:
       break;
   }
@@ -349,6 +445,43 @@ FuzzBytes SectionSeed(MacFormat format) {
   shapes.emplace_back(PlaceShape(text, {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
   shapes.emplace_back(PlaceShape(new CKVGroupShape(members)));
   shapes.emplace_back(PlaceShape(outline));
+  // Dimensions, a dimension line with its text and an area label after their shapes.
+  DimStandard standard;
+  standard.SetDefaults(DimStandard::kInches);
+  DimFormat linear, radial, angular;
+  linear.SetDefaults(DimFormat::kLinear, false);
+  linear.labelShown = true;
+  linear.label = "Width";
+  radial.SetDefaults(DimFormat::kRadial, false);
+  angular.SetDefaults(DimFormat::kAngular, false);
+  auto* linearDim = new CKVLineDim(standard, linear, 2, 3, CKVLineDim::kindAligned, Fixed(30));
+  for (int i = 0; i < 3; ++i) linearDim->SetShapePoint(i, Pt(10 * i, 5 * i));
+  auto* angularDim = new CKVAngularDim(standard, angular, 1, 2, true);
+  angularDim->SetShapePoint(0, Pt(9, 0));
+  angularDim->SetShapePoint(1, Pt(0, -9));
+  angularDim->SetShapePoint(2, Pt(5, -5));
+  std::vector<CKVAssocDim*> dims{linearDim, angularDim,
+                                 new CKVRadialDim(standard, radial, 1, 2, true, Pt(0, 0), Fixed(2), Pt(5, 5)),
+                                 new CKVCenterDim(standard, radial, Pt(3, 3), Fixed(2), Fixed(2))};
+  for (CKVAssocDim* dim : dims) {
+    auto* dimText = new CKVDimStr(true, nullptr);
+    dimText->m_strValue = "12.5";
+    dim->SetDimStr(dimText);
+    dim->UpdateDimStr(nullptr);
+    shapes.emplace_back(PlaceShape(dim));
+  }
+  auto* dimLine = new CKVDimLine(Pt(0, 0), Pt(20, 0), CKVDimLine::placeAbove);
+  auto* lineText = new CKVDimStr(true, nullptr);
+  lineText->m_strValue = "20";
+  dimLine->SetAreaLabel(lineText);
+  shapes.emplace_back(PlaceShape(dimLine));
+  shapes.emplace_back(PlaceShape(lineText));
+  auto* measured = PlaceShape(new CKVRndRectangle(1), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)});
+  auto* area = new CKVArea(true, nullptr);
+  area->m_strValue = "81";
+  measured->SetAreaLabel(area);
+  shapes.emplace_back(measured);
+  shapes.emplace_back(PlaceShape(area));
   shapes.front()->SetInfoFields("name", "", "x", "", "");
   DWORD count = 0;
   for (auto& shape : shapes)
@@ -415,6 +548,7 @@ std::vector<FuzzBytes> MakeSeeds() {
                              0, 0, 0, 16, 0, 0, 0, 0, 'p', 'l', 't', 't', 0, 128, 0, 0});
     seeds.push_back(seed);
     seeds.push_back(FuzzSeed(seed[0], SectionSeed(format)));
+    seeds.push_back(FuzzSeed(seed[0], ResourceBlockSeed(format)));
   }
   return seeds;
 }

@@ -1,0 +1,107 @@
+#pragma once
+// The resource block of the binary drawing files: a flat run of typed, numbered entries
+// (16-byte header, name, data) in the manner of a Macintosh resource fork, and the resource
+// types that carry a drawing's layers, fonts, palette, dash table and saved views.
+//
+// Blocks read from a file are hostile: every walk checks each entry's size against what is
+// left, and an entry under 16 bytes or past the block ends the walk.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/base/WinTypes.h"
+#include "render/ByteSwapCursor.h"
+
+class CFile;
+class CMacDocFileConverter;
+class CMemFile;
+class CObArray;
+
+// A four-character type as it stands in the file ("LAYI", "pltt", "Link").
+constexpr DWORD ResourceType(const char (&name)[5]) {
+  return (DWORD{static_cast<BYTE>(name[0])} << 24) | (DWORD{static_cast<BYTE>(name[1])} << 16) |
+         (DWORD{static_cast<BYTE>(name[2])} << 8) | DWORD{static_cast<BYTE>(name[3])};
+}
+
+// One entry's header in machine order.
+struct ResourceEntry {
+  static constexpr DWORD kHeaderBytes = 16;
+  DWORD entrySize = 0;  // 16 + name length + data length
+  DWORD dataLength = 0;
+  DWORD type = 0;
+  SHORT id = 0;
+  BYTE zero = 0;
+  BYTE nameLength = 0;
+};
+
+// The 30-byte list header in front of the LAYI, BITL, PATL and VIEW records.
+struct ResourceListHeader {
+  static constexpr int kBytes = 30;
+  WORD listId = 0;
+  DWORD listType = 0;
+  WORD count = 0;
+  DWORD recordSize = 0;
+  DWORD dataSize = 0;
+  WORD keySize = 0;
+  WORD dataId = 0;
+  DWORD dataType = 0;
+  // Appends the header in big-endian order.
+  void Append(std::vector<BYTE>& out) const;
+};
+
+// Writes an entry (header, name, data) at the file's position and adds its size to the
+// running block size. A data length the entry size cannot hold throws CInvalidArgException.
+void WriteResourceEntry(CFile& file, DWORD& blockSize, const void* data, DWORD length, DWORD type, SHORT id,
+                        const char* name = "");
+// The memory file's bytes as one entry; an empty memory file writes nothing.
+void WriteResourceEntryFromMemFile(CFile& file, DWORD& blockSize, CMemFile& memory, DWORD type, SHORT id,
+                                   const char* name = "");
+// A loaded block's entry headers are converted by SwapResourceEntryHeaders (ByteSwapCursor.h).
+// The data of the first entry of that type and id in a converted block; null for none.
+std::unique_ptr<BYTE[]> FindResourceEntry(DWORD type, SHORT id, const BYTE* block, DWORD size, DWORD& length);
+// The same lookup into a memory file, rewound to 0; false for none.
+bool LoadResourceEntry(CMemFile& memory, DWORD type, SHORT id, const BYTE* block, DWORD size);
+
+// ---- LAYI
+
+struct LayerRecord {
+  static constexpr int kBytes = 34;
+  static constexpr int kNameBytes = 16;
+  enum : WORD { flagsAlways = 0x2C, flagActive = 0x01, flagShown = 0x02, flagNotGrayed = 0x10 };
+  CString name;  // the system code page
+  WORD flags = flagsAlways;
+  SHORT scaleIndex = 0;
+  SHORT gridIndex = 0;  // stored less 1
+  DWORD records = 0;
+  DWORD offset = 0;
+  DWORD length = 0;
+
+  static WORD Flags(bool active, bool shown, bool grayed);
+  // The name cut to 15 bytes on a character boundary of the code page.
+  void Append(std::vector<BYTE>& out) const;
+  static LayerRecord Load(const BYTE* record);
+};
+// The LAYI data: the list header, then the records.
+std::vector<BYTE> BuildLayerList(const std::vector<LayerRecord>& layers);
+// The records of a LAYI entry; CFileException invalidFile for a count its data cannot hold.
+std::vector<LayerRecord> ReadLayerList(const BYTE* data, DWORD length);
+
+// ---- FNUS, pltt, DASH, VIEW
+
+// The writer's font table: number k + 1 (the whole int16), "face|charset".
+std::vector<BYTE> BuildFontTable(const CMacDocFileConverter& converter);
+// Fills the reader's font-number maps.
+void ReadFontTable(CMacDocFileConverter& converter, const BYTE* data, DWORD length);
+
+std::vector<BYTE> BuildPalette(const std::vector<COLORREF>& colours);
+// The palette's colours; CFileException invalidFile for a count its data cannot hold.
+std::vector<COLORREF> ReadPalette(const BYTE* data, DWORD length);
+
+constexpr DWORD kDashTableBytes = 256;
+
+// The document's saved views (CSavedView) as VIEW data, through the converter's writing
+// table; reading appends to the list.
+std::vector<BYTE> BuildViewList(CMacDocFileConverter& converter, const CObArray& views);
+void ReadViewList(CMacDocFileConverter& converter, const BYTE* data, DWORD length, CObArray& views);
