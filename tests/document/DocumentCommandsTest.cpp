@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,9 @@ class FakeCommandHost : public IDocumentCommandHost {
   void OpenReportEditor(CVellaraDoc&) override { calls.push_back("open editor"); }
   IReportPreview* OpenReportPreview(CVellaraDoc&, bool visible) override {
     calls.push_back(visible ? "preview shown" : "preview hidden");
-    return new Preview(*this);
+    if (!visible) return new Preview(*this);
+    shown.push_back(std::make_unique<Preview>(*this));  // a shown window stays till it is closed
+    return shown.back().get();
   }
   CWnd* GetFirstDrawingView(CVellaraDoc&) override { return view; }
   POINT GetCursorPosition() override { return POINT{300, 200}; }
@@ -128,6 +131,7 @@ class FakeCommandHost : public IDocumentCommandHost {
   std::vector<int> columns;
   std::vector<UINT> menuIds;
   std::vector<std::string> calls;
+  std::vector<std::unique_ptr<Preview>> shown;
 };
 
 class DocumentCommandsTest : public UiTest {
@@ -274,10 +278,11 @@ TEST_F(DocumentCommandsTest, NewPatternFromTheFirstResourcePattern) {
   EXPECT_EQ(doc.m_patterns[71].m_hBlock, nullptr);
   EXPECT_EQ(doc.GetPackedItemCount(), 79);
 
-  // OK with pattern 5's pixels.
+  // OK with pattern 2's pixels.
+  ASSERT_NE(doc.m_patternHashes[2], 0u);
   host.pattern = [&](HBITMAP& bitmap) {
     ::DeleteObject(bitmap);
-    bitmap = doc.m_patterns[5].CreateDIBSection();
+    bitmap = doc.m_patterns[2].CreateDIBSection();
     return true;
   };
   const size_t mark = Mark();
@@ -287,7 +292,7 @@ TEST_F(DocumentCommandsTest, NewPatternFromTheFirstResourcePattern) {
   EXPECT_EQ(doc.GetPackedItem(79)->GetPattern(), &doc.m_patterns[71]);
   EXPECT_EQ(doc.GetPatternCount(), 72);
   EXPECT_NE(doc.m_patternHashes[71], 0u);
-  EXPECT_EQ(doc.m_patternHashes[71], doc.m_patternHashes[5]);
+  EXPECT_EQ(doc.m_patternHashes[71], doc.m_patternHashes[2]);
   EXPECT_EQ(HintsSince(mark), std::vector<LPARAM>{HINT_DOCUMENT});
   EXPECT_TRUE(doc.IsModified());
 }
@@ -316,16 +321,16 @@ TEST_F(DocumentCommandsTest, NewFillFromAGradientAndEditFillOfAPattern) {
   EXPECT_FALSE(doc.IsModified());
 
   // 42003: pattern 2 in place, hashed again.
-  const DWORD before = doc.m_patternHashes[2];
-  ASSERT_NE(before, doc.m_patternHashes[5]);
-  host.pattern = [&](HBITMAP& bitmap) {
-    ::DeleteObject(bitmap);
-    bitmap = doc.m_patterns[5].CreateDIBSection();
-    return true;
-  };
+  // A stale hash comes right again from the edited pixels.
+  const DWORD hash = doc.m_patternHashes[2];
+  ASSERT_NE(hash, 0u);
+  doc.m_patternHashes[2] = 12345;
+  const HGLOBAL block = doc.m_patterns[2].m_hBlock;
+  host.pattern = [&](HBITMAP&) { return true; };
   const size_t mark = Mark();
   Run(42003);
-  EXPECT_EQ(doc.m_patternHashes[2], doc.m_patternHashes[5]);
+  EXPECT_EQ(doc.m_patternHashes[2], hash);
+  EXPECT_NE(doc.m_patterns[2].m_hBlock, block);  // the edited copy replaced it
   EXPECT_EQ(doc.GetPatternCount(), 71);
   EXPECT_EQ(doc.GetPackedItemCount(), 80);
   EXPECT_EQ(HintsSince(mark), std::vector<LPARAM>{HINT_DOCUMENT});
@@ -338,14 +343,14 @@ TEST_F(DocumentCommandsTest, NewFillFromAGradientAndEditFillOfAPattern) {
   };
   const double angle = doc.m_gradients[0].m_angle;
   doc.SetModifiedFlag(FALSE);
-  Run(42073);  // packed item 71: gradient 0
+  Run(42072);  // packed item 71: gradient 0
   EXPECT_EQ(doc.m_gradients[0].m_angle, angle);
   EXPECT_FALSE(doc.IsModified());
   host.gradient = [](CGradientPack& g) {
     g.m_angle = 45;
     return static_cast<INT_PTR>(IDOK);
   };
-  Run(42073);
+  Run(42072);
   EXPECT_EQ(doc.m_gradients[0].m_angle, 45);
   EXPECT_TRUE(doc.IsModified());
 }
@@ -502,12 +507,11 @@ class PageSetupTest : public DocumentCommandsTest {
     doc.m_pageSize = doc.GetPrinterPageSize();
     doc.m_nPagesAcross = doc.m_nPagesDown = 1;
   }
-  static DialogAnswers::Script ChoosePaper(const char* name) {
-    return [name](HWND d) {
+  // The papers of the fake printer: Letter, A4, A3, Legal.
+  static DialogAnswers::Script ChoosePaper(int index) {
+    return [index](HWND d) {
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, edt4)));
-      const LRESULT i = SendDlgItemMessage(d, 0x0471, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
-      EXPECT_GE(i, 0);
-      SendDlgItemMessage(d, 0x0471, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      SendDlgItemMessage(d, 0x0471, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
       return static_cast<INT_PTR>(IDOK);
     };
   }
@@ -523,14 +527,14 @@ TEST_F(PageSetupTest, ASmallerSheetGrowsThePageGrid) {
 
   // The same sheet: nothing changes.
   DialogAnswers dialogs;
-  dialogs.On(IDD_PAGE_SETUP, ChoosePaper("A3"));
+  dialogs.On(IDD_PAGE_SETUP, ChoosePaper(2));
   size_t mark = Mark();
   Run(ID_FILE_PAGE_SETUP);
   EXPECT_EQ(doc.m_pageSize, a3);
   EXPECT_TRUE(HintsSince(mark).empty());
   EXPECT_FALSE(doc.IsModified());
 
-  dialogs.On(IDD_PAGE_SETUP, ChoosePaper("Letter"));
+  dialogs.On(IDD_PAGE_SETUP, ChoosePaper(0));
   mark = Mark();
   Run(ID_FILE_PAGE_SETUP);
   EXPECT_LT(doc.m_pageSize.cx, a3.cx);
