@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "document/AppPrinter.h"
+#include "platform/afx/PrintDialog.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/Archive.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/PrintDialogs.h"
 
 IMPLEMENT_SERIAL(CPrinterSettings, CObject, 1)
 
@@ -314,4 +317,27 @@ void CPrinterSettings::SetCustomPaperSize(SHORT width, SHORT length) {
 void CPrinterSettings::UpdatePrinterName() {
   CLockedBlock dm(m_hDevMode);
   m_strPrinterName = dm.Bytes() ? dm.GetName(kDeviceName) : CString(kNoPrinter);
+}
+
+bool CPrinterSettings::DoPageSetup(CWnd* parent) {
+  // A printer that is not there gives way to the application's default once; should that be
+  // missing as well, the dialog does not come up again.
+  bool retried = false;
+  for (;;) {
+    CPageSetupDialog dialog(PSD_DISABLEMARGINS | PSD_DISABLEPAGEPAINTING | PSD_ENABLEPAGESETUPTEMPLATE, parent);
+    dialog.m_psd.lpPageSetupTemplateName = MAKEINTRESOURCE(PAGESETUPDLGORD);
+    dialog.m_psd.hDevMode = CopyBlock(m_hDevMode);
+    dialog.m_psd.hDevNames = CopyBlock(m_hDevNames);
+    const INT_PTR result = dialog.DoModal();
+    const DWORD error = result == IDOK ? 0 : ::CommDlgExtendedError();
+    if (result == IDOK) SetBlocks(CopyBlock(dialog.m_psd.hDevMode), CopyBlock(dialog.m_psd.hDevNames));
+    FreeBlock(dialog.m_psd.hDevMode);
+    FreeBlock(dialog.m_psd.hDevNames);
+    if (result != IDOK && error == PDERR_PRINTERNOTFOUND && !retried && LoadDefaultPrinter()) {
+      retried = true;
+      continue;
+    }
+    UpdatePrinterName();
+    return result == IDOK;
+  }
 }

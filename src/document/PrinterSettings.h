@@ -45,6 +45,8 @@ constexpr DWORD kFormNameBit = 0x10000;
 // The form name of a paper size code ("A4" for 9); "Letter" for codes it does not know.
 LPCTSTR PaperSizeName(int code);
 
+class CWnd;
+
 class CPrinterSettings : public CObject {
   DECLARE_SERIAL(CPrinterSettings)
 
@@ -65,6 +67,11 @@ class CPrinterSettings : public CObject {
   // Copies of the application's default printer; true when there is one. Without, a
   // placeholder A4 printer "dummy" and false, the printer name left as it was.
   bool LoadDefaultPrinter();
+  // The page-setup dialog (template 1546, margins and page painting off) on copies of the
+  // blocks; true when confirmed, the blocks then the dialog's. A printer that is not found
+  // makes way for the application's default and the dialog shows again; any other cancel
+  // or failure leaves the settings as they were.
+  bool DoPageSetup(CWnd* parent);
   // Lends copies of this printer to the application, keeping the application's own. Lending
   // again before the restore keeps what the application had first.
   void SelectIntoApp();

@@ -359,6 +359,22 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   afx_msg void OnFileRevert();
   afx_msg void OnUpdateFileRevert(CCmdUI* cmdUI);
   afx_msg void OnUpdateAlwaysEnabled(CCmdUI* cmdUI);
+  // The commands on the document's own tables and the report menus (DocumentCommands.cpp).
+  afx_msg void OnNewColor();
+  afx_msg void OnEditColor(UINT id);
+  afx_msg void OnNewPattern();
+  afx_msg void OnNewGradient();
+  afx_msg void OnNewFill(UINT id);
+  afx_msg void OnEditFill(UINT id);
+  afx_msg void OnEditLineStyle(UINT id);
+  afx_msg void OnFilePageSetup();
+  afx_msg void OnReportFormats();
+  afx_msg void OnReportPrintMenu();
+  afx_msg void OnReportUpdateLinkMenu();
+  afx_msg void OnReportBreakLinkMenu();
+  afx_msg void OnPrintReport(UINT id);
+  afx_msg void OnUpdateReportLink(UINT id);
+  afx_msg void OnBreakReportLink(UINT id);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -394,6 +410,17 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   }
   // Grows the pages to reach a right and bottom edge; true when a count changed.
   bool GrowPagesTo(Fixed right, Fixed bottom);
+  // The helpers of the table commands: HINT_DOCUMENT and modified; a free slot, or the
+  // message that there is none; the edited copy of a pattern as a new pattern (false when
+  // cancelled); a new gradient in its slot through the editor; report i, null beyond them;
+  // the pop-up menu of the report names from the id.
+  void TablesChanged();
+  bool HasFreePatternSlot();
+  bool HasFreeGradientSlot();
+  bool AddEditedPattern(CPackedDIB& source);
+  void RunNewGradient(int slot);
+  CKVReport* ReportAt(UINT index) const;
+  void ShowReportMenu(UINT firstId);
   // After the page grid changed: the zoom limit, the views, modified.
   void PageGridChanged();
 

@@ -6,6 +6,7 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
 #include "resources/DimensionsIds.h"
+#include "resources/DocumentCommandIds.h"
 #include "resources/ProgramResources.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct DialogText {
 };
 
 #include "resources/en/dialogs_dimensions.inc"
+#include "resources/en/dialogs_pages_views.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -65,6 +67,10 @@ void Register(const ProgramDialog& dialog, LANGID language, const char* font, WO
 
 void RegisterProgramDialogs() {
   for (const ProgramDialog& dialog : kDimensionDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kPageViewDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
