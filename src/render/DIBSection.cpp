@@ -168,8 +168,10 @@ void WriteBitmapOrValue(CArchive& ar, bool isBitmap, HBITMAP bitmap, DWORD value
     WriteDIBSection(ar, bitmap);
   else
     ar << static_cast<int>(value);
-  if (CRenderDocument::ArchiveVersion(ar) >= 2) ar << static_cast<int>(opacity);
+  if (StoresOpacity(ar)) ar << static_cast<int>(opacity);
 }
+
+bool StoresOpacity(const CArchive& ar) { return CRenderDocument::ArchiveVersion(ar) >= 2; }
 
 void ReadBitmapOrValue(CArchive& ar, bool isBitmap, SectionBitmap& bitmap, DWORD& value, LONG& opacity) {
   if (isBitmap) {
@@ -180,7 +182,7 @@ void ReadBitmapOrValue(CArchive& ar, bool isBitmap, SectionBitmap& bitmap, DWORD
     ar >> stored;
     value = static_cast<DWORD>(stored);
   }
-  if (CRenderDocument::ArchiveVersion(ar) >= 2) {
+  if (StoresOpacity(ar)) {
     int stored = 255;
     ar >> stored;
     opacity = stored;

@@ -27,6 +27,8 @@ HBITMAP ReadDIBSection(CArchive& ar);
 // packed-item index as an int, then, from document version 2 on, the opacity as an int.
 // Reading replaces the bitmap; a record of kind 3 reads its value as 0.
 void WriteBitmapOrValue(CArchive& ar, bool isBitmap, HBITMAP bitmap, DWORD value, LONG opacity);
+// Whether the archive's document version stores the opacity.
+bool StoresOpacity(const CArchive& ar);
 void ReadBitmapOrValue(CArchive& ar, bool isBitmap, SectionBitmap& bitmap, DWORD& value, LONG& opacity);
 
 // The exclusive-or of the bitmap's pixels as 32-bit blue, green, red, 255 words; 0 for none.

@@ -30,8 +30,23 @@ void PenModel::CopyMasked(const PenModel& source, BYTE mask) {
 }
 
 void WritePenModel(CArchive& ar, const PenModel& pen) {
+  if (pen.kind != PenModel::kindBitmap) {
+    if (BYTE* room = ar.StoreRoom(kPenModelRoom)) {
+      ar.StoreRoomUsed(StorePenModel(room, pen, StoresOpacity(ar)));
+      return;
+    }
+  }
   ar << pen.kind << pen.flags << pen.endMarks << pen.width;
   WriteBitmapOrValue(ar, pen.kind == PenModel::kindBitmap, pen.bitmap, pen.color, pen.opacity);
+}
+
+BYTE* StorePenModel(BYTE* room, const PenModel& pen, bool withOpacity) {
+  room[0] = pen.kind;
+  room[1] = pen.flags;
+  room[2] = pen.endMarks;
+  room[3] = pen.width;
+  room = CArchive::Store(room + 4, static_cast<int>(pen.color));
+  return withOpacity ? CArchive::Store(room, static_cast<int>(pen.opacity)) : room;
 }
 
 void ReadPenModel(CArchive& ar, PenModel& pen) {

@@ -3,6 +3,8 @@
 // bitmap of its own, with dash style, border position, end style, end marks and width code.
 // The record owns its bitmap: copies duplicate it.
 
+#include <cstddef>
+
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/SectionBitmap.h"
 
@@ -45,4 +47,9 @@ struct PenModel {
 };
 
 void WritePenModel(CArchive& ar, const PenModel& pen);
+// The same bytes into room the archive gave (CArchive::StoreRoom), for a pen of any kind but
+// a bitmap, with the opacity when the archive stores it (StoresOpacity): kPenModelRoom bytes
+// at most. Gives the end of what was written.
+constexpr std::size_t kPenModelRoom = 12;
+BYTE* StorePenModel(BYTE* room, const PenModel& pen, bool withOpacity);
 void ReadPenModel(CArchive& ar, PenModel& pen);

@@ -14,6 +14,7 @@
 #include "platform/files/Archive.h"
 #include "platform/files/Collections.h"
 #include "platform/files/MemFile.h"
+#include "render/DIBSection.h"
 #include "render/DrawContext.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/ShapeView.h"
@@ -118,6 +119,32 @@ void CKVShape::LabelDestroyed(CKVDimStr* label) {
 
 void CKVShape::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
+    // Shapes are stored by the million: the record goes in whole where the buffer has room
+    // for it, as the writes below would put it.
+    std::size_t need = kPenModelRoom + 4 + 2 + 8 + 16 + 1 + sizeof(WORD);
+    bool shortFields = true;
+    for (const CString& field : m_strInfo) {
+      shortFields = shortFields && field.GetLength() < 0xFF;
+      need += 1 + static_cast<std::size_t>(field.GetLength());
+    }
+    BYTE* room = shortFields && m_pen.kind != PenModel::kindBitmap ? ar.StoreRoom(need) : nullptr;
+    if (room) {
+      room = StorePenModel(room, m_pen, StoresOpacity(ar));
+      room = CArchive::Store(room, m_rotation.Raw());
+      room = CArchive::Store(room, m_nDatumIndex);
+      room = CArchive::Store(room, m_ptDatum.x.Raw());
+      room = CArchive::Store(room, m_ptDatum.y.Raw());
+      room = CArchive::Store(room, m_rcExtent.left.Raw());
+      room = CArchive::Store(room, m_rcExtent.top.Raw());
+      room = CArchive::Store(room, m_rcExtent.right.Raw());
+      room = CArchive::Store(room, m_rcExtent.bottom.Raw());
+      *room++ = static_cast<BYTE>(m_bLocked ? 1 : 0);
+      for (const CString& field : m_strInfo) room = CArchive::StoreShortString(room, field);
+      if (!m_pAreaLabel) room = CArchive::Store(room, CArchive::wNullTag);
+      ar.StoreRoomUsed(room);
+      if (m_pAreaLabel) ar << static_cast<const CObject*>(m_pAreaLabel);
+      return;
+    }
     WritePenModel(ar, m_pen);
     ar << m_rotation.Raw() << m_nDatumIndex << m_ptDatum;
     ar << m_rcExtent.left.Raw() << m_rcExtent.top.Raw() << m_rcExtent.right.Raw() << m_rcExtent.bottom.Raw();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/files/Collections.h"
@@ -89,6 +90,46 @@ TEST(ShapeArchive, AReloadedShapeKeepsEveryField) {
   EXPECT_TRUE(read->IsLocked());
   for (int i = 0; i < CKVShape::kInfoFields; ++i) EXPECT_EQ(read->GetInfoField(i).str(), shape.GetInfoField(i).str());
   EXPECT_EQ(read->GetAttachedLabel(), nullptr);
+}
+
+// Records are written whole where the buffer has room and field by field where it has not:
+// both give the same bytes. Windows of 128 bytes split most records; names of 254 bytes and
+// more never fit one.
+TEST(ShapeArchive, RecordsAreTheSameBytesWrittenWholeOrInPieces) {
+  std::vector<std::unique_ptr<CKVShape>> shapes;
+  for (int i = 0; i < 12; ++i) {
+    auto shape = std::make_unique<CKVShape>();
+    PenModel pen;
+    pen.width = static_cast<BYTE>(i + 1);
+    pen.color = 0x00102030u * static_cast<DWORD>(i);
+    pen.opacity = 255 - i;
+    shape->SetPenModelRaw(pen);
+    shape->SetRotation(Fixed(i * 15));
+    shape->SetDatum(Pt(i, -i));
+    shape->SetExtent(LongRect(Fixed(-i), Fixed(i), Fixed(2 * i), Fixed(3 * i)));
+    shape->SetLocked(i % 2 == 1);
+    const std::string name(static_cast<std::size_t>(i % 4 == 3 ? 250 + i : i * 3), static_cast<char>('a' + i));
+    shape->SetInfoFields(name.c_str(), "", i % 3 ? "Room" : "", "", "m2");
+    shapes.push_back(std::move(shape));
+  }
+  auto* label = new CKVArea(true, nullptr);
+  shapes[5]->SetAreaLabel(label);
+  CObArray layer;
+  for (const auto& shape : shapes) layer.Add(shape.get());
+  layer.Add(label);
+
+  const std::vector<BYTE> whole = StoreBytes([&](CArchive& ar) { layer.Serialize(ar); });
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store, 128);
+    layer.Serialize(ar);
+    ar.Close();
+  }
+  std::vector<BYTE> pieces(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(pieces.data(), static_cast<UINT>(pieces.size()));
+  EXPECT_EQ(pieces, whole);
+  delete shapes[5]->DetachAreaLabel();
 }
 
 TEST(ShapeArchive, OnlyALockedByteOfOneReadsLocked) {

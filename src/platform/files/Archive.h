@@ -47,6 +47,29 @@ class CArchive {
   // Closes without writing anything more; never throws.
   void Abort();
 
+  // Storing, for a record written whole: the buffer's room for n more bytes as it stands, or
+  // null when it has less (or the archive is loading or closed; the ordinary writes then say
+  // why). The record's fields go in with Store, and the end of what was written back through
+  // StoreRoomUsed; the bytes are the same as writing the fields one by one.
+  BYTE* StoreRoom(std::size_t n) const {
+    return m_lpWriteMax - m_lpBufCur >= static_cast<std::ptrdiff_t>(n) ? m_lpBufCur : nullptr;
+  }
+  void StoreRoomUsed(BYTE* end) { m_lpBufCur = end; }
+  template <class T>
+  static BYTE* Store(BYTE* room, T v) {
+    static_assert(std::is_arithmetic_v<T> && sizeof(T) <= 4, "wider scalars are not stored this way");
+    if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = Swapped(v);
+    std::memcpy(room, &v, sizeof(T));
+    return room + sizeof(T);
+  }
+  // A string as operator<< stores it, when shorter than 0xFF bytes (the caller checks).
+  static BYTE* StoreShortString(BYTE* room, const CString& s) {
+    const std::size_t n = static_cast<std::size_t>(s.GetLength());
+    *room = static_cast<BYTE>(n);
+    if (n) std::memcpy(room + 1, s.GetString(), n);
+    return room + 1 + n;
+  }
+
   // Element counts: 16 bits, or 0xFFFF and 32 bits (and 0xFFFFFFFF and 64 bits beyond that).
   void WriteCount(DWORD_PTR dwCount);
   DWORD_PTR ReadCount();
@@ -126,10 +149,7 @@ class CArchive {
     // direction, take the general way.
     const std::size_t n = static_cast<std::size_t>(s.GetLength());
     if (n >= 0xFF || m_lpWriteMax - m_lpBufCur <= static_cast<std::ptrdiff_t>(n)) return WriteString(s);
-    BYTE* cur = m_lpBufCur;
-    m_lpBufCur = cur + 1 + n;
-    *cur = static_cast<BYTE>(n);
-    if (n) std::memcpy(cur + 1, s.GetString(), n);
+    m_lpBufCur = StoreShortString(m_lpBufCur, s);
     return *this;
   }
   CArchive& operator<<(const char* psz) { return *this << CString(psz); }

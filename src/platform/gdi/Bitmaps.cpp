@@ -155,7 +155,10 @@ PixelLayout LayoutOf(const Bitmap& b) {
 }
 
 Bitmap::Bitmap() : Object(OBJ_BITMAP) {}
-Bitmap::~Bitmap() { delete[] bits; }
+Bitmap::~Bitmap() {
+  EndTextPainter(*this);
+  delete[] bits;
+}
 
 bool Bitmap::Direct() const { return !alias->isNull(); }
 
@@ -164,6 +167,7 @@ uint32_t ReadPixel(const Bitmap& b, int x, int y) { return DecodePixel(LayoutOf(
 void WritePixel(Bitmap& b, int x, int y, uint32_t value) { EncodePixel(LayoutOf(b), b.Row(y), x, value); }
 
 void SetUpSurfaces(Bitmap& b) {
+  EndTextPainter(b);
   b.alias = QImage();
   b.shadow = QImage();
   const bool plain32 = b.bpp == 32 && StandardMasks(b.masks);

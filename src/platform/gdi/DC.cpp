@@ -429,7 +429,10 @@ QImage* CDC::PlatformImage() const {
   if (d->kind == gdi::DcKind::Image) return d->external;
   if (d->kind != gdi::DcKind::Memory || !d->s.bitmap) return nullptr;
   gdi::Bitmap* b = d->s.bitmap;
-  if (b->Direct()) return &*b->alias;
+  if (b->Direct()) {
+    gdi::EndTextPainter(*b);  // the caller paints on it
+    return &*b->alias;
+  }
   gdi::ImportShadow(*b, QRect(0, 0, b->width, b->height));
   return &*b->shadow;
 }

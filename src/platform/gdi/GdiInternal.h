@@ -107,6 +107,7 @@ struct FontInstance {
   // index 0 for a character the font lacks (drawn with a substitute font instead).
   Opaque<QRawFont, 8> raw;
   bool rawMade = false;
+  std::uint64_t serial;  // unique to this instance, for those who keep its font set
   std::unordered_map<char32_t, std::uint32_t> glyphs;
   std::uint32_t GlyphIndex(char32_t c);
 };
@@ -132,6 +133,11 @@ struct Region : Object {
 
 struct Dc;
 class Clip;
+struct TextPainter;
+struct Bitmap;
+
+// Ends the painter that text calls keep open on a bitmap between them.
+void EndTextPainter(Bitmap& b);
 
 struct Bitmap : Object {
   Bitmap();
@@ -150,6 +156,9 @@ struct Bitmap : Object {
   Dc* selectedInto = nullptr;
   Opaque<QImage, 24> alias;   // direct drawing surface over the bits (32 and 24 bits per pixel)
   Opaque<QImage, 24> shadow;  // working copy for the other formats, top row first
+  // Consecutive text calls on a direct bitmap draw through one painter on the alias, open until
+  // the alias changes or goes, or is handed out to be painted by another.
+  TextPainter* textPainter = nullptr;
   bool Mono() const { return !dib && bpp == 1; }
   bool Direct() const;
   // Rows in device order (row 0 at the top).

@@ -13,9 +13,12 @@
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "platform/base/CodePage.h"
 #include "platform/gdi/GdiInternal.h"
@@ -134,7 +137,10 @@ int FontInstance::Advance(char32_t c) {
   return a;
 }
 
-FontInstance::FontInstance() = default;
+FontInstance::FontInstance() {
+  static std::atomic<std::uint64_t> made{0};
+  serial = ++made;
+}
 
 FontInstance::~FontInstance() = default;
 
@@ -220,6 +226,23 @@ std::string ToUtf8(const std::u16string& text) {
   return QString::fromStdU16String(text).toStdString();
 }
 
+// The painter of a bitmap's text calls and what it was last set to: the clip as the context
+// gave it (its cached clip, held so that no later one takes its address), the clip rectangle
+// of the call, the font instance and the text colour.
+struct TextPainter {
+  QPainter painter;
+  std::shared_ptr<const Clip> clip;
+  bool clipped = false;
+  QRect clipRect;
+  std::uint64_t fontSerial = 0;
+  COLORREF color = CLR_INVALID;
+};
+
+void EndTextPainter(Bitmap& b) {
+  delete b.textPainter;  // ends the painter
+  b.textPainter = nullptr;
+}
+
 }  // namespace gdi
 
 DcObjectSnapshot::DcObjectSnapshot() = default;
@@ -282,6 +305,15 @@ bool DrawGlyphRun(QPainter& p, FontInstance& fi, const Font& font, const std::u3
   return true;
 }
 
+// The bounds of the character cell on the device. An upright cell is its rectangle moved, with
+// the corners that mapping its outline gives.
+QRectF BoundsOnDevice(const QTransform& toDevice, const QRectF& cell) {
+  if (toDevice.type() > QTransform::TxTranslate) return toDevice.map(QPolygonF(cell)).boundingRect();
+  const double x0 = cell.x() + toDevice.dx(), x1 = (cell.x() + cell.width()) + toDevice.dx();
+  const double y0 = cell.y() + toDevice.dy(), y1 = (cell.y() + cell.height()) + toDevice.dy();
+  return QRectF(QPointF(std::min(x0, x1), std::min(y0, y1)), QPointF(std::max(x0, x1), std::max(y0, y1)));
+}
+
 // Draws one run of text; returns its advance in device pixels.
 int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
   FontInstance& fi = CurrentFont(d);
@@ -300,8 +332,7 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
   toDevice.translate(run.ref.x, run.ref.y);
   toDevice.rotate(-angle);
   const QRectF cell(ox, baseline - fi.ascent, static_cast<double>(width), fi.ascent + fi.descent);
-  const QPolygonF cellPoly = toDevice.map(QPolygonF(cell));
-  const QRect box = cellPoly.boundingRect().toAlignedRect().adjusted(-fi.ascent, -2, fi.ascent, 2);
+  const QRect box = BoundsOnDevice(toDevice, cell).toAlignedRect().adjusted(-fi.ascent, -2, fi.ascent, 2);
   NoteDrawn(d, box);
   if (DcObjectSnapshot* capture = d.textCapture) {
     if (capture->runs.empty()) {
@@ -338,7 +369,7 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
       }
       if (run.opaqueCell && width > 0) {
         SpanList spans;
-        ScanPolygons({cellPoly}, WINDING, 0, surf.t.height - 1, spans);
+        ScanPolygons({toDevice.map(QPolygonF(cell))}, WINDING, 0, surf.t.height - 1, spans);
         for (const auto& s : spans) {
           if (run.clipRect) {
             const int a = std::max(s.second.first, run.clipRect->left()), b = std::min(s.second.second, run.clipRect->right() + 1);
@@ -350,17 +381,44 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
         }
       }
       if (!chars.empty() && surf.t.image) {
-        QPainter p(surf.t.image);
-        p.setTransform(surf.t.toImage);
-        QRegion region(QRect(0, 0, surf.t.width, surf.t.height));
-        if (d.s.hasClip) region &= d.s.clip;
-        if (d.hasSystemClip) region &= d.systemClip;
-        if (run.clipRect) region &= QRegion(*run.clipRect);
-        p.setClipRegion(region);
-        p.setTransform(toDevice, true);
-        p.setFont(fi.font);
+        // A direct bitmap keeps its painter from one call to the next; other surfaces get one
+        // for the call.
+        Bitmap* const kept = d.kind == DcKind::Memory && d.s.bitmap->Direct() ? d.s.bitmap : nullptr;
+        std::optional<TextPainter> local;
+        TextPainter* tp = nullptr;
+        if (kept && !kept->textPainter) {
+          auto made = std::make_unique<TextPainter>();
+          if (made->painter.begin(surf.t.image)) kept->textPainter = made.release();
+        }
+        if (kept && kept->textPainter) {
+          tp = kept->textPainter;
+        } else {
+          tp = &local.emplace();
+          tp->painter.begin(surf.t.image);
+        }
+        QPainter& p = tp->painter;
+        const bool clipped = run.clipRect != nullptr;
+        if (tp->clip != d.clipCache || tp->clipped != clipped || (clipped && tp->clipRect != *run.clipRect)) {
+          p.setTransform(surf.t.toImage);
+          QRegion region(QRect(0, 0, surf.t.width, surf.t.height));
+          if (d.s.hasClip) region &= d.s.clip;
+          if (d.hasSystemClip) region &= d.systemClip;
+          if (run.clipRect) region &= QRegion(*run.clipRect);
+          p.setClipRegion(region);
+          tp->clip = d.clipCache;
+          tp->clipped = clipped;
+          tp->clipRect = clipped ? *run.clipRect : QRect();
+        }
+        p.setTransform(toDevice * *surf.t.toImage);
+        if (tp->fontSerial != fi.serial) {
+          p.setFont(fi.font);
+          tp->fontSerial = fi.serial;
+        }
         const COLORREF c = ResolveColor(d, d.s.textColor);
-        p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+        if (tp->color != c) {
+          p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+          tp->color = c;
+        }
         if (!DrawGlyphRun(p, fi, *font, chars, adv, ox, baseline)) {
           double x = ox;
           for (size_t i = 0; i < chars.size(); ++i) {

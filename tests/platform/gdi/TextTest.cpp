@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
@@ -171,6 +173,70 @@ TEST(TextTest, EscapementTurnsTheBaseline) {
   const CSize extent = canvas.dc.GetTextExtent("WWWW", 4);
   EXPECT_EQ(canvas.dc.GetCurrentPosition(), CPoint(30, 110 - extent.cx));
   canvas.dc.SelectObject(old);
+}
+
+// Text calls in a row on one bitmap share their drawing set-up; what changes between them (clip,
+// clip rectangle, font, colour, mapping, target bitmap) must draw as a call on its own does.
+// Handing the pixels out between calls makes each call start afresh.
+TEST(TextTest, TextCallsInARowDrawAsCallsOnTheirOwn) {
+  auto draw = [](bool afresh) {
+    DibCanvas canvas(160, 90), other(160, 90);
+    canvas.Fill(0xFFFFFF);
+    other.Fill(0xFFFFFF);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 40, -30, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP spare = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> white(40 * 30, 0xFFFFFF);
+    std::memcpy(bits, white.data(), white.size() * sizeof(uint32_t));
+    CDC& dc = canvas.dc;
+    auto text = [&](CDC& on, int x, int y, const char* s) {
+      if (afresh) on.PlatformImage();
+      on.TextOut(x, y, s, static_cast<int>(std::strlen(s)));
+    };
+    dc.SetBkMode(TRANSPARENT);
+    other.dc.SetBkMode(TRANSPARENT);
+    text(dc, 4, 4, "Wall");
+    dc.SetTextColor(RGB(200, 0, 0));
+    text(dc, 4, 22, "Wall");
+    text(other.dc, 4, 4, "Other");  // another bitmap in between
+    LOGFONTA lf = Gothic(-16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    text(dc, 60, 4, "Door");
+    dc.IntersectClipRect(0, 0, 75, 90);
+    text(dc, 60, 22, "Door");
+    dc.SelectClipRgn(nullptr);
+    text(dc, 60, 40, "Door");
+    const RECT box{4, 44, 24, 52};
+    if (afresh) dc.PlatformImage();
+    dc.ExtTextOut(4, 40, ETO_CLIPPED, &box, "Clipped", 7, nullptr);
+    dc.SetViewportOrg(30, 8);
+    text(dc, 60, 40, "Moved");
+    dc.SetViewportOrg(0, 0);
+    // The context's bitmap swapped for another and back.
+    HGDIOBJ previous = SelectObject(dc.m_hDC, spare);
+    text(dc, 2, 2, "Spare");
+    SelectObject(dc.m_hDC, previous);
+    text(dc, 4, 70, "Back");
+    {
+      // Handed out to be painted by another, between text calls.
+      QPainter painter(dc.PlatformImage());
+      painter.fillRect(150, 80, 4, 4, Qt::black);
+    }
+    dc.SelectObject(old);
+    text(dc, 80, 70, "Back");
+    EXPECT_EQ(canvas.At(151, 81), 0u);
+    const auto* spareBits = static_cast<const uint32_t*>(bits);
+    std::vector<std::vector<uint32_t>> pixels{canvas.Snapshot(), other.Snapshot(), {spareBits, spareBits + 40 * 30}};
+    DeleteObject(spare);
+    return pixels;
+  };
+  const auto inARow = draw(false);
+  EXPECT_EQ(inARow, draw(true));
+  for (const auto& pixels : inARow)
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 10);
 }
 
 }  // namespace
