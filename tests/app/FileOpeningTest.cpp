@@ -10,6 +10,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/MessageBox.h"
 #include "shapes/KVBitmap.h"
+#include "support/TiffFiles.h"
 
 namespace {
 
@@ -104,6 +105,50 @@ TEST_F(FileOpeningTest, ImagesThatDoNotLoadLeaveNoWindow) {
   ASSERT_EQ(PlatformMessageBoxes().size(), 2u);
   EXPECT_EQ(PlatformMessageBoxes()[0].text, "Failed to open document.");
   EXPECT_EQ(PlatformMessageBoxes()[1].text, "This particular TIFF file is not compatible with Vellara.");
+}
+
+// A TIFF file of 8-bit grey in one uncompressed strip, or of a compression the reader does not know.
+std::string TiffFile(int width, int height, uint16_t compression = 1) {
+  tiff_files::Image image;
+  image.width = static_cast<uint32_t>(width);
+  image.length = static_cast<uint32_t>(height);
+  image.compression = compression;
+  image.strips = {tiff_files::Bytes(static_cast<size_t>(width) * height, 0x40)};
+  const tiff_files::Bytes bytes = tiff_files::SingleImage(image, /*bigEndian=*/true);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(FileOpeningTest, ATiffBecomesAnUntitledDrawingOfOneBitmapShape) {
+  WriteTextFile(Path("scan.TIF"), TiffFile(300, 200));
+  auto* doc = static_cast<CVellaraDoc*>(app->OpenDocumentFile(Path("scan.TIF").c_str()));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(PlatformMessageBoxes().empty());
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_EQ(doc->GetTitle().Left(9), "Untitled-");
+  EXPECT_EQ(Drawings().size(), 1u);
+  ASSERT_NE(doc->GetActiveLayer(), nullptr);
+  const CKVShapeArray& shapes = doc->GetActiveLayer()->m_shapes;
+  ASSERT_EQ(shapes.GetSize(), 1);
+  auto* bitmap = DYNAMIC_DOWNCAST(CKVBitmap, shapes[0]);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->CalcExtent(), LongRect(Fixed(0), Fixed(0), Fixed(300), Fixed(200)));
+  BITMAP info{};
+  ASSERT_NE(::GetObject(bitmap->GetImage(), sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 300);
+  EXPECT_EQ(info.bmHeight, 200);
+}
+
+TEST_F(FileOpeningTest, ATiffThatDoesNotReadSaysSoAndLeavesNoWindow) {
+  // A well-formed file of a compression the reader does not know, and one cut off in its header.
+  WriteTextFile(Path("jpeg.tif"), TiffFile(300, 200, 7));
+  WriteTextFile(Path("cut.tif"), TiffFile(300, 200).substr(0, 6));
+  MessageBoxAnswers boxes({IDOK, IDOK});
+  EXPECT_EQ(app->OpenDocumentFile(Path("jpeg.tif").c_str()), nullptr);
+  EXPECT_EQ(app->OpenDocumentFile(Path("cut.tif").c_str()), nullptr);
+  EXPECT_TRUE(Drawings().empty());
+  ASSERT_EQ(PlatformMessageBoxes().size(), 2u);
+  for (const auto& box : PlatformMessageBoxes())
+    EXPECT_EQ(box.text, "This particular TIFF file is not compatible with Vellara.");
 }
 
 TEST_F(FileOpeningTest, StationeryFillsAnUntitledDrawing) {

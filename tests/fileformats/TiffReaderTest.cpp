@@ -453,4 +453,11 @@ TEST(TiffReader, ReadsAFileByItsPath) {
 
 TEST(TiffReader, MessageText) {
   EXPECT_STREQ(AfxFindString(IDS_TIFF_NOT_COMPATIBLE), "This particular TIFF file is not compatible with Vellara.");
+  // The Japanese interface has its own text, in code page 932.
+  const LANGID before = AfxGetUILanguage();
+  AfxSetUILanguage(LANG_JAPANESE_JP);
+  const std::string japanese = AfxFindString(IDS_TIFF_NOT_COMPATIBLE);
+  AfxSetUILanguage(before);
+  EXPECT_EQ(japanese.substr(0, 10), "\x82\xB1\x82\xCC TIFF ");
+  EXPECT_NE(japanese.find(" Vellara "), std::string::npos);
 }
