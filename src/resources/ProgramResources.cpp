@@ -48,4 +48,5 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
   RegisterProgramCursors();
+  RegisterProgramMenus();
 }
