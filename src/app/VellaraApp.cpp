@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "app/CommandLineInfoEx.h"
-#include "app/ShellFrame.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
 #include "document/VellaraDoc.h"
@@ -126,7 +127,7 @@ BOOL CVellaraApp::InitInstance() {
                                               kSmallPaletteImageWidth, 0, RGB(255, 0, 0), IMAGE_BITMAP, 0);
 
   // Until the drawing view and the frames of their own exist, the views keep their hints.
-  m_pDrawingTemplate = new CMultiDocTemplate(IDR_DRAWING_TYPE, RUNTIME_CLASS(CVellaraDoc), RUNTIME_CLASS(CMDIChildWnd),
+  m_pDrawingTemplate = new CMultiDocTemplate(IDR_DRAWING_TYPE, RUNTIME_CLASS(CVellaraDoc), RUNTIME_CLASS(CChildFrame),
                                              RUNTIME_CLASS(CHintView));
   AddDocTemplate(m_pDrawingTemplate);
   m_pSymbolLibraryTemplate = new CMultiDocTemplate(IDR_SYMBOL_LIBRARY_TYPE, RUNTIME_CLASS(CSymbolLibraryDoc),
@@ -139,7 +140,9 @@ BOOL CVellaraApp::InitInstance() {
                                              RUNTIME_CLASS(CHintView));
   AddDocTemplate(m_pLayersTemplate);
 
-  auto* frame = new CShellFrame;
+  m_viewTemplate.Init(IDR_VIEW_TEMPLATE);
+
+  auto* frame = new CMainFrame;
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
     delete frame;
     return FALSE;
@@ -210,7 +213,12 @@ int CVellaraApp::ExitInstance() {
   return CWinApp::ExitInstance();
 }
 
-BOOL CVellaraApp::OnIdle(LONG count) { return CWinApp::OnIdle(count); }
+BOOL CVellaraApp::OnIdle(LONG count) {
+  const BOOL more = CWinApp::OnIdle(count);
+  if (count == 1)
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->IdleUpdate();
+  return more;
+}
 
 bool CVellaraApp::CheckMemory() {
   MEMORYSTATUS memory{};

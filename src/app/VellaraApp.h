@@ -5,6 +5,7 @@
 // options of the whole program, the attributes Copy Attributes picked up and the untitled
 // counter of new drawings and symbol libraries.
 
+#include "app/ChildFrame.h"
 #include "document/AppOptions.h"
 #include "document/AppPrinter.h"
 #include "document/DocumentHost.h"
@@ -103,6 +104,8 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
   CFrameWnd* m_pMainFrame = nullptr;
   CSingleDocTemplate* m_pLayersTemplate = nullptr;
   CDocument* m_pLayersDoc = nullptr;
+  // The menu and accelerators of the report windows.
+  CViewTemplate m_viewTemplate;
 
  protected:
   afx_msg void OnFileOpen();

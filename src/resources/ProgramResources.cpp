@@ -49,4 +49,5 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
   RegisterProgramCursors();
+  RegisterProgramMenus();
 }

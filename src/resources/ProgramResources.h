@@ -23,3 +23,6 @@ void RegisterProgramCursors();
 
 // The dialog templates alone (part of RegisterProgramResources).
 void RegisterProgramDialogs();
+
+// The main frame's menus, accelerators and icons (part of RegisterProgramResources).
+void RegisterProgramMenus();

@@ -65,6 +65,13 @@ QSize ScreenSize() {
   return QSize(1920, 1080);
 }
 
+QRect WorkArea() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+  }
+  return QRect(QPoint(0, 0), ScreenSize());
+}
+
 namespace {
 
 long long RoundDiv(long long num, long long den) {

@@ -290,3 +290,6 @@ constexpr int SM_CYMAXIMIZED = 62;
 constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA: the desktop's work area (the screen less its panels) into the RECT at pv.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfo(UINT action, UINT param, PVOID pv, UINT winIni);

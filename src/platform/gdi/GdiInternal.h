@@ -277,6 +277,8 @@ std::string ToUtf8(const std::u16string& text);
 
 // The screen's size in pixels (the primary screen's, or 1920 x 1080 without one).
 QSize ScreenSize();
+// The primary screen's available area (the whole screen size without one).
+QRect WorkArea();
 
 // Temporary wrappers (FromHandle's) of objects and contexts that are gone wait here until
 // PlatformDeleteTemporaryWrappers, so a caller still holding one does not hold freed memory.

@@ -63,6 +63,13 @@ HBRUSH GetSysColorBrush(int index) {
   return static_cast<HBRUSH>(static_cast<void*>(static_cast<Object*>(brushes[index])));
 }
 
+BOOL SystemParametersInfo(UINT action, UINT, PVOID pv, UINT) {
+  if (action != SPI_GETWORKAREA || !pv) return FALSE;
+  const QRect area = WorkArea();
+  *static_cast<RECT*>(pv) = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  return TRUE;
+}
+
 int GetSystemMetrics(int index) {
   const QSize screen = ScreenSize();
   switch (index) {

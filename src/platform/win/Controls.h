@@ -342,6 +342,21 @@ constexpr UINT NM_RDBLCLK = static_cast<UINT>(-6);
 constexpr UINT NM_SETFOCUS = static_cast<UINT>(-7);
 constexpr UINT NM_KILLFOCUS = static_cast<UINT>(-8);
 constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+// What NM_CUSTOMDRAW carries; a tool tip adds the DrawText flags of its text.
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+struct NMTTCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  UINT uDrawFlags;
+};
+using LPNMTTCUSTOMDRAW = NMTTCUSTOMDRAW*;
 constexpr DWORD CCS_TOP = 0x0001;
 constexpr DWORD CCS_NOMOVEY = 0x0002;
 constexpr DWORD CCS_BOTTOM = 0x0003;

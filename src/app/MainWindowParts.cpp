@@ -1,0 +1,132 @@
+#include "app/MainWindowParts.h"
+
+#include "platform/afx/WinApp.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/win/Input.h"
+#include "platform/win/Dialog.h"
+#include "platform/win/Menu.h"
+#include "platform/win/WindowStyles.h"
+
+IMPLEMENT_DYNAMIC(CPaletteBar, CControlBar)
+IMPLEMENT_DYNCREATE(CCustomMiniDockFrameWnd, CMiniDockFrameWnd)
+
+namespace {
+
+constexpr DWORD kPaletteStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kPaletteBarStyle = CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED;
+
+// Where a picker menu opens: beside the cursor, clear of it.
+constexpr int kPickerOffsetX = 18;
+constexpr int kPickerOffsetY = 9;
+
+}  // namespace
+
+CSize CPaletteBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
+  // A bar without a width of its own spans the frame.
+  CSize size = m_size;
+  if (size.cx == 0) size.cx = CControlBar::CalcFixedLayout(stretch, horz).cx;
+  return size;
+}
+
+BOOL CPaletteBar::CreatePalette(CWnd* parent, DWORD style, UINT id, DWORD barStyle) {
+  if (!CreateBar(parent, style, id, barStyle)) return FALSE;
+  SetWindowText(m_title);
+  return TRUE;
+}
+
+bool CRibbonBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, UINT id) {
+  if (!CreatePalette(parent, style, id, style & CBRS_ALL)) return false;
+  SetBorders(borders.left, borders.top, borders.right, borders.bottom);
+  return true;
+}
+
+bool CTabBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, UINT id) {
+  if (!CreatePalette(parent, style, id, style & CBRS_ALL)) return false;
+  SetBorders(borders.left, borders.top, borders.right, borders.bottom);
+  return true;
+}
+
+bool CToolPalette::Create(CFrameWnd* frame) {
+  return CreatePalette(frame, kPaletteStyle, kToolPaletteId, kPaletteBarStyle) != FALSE;
+}
+bool CDimPalette::Create(CFrameWnd* frame) {
+  return CreatePalette(frame, kPaletteStyle, kDimPaletteId, kPaletteBarStyle) != FALSE;
+}
+bool CResizePalette::Create(CFrameWnd* frame) {
+  return CreatePalette(frame, kPaletteStyle, kResizePaletteId, kPaletteBarStyle) != FALSE;
+}
+bool CShowSizePalette::Create(CFrameWnd* frame) {
+  return CreatePalette(frame, WS_CHILD, kShowSizePaletteId, kPaletteBarStyle) != FALSE;
+}
+bool CAlignPalette::Create(CFrameWnd* frame) {
+  return CreatePalette(frame, kPaletteStyle, kAlignPaletteId, kPaletteBarStyle) != FALSE;
+}
+
+void CCustomMiniDockFrameWnd::ToggleMaximized() {
+  m_bMaximized = !m_bMaximized;
+  RecalcLayout();
+}
+
+CPickerMenu::~CPickerMenu() {
+  if (m_menu.GetSafeHmenu()) m_menu.DestroyMenu();
+}
+
+void CPickerMenu::BuildItems(int count, UINT titleId, UINT firstId) {
+  if (m_menu.GetSafeHmenu()) m_menu.DestroyMenu();
+  m_menu.CreatePopupMenu();
+  m_nFirst = firstId;
+  m_nCount = count < 0 ? 0 : count;
+  CString title;
+  title.LoadString(titleId);
+  m_menu.AppendMenu(MF_STRING | MF_GRAYED, 0, title);
+  for (int k = 0; k < m_nCount; ++k) {
+    CString text;
+    text.Format("%d", k);
+    m_menu.AppendMenu(MF_STRING, firstId + static_cast<UINT>(k), text);
+  }
+}
+
+int CPickerMenu::PickAtCursor(CWnd* owner) {
+  if (!m_menu.GetSafeHmenu() || !owner) return -1;
+  POINT at{};
+  GetCursorPos(&at);
+  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(m_menu.GetSafeHmenu(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
+                                                         at.x + kPickerOffsetX, at.y + kPickerOffsetY, 0, owner->m_hWnd,
+                                                         nullptr));
+  if (chosen < m_nFirst || chosen >= m_nFirst + static_cast<UINT>(m_nCount)) return -1;
+  return static_cast<int>(chosen - m_nFirst);
+}
+
+void CPickerMenu::TrackAtCursor(CWnd* owner) {
+  const int index = PickAtCursor(owner);
+  if (index >= 0) owner->SendMessage(WM_COMMAND, m_nFirst + static_cast<UINT>(index));
+}
+
+void CColorMenu::Build(CPalette* palette, UINT titleId, UINT firstId) {
+  BuildItems(palette ? palette->GetEntryCount() : 0, titleId, firstId);
+}
+
+namespace {
+
+// An empty dialog of the given caption, until the dialog's own template is there.
+DIALOG_RESOURCE EmptyDialog(const char* caption) {
+  return DIALOG_RESOURCE{DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 200, 120, caption, "MS Shell Dlg",
+                         8, nullptr, 0};
+}
+
+}  // namespace
+
+BOOL CFindReplaceDlg::Create(CWnd* parent) {
+  static const DIALOG_RESOURCE resource = EmptyDialog("Find/Replace");
+  return CreateIndirect(&resource, parent);
+}
+
+BOOL CLayerSetupDlg::Create(CWnd* parent) {
+  static const DIALOG_RESOURCE resource = EmptyDialog("Layer Setup");
+  return CreateIndirect(&resource, parent);
+}
+
+CMoreWindowsDlg::CMoreWindowsDlg(CWnd* parent) {
+  static const DIALOG_RESOURCE resource = EmptyDialog("Windows");
+  InitModalIndirect(&resource, parent);
+}

@@ -1,0 +1,168 @@
+// The main frame's menus, accelerators and icons: menu 128 (the source of every drop-down
+// menu, never a menu bar), the recent-file menu 384, the menu and accelerators 279 of the
+// report windows, the program icon 128 and the quick-access icons 375-377.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/base/Resource.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Menu.h"
+#include "resources/AppIds.h"
+#include "resources/PlatformIds.h"
+#include "resources/ProgramResources.h"
+
+namespace {
+
+constexpr UINT P = MF_POPUP;
+constexpr UINT S = MF_SEPARATOR;
+
+// Menu 128. Its submenus are found by position: File (57601 at position 1), Edit, View,
+// Preference (File + 3), Arrange, Text, Layout (File + 6), Window, Help (the ninth).
+const MENU_RESOURCE_ITEM kMainMenu[] = {
+    {0, P, 0, "&File"},
+    {1, 0, ID_FILE_NEW_DRAWING, "&New Drawing\tCtrl+N"},
+    {1, 0, ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {1, 0, ID_FILE_CLOSE, "&Close"},
+    {1, 0, ID_FILE_SAVE, "&Save\tCtrl+S"},
+    {1, 0, ID_FILE_SAVE_AS, "Save &As..."},
+    {1, 0, ID_FILE_REVERT, "Revert"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_FILE_PAGE_SETUP, "Pa&ge Setup...\tCtrl+Shift+P"},
+    {1, 0, ID_FILE_PRINT, "&Print...\tCtrl+P"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_FILE_MRU_FILE1, "Recent File"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_APP_EXIT, "E&xit"},
+    {0, P, 0, "&Edit"},
+    {1, 0, ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+    {1, 0, ID_EDIT_REDO, "&Redo\tCtrl+Shift+Z"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+    {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {1, 0, ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {1, 0, ID_EDIT_CLEAR, "Cle&ar\tDel"},
+    {1, 0, ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_EDIT_FIND_REPLACE, "&Find/Replace..."},
+    {1, S, 0, nullptr},
+    {1, 0, 40210, "&Duplicate\tCtrl+D"},
+    {1, 0, 40211, "Move...\tCtrl+M"},
+    {1, 0, 40214, "Rotate..."},
+    {1, 0, 40215, "Mirror..."},
+    {1, 0, 40216, "Group\tCtrl+G"},
+    {1, 0, 40217, "Ungroup\tCtrl+U"},
+    {1, S, 0, nullptr},
+    {1, 0, 40218, "Expand..."},
+    {1, 0, 40219, "Contract..."},
+    {1, S, 0, nullptr},
+    {1, P, 0, "Reshape"},  // item 21
+    {2, 0, ID_EDIT_SMOOTH, "Smooth"},
+    {2, 0, ID_EDIT_UNSMOOTH, "Unsmooth"},
+    {0, P, 0, "&View"},
+    {1, P, 0, "&Zoom"},  // item 0
+    {2, 0, 40501, "Zoom In"},
+    {2, 0, 40502, "Zoom Out"},
+    {2, 0, 40503, "Actual Size"},
+    {2, 0, 40504, "Fit to Window"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_VIEW_ALL_PALETTES, "Show/Hide All Palettes\tF12"},
+    {1, 0, ID_VIEW_TOOL_PALETTE, "Tool"},
+    {1, 0, ID_VIEW_ATTRIBUTE_PALETTE, "Attribute"},
+    {1, 0, ID_VIEW_DIMENSION_PALETTE, "Dimension"},
+    {1, 0, ID_VIEW_SHOW_SIZE_PALETTE, "Show Size"},
+    {1, 0, ID_VIEW_RESIZE_PALETTE, "Resize"},
+    {1, 0, ID_VIEW_ALIGNMENT_PALETTE, "Alignment"},
+    {0, P, 0, "&Preference"},
+    {1, 0, 40600, "Pen..."},
+    {1, 0, 40601, "Fill..."},
+    {1, 0, ID_EDIT_COLORS_PICKER, "Edit Colors"},             // position 2
+    {1, 0, ID_EDIT_PATTERNS_PICKER, "Edit Pattern / Gradient"},  // position 3
+    {1, 0, ID_DUPLICATE_PATTERNS_PICKER, "Duplicate Pattern / Gradient"},  // position 4
+    {0, P, 0, "&Arrange"},
+    {1, 0, 40300, "Bring to Front"},
+    {1, 0, 40301, "Send to Back"},
+    {0, P, 0, "&Text"},
+    {1, 0, 40400, "Font..."},
+    {0, P, 0, "&Layout"},
+    {1, 0, ID_LAYER_SETUP, "Layer Setup...\tCtrl+Y"},
+    {1, 0, ID_GRID_NONE, "Set Grid"},         // position 1
+    {1, 0, ID_ANGLE_SNAP_NONE, "Set Angle Snap"},  // position 2
+    {0, P, 0, "&Window"},
+    {1, 0, ID_WINDOW_CASCADE, "&Cascade"},
+    {1, 0, ID_WINDOW_TILE_HORZ, "&Tile"},
+    {1, 0, ID_WINDOW_ARRANGE, "&Arrange Icons"},
+    {0, P, 0, "&Help"},
+    {1, 0, ID_HELP_FINDER, "&Help Topics"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_APP_ABOUT, "&About Vellara..."},
+};
+
+// Menu 384: its first submenu holds the recent files, filled when it opens.
+const MENU_RESOURCE_ITEM kRecentFileMenu[] = {
+    {0, P, 0, "Recent"},
+    {1, 0, ID_FILE_MRU_FILE1, "Recent File"},
+};
+
+// Menu 279: the report windows' menu.
+const MENU_RESOURCE_ITEM kViewTemplateMenu[] = {
+    {0, P, 0, "&File"},
+    {1, 0, ID_FILE_CLOSE, "&Close"},
+    {1, 0, ID_FILE_PRINT, "&Print...\tCtrl+P"},
+    {0, P, 0, "&Edit"},
+    {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
+};
+
+const ACCEL kMainAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_DRAWING)},
+    {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+    {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
+    {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+    {FVIRTKEY | FCONTROL, 'Y', static_cast<WORD>(ID_LAYER_SETUP)},
+    {FVIRTKEY, VK_F12, static_cast<WORD>(ID_VIEW_ALL_PALETTES)},
+};
+
+const ACCEL kViewTemplateAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
+    {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+};
+
+void Put32(std::vector<BYTE>& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// A square icon as a top-down 32-bit DIB with alpha: a rounded frame of the colour on white.
+std::vector<BYTE> IconImage(int size, std::uint32_t colour) {
+  constexpr int header = 40;
+  std::vector<BYTE> bytes(header + 4 * static_cast<std::size_t>(size) * size, 0);
+  Put32(bytes, 0, header);
+  Put32(bytes, 4, static_cast<std::uint32_t>(size));
+  Put32(bytes, 8, static_cast<std::uint32_t>(-size));
+  bytes[12] = 1;
+  bytes[14] = 32;
+  Put32(bytes, 20, static_cast<std::uint32_t>(4 * size * size));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool corner = (x < 2 || x >= size - 2) && (y < 2 || y >= size - 2);
+      const bool edge = x < 3 || y < 3 || x >= size - 3 || y >= size - 3;
+      const std::uint32_t pixel = corner ? 0 : edge ? (0xFF000000 | colour) : 0xFFFFFFFF;
+      Put32(bytes, header + 4 * (static_cast<std::size_t>(y) * size + x), pixel);
+    }
+  return bytes;
+}
+
+}  // namespace
+
+void RegisterProgramMenus() {
+  AfxRegisterMenu(LANG_ENGLISH_US, IDR_MAINFRAME, kMainMenu, static_cast<int>(std::size(kMainMenu)));
+  AfxRegisterMenu(LANG_ENGLISH_US, IDR_RECENT_FILE_MENU, kRecentFileMenu, static_cast<int>(std::size(kRecentFileMenu)));
+  AfxRegisterMenu(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateMenu, static_cast<int>(std::size(kViewTemplateMenu)));
+  AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_MAINFRAME, kMainAccelerators,
+                          static_cast<int>(std::size(kMainAccelerators)));
+  AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateAccelerators,
+                          static_cast<int>(std::size(kViewTemplateAccelerators)));
+  AfxRegisterIcon(IDR_MAINFRAME, [] { return IconImage(32, 0x2060C0); });
+  AfxRegisterIcon(IDI_QUICK_SAVE, [] { return IconImage(20, 0x208040); });
+  AfxRegisterIcon(IDI_QUICK_UNDO, [] { return IconImage(20, 0xC06020); });
+  AfxRegisterIcon(IDI_QUICK_REDO, [] { return IconImage(20, 0x6020C0); });
+}

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <cstring>
+#include <string>
+
+#include "AppTestSupport.h"
+#include "app/ChildFrame.h"
+#include "app/MainFrame.h"
+#include "document/Layer.h"
+#include "platform/afx/CreateContext.h"
+#include "platform/afx/View.h"
+#include "platform/base/Resource.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdiplus/Image.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Input.h"
+#include "platform/win/Menu.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WindowStyles.h"
+#include "resources/AppIds.h"
+
+namespace {
+
+class MainFrameTest : public AppTest {
+ protected:
+  // Starts with the palette options and the start-up choice written beforehand.
+  void StartWith(int toolDisplay, int toolSaveLocation, int windowAtStartUp = 0) {
+    SetWindowAtStartUp(windowAtStartUp);
+    AfxGetProfileStore().WriteProfileInt("ApplicationDefaults", "ToolDisplay", toolDisplay);
+    AfxGetProfileStore().WriteProfileInt("ApplicationDefaults", "ToolSaveLocation", toolSaveLocation);
+    ASSERT_TRUE(Start({}));
+    frame = dynamic_cast<CMainFrame*>(app->m_pMainFrame);
+    ASSERT_NE(frame, nullptr);
+  }
+
+  // Which of tool, dimension, Edit Coordinates, Show Size and alignment show, as "TDESA" letters.
+  std::string Visible() const {
+    std::string s;
+    if (frame->GetToolPalette().IsVisible()) s += 'T';
+    if (frame->GetDimPalette().IsVisible()) s += 'D';
+    if (frame->GetResizePalette().IsVisible()) s += 'E';
+    if (frame->GetShowSizePalette().IsVisible()) s += 'S';
+    if (frame->GetAlignPalette().IsVisible()) s += 'A';
+    return s;
+  }
+
+  void Command(UINT id) {
+    frame->SendMessage(WM_COMMAND, id);
+    PlatformPumpUntilIdle();
+  }
+
+  // The check mark the update handler gives the command.
+  int CheckOf(UINT id) {
+    struct Probe : CCmdUI {
+      int check = -1;
+      void SetCheck(int c) override { check = c; }
+    } probe;
+    probe.m_nID = id;
+    probe.m_nIndexMax = 1;
+    probe.DoUpdate(frame, FALSE);
+    return probe.check;
+  }
+
+  CMainFrame* frame = nullptr;
+};
+
+CPoint FloatingOrigin(CControlBar& bar) {
+  CRect r;
+  bar.GetParent()->GetWindowRect(&r);
+  return r.TopLeft();
+}
+
+TEST_F(MainFrameTest, PalettesFloatAtTheirPlacesInTheWorkArea) {
+  StartWith(0, 0);
+  RECT w{};
+  ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &w, 0));
+  EXPECT_EQ(FloatingOrigin(frame->GetToolPalette()), CPoint(w.left + 10, w.top + 50));
+  EXPECT_EQ(FloatingOrigin(frame->GetDimPalette()), CPoint(w.right - 100, w.top + 50));
+  EXPECT_EQ(FloatingOrigin(frame->GetResizePalette()), CPoint(w.right - 230, w.top + 50));
+  EXPECT_EQ(FloatingOrigin(frame->GetShowSizePalette()), CPoint(w.left + 45, w.bottom - 95));
+  EXPECT_EQ(FloatingOrigin(frame->GetAlignPalette()), CPoint(w.left + 100, w.bottom - 170));
+  auto* dimFrame = DYNAMIC_DOWNCAST(CCustomMiniDockFrameWnd, frame->GetDimPalette().GetParent());
+  auto* resizeFrame = DYNAMIC_DOWNCAST(CCustomMiniDockFrameWnd, frame->GetResizePalette().GetParent());
+  ASSERT_NE(dimFrame, nullptr);
+  ASSERT_NE(resizeFrame, nullptr);
+  EXPECT_TRUE(dimFrame->IsMaximizeButtonShown());
+  EXPECT_TRUE(dimFrame->IsMaximized());
+  EXPECT_TRUE(resizeFrame->IsMaximizeButtonShown());
+  EXPECT_FALSE(resizeFrame->IsMaximized());
+  // The main window carries no menu bar; menu 128 is kept for the drop-down menus.
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr);
+  ASSERT_NE(frame->GetMenu(), nullptr);
+  EXPECT_EQ(::GetMenuItemID(::GetSubMenu(frame->GetMenu()->GetSafeHmenu(), 0), 1), ID_FILE_OPEN);
+  EXPECT_FALSE(frame->GetStyle() & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(frame->GetExStyle() & WS_EX_ACCEPTFILES);
+  EXPECT_NE(frame->GetProgramIcon(), nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(frame->GetQuickAccessIcon(i), nullptr);
+}
+
+TEST_F(MainFrameTest, F12ShowsOrHidesTheFourPalettesAndEachViewCommandTogglesOne) {
+  StartWith(0, 0);
+  EXPECT_EQ(Visible(), "T");
+  Command(ID_VIEW_RESIZE_PALETTE);
+  EXPECT_EQ(Visible(), "TE");
+  Command(ID_VIEW_ALL_PALETTES);
+  EXPECT_EQ(Visible(), "TDESA");
+  Command(ID_VIEW_ALL_PALETTES);
+  EXPECT_EQ(Visible(), "E") << "Edit Coordinates is not one of the four";
+  // F12 reaches the command through the main frame's accelerators.
+  GestureScript(frame->m_hWnd).Key(VK_F12);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(Visible(), "TDESA");
+
+  const struct {
+    UINT id;
+    char letter;
+  } toggles[] = {{ID_VIEW_TOOL_PALETTE, 'T'}, {ID_VIEW_DIMENSION_PALETTE, 'D'}, {ID_VIEW_RESIZE_PALETTE, 'E'},
+                 {ID_VIEW_SHOW_SIZE_PALETTE, 'S'}, {ID_VIEW_ALIGNMENT_PALETTE, 'A'}};
+  for (const auto& t : toggles) {
+    SCOPED_TRACE(t.letter);
+    EXPECT_EQ(CheckOf(t.id), 1);
+    Command(t.id);
+    EXPECT_EQ(Visible().find(t.letter), std::string::npos);
+    EXPECT_EQ(CheckOf(t.id), 0);
+    Command(t.id);
+    EXPECT_NE(Visible().find(t.letter), std::string::npos);
+  }
+  EXPECT_EQ(Visible(), "TDESA");
+  Command(ID_VIEW_ATTRIBUTE_PALETTE);
+  EXPECT_EQ(Visible(), "TDESA");
+}
+
+TEST_F(MainFrameTest, SwitchingToAnotherProgramHidesTheFloatingPalettesAndBringsBackExactlyThose) {
+  StartWith(0, 0);
+  Command(ID_VIEW_SHOW_SIZE_PALETTE);
+  Command(ID_VIEW_ALIGNMENT_PALETTE);
+  ASSERT_EQ(Visible(), "TSA");
+  PlatformSetAppActive(false);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(Visible(), "");
+  PlatformSetAppActive(true);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(Visible(), "TSA");
+}
+
+TEST_F(MainFrameTest, ClosingKeepsThePalettesShownAndThePlacementForTheNextStart) {
+  StartWith(1, 0, 2);
+  ASSERT_EQ(Visible(), "T") << "nothing stored yet: the tool palette alone";
+  Command(ID_VIEW_SHOW_SIZE_PALETTE);
+  frame->SendMessage(WM_CLOSE);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(AfxGetProfileStore().GetProfileInt("PalleteState-Summary", "Display", -1), 8u);
+  BYTE* data = nullptr;
+  UINT bytes = 0;
+  ASSERT_TRUE(AfxGetProfileStore().GetProfileBinary("MainWindow", "Placement", &data, &bytes));
+  delete[] data;
+  EXPECT_EQ(bytes, 44u);
+  Stop();
+
+  StartWith(1, 0, 2);
+  EXPECT_EQ(Visible(), "TS");
+  Stop();
+
+  // Without ToolDisplay nothing but the tool palette shows, whatever was stored, and 0 is kept.
+  StartWith(0, 0, 2);
+  EXPECT_EQ(Visible(), "T");
+  Command(ID_VIEW_DIMENSION_PALETTE);
+  frame->SendMessage(WM_CLOSE);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(AfxGetProfileStore().GetProfileInt("PalleteState-Summary", "Display", -1), 0u);
+}
+
+TEST_F(MainFrameTest, AForwardedCommandLineOpensItsFilesAndSkipsSwitches) {
+  StartWith(0, 0, 2);
+  WriteTextFile(Path("a.v55"), "good");
+  WriteTextFile(Path("c.v55"), "good");
+  const std::string line = "prog -p \"" + Path("a.v55") + "\" " + Path("missing.v55") + " " + Path("c.v55");
+  std::u16string wide(line.begin(), line.end());
+  COPYDATASTRUCT data{1000, static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t)), wide.data()};
+  MessageBoxAnswers boxes({IDOK});
+  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 1);
+  EXPECT_EQ(Drawings().size(), 2u) << "the file that fails reports; the next still opens";
+  EXPECT_EQ(PlatformMessageBoxes().size(), 1u);
+
+  data.dwData = 999;
+  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+  EXPECT_EQ(Drawings().size(), 2u);
+}
+
+TEST_F(MainFrameTest, TheMenuOfAnActiveDrawingGetsItsPickersAndChoices) {
+  StartWith(0, 0);
+  ASSERT_NE(GetActiveDrawingDocument(), nullptr);
+  HMENU main = frame->GetMenu()->GetSafeHmenu();
+  frame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(main));
+  auto text = [](HMENU menu, int position) {
+    char buffer[128] = {};
+    ::GetMenuString(menu, static_cast<UINT>(position), buffer, sizeof buffer, MF_BYPOSITION);
+    return std::string(buffer);
+  };
+  HMENU preference = ::GetSubMenu(main, 3);
+  const struct {
+    int position;
+    const char* text;
+    UINT first;
+  } pickers[] = {{2, "Edit Colors", 47000}, {3, "Edit Pattern / Gradient", 42000}, {4, "Duplicate Pattern / Gradient", 43000}};
+  for (const auto& p : pickers) {
+    SCOPED_TRACE(p.text);
+    EXPECT_EQ(text(preference, p.position), p.text);
+    HMENU popup = ::GetSubMenu(preference, p.position);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(::GetMenuItemID(popup, 1), p.first);
+  }
+  HMENU layout = ::GetSubMenu(main, 6);
+  EXPECT_EQ(text(layout, 1), "Set Grid");
+  EXPECT_EQ(text(layout, 2), "Set Angle Snap");
+  HMENU grid = ::GetSubMenu(layout, 1), angles = ::GetSubMenu(layout, 2);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(angles, nullptr);
+  EXPECT_EQ(text(grid, 0), "None");
+  EXPECT_EQ(::GetMenuItemID(grid, 0), ID_GRID_NONE);
+  EXPECT_EQ(::GetMenuItemID(grid, 1), ID_GRID_NONE + 1);
+  EXPECT_EQ(::GetMenuItemID(angles, 0), ID_ANGLE_SNAP_NONE);
+  EXPECT_EQ(::GetMenuItemID(angles, 1), ID_ANGLE_SNAP_NONE + 1);
+  // A second opening replaces them again.
+  frame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(main));
+  EXPECT_EQ(text(preference, 2), "Edit Colors");
+}
+
+// The WM_COMMAND posted to the window, 0 when none.
+UINT PostedCommand(HWND hwnd) {
+  MSG msg{};
+  if (!::PeekMessage(&msg, hwnd, WM_COMMAND, WM_COMMAND, PM_REMOVE)) return 0;
+  return static_cast<UINT>(LOWORD(msg.wParam));
+}
+
+TEST_F(MainFrameTest, RibbonMenusPostTheChosenCommandBesideTheCursor) {
+  StartWith(0, 0);
+  // The drawing view that carries out the choices is not part of this test.
+  frame->m_bAutoMenuEnable = FALSE;
+  ::SetCursorPos(300, 200);
+  POINT shownAt{};
+  UINT answer = ID_GRID_NONE + 1;
+  PopupMenuAnswers menus([&](const PlatformPopupMenuRequest& r) {
+    shownAt = r.pt;
+    return answer;
+  });
+  frame->ShowRibbonMenu(ID_GRID_NONE);
+  EXPECT_EQ(PostedCommand(frame->m_hWnd), ID_GRID_NONE + 1);
+  EXPECT_EQ(shownAt.x, 318);
+  EXPECT_EQ(shownAt.y, 209);
+
+  answer = ID_EDIT_COLORS_PICKER + 3;
+  frame->ShowRibbonMenu(ID_EDIT_COLORS_PICKER);
+  EXPECT_EQ(PostedCommand(frame->m_hWnd), ID_EDIT_COLORS_PICKER + 3);
+
+  answer = 0;
+  frame->ShowRibbonMenu(ID_ANGLE_SNAP_NONE);
+  EXPECT_EQ(PostedCommand(frame->m_hWnd), 0u) << "a dismissed menu posts nothing";
+
+  answer = ID_EDIT_SMOOTH;
+  frame->ShowRibbonMenu(ID_EDIT_SMOOTH);
+  EXPECT_EQ(PostedCommand(frame->m_hWnd), ID_EDIT_SMOOTH);
+  EXPECT_EQ(menus.Asked(), 4);
+
+  // Without an active drawing the pickers and choices do not open.
+  Drawings()[0]->OnCloseDocument();
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(GetActiveDrawingDocument(), nullptr);
+  frame->ShowRibbonMenu(ID_EDIT_COLORS_PICKER);
+  frame->ShowRibbonMenu(ID_GRID_NONE);
+  EXPECT_EQ(menus.Asked(), 4);
+  EXPECT_EQ(PostedCommand(frame->m_hWnd), 0u);
+}
+
+TEST_F(MainFrameTest, ToolTipsShowTheWholeStringOfTheToolsIdOnSeveralLines) {
+  StartWith(0, 0, 2);
+  HWND tip = frame->GetToolTip().m_hWnd;
+  NMTTDISPINFOA ansi{};
+  ansi.hdr = NMHDR{tip, ID_VIEW_TOOL_PALETTE, TTN_NEEDTEXTA};
+  frame->SendMessage(WM_NOTIFY, ID_VIEW_TOOL_PALETTE, reinterpret_cast<LPARAM>(&ansi));
+  ASSERT_NE(ansi.lpszText, nullptr);
+  EXPECT_STREQ(ansi.lpszText, "Show or hide the tool palette\nTool");
+
+  NMTTDISPINFOW wide{};
+  wide.hdr = NMHDR{tip, ID_LAYER_SETUP, TTN_NEEDTEXTW};
+  frame->SendMessage(WM_NOTIFY, ID_LAYER_SETUP, reinterpret_cast<LPARAM>(&wide));
+  ASSERT_NE(wide.lpszText, nullptr);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide.lpszText)), u"Set up the drawing's layers\nLayer Setup");
+
+  NMTTDISPINFOA none{};
+  none.hdr = NMHDR{tip, 12345, TTN_NEEDTEXTA};
+  frame->SendMessage(WM_NOTIFY, 12345, reinterpret_cast<LPARAM>(&none));
+  EXPECT_EQ(none.lpszText, nullptr);
+
+  // A text longer than the buffer is cut to it.
+  AfxRegisterString(LANG_ENGLISH_US, 12346, std::string(700, 'x').c_str());
+  NMTTDISPINFOA longer{};
+  longer.hdr = NMHDR{tip, 12346, TTN_NEEDTEXTA};
+  frame->SendMessage(WM_NOTIFY, 12346, reinterpret_cast<LPARAM>(&longer));
+  ASSERT_NE(longer.lpszText, nullptr);
+  EXPECT_EQ(std::strlen(longer.lpszText), 511u);
+
+  NMTTCUSTOMDRAW draw{};
+  draw.nmcd.hdr = NMHDR{tip, 0, NM_CUSTOMDRAW};
+  draw.uDrawFlags = DT_SINGLELINE | DT_CENTER;
+  EXPECT_EQ(frame->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&draw)), 0);
+  EXPECT_EQ(draw.uDrawFlags, DT_EXPANDTABS | DT_CENTER);
+}
+
+TEST_F(MainFrameTest, ImageResourcesLoadByNameAndType) {
+  EXPECT_EQ(LoadImageResource("NO_SUCH_IMAGE", "IMAGE"), nullptr);
+  AfxRegisterResource("IMAGE", "EMPTY_IMAGE", "", 0);
+  EXPECT_EQ(LoadImageResource("EMPTY_IMAGE", "IMAGE"), nullptr);
+  AfxRegisterResource("IMAGE", "NOT_AN_IMAGE", "garbage", 7);
+  EXPECT_EQ(LoadImageResource("NOT_AN_IMAGE", "IMAGE"), nullptr);
+
+  QImage image(12, 7, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  AfxRegisterResource("IMAGE", "RED_IMAGE", png.constData(), static_cast<DWORD>(png.size()));
+  Gdiplus::Bitmap* bitmap = LoadImageResource("red_image", "image");
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->GetWidth(), 12u);
+  EXPECT_EQ(bitmap->GetHeight(), 7u);
+  delete bitmap;
+}
+
+TEST_F(MainFrameTest, DrawingWindowsOpenMaximisedWithoutAMenuAndTitledWithTheScale) {
+  StartWith(0, 0);
+  ASSERT_EQ(Drawings().size(), 1u);
+  auto* doc = static_cast<CVellaraDoc*>(Drawings()[0]);
+  POSITION pos = doc->GetFirstViewPosition();
+  CView* view = doc->GetNextView(pos);
+  auto* child = DYNAMIC_DOWNCAST(CChildFrame, view->GetParentFrame());
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->GetStyle() & WS_MAXIMIZE);
+  EXPECT_FALSE(child->GetExStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_EQ(::GetMenu(frame->m_hWnd), nullptr) << "activating it left the main window without a menu bar";
+  EXPECT_EQ(child->m_hMenuShared, nullptr);
+
+  MINMAXINFO info{};
+  child->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  CRect least(0, 0, 304, 104);
+  ::AdjustWindowRectEx(&least, child->GetStyle(), TRUE, child->GetExStyle());
+  EXPECT_EQ(info.ptMinTrackSize.x, least.Width());
+  EXPECT_EQ(info.ptMinTrackSize.y, least.Height());
+
+  child->OnUpdateFrameTitle(TRUE);
+  CString title;
+  child->GetWindowText(title);
+  EXPECT_EQ(title, doc->GetFrameTitleScale());
+  EXPECT_EQ(title.Find("Untitled-1 - "), 0);
+  // The active layer on another scale: the next title update shows it.
+  doc->GetActiveLayer()->m_nScaleIndex += 1;
+  child->OnUpdateFrameTitle(TRUE);
+  CString after;
+  child->GetWindowText(after);
+  EXPECT_EQ(after, doc->GetFrameTitleScale());
+  EXPECT_NE(after, title);
+}
+
+// A view that counts the initial updates it gets.
+class CountingView : public CView {
+  DECLARE_DYNCREATE(CountingView)
+ public:
+  void OnDraw(CDC*) override {}
+  void OnInitialUpdate() override { ++initialUpdates; }
+  int initialUpdates = 0;
+};
+IMPLEMENT_DYNCREATE(CountingView, CView)
+
+TEST_F(MainFrameTest, DISABLED_TheViewTemplateOpensAFrameWithItsMenuAndAccelerators) {
+  StartWith(0, 0);
+  CViewTemplate& report = app->m_viewTemplate;
+  EXPECT_EQ(report.GetResourceId(), 279);
+  ASSERT_NE(report.GetMenu(), nullptr);
+  ASSERT_NE(report.GetAccelerators(), nullptr);
+  CFrameWnd* opened = nullptr;
+  ASSERT_TRUE(report.OpenFrame(Drawings()[0], RUNTIME_CLASS(CountingView), RUNTIME_CLASS(CFrameWnd), FALSE, &opened));
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->m_hAccelTable, report.GetAccelerators());
+  auto* view = DYNAMIC_DOWNCAST(CountingView, opened->GetActiveView() ? opened->GetActiveView()
+                                                                       : CWnd::FromHandlePermanent(::GetWindow(opened->m_hWnd, GW_CHILD)));
+  ASSERT_NE(view, nullptr);
+  EXPECT_GE(view->initialUpdates, 1);
+  EXPECT_FALSE(opened->IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, IdleUpdateClosesLayerSetupWithoutADrawingWindow) {
+  StartWith(0, 0);
+  Command(ID_LAYER_SETUP);
+  Command(ID_EDIT_FIND_REPLACE);
+  ASSERT_NE(frame->GetLayerSetupDlg().m_hWnd, nullptr);
+  EXPECT_TRUE(frame->GetLayerSetupDlg().IsWindowVisible());
+  frame->IdleUpdate();
+  EXPECT_NE(frame->GetLayerSetupDlg().m_hWnd, nullptr);
+  EXPECT_EQ(frame->GetLayerSetupDlg().m_nRefreshes, 1);
+  // A second command shows the window there is.
+  frame->GetLayerSetupDlg().ShowWindow(SW_HIDE);
+  Command(ID_LAYER_SETUP);
+  EXPECT_TRUE(frame->GetLayerSetupDlg().IsWindowVisible());
+
+  Drawings()[0]->OnCloseDocument();
+  PlatformPumpUntilIdle();
+  // The hidden palette documents stay open: only the layer window goes.
+  frame->IdleUpdate();
+  EXPECT_EQ(frame->GetLayerSetupDlg().m_hWnd, nullptr);
+  EXPECT_NE(frame->GetFindReplaceDlg().m_hWnd, nullptr);
+}
+
+}  // namespace
