@@ -6,6 +6,7 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
 #include "resources/DimensionsIds.h"
+#include "resources/DocumentDialogIds.h"
 #include "resources/ProgramResources.h"
 
 namespace {
@@ -27,10 +28,12 @@ struct DialogText {
 };
 
 #include "resources/en/dialogs_dimensions.inc"
+#include "resources/en/dialogs_document.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_dimensions.inc"
+#include "resources/ja/dialogs_document.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -65,6 +68,10 @@ void Register(const ProgramDialog& dialog, LANGID language, const char* font, WO
 
 void RegisterProgramDialogs() {
   for (const ProgramDialog& dialog : kDimensionDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kDocumentDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

@@ -3,6 +3,7 @@
 #include "platform/base/Resource.h"
 #include "resources/AppIds.h"
 #include "resources/DimensionsIds.h"
+#include "resources/DocumentDialogIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
@@ -48,4 +49,5 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
   RegisterProgramCursors();
+  RegisterDocumentIcons();
 }

@@ -23,3 +23,6 @@ void RegisterProgramCursors();
 
 // The dialog templates alone (part of RegisterProgramResources).
 void RegisterProgramDialogs();
+
+// The icons of the drawing set-up dialogs (part of RegisterProgramResources).
+void RegisterDocumentIcons();
