@@ -248,7 +248,7 @@ void CLayerSetupDlg::UpdateControls() {
   SetDlgItemText(IDC_LAYER_NAME, DisplayName(layer));
   SendDlgItemMessage(IDC_LAYER_NAME, EM_SETSEL, 0, -1);
   SendDlgItemMessage(IDC_LAYER_SCALE, CB_SETCURSEL, static_cast<WPARAM>(layer->m_nScaleIndex - 1));
-  if (GetActiveWindow() == this) GetDlgItem(IDC_LAYER_NAME)->SetFocus();
+  if (::GetActiveWindow() == GetSafeHwnd()) GetDlgItem(IDC_LAYER_NAME)->SetFocus();
 }
 
 void CLayerSetupDlg::OnSelChange() { UpdateControls(); }
