@@ -19,6 +19,7 @@
 #include "platform/win/MessageBox.h"
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentDialogIds.h"
+#include "support/CodePageGuard.h"
 #include "support/DialogTestSupport.h"
 #include "support/GdiTestSupport.h"
 #include "support/UiTestSupport.h"
@@ -269,7 +270,9 @@ TEST_F(LayerSetupTest, RenameRefusesATakenNameAndStoresUtf8) {
   EXPECT_EQ(doc.GetLayer(1)->m_strName, "Doors");
   EXPECT_FALSE(doc.IsModified());
 
+  CodePageGuard codePage(1252);
   const CString typed = Utf8ToCString("\xC3\x89tage");  // "Étage" in the program code page
+  ASSERT_EQ(typed, "\xC9tage");
   SetText(D(), IDC_LAYER_NAME, typed);
   Click(D(), IDC_LAYER_RENAME);
   EXPECT_EQ(doc.GetLayer(1)->m_strName, "\xC3\x89tage");
@@ -478,7 +481,7 @@ using DrawingSizeTest = UiTest;
 
 TEST_F(DrawingSizeTest, GridCellsLimitsAndMessages) {
   GridParent parent;
-  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "grid", WS_OVERLAPPEDWINDOW, 0, 0, 400, 400, nullptr, nullptr));
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "grid", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr));
   CDrawingSizeWnd grid;
   grid.SetPageSize(612, 792);
   grid.SetMinimum(1, 2);
