@@ -53,7 +53,7 @@ class CMainFrame : public CMDIFrameWnd {
   CRibbonBar& GetRibbon() { return m_wndRibbon; }
   CTabBar& GetTabBar() { return m_wndTabBar; }
   CFindReplaceDlg& GetFindReplaceDlg() { return m_dlgFindReplace; }
-  CLayerSetupDlg& GetLayerSetupDlg() { return m_dlgLayerSetup; }
+  CLayerSetupStandIn& GetLayerSetupDlg() { return m_dlgLayerSetup; }
   CToolTipCtrl& GetToolTip() { return m_wndToolTip; }
   HICON GetProgramIcon() const { return m_hProgramIcon; }
   HICON GetQuickAccessIcon(int index) const { return index >= 0 && index < 3 ? m_hQuickIcons[index] : nullptr; }
@@ -79,7 +79,7 @@ class CMainFrame : public CMDIFrameWnd {
   CPatternMenu m_editPatternMenu;
   CPatternMenu m_duplicatePatternMenu;
   CFindReplaceDlg m_dlgFindReplace;
-  CLayerSetupDlg m_dlgLayerSetup;
+  CLayerSetupStandIn m_dlgLayerSetup;
   CPtrList m_hiddenBars{10};
   CToolTipCtrl m_wndToolTip;
 

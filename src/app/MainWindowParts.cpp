@@ -121,7 +121,7 @@ BOOL CFindReplaceDlg::Create(CWnd* parent) {
   return CreateIndirect(&resource, parent);
 }
 
-BOOL CLayerSetupDlg::Create(CWnd* parent) {
+BOOL CLayerSetupStandIn::Create(CWnd* parent) {
   static const DIALOG_RESOURCE resource = EmptyDialog("Layer Setup");
   return CreateIndirect(&resource, parent);
 }

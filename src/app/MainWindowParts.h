@@ -146,7 +146,7 @@ class CFindReplaceDlg : public CDialog {
   BOOL Create(CWnd* parent);
 };
 
-class CLayerSetupDlg : public CDialog {
+class CLayerSetupStandIn : public CDialog {
  public:
   BOOL Create(CWnd* parent);
   // Shows the active drawing's layers again.

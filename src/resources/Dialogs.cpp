@@ -7,6 +7,7 @@
 #include "platform/win/MessageBox.h"
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentCommandIds.h"
+#include "resources/DocumentDialogIds.h"
 #include "resources/ProgramResources.h"
 
 namespace {
@@ -29,10 +30,12 @@ struct DialogText {
 
 #include "resources/en/dialogs_dimensions.inc"
 #include "resources/en/dialogs_pages_views.inc"
+#include "resources/en/dialogs_document.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_dimensions.inc"
+#include "resources/ja/dialogs_document.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -71,6 +74,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kPageViewDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kDocumentDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

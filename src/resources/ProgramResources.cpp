@@ -4,6 +4,7 @@
 #include "resources/AppIds.h"
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentCommandIds.h"
+#include "resources/DocumentDialogIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
@@ -50,4 +51,5 @@ void RegisterProgramResources() {
   RegisterApplicationBitmaps();
   RegisterProgramCursors();
   RegisterProgramMenus();
+  RegisterDocumentIcons();
 }

@@ -26,3 +26,6 @@ void RegisterProgramDialogs();
 
 // The main frame's menus, accelerators and icons (part of RegisterProgramResources).
 void RegisterProgramMenus();
+
+// The icons of the drawing set-up dialogs (part of RegisterProgramResources).
+void RegisterDocumentIcons();
