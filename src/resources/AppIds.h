@@ -75,7 +75,6 @@ constexpr UINT IDI_QUICK_UNDO = 376;
 constexpr UINT IDI_QUICK_REDO = 377;
 // Modeless dialogs of the main frame.
 constexpr UINT IDD_FIND_REPLACE = 375;
-constexpr UINT IDD_LAYER_SETUP = 203;
 
 // Picker menu titles and the texts of the items they replace.
 constexpr UINT IDS_COLORS_TITLE = 1101;
