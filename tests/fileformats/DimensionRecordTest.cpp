@@ -23,6 +23,7 @@
 #include "support/BigEndianBytes.h"
 #include "support/FakeRenderDocument.h"
 #include "support/InchMapper.h"
+#include "support/LayerSectionFixture.h"
 #include "support/PlacedShape.h"
 
 namespace {
@@ -95,34 +96,11 @@ CKVRectangle* Rectangle() {
   return PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(10, 20), Pt(50, 20), Pt(50, 40), Pt(10, 40)});
 }
 
-struct DimensionRecordTest : ::testing::TestWithParam<MacFormat> {
-  ~DimensionRecordTest() override { layer.DeleteContents(); }
+struct DimensionRecordTest : LayerSectionFixture {
   void Restart() {
     file.SetLength(0);
     file.SeekToBegin();
     count = 0;
-  }
-
-  bool Native() const { return GetParam() == MacFormat::v55; }
-  int Write(CKVShape* shape, bool keep = true) {
-    if (keep) written.emplace_back(shape);
-    const int records = Native() ? shape->WriteNative(&writer) : shape->WriteKvd(&writer);
-    count += records;
-    return records;
-  }
-  Bytes Output() {
-    Bytes bytes(static_cast<std::size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.SeekToEnd();
-    return bytes;
-  }
-  Bytes Section() {
-    Bytes section{static_cast<BYTE>(count >> 24), static_cast<BYTE>(count >> 16), static_cast<BYTE>(count >> 8),
-                  static_cast<BYTE>(count)};
-    const Bytes records = Output();
-    section.insert(section.end(), records.begin(), records.end());
-    return section;
   }
   void RoundTrip() {
     CMacDocFileConverter reader(GetParam(), nullptr, &document);
@@ -134,16 +112,8 @@ struct DimensionRecordTest : ::testing::TestWithParam<MacFormat> {
   }
   template <class Shape>
   Shape* Read(int index = 0) {
-    if (index >= layer.m_shapes.GetSize()) return nullptr;
-    return dynamic_cast<Shape*>(layer.m_shapes[index]);
+    return ReadShape<Shape>(index);
   }
-
-  CDrawTestDocument document;
-  CMemFile file;
-  CMacDocFileConverter writer{GetParam(), &file, &document};
-  std::vector<std::unique_ptr<CKVShape>> written;
-  DWORD count = 0;
-  CLayer layer;
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, DimensionRecordTest, ::testing::Values(MacFormat::kvd, MacFormat::v55),

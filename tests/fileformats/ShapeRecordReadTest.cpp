@@ -38,6 +38,7 @@
 #include "support/ExceptionCause.h"
 #include "support/FakeRenderDocument.h"
 #include "support/GdiTestSupport.h"
+#include "support/LayerSectionFixture.h"
 #include "support/PlacedShape.h"
 
 namespace {
@@ -78,37 +79,12 @@ CKVText* Text(const std::vector<std::pair<std::string, CStyledTextStyle>>& runs)
   return PlaceShape(text, {Pt(10, 10), Pt(110, 10), Pt(110, 50), Pt(10, 50)});
 }
 
-struct ShapeRecordReadTest : ::testing::TestWithParam<MacFormat> {
+struct ShapeRecordReadTest : LayerSectionFixture {
   ShapeRecordReadTest() { document.SetPalette({RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0)}); }
-  ~ShapeRecordReadTest() override { layer.DeleteContents(); }
-
-  bool Native() const { return GetParam() == MacFormat::v55; }
   // Where the class data of a fillable shape, and that of a shape without a fill, begin.
   std::size_t F() const { return Native() ? 4 : 0; }
   std::size_t H() const { return Native() ? 2 : 0; }
 
-  // Writes the shape (kept until the test ends) and counts its top-level records.
-  int Write(CKVShape* shape) {
-    written.emplace_back(shape);
-    const int records = Native() ? shape->WriteNative(&writer) : shape->WriteKvd(&writer);
-    count += records;
-    return records;
-  }
-  Bytes Output() {
-    Bytes bytes(static_cast<std::size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.SeekToEnd();
-    return bytes;
-  }
-  // The section of what was written: its count, then the records.
-  Bytes Section() {
-    Bytes section{static_cast<BYTE>(count >> 24), static_cast<BYTE>(count >> 16), static_cast<BYTE>(count >> 8),
-                  static_cast<BYTE>(count)};
-    const Bytes records = Output();
-    section.insert(section.end(), records.begin(), records.end());
-    return section;
-  }
   // Reads a section as the document reader would, with the writer's fonts and images.
   void Read(const Bytes& section, bool fontCharsets = true) {
     CMacDocFileConverter reader(GetParam(), nullptr, &document);
@@ -122,16 +98,8 @@ struct ShapeRecordReadTest : ::testing::TestWithParam<MacFormat> {
   void RoundTrip() { Read(Section()); }
   template <class Shape>
   Shape* Shape0(int index = 0) {
-    if (index >= layer.m_shapes.GetSize()) return nullptr;
-    return dynamic_cast<Shape*>(layer.m_shapes[index]);
+    return ReadShape<Shape>(index);
   }
-
-  CDrawTestDocument document;
-  CMemFile file;
-  CMacDocFileConverter writer{GetParam(), &file, &document};
-  std::vector<std::unique_ptr<CKVShape>> written;
-  DWORD count = 0;
-  CLayer layer;
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ShapeRecordReadTest, ::testing::Values(MacFormat::kvd, MacFormat::v55),
