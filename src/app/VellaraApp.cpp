@@ -28,6 +28,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/AppIds.h"
+#include "resources/AppSettingsIds.h"
 #include "resources/PlatformIds.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVShape.h"
@@ -36,6 +37,21 @@
 BEGIN_MESSAGE_MAP(CVellaraApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW_DRAWING, OnFileNewDrawing)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(ID_FILE_NEW_SYMBOL_LIBRARY, OnFileNewSymbolLibrary)
+  ON_COMMAND(ID_FILE_CLOSE_ALL, OnFileCloseAll)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALL, OnUpdateFileCloseAll)
+  ON_COMMAND(ID_SET_DEFAULTS, OnSetDefaults)
+  ON_COMMAND(ID_ZOOM_LINE_WEIGHTS, OnZoomLineWeights)
+  ON_UPDATE_COMMAND_UI(ID_ZOOM_LINE_WEIGHTS, OnUpdateZoomLineWeights)
+  ON_COMMAND(ID_HIDE_LINE_STYLES, OnHideLineStyles)
+  ON_UPDATE_COMMAND_UI(ID_HIDE_LINE_STYLES, OnUpdateHideLineStyles)
+  ON_COMMAND(ID_CROSS_CURSOR, OnCrossCursor)
+  ON_UPDATE_COMMAND_UI(ID_CROSS_CURSOR, OnUpdateCrossCursor)
+  ON_COMMAND(ID_HELP_ONLINE_MANUAL, OnHelpOnlineManual)
+  ON_COMMAND(ID_UPGRADE_INFORMATION, OnUpgradeInformation)
+  ON_COMMAND(ID_LIBRARY_PALETTE, OnLibraryPalette)
+  ON_UPDATE_COMMAND_UI(ID_LIBRARY_PALETTE, OnUpdateLibraryPalette)
 END_MESSAGE_MAP()
 
 namespace {
@@ -239,31 +255,6 @@ bool CVellaraApp::GetPrinterDeviceDefaults(HGLOBAL& devMode, HGLOBAL& devNames) 
   devMode = pd.hDevMode;
   devNames = pd.hDevNames;
   return devMode && devNames;
-}
-
-bool CVellaraApp::LoadDocumentDefaultBlob(DocumentDefault, CVellaraDoc&, DocumentPartSerializer) { return false; }
-
-void CVellaraApp::LoadApplicationDefaults() {
-  constexpr LPCTSTR section = "ApplicationDefaults";
-  m_bCrossCursor = static_cast<int>(GetProfileInt(section, "CrossCursor", 1));
-  m_nWindowAtStartUp = static_cast<int>(GetProfileInt(section, "WindowAtStartUp", 0));
-  m_bHideLineStyles = static_cast<int>(GetProfileInt(section, "HideLineStyles", 0));
-  m_bShowCursorPosition = static_cast<int>(GetProfileInt(section, "ShowCursorPosition", 0));
-  m_bToolDisplay = static_cast<int>(GetProfileInt(section, "ToolDisplay", 0));
-  m_bToolSaveLocation = static_cast<int>(GetProfileInt(section, "ToolSaveLocation", 0));
-  m_bZoomLineWeights = static_cast<int>(GetProfileInt(section, "ZoomLineWeights", 0));
-  m_bLinkedDimensions = static_cast<int>(GetProfileInt(section, "LinkedDimensions", 1));
-  // Never stored: on at every start.
-  m_nRemoveLinksOnOpen = 1;
-  m_nClickContinuesTools = 1;
-}
-
-void CVellaraApp::LoadDocumentDefaultFlags() {
-  for (int i = 0; i < kDocumentDefaultCount; ++i) {
-    const auto key = static_cast<DocumentDefault>(i);
-    const bool on = key == DocumentDefault::ShowRulers || key == DocumentDefault::SnapToObject;
-    m_documentDefaults[i] = static_cast<int>(GetProfileInt("DocumentDefaults", DocumentDefaultKey(key), on ? 1 : 0));
-  }
 }
 
 bool CVellaraApp::IsOpenDrawing(CDocument* doc) const {

@@ -62,15 +62,32 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
     CWinApp::SelectPrinter(devNames, devMode, freeOld ? TRUE : FALSE);
   }
 
+  // ---- the profile's options and defaults (ProfileSettings.cpp) ----
   // The options of "ApplicationDefaults" and the flags of "DocumentDefaults" from the
   // profile, each missing value its default.
   void LoadApplicationDefaults();
+  void SaveApplicationDefaults();
   void LoadDocumentDefaultFlags();
+  // The fourteen flags, "SnapToObject" as the document has it, and after each part chosen its
+  // data taken from the document.
+  void SaveDocumentDefaults(CVellaraDoc& doc);
+  // The part as the serializer stores it from the document, as the binary value of the key
+  // followed by "Data".
+  void WriteDocumentDefaultBlob(DocumentDefault key, CVellaraDoc& doc, DocumentPartSerializer serializer);
+  // Application Defaults: true when it ended with OK (the options then stored).
+  bool EditApplicationDefaults();
+  // New Document Defaults for the document: on OK the chosen parts and display flags become
+  // the defaults of new drawings, stored from this document.
+  void SetDocumentDefaults(CVellaraDoc& doc);
+  // The part serializer of a part key; null for a display key.
+  static DocumentPartSerializer PartSerializer(DocumentDefault key);
 
   // True when the document is one of the drawing template's.
   bool IsOpenDrawing(CDocument* doc) const;
   // True when any template has a document open (the hidden palette documents count).
   bool HasOpenDocuments() const;
+  // True when a drawing or a symbol library is open: what Close All closes.
+  bool HasOpenDrawingsOrLibraries() const;
   // Lifts the shape's attributes into the picked set (Copy Attributes).
   void PickUpAttributes(CKVShape* shape);
 
@@ -110,6 +127,22 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
  protected:
   afx_msg void OnFileOpen();
   afx_msg void OnFileNewDrawing();
+  // ---- the application's own commands (AppCommands.cpp) ----
+  afx_msg void OnAppAbout();
+  afx_msg void OnFileNewSymbolLibrary();
+  afx_msg void OnFileCloseAll();
+  afx_msg void OnUpdateFileCloseAll(CCmdUI* cmdUI);
+  afx_msg void OnSetDefaults();
+  afx_msg void OnZoomLineWeights();
+  afx_msg void OnUpdateZoomLineWeights(CCmdUI* cmdUI);
+  afx_msg void OnHideLineStyles();
+  afx_msg void OnUpdateHideLineStyles(CCmdUI* cmdUI);
+  afx_msg void OnCrossCursor();
+  afx_msg void OnUpdateCrossCursor(CCmdUI* cmdUI);
+  afx_msg void OnHelpOnlineManual();
+  afx_msg void OnUpgradeInformation();
+  afx_msg void OnLibraryPalette();
+  afx_msg void OnUpdateLibraryPalette(CCmdUI* cmdUI);
 
  private:
   // The command line this start hands to the one running: every argument that is no switch
@@ -117,6 +150,8 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
   std::vector<BYTE> MakeForwardedCommandLine() const;
   // Opens the palette document of the template hidden; its frame is owned by the main frame.
   CDocument* OpenHiddenPaletteDocument(CSingleDocTemplate* docTemplate);
+  // Every drawing and symbol library gets HINT_DOCUMENT.
+  void RefreshDrawingsAndLibraries();
 
   int m_nUntitledCount = 0;
   CSingleInstance m_instance;

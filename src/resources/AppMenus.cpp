@@ -9,6 +9,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Menu.h"
 #include "resources/AppIds.h"
+#include "resources/AppSettingsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ProgramResources.h"
 
@@ -23,7 +24,9 @@ const MENU_RESOURCE_ITEM kMainMenu[] = {
     {0, P, 0, "&File"},
     {1, 0, ID_FILE_NEW_DRAWING, "&New Drawing\tCtrl+N"},
     {1, 0, ID_FILE_OPEN, "&Open...\tCtrl+O"},
+    {1, 0, ID_FILE_NEW_SYMBOL_LIBRARY, "&Symbol Library\tShift+Ctrl+N"},
     {1, 0, ID_FILE_CLOSE, "&Close"},
+    {1, 0, ID_FILE_CLOSE_ALL, "Close All\tCtrl+Alt+W"},
     {1, 0, ID_FILE_SAVE, "&Save\tCtrl+S"},
     {1, 0, ID_FILE_SAVE_AS, "Save &As..."},
     {1, 0, ID_FILE_REVERT, "Revert"},
@@ -79,6 +82,11 @@ const MENU_RESOURCE_ITEM kMainMenu[] = {
     {1, 0, ID_EDIT_COLORS_PICKER, "Edit Colors"},             // position 2
     {1, 0, ID_EDIT_PATTERNS_PICKER, "Edit Pattern / Gradient"},  // position 3
     {1, 0, ID_DUPLICATE_PATTERNS_PICKER, "Duplicate Pattern / Gradient"},  // position 4
+    {1, S, 0, nullptr},
+    {1, 0, ID_SET_DEFAULTS, "Set &Defaults..."},
+    {1, 0, ID_ZOOM_LINE_WEIGHTS, "Zoom Line &Weights"},
+    {1, 0, ID_HIDE_LINE_STYLES, "Hide Line Styles"},
+    {1, 0, ID_CROSS_CURSOR, "C&ross Cursor"},
     {0, P, 0, "&Arrange"},
     {1, 0, 40300, "Bring to Front"},
     {1, 0, 40301, "Send to Back"},
@@ -92,8 +100,12 @@ const MENU_RESOURCE_ITEM kMainMenu[] = {
     {1, 0, ID_WINDOW_CASCADE, "&Cascade"},
     {1, 0, ID_WINDOW_TILE_HORZ, "&Tile"},
     {1, 0, ID_WINDOW_ARRANGE, "&Arrange Icons"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_LIBRARY_PALETTE, "Library"},
     {0, P, 0, "&Help"},
     {1, 0, ID_HELP_FINDER, "&Help Topics"},
+    {1, 0, ID_HELP_ONLINE_MANUAL, "Vellara Online &Manual"},
+    {1, 0, ID_UPGRADE_INFORMATION, "&Upgrade Information"},
     {1, S, 0, nullptr},
     {1, 0, ID_APP_ABOUT, "&About Vellara..."},
 };
@@ -116,6 +128,8 @@ const MENU_RESOURCE_ITEM kViewTemplateMenu[] = {
 const ACCEL kMainAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_DRAWING)},
     {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'N', static_cast<WORD>(ID_FILE_NEW_SYMBOL_LIBRARY)},
+    {FVIRTKEY | FCONTROL | FALT, 'W', static_cast<WORD>(ID_FILE_CLOSE_ALL)},
     {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
     {FVIRTKEY | FCONTROL, 'Y', static_cast<WORD>(ID_LAYER_SETUP)},

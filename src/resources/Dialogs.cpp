@@ -5,6 +5,7 @@
 #include "platform/base/Resource.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
+#include "resources/AppSettingsIds.h"
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentCommandIds.h"
 #include "resources/DocumentDialogIds.h"
@@ -31,11 +32,13 @@ struct DialogText {
 #include "resources/en/dialogs_dimensions.inc"
 #include "resources/en/dialogs_pages_views.inc"
 #include "resources/en/dialogs_document.inc"
+#include "resources/en/dialogs_app.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_dimensions.inc"
 #include "resources/ja/dialogs_document.inc"
+#include "resources/ja/dialogs_app.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -78,6 +81,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kDocumentDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kAppDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

@@ -2,6 +2,7 @@
 
 #include "platform/base/Resource.h"
 #include "resources/AppIds.h"
+#include "resources/AppSettingsIds.h"
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentCommandIds.h"
 #include "resources/DocumentDialogIds.h"
@@ -28,6 +29,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_fileformats.inc"
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_app.inc"
+#include "resources/en/strings_app_commands.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -38,6 +40,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_app.inc"
+#include "resources/ja/strings_app_commands.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

@@ -10,6 +10,7 @@
 #include "platform/win/ControlBase.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ShellOpen.h"
 #include "platform/win/UiState.h"
 #include "platform/win/WndHooks.h"
 
@@ -105,6 +106,7 @@ void PlatformResetUi() {
   Records& r = R();
   r = Records{};
   if (WndHooks* hooks = Hooks()) hooks->ClearRecords();
+  PlatformClearShellOpens();
   ui::ResetCaretAndCursor();
 }
 
