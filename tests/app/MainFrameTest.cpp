@@ -27,6 +27,7 @@
 #include "platform/win/DropFiles.h"
 #include "resources/AppIds.h"
 #include "resources/DocumentCommandIds.h"
+#include "resources/ProgramResources.h"
 
 namespace {
 
@@ -233,6 +234,43 @@ TEST_F(MainFrameTest, TheMenuOfAnActiveDrawingGetsItsPickersAndChoices) {
   // A second opening replaces them again.
   frame->SendMessage(WM_INITMENU, reinterpret_cast<WPARAM>(main));
   EXPECT_EQ(text(preference, 2), "Edit Colors");
+}
+
+// Walks two menus side by side: the same ids at the same places, every text translated.
+void ExpectTranslated(HMENU english, HMENU japanese, const std::string& path) {
+  ASSERT_EQ(::GetMenuItemCount(japanese), ::GetMenuItemCount(english)) << path;
+  for (int i = 0; i < ::GetMenuItemCount(english); ++i) {
+    char en[128] = {}, ja[128] = {};
+    ::GetMenuString(english, static_cast<UINT>(i), en, sizeof en, MF_BYPOSITION);
+    ::GetMenuString(japanese, static_cast<UINT>(i), ja, sizeof ja, MF_BYPOSITION);
+    const std::string at = path + "/" + en;
+    EXPECT_EQ(::GetMenuItemID(japanese, i), ::GetMenuItemID(english, i)) << at;
+    if (*en) EXPECT_STRNE(ja, en) << at;
+    if (HMENU sub = ::GetSubMenu(english, i)) ExpectTranslated(sub, ::GetSubMenu(japanese, i), at);
+  }
+}
+
+TEST_F(MainFrameTest, TheMenusHaveJapaneseTextsOnTheEnglishItems) {
+  RegisterProgramMenus();
+  struct Restore {
+    LANGID previous = AfxGetUILanguage();
+    ~Restore() { AfxSetUILanguage(previous); }
+  } restore;
+  for (UINT id : {IDR_MAINFRAME, IDR_RECENT_FILE_MENU, IDR_VIEW_TEMPLATE}) {
+    SCOPED_TRACE(id);
+    AfxSetUILanguage(LANG_ENGLISH_US);
+    CMenu english;
+    ASSERT_TRUE(english.LoadMenu(id));
+    AfxSetUILanguage(LANG_JAPANESE_JP);
+    CMenu japanese;
+    ASSERT_TRUE(japanese.LoadMenu(id));
+    ExpectTranslated(english.GetSafeHmenu(), japanese.GetSafeHmenu(), "");
+  }
+  char text[64] = {};
+  CMenu main;
+  ASSERT_TRUE(main.LoadMenu(IDR_MAINFRAME));
+  ::GetMenuString(main.GetSafeHmenu(), 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "\x83t\x83@\x83" "C\x83\x8B(&F)");
 }
 
 // The WM_COMMAND posted to the window, 0 when none.
