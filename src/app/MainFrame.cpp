@@ -30,6 +30,8 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_DROPFILES()
   ON_WM_COPYDATA()
   ON_WM_INITMENU()
   ON_WM_ACTIVATEAPP()
@@ -151,6 +153,7 @@ Gdiplus::Bitmap* LoadImageResource(LPCTSTR name, LPCTSTR type, HMODULE module) {
 CMainFrame::CMainFrame() : m_pMainMenu(new CMenu) {}
 
 CMainFrame::~CMainFrame() {
+  if (&GetDocumentCommandHost() == &m_commandHost) SetDocumentCommandHost(nullptr);
   if (m_pMainMenu->GetSafeHmenu() && ::IsMenu(m_pMainMenu->GetSafeHmenu())) m_pMainMenu->DestroyMenu();
   else m_pMainMenu->Detach();
   delete m_pMainMenu;
@@ -238,7 +241,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   }
   if (auto* floating = DYNAMIC_DOWNCAST(CCustomMiniDockFrameWnd, m_wndResizePalette.GetParent()))
     floating->ShowMaximizeButton(true);
+  SetDocumentCommandHost(&m_commandHost);
   return 0;
+}
+
+void CMainFrame::OnDestroy() {
+  if (&GetDocumentCommandHost() == &m_commandHost) SetDocumentCommandHost(nullptr);
+  CMDIFrameWnd::OnDestroy();
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
@@ -281,6 +290,31 @@ void CMainFrame::OnClose() {
   CMDIFrameWnd::OnClose();
 }
 
+CVellaraDoc* CMainFrame::GetActiveDrawing() {
+  CMDIChildWnd* child = MDIGetActive();
+  CView* view = child ? child->GetActiveView() : nullptr;
+  return IsDrawingView(view) ? static_cast<CVellaraDoc*>(view->GetDocument()) : nullptr;
+}
+
+bool CMainFrame::IsOpenDrawing(CVellaraDoc* doc) {
+  CVellaraApp* app = App();
+  return app && app->IsOpenDrawing(doc);
+}
+
+// Local files dropped on the main window open like any file the user opens.
+void CMainFrame::OnDropFiles(HDROP drop) {
+  SetActiveWindow();
+  const UINT count = ::DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    CString file;
+    const UINT length = ::DragQueryFile(drop, i, nullptr, 0);
+    ::DragQueryFile(drop, i, file.GetBuffer(static_cast<int>(length) + 1), length + 1);
+    file.ReleaseBuffer(static_cast<int>(length));
+    AfxGetApp()->OpenDocumentFile(file);
+  }
+  ::DragFinish(drop);
+}
+
 void CMainFrame::IdleUpdate() {
   CVellaraApp* app = App();
   if (app && !app->HasOpenDocuments()) {
@@ -292,7 +326,9 @@ void CMainFrame::IdleUpdate() {
     for (HWND child = ::GetWindow(m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       auto* frame = DYNAMIC_DOWNCAST(CMDIChildWnd, CWnd::FromHandlePermanent(child));
       if (frame && IsDrawingView(frame->GetActiveView())) {
-        m_dlgLayerSetup.Refresh();
+        // The window refreshes itself when it becomes active; refreshing it while the user
+        // works in it would take the focus to the name field on every pass.
+        if (::GetActiveWindow() != m_dlgLayerSetup.m_hWnd) m_dlgLayerSetup.Refresh();
         return;
       }
     }

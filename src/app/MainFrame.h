@@ -6,11 +6,14 @@
 // forwards, shows the drop-down menus of ribbon items and holds the drawing windows. Menu
 // 128 is kept as the source of drop-down menus, never as a menu bar.
 
+#include "app/FrameCommandHost.h"
 #include "app/MainWindowParts.h"
+#include "document/LayerSetupDlg.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/MDIFrameWnd.h"
 #include "platform/afx/StatusBar.h"
 #include "platform/files/Collections.h"
+#include "platform/win/DropFiles.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -21,7 +24,7 @@ class Bitmap;
 // long as the bitmap and goes with it.
 Gdiplus::Bitmap* LoadImageResource(LPCTSTR name, LPCTSTR type, HMODULE module = nullptr);
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   DECLARE_DYNCREATE(CMainFrame)
  public:
   CMainFrame();
@@ -53,10 +56,14 @@ class CMainFrame : public CMDIFrameWnd {
   CRibbonBar& GetRibbon() { return m_wndRibbon; }
   CTabBar& GetTabBar() { return m_wndTabBar; }
   CFindReplaceDlg& GetFindReplaceDlg() { return m_dlgFindReplace; }
-  CLayerSetupStandIn& GetLayerSetupDlg() { return m_dlgLayerSetup; }
+  CLayerSetupDlg& GetLayerSetupDlg() { return m_dlgLayerSetup; }
   CToolTipCtrl& GetToolTip() { return m_wndToolTip; }
   HICON GetProgramIcon() const { return m_hProgramIcon; }
   HICON GetQuickAccessIcon(int index) const { return index >= 0 && index < 3 ? m_hQuickIcons[index] : nullptr; }
+
+  // ---- what the Layer Setup window asks ----
+  CVellaraDoc* GetActiveDrawing() override;
+  bool IsOpenDrawing(CVellaraDoc* doc) override;
 
   // ---- members, in their order ----
   bool m_bQuickAccessShown = false;
@@ -79,12 +86,16 @@ class CMainFrame : public CMDIFrameWnd {
   CPatternMenu m_editPatternMenu;
   CPatternMenu m_duplicatePatternMenu;
   CFindReplaceDlg m_dlgFindReplace;
-  CLayerSetupStandIn m_dlgLayerSetup;
+  CLayerSetupDlg m_dlgLayerSetup{*this};
   CPtrList m_hiddenBars{10};
   CToolTipCtrl m_wndToolTip;
+  // Answers the drawing documents' commands while the frame exists.
+  CFrameCommandHost m_commandHost{*this};
 
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnDropFiles(HDROP drop);
   afx_msg BOOL OnCopyData(CWnd* wnd, COPYDATASTRUCT* data);
   afx_msg void OnInitMenu(CMenu* menu);
   afx_msg void OnActivateApp(BOOL active, DWORD threadId);

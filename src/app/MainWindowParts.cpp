@@ -121,11 +121,6 @@ BOOL CFindReplaceDlg::Create(CWnd* parent) {
   return CreateIndirect(&resource, parent);
 }
 
-BOOL CLayerSetupStandIn::Create(CWnd* parent) {
-  static const DIALOG_RESOURCE resource = EmptyDialog("Layer Setup");
-  return CreateIndirect(&resource, parent);
-}
-
 CMoreWindowsDlg::CMoreWindowsDlg(CWnd* parent) {
   static const DIALOG_RESOURCE resource = EmptyDialog("Windows");
   InitModalIndirect(&resource, parent);

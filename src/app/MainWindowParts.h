@@ -140,18 +140,10 @@ class CPatternMenu : public CPickerMenu {
   void Build(int itemCount, UINT titleId, UINT firstId) { BuildItems(itemCount, titleId, firstId); }
 };
 
-// The modeless Find/Replace and Layer Setup dialogs and the window list, as empty windows.
+// The modeless Find/Replace dialog and the window list, as empty windows.
 class CFindReplaceDlg : public CDialog {
  public:
   BOOL Create(CWnd* parent);
-};
-
-class CLayerSetupStandIn : public CDialog {
- public:
-  BOOL Create(CWnd* parent);
-  // Shows the active drawing's layers again.
-  void Refresh() { ++m_nRefreshes; }
-  int m_nRefreshes = 0;
 };
 
 class CMoreWindowsDlg : public CDialog {

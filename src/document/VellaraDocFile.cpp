@@ -273,8 +273,9 @@ BOOL CVellaraDoc::CanCloseFrame(CFrameWnd* frame) {
 void CVellaraDoc::OnChangedViewList() {
   bool anyView = false, drawingView = false;
   for (POSITION pos = GetFirstViewPosition(); pos;) {
+    CView* view = GetNextView(pos);  // always, so that the walk moves on
     anyView = true;
-    drawingView = drawingView || IsDrawingView(*this, GetNextView(pos));
+    if (IsDrawingView(*this, view)) drawingView = true;
   }
   // While the document closes its windows, or with no window left, the class library's rule.
   if (!m_bAutoDelete || !anyView || drawingView) {

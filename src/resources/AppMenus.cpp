@@ -1,8 +1,10 @@
 // The main frame's menus, accelerators and icons: menu 128 (the source of every drop-down
 // menu, never a menu bar), the recent-file menu 384, the menu and accelerators 279 of the
-// report windows, the program icon 128 and the quick-access icons 375-377.
+// report windows, the program icon 128 and the quick-access icons 375-377. The menus exist in
+// English and in Japanese.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/Resource.h"
@@ -141,6 +143,33 @@ const ACCEL kViewTemplateAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
 };
 
+// The Japanese menus: the English items with the texts of the Japanese table.
+struct MenuText {
+  UINT menu;
+  const char* english;
+  const char* japanese;
+};
+#define VELLARA_MENU_TEXT(menu, english, japanese) {menu, english, japanese},
+const MenuText kJapaneseMenuTexts[] = {
+#include "resources/ja/menus_app.inc"
+};
+#undef VELLARA_MENU_TEXT
+
+template <std::size_t N>
+void RegisterMenu(UINT id, const MENU_RESOURCE_ITEM (&items)[N]) {
+  AfxRegisterMenu(LANG_ENGLISH_US, id, items, static_cast<int>(N));
+  std::vector<MENU_RESOURCE_ITEM> japanese(items, items + N);
+  for (MENU_RESOURCE_ITEM& item : japanese) {
+    if (!item.text) continue;
+    for (const MenuText& t : kJapaneseMenuTexts)
+      if (t.menu == id && std::strcmp(t.english, item.text) == 0) {
+        item.text = t.japanese;
+        break;
+      }
+  }
+  AfxRegisterMenu(LANG_JAPANESE_JP, id, japanese.data(), static_cast<int>(japanese.size()));
+}
+
 void Put32(std::vector<BYTE>& bytes, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<BYTE>(v >> (8 * i));
 }
@@ -168,9 +197,9 @@ std::vector<BYTE> IconImage(int size, std::uint32_t colour) {
 }  // namespace
 
 void RegisterProgramMenus() {
-  AfxRegisterMenu(LANG_ENGLISH_US, IDR_MAINFRAME, kMainMenu, static_cast<int>(std::size(kMainMenu)));
-  AfxRegisterMenu(LANG_ENGLISH_US, IDR_RECENT_FILE_MENU, kRecentFileMenu, static_cast<int>(std::size(kRecentFileMenu)));
-  AfxRegisterMenu(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateMenu, static_cast<int>(std::size(kViewTemplateMenu)));
+  RegisterMenu(IDR_MAINFRAME, kMainMenu);
+  RegisterMenu(IDR_RECENT_FILE_MENU, kRecentFileMenu);
+  RegisterMenu(IDR_VIEW_TEMPLATE, kViewTemplateMenu);
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_MAINFRAME, kMainAccelerators,
                           static_cast<int>(std::size(kMainAccelerators)));
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateAccelerators,

@@ -9,7 +9,9 @@
 #include "AppTestSupport.h"
 #include "app/ChildFrame.h"
 #include "app/MainFrame.h"
+#include "document/DocumentCommandHost.h"
 #include "document/Layer.h"
+#include "document/Report.h"
 #include "platform/afx/CreateContext.h"
 #include "platform/afx/View.h"
 #include "platform/base/Resource.h"
@@ -22,7 +24,10 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowStyles.h"
+#include "platform/win/DropFiles.h"
 #include "resources/AppIds.h"
+#include "resources/DocumentCommandIds.h"
+#include "resources/ProgramResources.h"
 
 namespace {
 
@@ -231,6 +236,43 @@ TEST_F(MainFrameTest, TheMenuOfAnActiveDrawingGetsItsPickersAndChoices) {
   EXPECT_EQ(text(preference, 2), "Edit Colors");
 }
 
+// Walks two menus side by side: the same ids at the same places, every text translated.
+void ExpectTranslated(HMENU english, HMENU japanese, const std::string& path) {
+  ASSERT_EQ(::GetMenuItemCount(japanese), ::GetMenuItemCount(english)) << path;
+  for (int i = 0; i < ::GetMenuItemCount(english); ++i) {
+    char en[128] = {}, ja[128] = {};
+    ::GetMenuString(english, static_cast<UINT>(i), en, sizeof en, MF_BYPOSITION);
+    ::GetMenuString(japanese, static_cast<UINT>(i), ja, sizeof ja, MF_BYPOSITION);
+    const std::string at = path + "/" + en;
+    EXPECT_EQ(::GetMenuItemID(japanese, i), ::GetMenuItemID(english, i)) << at;
+    if (*en) EXPECT_STRNE(ja, en) << at;
+    if (HMENU sub = ::GetSubMenu(english, i)) ExpectTranslated(sub, ::GetSubMenu(japanese, i), at);
+  }
+}
+
+TEST_F(MainFrameTest, TheMenusHaveJapaneseTextsOnTheEnglishItems) {
+  RegisterProgramMenus();
+  struct Restore {
+    LANGID previous = AfxGetUILanguage();
+    ~Restore() { AfxSetUILanguage(previous); }
+  } restore;
+  for (UINT id : {IDR_MAINFRAME, IDR_RECENT_FILE_MENU, IDR_VIEW_TEMPLATE}) {
+    SCOPED_TRACE(id);
+    AfxSetUILanguage(LANG_ENGLISH_US);
+    CMenu english;
+    ASSERT_TRUE(english.LoadMenu(id));
+    AfxSetUILanguage(LANG_JAPANESE_JP);
+    CMenu japanese;
+    ASSERT_TRUE(japanese.LoadMenu(id));
+    ExpectTranslated(english.GetSafeHmenu(), japanese.GetSafeHmenu(), "");
+  }
+  char text[64] = {};
+  CMenu main;
+  ASSERT_TRUE(main.LoadMenu(IDR_MAINFRAME));
+  ::GetMenuString(main.GetSafeHmenu(), 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "\x83t\x83@\x83" "C\x83\x8B(&F)");
+}
+
 // The WM_COMMAND posted to the window, 0 when none.
 UINT PostedCommand(HWND hwnd) {
   MSG msg{};
@@ -367,6 +409,73 @@ TEST_F(MainFrameTest, DrawingWindowsOpenMaximisedWithoutAMenuAndTitledWithTheSca
   EXPECT_NE(after, title);
 }
 
+TEST_F(MainFrameTest, TheFrameAnswersTheDrawingsCommandsWhileItLives) {
+  StartWith(0, 0);
+  auto* doc = static_cast<CVellaraDoc*>(Drawings()[0]);
+  POSITION first = doc->GetFirstViewPosition();
+  CView* view = doc->GetNextView(first);
+  EXPECT_EQ(GetDocumentCommandHost().GetMainWindow(), frame);
+
+  // New Color: the colour dialog over the main window; Cancel adds nothing, OK its colour.
+  HWND owner = nullptr;
+  INT_PTR answer = IDCANCEL;
+  ModalAnswers dialogs([&](const PlatformModalRequest& r) {
+    if (std::strcmp(r.kind, "color") == 0) owner = ::GetParent(r.hwnd);
+    return answer;
+  });
+  const int colours = doc->GetPalette()->GetEntryCount();
+  Command(ID_NEW_COLOR);
+  EXPECT_EQ(owner, frame->m_hWnd);
+  EXPECT_EQ(doc->GetPalette()->GetEntryCount(), colours);
+  answer = IDOK;
+  Command(ID_NEW_COLOR);
+  ASSERT_EQ(doc->GetPalette()->GetEntryCount(), colours + 1);
+  PALETTEENTRY added{};
+  doc->GetPalette()->GetPaletteEntries(static_cast<UINT>(colours), 1, &added);
+  EXPECT_EQ(RGB(added.peRed, added.peGreen, added.peBlue), 0x808080u);
+
+  // A report menu opens beside the cursor over the drawing's main window; its choice goes to
+  // the drawing's view.
+  for (const char* name : {"Doors", "Windows"}) doc->AddReport(name);
+  ::SetCursorPos(300, 200);
+  PlatformPopupMenuRequest shown{};
+  PopupMenuAnswers menus([&](const PlatformPopupMenuRequest& r) {
+    shown = r;
+    return ID_REPORT_PRINT_FIRST + 1;
+  });
+  frame->SendMessage(WM_COMMAND, ID_REPORT_PRINT_MENU);
+  EXPECT_EQ(shown.owner, frame->m_hWnd);
+  EXPECT_EQ(shown.pt.x, 318);
+  EXPECT_EQ(shown.pt.y, 209);
+  EXPECT_EQ(PostedCommand(view->m_hWnd), ID_REPORT_PRINT_FIRST + 1);
+
+  Stop();
+  EXPECT_EQ(GetDocumentCommandHost().GetMainWindow(), nullptr) << "the frame gone, nothing answers for it";
+}
+
+// Files dropped on the main window, as the desktop hands them over.
+void DropOn(CWnd& wnd, std::vector<CString> files) {
+  CRect r;
+  wnd.GetWindowRect(&r);
+  PlatformPostDrop(POINT{r.left + r.Width() / 2, r.top + r.Height() / 2}, std::move(files));
+  PlatformPumpUntilIdle();
+}
+
+TEST_F(MainFrameTest, FilesDroppedOnTheMainWindowOpenEachInTurn) {
+  StartWith(0, 0, 2);
+  WriteTextFile(Path("a.v55"), "good");
+  WriteTextFile(Path("b.v55"), "good");
+  MessageBoxAnswers boxes({IDOK});
+  DropOn(*frame, {Path("a.v55").c_str(), Path("missing.v55").c_str(), Path("b.v55").c_str()});
+  EXPECT_EQ(Drawings().size(), 2u) << "the file that fails reports; the next still opens";
+  EXPECT_EQ(PlatformMessageBoxes().size(), 1u);
+
+  // A window that takes no files hands the drop to no one.
+  frame->DragAcceptFiles(FALSE);
+  DropOn(*frame, {Path("a.v55").c_str()});
+  EXPECT_EQ(Drawings().size(), 2u);
+}
+
 // A view that counts the initial updates it gets.
 class CountingView : public CView {
   DECLARE_DYNCREATE(CountingView)
@@ -377,42 +486,59 @@ class CountingView : public CView {
 };
 IMPLEMENT_DYNCREATE(CountingView, CView)
 
-TEST_F(MainFrameTest, DISABLED_TheViewTemplateOpensAFrameWithItsMenuAndAccelerators) {
+TEST_F(MainFrameTest, TheViewTemplateOpensAFrameWithItsMenuAndAccelerators) {
   StartWith(0, 0);
   CViewTemplate& report = app->m_viewTemplate;
   EXPECT_EQ(report.GetResourceId(), 279);
   ASSERT_NE(report.GetMenu(), nullptr);
   ASSERT_NE(report.GetAccelerators(), nullptr);
-  CFrameWnd* opened = nullptr;
-  ASSERT_TRUE(report.OpenFrame(Drawings()[0], RUNTIME_CLASS(CountingView), RUNTIME_CLASS(CFrameWnd), FALSE, &opened));
-  ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->m_hAccelTable, report.GetAccelerators());
-  auto* view = DYNAMIC_DOWNCAST(CountingView, opened->GetActiveView() ? opened->GetActiveView()
-                                                                       : CWnd::FromHandlePermanent(::GetWindow(opened->m_hWnd, GW_CHILD)));
-  ASSERT_NE(view, nullptr);
-  EXPECT_GE(view->initialUpdates, 1);
-  EXPECT_FALSE(opened->IsWindowVisible());
+  CDocument* doc = Drawings()[0];
+  for (CRuntimeClass* frameClass : {RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CMDIChildWnd)}) {
+    SCOPED_TRACE(frameClass->m_lpszClassName);
+    CFrameWnd* opened = nullptr;
+    ASSERT_TRUE(report.OpenFrame(doc, RUNTIME_CLASS(CountingView), frameClass, FALSE, &opened));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->m_hAccelTable, report.GetAccelerators());
+    if (auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, opened)) EXPECT_EQ(child->m_hMenuShared, report.GetMenu());
+    auto* view = DYNAMIC_DOWNCAST(CountingView, opened->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument(), doc);
+    EXPECT_EQ(view->initialUpdates, 1) << "a hidden frame's views still get their initial update";
+    EXPECT_FALSE(opened->IsWindowVisible());
+  }
+  // The drawing keeps its own window beside the two others.
+  int views = 0;
+  for (POSITION pos = doc->GetFirstViewPosition(); pos; doc->GetNextView(pos)) ++views;
+  EXPECT_EQ(views, 3);
+  EXPECT_EQ(Drawings().size(), 1u);
 }
 
-TEST_F(MainFrameTest, IdleUpdateClosesLayerSetupWithoutADrawingWindow) {
+TEST_F(MainFrameTest, TheLayerSetupWindowFollowsTheDrawingsAndClosesWithoutOne) {
   StartWith(0, 0);
+  auto* doc = static_cast<CVellaraDoc*>(Drawings()[0]);
+  CLayerSetupDlg& layers = frame->GetLayerSetupDlg();
   Command(ID_LAYER_SETUP);
+  ASSERT_NE(layers.m_hWnd, nullptr);
+  EXPECT_TRUE(layers.IsWindowVisible());
+  EXPECT_EQ(layers.Document(), doc) << "it shows the active drawing";
   Command(ID_EDIT_FIND_REPLACE);
-  ASSERT_NE(frame->GetLayerSetupDlg().m_hWnd, nullptr);
-  EXPECT_TRUE(frame->GetLayerSetupDlg().IsWindowVisible());
+  ASSERT_NE(::GetActiveWindow(), layers.m_hWnd);
+
+  // A layer added elsewhere shows at the next idle update while the window is not active.
+  doc->AddLayer(nullptr);
+  ASSERT_NE(layers.List().GetCount(), doc->GetLayerCount());
   frame->IdleUpdate();
-  EXPECT_NE(frame->GetLayerSetupDlg().m_hWnd, nullptr);
-  EXPECT_EQ(frame->GetLayerSetupDlg().m_nRefreshes, 1);
+  EXPECT_EQ(layers.List().GetCount(), doc->GetLayerCount());
   // A second command shows the window there is.
-  frame->GetLayerSetupDlg().ShowWindow(SW_HIDE);
+  layers.ShowWindow(SW_HIDE);
   Command(ID_LAYER_SETUP);
-  EXPECT_TRUE(frame->GetLayerSetupDlg().IsWindowVisible());
+  EXPECT_TRUE(layers.IsWindowVisible());
 
   Drawings()[0]->OnCloseDocument();
   PlatformPumpUntilIdle();
   // The hidden palette documents stay open: only the layer window goes.
   frame->IdleUpdate();
-  EXPECT_EQ(frame->GetLayerSetupDlg().m_hWnd, nullptr);
+  EXPECT_EQ(layers.m_hWnd, nullptr);
   EXPECT_NE(frame->GetFindReplaceDlg().m_hWnd, nullptr);
 }
 

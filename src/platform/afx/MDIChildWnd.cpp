@@ -34,7 +34,9 @@ BOOL CMDIChildWnd::Create(LPCTSTR className, LPCTSTR title, DWORD style, const R
   m_strTitle = title ? title : "";
   BOOL maximized = FALSE;
   frame->MDIGetActive(&maximized);
-  if (maximized) style |= WS_MAXIMIZE;  // a new child joins the maximised state
+  // A new visible child joins the maximised state; a hidden one joins it when it is shown
+  // (ActivateFrame), since maximising would show it now.
+  if (maximized && (style & WS_VISIBLE)) style |= WS_MAXIMIZE;
   const afx::FramePlacement at = afx::PlacementOf(rect);
   if (!CreateEx(0, className, title, style | WS_CHILD, at.x, at.y, at.width, at.height, frame->m_hWndMDIClient, nullptr,
                 context))

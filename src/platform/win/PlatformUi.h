@@ -53,6 +53,10 @@ void PlatformPostComposition(std::u16string text, int cursor, ULONGLONG time = 0
 // Runs `action` when the queue reaches `time` among the input (a message posted there by a
 // test arrives in the middle of a scripted gesture).
 void PlatformPostAction(std::function<void()> action, ULONGLONG time = 0);
+// Files dropped at the screen point, as the desktop drops them: the window there that accepts
+// files, or its nearest ancestor that does, is posted WM_DROPFILES; nothing happens when none
+// does or it is disabled. The names are in the program's code page.
+void PlatformPostDrop(POINT screenPt, std::vector<CString> files, ULONGLONG time = 0);
 // The program becomes active (WM_ACTIVATEAPP TRUE to every top-level window, the last
 // active window active again) or inactive (WM_ACTIVATEAPP FALSE, no window active).
 void PlatformSetAppActive(bool active);

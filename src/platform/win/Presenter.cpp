@@ -6,21 +6,27 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/base/Resource.h"
+#include "platform/win/ControlBase.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/DragImage.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/PlatformUi.h"
@@ -238,6 +244,7 @@ class WindowWidget : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
   }
 
   bool placing = false;
@@ -292,6 +299,19 @@ class WindowWidget : public QWidget {
     HWND hwnd = m_hwnd;
     Queue([hwnd] { SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); });
   }
+  // Local files dragged from the desktop: the window under the drop that accepts files gets
+  // them (found when the drop is taken from the queue).
+  void dragEnterEvent(QDragEnterEvent* e) override { OfferFiles(e); }
+  void dragMoveEvent(QDragMoveEvent* e) override { OfferFiles(e); }
+  void dropEvent(QDropEvent* e) override {
+    std::vector<CString> files = LocalFiles(e->mimeData());
+    if (files.empty() || !AcceptsDroppedFiles(m_hwnd)) {
+      e->ignore();
+      return;
+    }
+    e->acceptProposedAction();
+    PlatformPostDrop(Global(mapToGlobal(e->position())), std::move(files));
+  }
   void resizeEvent(QResizeEvent*) override { Geometry(); }
   void moveEvent(QMoveEvent*) override { Geometry(); }
   void changeEvent(QEvent* e) override {
@@ -326,6 +346,19 @@ class WindowWidget : public QWidget {
   static POINT Global(QPointF p) { return POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))}; }
   static void Sync(Qt::KeyboardModifiers m) {
     SyncPendingModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+  }
+  static std::vector<CString> LocalFiles(const QMimeData* data) {
+    std::vector<CString> files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+      if (url.isLocalFile()) files.push_back(ProgramText(url.toLocalFile()));
+    return files;
+  }
+  void OfferFiles(QDragMoveEvent* e) {
+    if (AcceptsDroppedFiles(m_hwnd) && !LocalFiles(e->mimeData()).empty())
+      e->acceptProposedAction();
+    else
+      e->ignore();
   }
   static void Queue(std::function<void()> action) {
     InputEvent e;

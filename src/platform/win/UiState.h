@@ -176,6 +176,11 @@ void ResetState();
 void CaretWindowGone(HWND hwnd);
 HCURSOR CurrentCursor();
 HWND HitTest(POINT screenPt, int* hit);
+// The window that takes files dropped at the point: the one there or its nearest ancestor
+// that accepts files; null when none does or it is disabled.
+HWND DropTargetAt(POINT screenPt);
+// Whether the top-level window or any window inside it accepts dropped files.
+bool AcceptsDroppedFiles(HWND topLevel);
 void PaintNow(HWND hwnd, bool children);
 void SendSizeMove(Window* w, const CRect& oldRect, const CRect& oldClient, UINT flags);
 

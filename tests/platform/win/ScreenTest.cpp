@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/StatusBar.h"
 #include "platform/afx/WinApp.h"
+#include "platform/win/DropFiles.h"
 #include "support/UiTestSupport.h"
 
 namespace {
@@ -84,6 +87,54 @@ TEST_F(ScreenTest, QtMousePressBecomesAMessageForTheWindowUnderIt) {
     EXPECT_EQ(msg.wParam, MK_LBUTTON | MK_SHIFT);
   }
   EXPECT_TRUE(found);
+  child.DestroyWindow();
+  frame.DestroyWindow();
+}
+
+TEST_F(ScreenTest, LocalFilesDroppedOnTheWidgetReachTheWindowThatAcceptsThem) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(WS_EX_ACCEPTFILES, AfxRegisterWndClass(0), "Drop", WS_POPUP | WS_VISIBLE,
+                             CRect(50, 60, 250, 210), nullptr, 0));
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD | WS_VISIBLE, CRect(100, 50, 180, 130), &frame, 7));
+  QWidget* widget = Presenting("Drop");
+  ASSERT_NE(widget, nullptr);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/plans/a.v55"), QUrl("https://example.com/b.v55"), QUrl::fromLocalFile("/plans/c d.v55")});
+  QDragEnterEvent enter(QPoint(110, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(110, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  MSG msg;
+  bool found = false;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message != WM_DROPFILES) {
+      DispatchMessage(&msg);
+      continue;
+    }
+    found = true;
+    EXPECT_EQ(msg.hwnd, frame.m_hWnd) << "the child takes no files: its parent does";
+    auto files = reinterpret_cast<HDROP>(msg.wParam);
+    ASSERT_EQ(DragQueryFile(files, 0xFFFFFFFFu, nullptr, 0), 2u) << "only local files";
+    char name[64];
+    DragQueryFile(files, 0, name, sizeof name);
+    EXPECT_STREQ(name, "/plans/a.v55");
+    DragQueryFile(files, 1, name, sizeof name);
+    EXPECT_STREQ(name, "/plans/c d.v55");
+    POINT at{};
+    EXPECT_TRUE(DragQueryPoint(files, &at));
+    EXPECT_EQ(CPoint(at), CPoint(110, 60));
+    DragFinish(files);
+  }
+  EXPECT_TRUE(found);
+
+  // Nothing there takes files: the widget refuses the drag.
+  frame.DragAcceptFiles(FALSE);
+  QDragEnterEvent refused(QPoint(110, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &refused);
+  EXPECT_FALSE(refused.isAccepted());
   child.DestroyWindow();
   frame.DestroyWindow();
 }

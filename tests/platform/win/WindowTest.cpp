@@ -15,7 +15,9 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Resource.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
+#include "platform/win/PlatformUi.h"
 #include "support/UiTestSupport.h"
 
 namespace {
@@ -191,6 +193,65 @@ TEST_F(WindowTest, WindowFromPointFindsTheDeepestWindowThatTakesThePoint) {
   };
   for (const Case& c : cases) EXPECT_EQ(WindowFromPoint(c.screen), c.expected) << c.screen.x << "," << c.screen.y;
   glass.DestroyWindow();
+}
+
+// The window posted WM_DROPFILES for files dropped at the screen point, null for none; the
+// drop is read and finished.
+HWND DropTargetOf(POINT screen, std::vector<std::string>* files = nullptr, POINT* client = nullptr) {
+  PlatformPostDrop(screen, {"/plans/a.v55", "/plans/b c.v55"});
+  MSG msg;
+  HWND target = nullptr;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message != WM_DROPFILES) {
+      DispatchMessage(&msg);
+      continue;
+    }
+    target = msg.hwnd;
+    auto drop = reinterpret_cast<HDROP>(msg.wParam);
+    for (UINT i = 0; files && i < DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0); ++i) {
+      char name[64] = {};
+      EXPECT_EQ(DragQueryFile(drop, i, name, sizeof name), DragQueryFile(drop, i, nullptr, 0));
+      files->push_back(name);
+    }
+    if (client) EXPECT_TRUE(DragQueryPoint(drop, client));
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0), 0u) << "a finished drop is gone";
+  }
+  return target;
+}
+
+TEST_F(WindowTest, DroppedFilesGoToTheNearestWindowThatAcceptsThem) {
+  RecordingWnd top, taker, plain, other;
+  ASSERT_TRUE(top.Make("top", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 300)));
+  ASSERT_TRUE(taker.Make("taker", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &top, 1));
+  ASSERT_TRUE(plain.Make("plain", WS_CHILD | WS_VISIBLE, CRect(100, 0, 200, 100), &top, 2));
+  ASSERT_TRUE(other.Make("other", WS_POPUP | WS_VISIBLE, CRect(500, 100, 600, 200), &top));
+  top.DragAcceptFiles(TRUE);
+  DragAcceptFiles(taker.m_hWnd, TRUE);
+  std::vector<std::string> files;
+  POINT client{};
+  EXPECT_EQ(DropTargetOf({130, 140}, &files, &client), taker.m_hWnd);
+  EXPECT_EQ(files, (std::vector<std::string>{"/plans/a.v55", "/plans/b c.v55"}));
+  EXPECT_EQ(CPoint(client), CPoint(30, 40));
+  EXPECT_EQ(DropTargetOf({250, 150}), top.m_hWnd) << "a child that takes no files hands them to its parent";
+  EXPECT_EQ(DropTargetOf({550, 150}), nullptr) << "nor does a window hand them to its owner";
+  DragAcceptFiles(taker.m_hWnd, FALSE);
+  EXPECT_EQ(DropTargetOf({130, 140}), top.m_hWnd);
+  top.EnableWindow(FALSE);
+  EXPECT_EQ(DropTargetOf({250, 150}), nullptr) << "a disabled window takes none (a modal dialog is up)";
+
+  // Short buffers get as much of the name as fits.
+  top.EnableWindow(TRUE);
+  PlatformPostDrop({250, 150}, {"/plans/a.v55"});
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_DROPFILES) DispatchMessage(&msg);
+  ASSERT_EQ(msg.message, WM_DROPFILES);
+  auto drop = reinterpret_cast<HDROP>(msg.wParam);
+  char small[5];
+  EXPECT_EQ(DragQueryFile(drop, 0, small, sizeof small), 4u);
+  EXPECT_STREQ(small, "/pla");
+  EXPECT_EQ(DragQueryFile(drop, 1, small, sizeof small), 0u);
+  DragFinish(drop);
 }
 
 TEST_F(WindowTest, FocusMovesWithKillFocusFirst) {

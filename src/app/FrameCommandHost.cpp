@@ -1,0 +1,42 @@
+#include "app/FrameCommandHost.h"
+
+#include "app/MainFrame.h"
+#include "document/VellaraDoc.h"
+#include "platform/afx/CommonDialogs.h"
+#include "platform/afx/Menu.h"
+#include "platform/afx/View.h"
+#include "platform/win/Input.h"
+#include "platform/win/Menu.h"
+#include "platform/win/Messages.h"
+
+CWnd* CFrameCommandHost::GetMainWindow() { return m_frame.m_hWnd ? &m_frame : nullptr; }
+
+bool CFrameCommandHost::ChooseColor(COLORREF& rgb, CWnd* parent) {
+  CColorDialog dialog(rgb, CC_RGBINIT | CC_FULLOPEN, parent);
+  if (dialog.DoModal() != IDOK) return false;
+  rgb = dialog.GetColor();
+  return true;
+}
+
+CWnd* CFrameCommandHost::GetFirstDrawingView(CVellaraDoc& doc) {
+  for (POSITION pos = doc.GetFirstViewPosition(); pos;)
+    if (CView* view = doc.GetNextView(pos); view && view->m_hWnd) return view;
+  return nullptr;
+}
+
+POINT CFrameCommandHost::GetCursorPosition() {
+  POINT at{};
+  ::GetCursorPos(&at);
+  return at;
+}
+
+UINT CFrameCommandHost::TrackPopupMenu(CMenu& menu, POINT at, CWnd* view) {
+  CWnd* owner = view ? view->GetTopLevelFrame() : nullptr;
+  if (!owner) owner = &m_frame;
+  return static_cast<UINT>(::TrackPopupMenu(menu.GetSafeHmenu(), TPM_RETURNCMD | TPM_LEFTALIGN, at.x, at.y, 0,
+                                            owner->m_hWnd, nullptr));
+}
+
+void CFrameCommandHost::PostCommand(CWnd* view, UINT id) {
+  if (view && view->m_hWnd) view->PostMessage(WM_COMMAND, id);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the drawing documents' commands ask of the windows around them, answered by the main
+// frame: the main window as the parent of their dialogs, the colour dialog, the first drawing
+// view of a document and the pop-up menus shown over it. The pattern, gradient and line-style
+// editors and the report dialogs and windows are not part of this program yet: they answer
+// Cancel and show nothing.
+
+#include "document/DocumentCommandHost.h"
+#include "platform/win/MessageBox.h"
+
+class CMainFrame;
+
+class CFrameCommandHost : public IDocumentCommandHost {
+ public:
+  explicit CFrameCommandHost(CMainFrame& frame) : m_frame(frame) {}
+
+  CWnd* GetMainWindow() override;
+  bool ChooseColor(COLORREF& rgb, CWnd* parent) override;
+  bool EditPattern(HBITMAP&, CWnd*) override { return false; }
+  INT_PTR EditGradient(CVellaraDoc&, CGradientPack&, GradientEditMode, CWnd*) override { return IDCANCEL; }
+  bool EditLineStyle(BYTE*, CWnd*) override { return false; }
+  bool ChooseReportFormat(CVellaraDoc&, int&) override { return false; }
+  bool ChooseReportOutput(int&) override { return false; }
+  bool ActivateReportEditor(CVellaraDoc&, CKVReport*) override { return false; }
+  void OpenReportEditor(CVellaraDoc&) override {}
+  IReportPreview* OpenReportPreview(CVellaraDoc&, bool) override { return nullptr; }
+  CWnd* GetFirstDrawingView(CVellaraDoc& doc) override;
+  POINT GetCursorPosition() override;
+  UINT TrackPopupMenu(CMenu& menu, POINT at, CWnd* view) override;
+  void PostCommand(CWnd* view, UINT id) override;
+
+ private:
+  CMainFrame& m_frame;
+};
