@@ -80,8 +80,9 @@ struct WrittenBlock {
   }
 };
 
-WrittenBlock WritePatterns(CRenderDocument& doc, MacFormat format = MacFormat::kvd) {
+WrittenBlock WritePatterns(CRenderDocument& doc, MacFormat format = MacFormat::kvd, HBITMAP extra = nullptr) {
   CMacDocFileConverter converter(format, nullptr, &doc);
+  if (extra) converter.m_handles.Add(extra);
   CMemFile file;
   DWORD size = 0;
   WritePatternResources(converter, file, size);
@@ -149,6 +150,45 @@ TEST(ResourcePixelsTest, TwentyFourBitPatternIsAPixelPatternAndComesBack) {
   UniqueBitmap read(reader.GetPatterns()[0].CreateDIBSection());
   EXPECT_EQ(Pixel32(read.get(), 0, 0), 0x112233u);
   EXPECT_EQ(Pixel32(read.get(), 1, 0), 0u);
+}
+
+TEST(ResourcePixelsTest, OtherPatternsAndTheShapesOwnOnesArePixelPatterns) {
+  // A one-bit pattern larger than 8 x 8 and an indexed one of the document, then a shape's own
+  // 32-bit pattern bitmap.
+  CFakeRenderDocument doc;
+  HBITMAP large = MakeSection(16, 16, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+  Bits(large)[15 * 4] = 0x80;  // top left white
+  SetPattern(doc, 0, large);
+  HBITMAP indexed = MakeSection(4, 4, 8, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0x33, 0x22, 0x11, 0}});
+  Bits(indexed)[3 * 4 + 3] = 2;  // top right
+  SetPattern(doc, 1, indexed);
+  UniqueBitmap own(MakeSection(2, 2, 32));
+  reinterpret_cast<DWORD*>(Bits(own.get()))[2] = 0x00445566;  // top left
+
+  const WrittenBlock block = WritePatterns(doc, MacFormat::v55, own.get());
+  const Bytes records = block.Entry("PLDT", 128);
+  ASSERT_EQ(records.size(), 48u);
+  for (unsigned i = 1; i <= 3; ++i) {
+    EXPECT_EQ(Big16At(records, 12 * i), 1u) << i;
+    EXPECT_EQ(Big16At(records, 12 * i + 2), 127u + i) << i;
+  }
+  const Bytes table = block.Entry("ppat", 129);
+  ASSERT_EQ(table.size(), 78u + 16 + 8 + 3 * 8);
+  EXPECT_EQ(Big16At(table, 78 + 16 + 6), 2u);                            // three colours
+  EXPECT_EQ(Bytes(table.begin() + 118, table.begin() + 126),              // entry 2
+            (Bytes{0, 2, 0x11, 0x11, 0x22, 0x22, 0x33, 0x33}));
+
+  CFakeRenderDocument reader;
+  CMacDocFileConverter converter(MacFormat::v55, nullptr, &reader);
+  ReadPatternResources(converter, block.bytes.data(), block.Size());
+  ASSERT_EQ(reader.GetPatternCount(), 3);
+  UniqueBitmap first(reader.GetPatterns()[0].CreateDIBSection()), second(reader.GetPatterns()[1].CreateDIBSection()),
+      third(reader.GetPatterns()[2].CreateDIBSection());
+  EXPECT_EQ(Pixel32(first.get(), 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(Pixel32(first.get(), 1, 0), 0u);
+  EXPECT_EQ(Pixel32(first.get(), 0, 15), 0u);
+  EXPECT_EQ(Pixel32(second.get(), 3, 0), 0x112233u);
+  EXPECT_EQ(Pixel32(third.get(), 0, 0), 0x445566u);
 }
 
 TEST(ResourcePixelsTest, PixelPatternsDecodeIndexedAndDirectPixels) {
