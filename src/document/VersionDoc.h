@@ -4,6 +4,7 @@
 // documents), the gradients, and the packed items through which pens and fills of kind 2 name
 // them. The tables have fixed slots; the counts say how many are in use.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,7 @@ class CVersionDoc : public CDocument, public CRenderDocument {
   void SetPatternCount(int count) override;
   void SetGradientCount(int count) override;
   int AppendPackedItem(CPackedItem&& item) override;
+  void SetPackedItemCount(int count) override { m_packedItems.resize(static_cast<std::size_t>(std::max(count, 0))); }
 
   // Appends an item that points, without owning, at pattern or gradient `index` of this
   // document (kindPattern, else a gradient); returns its index. An index outside the table

@@ -7,6 +7,8 @@
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
+#include "document/DocMapper.h"
+#include "document/VellaraDoc.h"
 #include "fileformats/MacCharTables.h"
 #include "geometry/Mapper.h"
 #include "platform/base/CodePage.h"
@@ -454,6 +456,12 @@ void CMacDocFileConverter::AddTemporaryObject(HGDIOBJ object) {
 void CMacDocFileConverter::DeleteTemporaryObjects() {
   for (INT_PTR i = 0; i < m_temporaryObjects.GetSize(); ++i) ::DeleteObject(m_temporaryObjects[i]);
   m_temporaryObjects.RemoveAll();
+}
+
+void CMacDocFileConverter::TakeDocumentSettings(CVellaraDoc& document) {
+  m_defaultTextParams = document.GetDefaultTextParams();
+  m_pDocumentMapper = std::make_unique<CDocMapper>(&document);
+  m_pMapper = m_pDocumentMapper.get();
 }
 
 void CMacDocFileConverter::AddTemporaryBitmap(HBITMAP bitmap) {

@@ -9,6 +9,7 @@
 // Imports read a form from a buffer that must hold it (else CFileException invalidFile).
 // Colour and pattern numbers are 1-based in the files.
 
+#include <memory>
 #include <span>
 
 #include "fileformats/MacRecords.h"
@@ -18,6 +19,7 @@
 
 class CMapper;
 class CRenderDocument;
+class CVellaraDoc;
 struct ParallelAttr;
 struct TextParams;
 
@@ -79,6 +81,11 @@ class CMacDocFileConverter : public CMacDocConverter {
   const BYTE* ReadTable() const;
   const BYTE* WriteTable() const;
 
+  // The document's default text parameters, which text records start from, and a mapper of
+  // its zoom, through which the dimensions recompute their texts. The reader calls it once
+  // the header's settings are in the document.
+  void TakeDocumentSettings(CVellaraDoc& document);
+
   // Bitmaps made while reading that go when reading ends (at the latest with the context).
   void AddTemporaryBitmap(HBITMAP bitmap);
   void DeleteTemporaryBitmaps();
@@ -121,6 +128,7 @@ class CMacDocFileConverter : public CMacDocConverter {
 
   MacFormat m_format;
   int m_nScreenDpi = 0;
+  std::unique_ptr<CMapper> m_pDocumentMapper;  // m_pMapper once the document's settings are taken
   // m_handles holds temporary bitmaps of a read, which the context deletes.
   bool m_bOwnsHandles = false;
 };

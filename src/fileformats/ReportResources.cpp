@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/Report.h"
+#include "fileformats/BigEndian.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/MacRecords.h"
 #include "fileformats/ResourceBlock.h"
@@ -27,15 +28,9 @@ constexpr int kLabelBytes = 32;
 constexpr int kRowCountOffset = 248;
 constexpr int kMaxCellBytes = 255;
 
-void Put16(std::vector<BYTE>& out, unsigned v) {
-  out.push_back(static_cast<BYTE>(v >> 8));
-  out.push_back(static_cast<BYTE>(v));
-}
-void Put16At(BYTE* p, unsigned v) {
-  p[0] = static_cast<BYTE>(v >> 8);
-  p[1] = static_cast<BYTE>(v);
-}
-WORD Get16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
+using bigendian::Get16;
+using bigendian::Put16;
+using bigendian::Put16At;
 
 SHORT ChunkId(int chunk, int n) {
   const long long id = static_cast<long long>(chunk) * 100 + n;

@@ -6,25 +6,23 @@
 #include <string>
 
 #include "document/SavedView.h"
+#include "fileformats/BigEndian.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "platform/files/Collections.h"
 #include "platform/base/Exception.h"
 #include "platform/files/MemFile.h"
+#include "render/GradientPack.h"
+#include "render/PackedItem.h"
+#include "render/RenderDocument.h"
 
 namespace {
 
 [[noreturn]] void Refuse() { AfxThrowFileException(CFileException::invalidFile); }
 
-void Put16(std::vector<BYTE>& out, unsigned v) {
-  out.push_back(static_cast<BYTE>(v >> 8));
-  out.push_back(static_cast<BYTE>(v));
-}
-void Put32(std::vector<BYTE>& out, DWORD v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
-WORD Get16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
-DWORD Get32(const BYTE* p) { return (DWORD{Get16(p)} << 16) | Get16(p + 2); }
+using bigendian::Get16;
+using bigendian::Get32;
+using bigendian::Put16;
+using bigendian::Put32;
 
 // The header of the entry at `at`, or none when it is under 16 bytes or runs past the block.
 bool EntryAt(const BYTE* block, DWORD size, DWORD at, ResourceEntry& entry) {
@@ -245,6 +243,90 @@ std::vector<COLORREF> ReadPalette(const BYTE* data, DWORD length) {
   return colours;
 }
 
+// ---- DASH
+
+std::vector<BYTE> BuildDashTable(const CRenderDocument& document) {
+  const BYTE* table = document.GetDashTable();
+  return table ? std::vector<BYTE>(table, table + kDashTableBytes) : std::vector<BYTE>(kDashTableBytes, 0);
+}
+
+void ReadDashTable(const BYTE* data, DWORD length, BYTE* table) {
+  if (!data || length < kDashTableBytes) Refuse();
+  std::memcpy(table, data, kDashTableBytes);
+}
+
+// ---- GRAD, PCKI
+
+namespace {
+
+constexpr int kMaxPackedItems = 4096;
+constexpr DWORD kPackedItemBytes = 8;
+
+std::vector<BYTE> Contents(CMemFile& memory) {
+  std::vector<BYTE> bytes(static_cast<std::size_t>(memory.GetLength()));
+  memory.SeekToBegin();
+  if (!bytes.empty()) memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+LONG GetLittle32(const BYTE* p) {
+  return static_cast<LONG>(DWORD{p[0]} | (DWORD{p[1]} << 8) | (DWORD{p[2]} << 16) | (DWORD{p[3]} << 24));
+}
+void PutLittle32(std::vector<BYTE>& out, LONG value) {
+  const auto v = static_cast<DWORD>(value);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<BYTE>(v >> shift));
+}
+
+}  // namespace
+
+std::vector<BYTE> BuildGradientTable(CRenderDocument& document) {
+  CMemFile memory;
+  WriteGradientResource(memory, document.GetGradients(), document.GetGradientCount());
+  return Contents(memory);
+}
+
+void ReadGradientTable(CRenderDocument& document, const BYTE* data, DWORD length) {
+  if (!data || length < 4) Refuse();
+  const LONG count = GetLittle32(data);
+  if (count < 0 || count > CRenderDocument::kMaxGradients) Refuse();
+  // Read aside first, so that damaged gradients leave the document's as they were.
+  std::vector<CGradientPack> gradients(static_cast<std::size_t>(count));
+  CMemFile memory(const_cast<BYTE*>(data), length);
+  if (ReadGradientResource(memory, gradients.data(), count) != count) Refuse();
+  CGradientPack* table = document.GetGradients();
+  for (LONG i = 0; i < count; ++i) table[i] = gradients[static_cast<std::size_t>(i)];
+  document.SetGradientCount(count);
+}
+
+std::vector<BYTE> BuildPackedItems(CRenderDocument& document) {
+  std::vector<BYTE> out;
+  const int count = document.GetPackedItemCount();
+  PutLittle32(out, count);
+  for (int i = 0; i < count; ++i) {
+    const CPackedItem* item = document.GetPackedItem(i);
+    PutLittle32(out, item ? item->GetKind() : CPackedItem::kindEmpty);
+    PutLittle32(out, item ? item->GetIndex(&document) : -1);
+  }
+  return out;
+}
+
+void ReadPackedItems(CRenderDocument& document, const BYTE* data, DWORD length) {
+  if (!data || length < 4) Refuse();
+  const LONG count = GetLittle32(data);
+  if (count < 0 || count > kMaxPackedItems || (length - 4) / kPackedItemBytes < static_cast<DWORD>(count)) Refuse();
+  document.SetPackedItemCount(0);
+  document.SetPackedItemCount(count);
+  for (LONG i = 0; i < count; ++i) {
+    const BYTE* record = data + 4 + kPackedItemBytes * static_cast<DWORD>(i);
+    const LONG kind = GetLittle32(record);
+    CPackedItem item;
+    if (kind == CPackedItem::kindPattern) item = CPackedItem(static_cast<CPackedDIB*>(nullptr), false);
+    else if (kind == CPackedItem::kindGradient) item = CPackedItem(static_cast<CGradientPack*>(nullptr), false);
+    item.Bind(&document, GetLittle32(record + 4));
+    *document.GetPackedItem(i) = std::move(item);
+  }
+}
+
 // ---- VIEW
 
 namespace {
@@ -255,6 +337,7 @@ constexpr int kShortcutBase = 52;
 
 std::vector<BYTE> BuildViewList(CMacDocFileConverter& converter, const CObArray& views) {
   std::vector<BYTE> out;
+  if (views.IsEmpty()) return out;  // no entry at all
   if (views.GetSize() > 0xFFFF) AfxThrowInvalidArgException();
   ResourceListHeader header;
   header.count = static_cast<WORD>(views.GetSize());

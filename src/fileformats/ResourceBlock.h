@@ -1,7 +1,8 @@
 #pragma once
 // The resource block of the binary drawing files: a flat run of typed, numbered entries
 // (16-byte header, name, data) in the manner of a Macintosh resource fork, and the resource
-// types that carry a drawing's layers, fonts, palette, dash table and saved views.
+// types that carry a drawing's layers, fonts, palette, dash table, patterns, bitmaps, saved
+// views, vertex links, gradients and packed items.
 //
 // Blocks read from a file are hostile: every walk checks each entry's size against what is
 // left, and an entry under 16 bytes or past the block ends the walk.
@@ -15,9 +16,11 @@
 #include "render/ByteSwapCursor.h"
 
 class CFile;
+class CLinkVertexList;
 class CMacDocFileConverter;
 class CMemFile;
 class CObArray;
+class CRenderDocument;
 
 // A four-character type as it stands in the file ("LAYI", "pltt", "Link").
 constexpr DWORD ResourceType(const char (&name)[5]) {
@@ -101,7 +104,67 @@ std::vector<COLORREF> ReadPalette(const BYTE* data, DWORD length);
 
 constexpr DWORD kDashTableBytes = 256;
 
+// The document's dash table as it stands.
+std::vector<BYTE> BuildDashTable(const CRenderDocument& document);
+// The entry's bytes into a table of kDashTableBytes; CFileException invalidFile for a
+// shorter entry.
+void ReadDashTable(const BYTE* data, DWORD length, BYTE* table);
+
 // The document's saved views (CSavedView) as VIEW data, through the converter's writing
-// table; reading appends to the list.
+// table; empty (no entry) without views. Reading appends to the list.
 std::vector<BYTE> BuildViewList(CMacDocFileConverter& converter, const CObArray& views);
 void ReadViewList(CMacDocFileConverter& converter, const BYTE* data, DWORD length, CObArray& views);
+
+// ---- PATL, ppat, PLDT
+
+// The pattern resources in the writers' order: PATL, a ppat (ids from 128) for every pattern
+// of more than one bit per pixel, then PLDT. The patterns are the document's, then the extra
+// ones the shapes added while writing (the converter's m_handles).
+void WritePatternResources(CMacDocFileConverter& converter, CFile& file, DWORD& blockSize);
+// One pattern bitmap (a DIB section) as ppat data; empty when it is no section.
+std::vector<BYTE> BuildPixelPattern(HBITMAP section);
+// A ppat entry as a new 32-bit section owned by the caller; null when it holds no pixel map
+// this program decodes.
+HBITMAP ReadPixelPattern(const BYTE* data, DWORD length);
+// The patterns of a converted block into the converter's document: records 1 to 71 replace
+// its patterns, later ones map to an equal pattern or are appended (".kvd": with a packed
+// item, and the converter's m_patternMap takes the mapped indexes). Without PATL or its
+// records nothing changes. CFileException invalidFile for records the entry does not hold or
+// patterns past the document's table.
+void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DWORD size);
+
+// ---- BITL and the bitmap data blocks
+
+// Writes a data block of every image the bitmap shapes registered (the converter's
+// m_images) at the file's position; the BITL data, empty when there are no images.
+std::vector<BYTE> WriteBitmapBlocks(CMacDocFileConverter& converter, CFile& file);
+// One image's data block (the int32 count first); empty when it is no section.
+std::vector<BYTE> BuildBitmapBlock(HBITMAP section);
+// The block's image (the bytes after its count) as a new section owned by the caller; null
+// for a pixel size or layout this program does not store.
+HBITMAP ReadBitmapBlock(const BYTE* block, DWORD length);
+// The BITL records: each block read from the converter's file into m_images, in order, the
+// images kept as the converter's temporary bitmaps; a block that gives no image leaves a null
+// entry, whose bitmap records are skipped. CFileException invalidFile for a count its data
+// cannot hold.
+void ReadBitmapList(CMacDocFileConverter& converter, const BYTE* data, DWORD length);
+
+// ---- Link
+
+// Empties the writer's working link list from its head (deleting the links) into Link data,
+// one buffer per closed group, appended to `entries`. Links whose shape was not written are
+// dropped.
+void BuildLinkEntries(CLinkVertexList& links, std::vector<std::vector<BYTE>>& entries);
+// The buffers as Link entries with ids from 256.
+void WriteLinkEntries(CFile& file, DWORD& blockSize, const std::vector<std::vector<BYTE>>& entries);
+
+// ---- GRAD, PCKI (".v55", little-endian)
+
+std::vector<BYTE> BuildGradientTable(CRenderDocument& document);
+// Replaces the document's gradients; CFileException invalidFile for a count outside 0-2048
+// or gradients the data does not hold.
+void ReadGradientTable(CRenderDocument& document, const BYTE* data, DWORD length);
+std::vector<BYTE> BuildPackedItems(CRenderDocument& document);
+// Replaces the document's packed items, each bound to the document's pattern or gradient;
+// CFileException invalidFile for a count above 4096 or one its data cannot hold.
+void ReadPackedItems(CRenderDocument& document, const BYTE* data, DWORD length);

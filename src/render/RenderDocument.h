@@ -51,6 +51,8 @@ class CRenderDocument {
   virtual void SetPatternCount(int count) = 0;
   virtual void SetGradientCount(int count) = 0;
   virtual int AppendPackedItem(CPackedItem&& item) = 0;
+  // Items past the count go; new ones are empty.
+  virtual void SetPackedItemCount(int count) = 0;
 
   // Attaches to `bitmap` the device bitmap that packed item `index` makes at that opacity;
   // an index out of range leaves the object empty.

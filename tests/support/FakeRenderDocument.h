@@ -2,6 +2,7 @@
 // Documents with the services the drawing records and the drawing context ask for, and
 // archives over memory with one attached.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -46,6 +47,7 @@ class CFakeRenderDocument : public CRenderDocument {
     items.push_back(std::move(item));
     return GetPackedItemCount() - 1;
   }
+  void SetPackedItemCount(int count) override { items.resize(static_cast<std::size_t>(std::max(count, 0))); }
 
   std::vector<CPackedItem> items;
 
