@@ -117,6 +117,9 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
   std::vector<BYTE> MakeForwardedCommandLine() const;
   // Opens the palette document of the template hidden; its frame is owned by the main frame.
   CDocument* OpenHiddenPaletteDocument(CSingleDocTemplate* docTemplate);
+  // Registers the drawing, Kestova drawing, stationery and symbol-library file types with the
+  // desktop, answered by this program.
+  void RegisterFileTypes();
 
   int m_nUntitledCount = 0;
   CSingleInstance m_instance;
