@@ -72,16 +72,14 @@ LRESULT CMainFrame::OnNcHitTest(CPoint point) {
   return CaptionHitTest(point.x, point.y, client.Width(), client.Height(), GetCaptionFrameMetrics(), IsZoomed() != FALSE);
 }
 
-void CMainFrame::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
-  // Restored, the whole window is client area.
+void CMainFrame::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* params) {
+  // The whole window is client area; maximised, no more of it than the monitor's work area.
   if (!params || !IsZoomed()) return;
-  // Maximised: the default sides, and from the top to the bottom of the monitor's work area.
-  CMDIFrameWnd::OnNcCalcSize(calcValidRects, params);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (!::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  params->rgrc[0].top = monitor.rcWork.top;
-  params->rgrc[0].bottom = monitor.rcWork.bottom;
+  CRect client;
+  if (client.IntersectRect(CRect(params->rgrc[0]), CRect(monitor.rcWork))) params->rgrc[0] = client;
 }
 
 // Nothing to do: the desktop composes this frameless window as it is.
@@ -98,10 +96,8 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
   HMONITOR handle = ::MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONULL);
   if (!handle || !::GetMonitorInfo(handle, &monitor)) return;
   info->ptMinTrackSize = POINT{kMinimumTrackWidth, kMinimumTrackHeight};
-  // Maximised, the window's default sides lie just outside the work area, so that its client
-  // area (see OnNcCalcSize) is the work area.
-  CRect work(monitor.rcWork);
-  ::AdjustWindowRectEx(&work, GetStyle(), FALSE, GetExStyle());
+  // Maximised, the window is the work area itself, all of it client area.
+  const CRect work(monitor.rcWork);
   info->ptMaxPosition = POINT{work.left - monitor.rcMonitor.left, work.top - monitor.rcMonitor.top};
   info->ptMaxSize = POINT{work.Width(), work.Height()};
 }

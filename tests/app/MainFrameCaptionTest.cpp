@@ -263,6 +263,7 @@ TEST_F(MainFrameCaptionTest, TheWindowIsAllClientAreaAndAMaximisedOneFillsTheWor
   frame->ClientToScreen(&maximised);
   EXPECT_EQ(maximised, CRect(monitor.rcWork));
   frame->GetWindowRect(&window);
+  EXPECT_EQ(window, CRect(monitor.rcWork));
   EXPECT_EQ(hit(0, 0), HTCLIENT);
   EXPECT_EQ(hit(window.Width() / 2, window.Height() - 1), HTCLIENT);
 }
