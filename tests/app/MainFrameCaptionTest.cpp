@@ -219,6 +219,7 @@ TEST_F(MainFrameCaptionTest, ClicksInTheBandPostTheQuickCommandsCloseAndSwitchTh
   frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   ASSERT_TRUE(frame->m_bQuickAccessShown);
   EXPECT_EQ(WindowPixel(frame->m_hWnd, 400, 2), RGB(0, 0, 0));
+  EXPECT_EQ(WindowPixel(frame->m_hWnd, 0, 300), RGB(0, 0, 0)) << "the edge beside the bars";
   const std::pair<int, UINT> quick[] = {{52, 57603}, {79, 57603}, {80, 57643}, {135, 57644}};
   for (const auto& [x, command] : quick) {
     Press(x, 12);
