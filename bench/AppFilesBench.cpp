@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileTypeRegistration.h"
 #include "app/VellaraApp.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -35,6 +36,7 @@ struct BenchProgram {
   std::string folder;
   std::unique_ptr<QApplication> qt;
   std::unique_ptr<CVellaraApp> app;
+  CFakeClassesStore classes;
   std::vector<char*> argv;
   char name[8] = "vellara";
 
@@ -43,6 +45,9 @@ struct BenchProgram {
     folder = ::mkdtemp(pattern);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    // The file types register in memory: the desktop's files stay as they are.
+    SetClassesStore(&classes);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     argv = {name, nullptr};

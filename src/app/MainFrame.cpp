@@ -60,6 +60,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_LAYER_SETUP, OnLayerSetup)
   ON_COMMAND(ID_WINDOW_MORE, OnWindowMore)
   ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_NCCALCSIZE()
+  ON_WM_NCHITTEST()
+  ON_WM_GETMINMAXINFO()
+  ON_WM_NCRENDERINGCHANGED()
 END_MESSAGE_MAP()
 
 namespace {
@@ -166,9 +172,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style |= FWS_ADDTOTITLE | WS_HSCROLL | WS_VSCROLL;
   cs.dwExStyle |= WS_EX_ACCEPTFILES;
   if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
-  // The menu is the source of drop-down menus, not a menu bar. The caption stays the
-  // desktop's until the frame paints its own.
+  // The menu is the source of drop-down menus, not a menu bar; the frame paints its own caption.
   if (cs.hMenu) m_pMainMenu->Attach(cs.hMenu);
+  cs.style &= ~WS_CAPTION;
   cs.hMenu = nullptr;
   return TRUE;
 }

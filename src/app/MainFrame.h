@@ -34,6 +34,10 @@ class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnUpdateFrameTitle(BOOL addToTitle) override;
+  // Places the control bars below the caption band; never re-entered.
+  void RecalcLayout(BOOL notify = TRUE) override;
+  // Paints the caption band of the client area on the context (every paint of the frame).
+  void PaintCaption(CDC& dc, const CRect& client);
 
   // The main menu (menu 128), kept instead of a menu bar.
   CMenu* GetMenu() const { return m_pMainMenu; }
@@ -91,6 +95,7 @@ class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   CToolTipCtrl m_wndToolTip;
   // Answers the drawing documents' commands while the frame exists.
   CFrameCommandHost m_commandHost{*this};
+  bool m_bInRecalcLayout = false;
 
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnClose();
@@ -115,6 +120,13 @@ class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   afx_msg void OnLayerSetup();
   afx_msg void OnWindowMore();
   afx_msg void OnHelpFinder();
+  // The caption band and the frame.
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+  afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+  afx_msg void OnNcRenderingChanged(BOOL rendering);
 
  private:
   // The palette a View command toggles, null for another id.

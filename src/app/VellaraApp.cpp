@@ -6,6 +6,7 @@
 
 #include "app/CommandLineInfoEx.h"
 #include "app/ChildFrame.h"
+#include "app/FileTypeRegistration.h"
 #include "app/MainFrame.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
@@ -166,6 +167,7 @@ BOOL CVellaraApp::InitInstance() {
   m_pMainWnd = frame;
   m_pMainFrame = frame;
   EnableShellOpen();
+  RegisterFileTypes();
 
   if (commandLine.m_nShellCommand == CCommandLineInfo::FileNew) {
     commandLine.m_nShellCommand = CCommandLineInfo::FileNothing;
@@ -208,6 +210,15 @@ BOOL CVellaraApp::InitInstance() {
   m_pLibraryDoc = OpenHiddenPaletteDocument(m_pLibraryTemplate);
   m_pLayersDoc = OpenHiddenPaletteDocument(m_pLayersTemplate);
   return TRUE;
+}
+
+void CVellaraApp::RegisterFileTypes() {
+  const UINT openAndPrint = kRegisterOpen | kRegisterPrint;
+  RegisterDocumentFileTypes(m_pDrawingTemplate, 1, openAndPrint, m_strSingleInstanceName);
+  RegisterDocumentFileTypesFromString(IDR_KVD_TYPE, 1, openAndPrint, m_strSingleInstanceName);
+  RegisterDocumentFileTypesFromString(IDR_STATIONERY_TYPE, 3, openAndPrint, m_strSingleInstanceName);
+  RegisterDocumentFileTypes(m_pSymbolLibraryTemplate, 2, kRegisterOpen, m_strSingleInstanceName);
+  GetClassesStore().Commit();
 }
 
 CDocument* CVellaraApp::OpenHiddenPaletteDocument(CSingleDocTemplate* docTemplate) {

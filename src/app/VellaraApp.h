@@ -152,6 +152,9 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
   CDocument* OpenHiddenPaletteDocument(CSingleDocTemplate* docTemplate);
   // Every drawing and symbol library gets HINT_DOCUMENT.
   void RefreshDrawingsAndLibraries();
+  // Registers the drawing, Kestova drawing, stationery and symbol-library file types with the
+  // desktop, answered by this program.
+  void RegisterFileTypes();
 
   int m_nUntitledCount = 0;
   CSingleInstance m_instance;

@@ -20,6 +20,11 @@ constexpr UINT IDR_KVD_TYPE = 134;
 constexpr UINT IDS_SINGLE_INSTANCE_NAME = 135;
 // The menu and accelerators of the report windows.
 constexpr UINT IDR_VIEW_TEMPLATE = 279;
+// The document icons, the program's icons 1-3 in the order of their ids (icon 0 is the
+// program's own, IDR_MAINFRAME).
+constexpr UINT IDI_DRAWING_DOCUMENT = 129;
+constexpr UINT IDI_SYMBOL_LIBRARY_DOCUMENT = 130;
+constexpr UINT IDI_STATIONERY_DOCUMENT = 131;
 
 constexpr UINT IDS_REPLACE_FILE = 248;
 // The names of the five object-information fields of a new drawing.

@@ -1,7 +1,7 @@
 // The main frame's menus, accelerators and icons: menu 128 (the source of every drop-down
 // menu, never a menu bar), the recent-file menu 384, the menu and accelerators 279 of the
-// report windows, the program icon 128 and the quick-access icons 375-377. The menus exist in
-// English and in Japanese.
+// report windows, the program icon 128, the document icons 129-131 and the quick-access icons
+// 375-377. The menus exist in English and in Japanese.
 
 #include <cstdint>
 #include <cstring>
@@ -194,6 +194,28 @@ std::vector<BYTE> IconImage(int size, std::uint32_t colour) {
   return bytes;
 }
 
+// A document icon: a page with its top right corner folded down and a band of the colour across
+// its lower half, on a transparent square.
+std::vector<BYTE> DocumentIconImage(int size, std::uint32_t colour) {
+  std::vector<BYTE> bytes = IconImage(size, colour);
+  constexpr int header = 40;
+  const int left = size / 6, right = size - size / 6, top = size / 12, bottom = size - size / 12, fold = size / 4;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      std::uint32_t pixel = 0;
+      const bool inPage = x >= left && x < right && y >= top && y < bottom;
+      const bool cutOff = x - (right - fold) > y - top;  // beyond the fold's diagonal
+      if (inPage && !cutOff) {
+        const bool outline = x == left || x == right - 1 || y == top || y == bottom - 1 || x - (right - fold) == y - top;
+        const bool crease = (x == right - fold && y - top <= fold) || (y == top + fold && x >= right - fold);
+        const bool band = y >= (top + bottom) / 2 && y < bottom - size / 8 && x > left + 2 && x < right - 3;
+        pixel = outline || crease ? 0xFF404040 : band ? (0xFF000000 | colour) : 0xFFFFFFFF;
+      }
+      Put32(bytes, header + 4 * (static_cast<std::size_t>(y) * size + x), pixel);
+    }
+  return bytes;
+}
+
 }  // namespace
 
 void RegisterProgramMenus() {
@@ -208,4 +230,7 @@ void RegisterProgramMenus() {
   AfxRegisterIcon(IDI_QUICK_SAVE, [] { return IconImage(20, 0x208040); });
   AfxRegisterIcon(IDI_QUICK_UNDO, [] { return IconImage(20, 0xC06020); });
   AfxRegisterIcon(IDI_QUICK_REDO, [] { return IconImage(20, 0x6020C0); });
+  AfxRegisterIcon(IDI_DRAWING_DOCUMENT, [] { return DocumentIconImage(48, 0x2060C0); });
+  AfxRegisterIcon(IDI_SYMBOL_LIBRARY_DOCUMENT, [] { return DocumentIconImage(48, 0x20A060); });
+  AfxRegisterIcon(IDI_STATIONERY_DOCUMENT, [] { return DocumentIconImage(48, 0xC08020); });
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileTypeRegistration.h"
 #include "app/VellaraApp.h"
 #include "document/DrawingFiles.h"
 #include "document/VellaraDoc.h"
@@ -36,11 +37,14 @@ class AppTest : public UiTest {
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     std::remove(CProfileStore::PathFor("Ferrowick", "Vellara").c_str());
     SetDrawingFiles(&files);
+    // Start-up registers its file types here, never with the desktop.
+    SetClassesStore(&classes);
   }
 
   void TearDown() override {
     Stop();
     SetDrawingFiles(nullptr);
+    SetClassesStore(nullptr);
     UiTest::TearDown();
     if (hadRuntime) setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
@@ -87,6 +91,7 @@ class AppTest : public UiTest {
 
   std::string folder;
   CFakeDrawingFiles files;
+  CFakeClassesStore classes;
   std::unique_ptr<CVellaraApp> app;
   std::vector<std::string> arguments;
   std::vector<char*> argv;

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   QTemporaryDir configDir;
   g_configFolder = configDir.path().toStdString();
   setenv("XDG_CONFIG_HOME", g_configFolder.c_str(), 1);
+  // Nothing a test does reaches the user's desktop files.
+  QTemporaryDir dataDir;
+  setenv("XDG_DATA_HOME", dataDir.path().toStdString().c_str(), 1);
 
   QApplication app(argc, argv);  // widgets present windows in the tests that want a screen
   RegisterProgramResources();

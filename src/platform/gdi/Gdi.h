@@ -289,7 +289,27 @@ constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 constexpr int SM_CXVIRTUALSCREEN = 78;
 constexpr int SM_CYVIRTUALSCREEN = 79;
+constexpr int SM_CXPADDEDBORDER = 92;
 int GetSystemMetrics(int index);
 // SPI_GETWORKAREA: the desktop's work area (the screen less its panels) into the RECT at pv.
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfo(UINT action, UINT param, PVOID pv, UINT winIni);
+
+// Monitors: the desktop's screens, each with its whole rectangle and its work area, in screen
+// coordinates. Without a display there is one, the screen of the metrics above.
+constexpr DWORD MONITOR_DEFAULTTONULL = 0x00000000;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 0x00000001;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
+constexpr DWORD MONITORINFOF_PRIMARY = 0x00000001;
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+using LPMONITORINFO = MONITORINFO*;
+// The monitor that holds the largest part of the rectangle; for one that touches none, what
+// the flags ask for (null, the primary monitor or the nearest one).
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info);

@@ -1,8 +1,13 @@
 // System colours and metrics: the values of a standard Windows desktop at 96 dots per inch.
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
+#include <QScreen>
+
+#include <climits>
+#include <vector>
 
 #include "platform/gdi/GdiInternal.h"
 
@@ -70,6 +75,84 @@ BOOL SystemParametersInfo(UINT action, UINT, PVOID pv, UINT) {
   return TRUE;
 }
 
+namespace {
+
+struct Monitor {
+  QRect whole;
+  QRect work;
+  bool primary;
+};
+
+// The screens, the primary one first; one standard screen without a display.
+std::vector<Monitor> Monitors() {
+  std::vector<Monitor> monitors;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) monitors.push_back({primary->geometry(), primary->availableGeometry(), true});
+    for (QScreen* s : QGuiApplication::screens())
+      if (s != primary) monitors.push_back({s->geometry(), s->availableGeometry(), false});
+  }
+  if (monitors.empty()) monitors.push_back({QRect(QPoint(0, 0), ScreenSize()), WorkArea(), true});
+  return monitors;
+}
+
+HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(index + 1)); }
+
+// The squared distance from the rectangle to the screen, 0 when they touch.
+long long Distance(const QRect& r, const QRect& screen) {
+  auto gap = [](long long lo, long long hi, long long a, long long b) { return b < lo ? lo - b : a > hi ? a - hi : 0; };
+  const long long dx = gap(screen.left(), screen.right(), r.left(), r.right());
+  const long long dy = gap(screen.top(), screen.bottom(), r.top(), r.bottom());
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
+  if (!rect) return nullptr;
+  const std::vector<Monitor> monitors = Monitors();
+  // An empty rectangle still lies somewhere: take its corner.
+  const QRect r(QPoint(rect->left, rect->top), QPoint(std::max(rect->left, rect->right - 1), std::max(rect->top, rect->bottom - 1)));
+  long long best = 0;
+  size_t chosen = monitors.size();
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const QRect common = monitors[i].whole.intersected(r);
+    const long long area = common.isEmpty() ? 0 : static_cast<long long>(common.width()) * common.height();
+    if (area > best) {
+      best = area;
+      chosen = i;
+    }
+  }
+  if (chosen < monitors.size()) return MonitorHandle(chosen);
+  if (flags == MONITOR_DEFAULTTOPRIMARY) return MonitorHandle(0);
+  if (flags != MONITOR_DEFAULTTONEAREST) return nullptr;
+  long long nearest = LLONG_MAX;
+  for (size_t i = 0; i < monitors.size(); ++i)
+    if (const long long d = Distance(r, monitors[i].whole); d < nearest) {
+      nearest = d;
+      chosen = i;
+    }
+  return MonitorHandle(chosen);
+}
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+  const RECT r{point.x, point.y, point.x + 1, point.y + 1};
+  return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
+  if (!info || info->cbSize < sizeof(MONITORINFO)) return FALSE;
+  const std::vector<Monitor> monitors = Monitors();
+  const auto index = reinterpret_cast<UINT_PTR>(monitor);
+  if (index == 0 || index > monitors.size()) return FALSE;
+  const Monitor& m = monitors[index - 1];
+  auto toRect = [](const QRect& q) { return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; };
+  info->rcMonitor = toRect(m.whole);
+  info->rcWork = toRect(m.work);
+  info->dwFlags = m.primary ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
+}
+
 int GetSystemMetrics(int index) {
   const QSize screen = ScreenSize();
   switch (index) {
@@ -109,6 +192,7 @@ int GetSystemMetrics(int index) {
     case SM_CYEDGE: return 2;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
+    case SM_CXPADDEDBORDER: return 4;
     default: return 0;
   }
 }

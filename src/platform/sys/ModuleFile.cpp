@@ -2,20 +2,37 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
-DWORD GetModuleFileName(HMODULE, LPSTR buffer, DWORD size) {
-  if (!buffer || size == 0) return 0;
-  std::string path(4096, '\0');
-  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
-    buffer[0] = '\0';
+#include "platform/base/LastError.h"
+
+DWORD GetModuleFileName(HMODULE, LPTSTR fileName, DWORD size) {
+  if (!fileName || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  const auto copied = std::min<std::size_t>(static_cast<std::size_t>(length), size - 1);
-  std::memcpy(buffer, path.data(), copied);
-  buffer[copied] = '\0';
-  return static_cast<DWORD>(copied);
+  std::string path(4096, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) {
+      fileName[0] = 0;
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return 0;
+    }
+    if (static_cast<size_t>(n) < path.size()) {
+      path.resize(static_cast<size_t>(n));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  if (path.size() >= size) {
+    std::memcpy(fileName, path.data(), size - 1);
+    fileName[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  std::memcpy(fileName, path.data(), path.size() + 1);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(path.size());
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The path of the running program's file, as GetModuleFileName gives it for the program
-// itself (a null module): copied into the buffer, cut to its size with a terminator, and the
-// characters copied; 0 when the path cannot be found.
+// The path of the running program, as GetModuleFileName gives it for the program's own module.
 
 #include "platform/base/WinTypes.h"
 
-DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
+// The running executable's full path (the module handle is ignored: the program is one
+// module). Returns the characters copied without the terminator; when the path does not fit,
+// the buffer holds its first size - 1 characters, the result is `size` and the last error
+// ERROR_INSUFFICIENT_BUFFER. 0 when the path cannot be found.
+DWORD GetModuleFileName(HMODULE module, LPTSTR fileName, DWORD size);

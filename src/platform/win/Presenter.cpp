@@ -315,6 +315,13 @@ class WindowWidget : public QWidget {
   void resizeEvent(QResizeEvent*) override { Geometry(); }
   void moveEvent(QMoveEvent*) override { Geometry(); }
   void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::WindowStateChange && !placing && !isMinimized()) {
+      // Brought back from the task bar.
+      HWND hwnd = m_hwnd;
+      Queue([hwnd] {
+        if (Window* w = Find(hwnd); w && (w->style & WS_MINIMIZE)) ShowWindow(hwnd, SW_RESTORE);
+      });
+    }
     if (e->type() == QEvent::ActivationChange) {
       HWND hwnd = m_hwnd;
       bool active = isActiveWindow();
@@ -453,6 +460,14 @@ class QtPresenter : public Presenter {
       m_widget->raise();
       m_widget->activateWindow();
     }
+  }
+  void Minimize(bool minimized) override {
+    m_widget->placing = true;
+    if (minimized)
+      m_widget->showMinimized();
+    else if (m_widget->isMinimized())
+      m_widget->showNormal();
+    m_widget->placing = false;
   }
   QWidget* Widget() const { return m_widget; }
 

@@ -219,6 +219,8 @@ class Presenter {
   virtual void SetTitle(const CString& text) = 0;
   virtual void SetCursorShape(HCURSOR cursor) = 0;
   virtual void Activate() = 0;
+  // Minimises the top-level window on the desktop (its task bar entry), or brings it back.
+  virtual void Minimize(bool) {}
 };
 std::unique_ptr<Presenter> MakePresenter(HWND hwnd);
 void FlushPresenters();

@@ -86,6 +86,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 // The window rectangle of a client rectangle for a style (top-level windows with a caption
 // are decorated by the desktop, outside the window rectangle).
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+// The monitor that holds the largest part of the window (see MonitorFromRect).
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 
 // Hit testing in screen coordinates: the deepest visible, enabled window, asking each

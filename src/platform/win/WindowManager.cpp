@@ -363,7 +363,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   w->creating = true;
   HWND hwnd = w->hwnd;
   s.windows[hwnd] = std::move(owned);
-  if (parentWindow)
+  // An owned pop-up is a top-level window: only children join their parent's list.
+  if (parentWindow && (style & WS_CHILD))
     parentWindow->children.push_back(hwnd);  // later children lie below earlier ones
   else
     s.topLevels.insert(s.topLevels.begin(), hwnd);
@@ -718,6 +719,12 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+  RECT r{};
+  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : MonitorFromRect(&r, MONITOR_DEFAULTTOPRIMARY);
+  return MonitorFromRect(&r, flags);
+}
+
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   Window* w = Find(hwnd);
   if (!w || !rect) return FALSE;
@@ -908,14 +915,21 @@ CRect MaximizedRect(Window* w) {
     return CRect(-insets.left, -insets.top, p->client.Width() + insets.right, p->client.Height() + insets.bottom);
   }
   CRect screen = ui::ScreenRect();
+  // The maximised position is relative to the monitor the window is on.
+  CPoint origin(0, 0);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  const RECT normal = w->normalRect;
+  if (GetMonitorInfo(MonitorFromRect(&normal, MONITOR_DEFAULTTONEAREST), &monitor))
+    origin = CPoint(monitor.rcMonitor.left, monitor.rcMonitor.top);
   MINMAXINFO mmi{};
   mmi.ptMaxSize = POINT{screen.Width(), screen.Height()};
-  mmi.ptMaxPosition = POINT{screen.left, screen.top};
+  mmi.ptMaxPosition = POINT{screen.left - origin.x, screen.top - origin.y};
   mmi.ptMinTrackSize = POINT{1, 1};
   mmi.ptMaxTrackSize = POINT{screen.Width() * 4, screen.Height() * 4};
   CallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-  return CRect(mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
-               mmi.ptMaxPosition.y + mmi.ptMaxSize.y);
+  const CPoint at(origin.x + mmi.ptMaxPosition.x, origin.y + mmi.ptMaxPosition.y);
+  return CRect(at.x, at.y, at.x + mmi.ptMaxSize.x, at.y + mmi.ptMaxSize.y);
 }
 
 }  // namespace
@@ -978,10 +992,17 @@ BOOL ShowWindow(HWND hwnd, int command) {
   } else if (minimize && !(w->style & WS_MINIMIZE)) {
     if (!(w->style & WS_MAXIMIZE)) w->normalRect = w->rect;
     w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-    int bottom = w->parent ? Find(w->parent)->client.Height() : ui::ScreenRect().bottom;
-    SetWindowPos(hwnd, nullptr, 0, bottom - kMinimizedHeight, kMinimizedWidth, kMinimizedHeight,
-                 show | SWP_FRAMECHANGED | SWP_NOZORDER | activate);
+    if (w->presenter && !w->parent) {
+      // The desktop keeps a minimised window in its task bar, at its place.
+      w->presenter->Minimize(true);
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, show | SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_NOZORDER | activate);
+    } else {
+      int bottom = w->parent ? Find(w->parent)->client.Height() : ui::ScreenRect().bottom;
+      SetWindowPos(hwnd, nullptr, 0, bottom - kMinimizedHeight, kMinimizedWidth, kMinimizedHeight,
+                   show | SWP_FRAMECHANGED | SWP_NOZORDER | activate);
+    }
   } else if (restore && (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+    if ((w->style & WS_MINIMIZE) && w->presenter && !w->parent) w->presenter->Minimize(false);
     w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
     CRect r = w->normalRect;
     SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.Width(), r.Height(), show | SWP_FRAMECHANGED | activate);

@@ -136,6 +136,26 @@ TEST_F(ScreenTest, LocalFilesDroppedOnTheWidgetReachTheWindowThatAcceptsThem) {
   QApplication::sendEvent(widget, &refused);
   EXPECT_FALSE(refused.isAccepted());
   child.DestroyWindow();
+TEST_F(ScreenTest, AWindowWithoutCaptionIsFramelessAndMinimisesIntoTheTaskBar) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "Frameless", WS_POPUP | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE,
+                             CRect(40, 50, 440, 350), nullptr, 0));
+  QWidget* widget = Presenting("Frameless");
+  ASSERT_NE(widget, nullptr);
+  EXPECT_TRUE(widget->windowFlags() & Qt::FramelessWindowHint);
+  frame.ShowWindow(SW_MINIMIZE);
+  EXPECT_TRUE(frame.IsIconic());
+  EXPECT_TRUE(widget->isMinimized());
+  CRect r;
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(40, 50, 440, 350)) << "it keeps its place";
+  // Brought back from the task bar.
+  widget->showNormal();
+  PlatformPumpUntilIdle();
+  EXPECT_FALSE(frame.IsIconic());
+  frame.ShowWindow(SW_MINIMIZE);
+  frame.ShowWindow(SW_RESTORE);
+  EXPECT_FALSE(widget->isMinimized());
   frame.DestroyWindow();
 }
 

@@ -1,6 +1,6 @@
 // Windows: creation and destruction order, geometry and sizing limits, hit testing,
 // focus, mouse leave, cursors, caret, beeps, registered messages, control notifications,
-// input-method characters and owner-drawn menu items.
+// input-method characters, owner-drawn menu items, owned pop-ups and monitors.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/afx/Wnd.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Resource.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
@@ -522,6 +523,49 @@ TEST_F(WindowTest, ZOrderAndStyleChangesTakeEffect) {
   b.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
   b.GetClientRect(&client);
   EXPECT_EQ(client.Size(), CSize(100, 100));
+}
+
+TEST_F(WindowTest, AnOwnedPopUpIsATopLevelWindowAndGoesWithItsOwner) {
+  RecordingWnd owner, popup, child;
+  ASSERT_TRUE(owner.Make("owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200)));
+  ASSERT_TRUE(popup.Make("popup", WS_POPUP, CRect(10, 10, 50, 50), &owner));
+  ASSERT_TRUE(child.Make("child", WS_CHILD, CRect(0, 0, 20, 20), &owner, 3));
+  // The owner's children are its child windows only, however they were made.
+  std::vector<HWND> children;
+  for (HWND h = ::GetTopWindow(owner.m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) children.push_back(h);
+  EXPECT_EQ(children, std::vector<HWND>{child.m_hWnd});
+  EXPECT_EQ(::GetWindow(popup.m_hWnd, GW_OWNER), owner.m_hWnd);
+  HWND never = popup.m_hWnd;  // never shown
+  owner.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(never));
+}
+
+TEST_F(WindowTest, MonitorsAreTheScreensWithTheirWorkAreas) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  HMONITOR primary = MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONULL);
+  ASSERT_NE(primary, nullptr);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetMonitorInfo(primary, &info));
+  EXPECT_EQ(CRect(info.rcMonitor), CRect(screen));
+  EXPECT_EQ(CRect(info.rcWork), CRect(work));
+  EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+
+  // Off every screen: nothing, the primary one or the nearest, as asked.
+  const RECT far{-5000, -5000, -4000, -4000};
+  EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTONULL), nullptr);
+  EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTOPRIMARY), primary);
+  EXPECT_EQ(MonitorFromRect(&far, MONITOR_DEFAULTTONEAREST), primary);
+  RecordingWnd window;
+  ASSERT_TRUE(window.Make("w", WS_POPUP, CRect(20, 20, 120, 120)));
+  EXPECT_EQ(MonitorFromWindow(window.m_hWnd, MONITOR_DEFAULTTONULL), primary);
+  EXPECT_EQ(GetSystemMetrics(SM_CXPADDEDBORDER), 4);
+
+  EXPECT_FALSE(GetMonitorInfo(reinterpret_cast<HMONITOR>(static_cast<UINT_PTR>(99)), &info));
+  info.cbSize = 4;
+  EXPECT_FALSE(GetMonitorInfo(primary, &info));
 }
 
 }  // namespace
