@@ -10,6 +10,7 @@
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
 #include "document/VellaraDoc.h"
+#include "fileformats/DrawingFile.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
@@ -104,6 +105,7 @@ BOOL CVellaraApp::InitInstance() {
   SetDocumentHost(this);
   SetAppOptions(this);
   SetAppPrinter(this);
+  InstallBinaryDrawingFiles();
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);
