@@ -276,7 +276,7 @@ bool ReadDrawing(CVellaraDoc& doc, CFile& file, MacFormat format) {
 
 DrawingFileKind RecognizeDrawingFile(const BYTE* head, std::size_t length) {
   BYTE bytes[kKvdHeaderBytes] = {};
-  std::memcpy(bytes, head, std::min<std::size_t>(length, sizeof bytes));
+  if (head && length) std::memcpy(bytes, head, std::min<std::size_t>(length, sizeof bytes));
   if (std::memcmp(bytes, "KV60", 4) == 0) return DrawingFileKind::kv60;
   if (std::memcmp(bytes, "KV70", 4) == 0) return DrawingFileKind::kv70;
   const KvdHeader header = KvdHeader::Load(bytes, MacFormat::kvd);
