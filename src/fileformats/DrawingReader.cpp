@@ -199,6 +199,7 @@ void ReadResources(CVellaraDoc& doc, CMacDocFileConverter& converter, const Enve
 int ReadLayers(CVellaraDoc& doc, CMacDocFileConverter& converter, CFile& file, const Envelope& e) {
   const bool english = IsEnglishUnits(e.header.unitCode);
   int active = -1;
+  doc.m_bActiveLayerShownTemporarily = false;
   std::vector<BYTE> section;
   for (std::size_t i = 0; i < e.layers.size(); ++i) {
     const LayerRecord& record = e.layers[i];
