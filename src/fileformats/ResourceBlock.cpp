@@ -337,6 +337,7 @@ constexpr int kShortcutBase = 52;
 
 std::vector<BYTE> BuildViewList(CMacDocFileConverter& converter, const CObArray& views) {
   std::vector<BYTE> out;
+  if (views.IsEmpty()) return out;  // no entry at all
   if (views.GetSize() > 0xFFFF) AfxThrowInvalidArgException();
   ResourceListHeader header;
   header.count = static_cast<WORD>(views.GetSize());

@@ -111,7 +111,7 @@ std::vector<BYTE> BuildDashTable(const CRenderDocument& document);
 void ReadDashTable(const BYTE* data, DWORD length, BYTE* table);
 
 // The document's saved views (CSavedView) as VIEW data, through the converter's writing
-// table; reading appends to the list.
+// table; empty (no entry) without views. Reading appends to the list.
 std::vector<BYTE> BuildViewList(CMacDocFileConverter& converter, const CObArray& views);
 void ReadViewList(CMacDocFileConverter& converter, const BYTE* data, DWORD length, CObArray& views);
 
@@ -128,9 +128,9 @@ std::vector<BYTE> BuildPixelPattern(HBITMAP section);
 HBITMAP ReadPixelPattern(const BYTE* data, DWORD length);
 // The patterns of a converted block into the converter's document: records 1 to 71 replace
 // its patterns, later ones map to an equal pattern or are appended (".kvd": with a packed
-// item, and the converter's m_patternMap takes the mapped indexes). Without PATL nothing
-// changes. CFileException invalidFile for a list the block does not hold or patterns past
-// the document's table.
+// item, and the converter's m_patternMap takes the mapped indexes). Without PATL or its
+// records nothing changes. CFileException invalidFile for records the entry does not hold or
+// patterns past the document's table.
 void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DWORD size);
 
 // ---- BITL and the bitmap data blocks

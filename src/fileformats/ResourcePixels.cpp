@@ -345,8 +345,9 @@ void WritePatternResources(CMacDocFileConverter& converter, CFile& file, DWORD& 
   table.insert(table.end(), 8, 0);
   int nextId = kFirstPixelPatternId;
   const auto add = [&](HBITMAP bitmap) {
+    // A one-bit record holds 8 x 8 pixels; other one-bit patterns go as pixel patterns.
     Section s;
-    if (s.Load(bitmap) && s.bpp == 1) {
+    if (s.Load(bitmap) && s.bpp == 1 && s.width == 8 && s.height == 8) {
       AppendOneBitRecord(table, s);
       return;
     }
@@ -382,7 +383,8 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
   const DWORD dataType = Get32(list.get() + 26);
   DWORD tableLength = 0;
   const auto table = FindResourceEntry(dataType, dataId, block, size, tableLength);
-  if (!table || tableLength / kPatternRecordBytes < count) Refuse();
+  if (!table) return;
+  if (tableLength / kPatternRecordBytes < count) Refuse();
   CRenderDocument* doc = converter.m_pDocument;
   if (!doc) return;
 

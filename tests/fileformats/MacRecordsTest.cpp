@@ -9,6 +9,7 @@
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
+#include "document/VellaraDoc.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/MemFile.h"
@@ -568,6 +569,19 @@ TEST_F(MacRecordsTest, ReadingAStringMovesTheCursorAndStaysInItsBuffer) {
     EXPECT_EQ(FileCause([&] { Read(kvd, copy); }), CFileException::invalidFile);
   }
   EXPECT_EQ(FileCause([&] { Read(kvd, {1, 'a'}, 3); }), CFileException::invalidFile);
+}
+
+TEST(MacDocFileConverterTest, TakesTheDocumentsTextDefaultsAndZoom) {
+  CVellaraDoc doc;
+  doc.m_defaultTextParams.font.lfHeight = -23;
+  doc.m_nZoomExponent = 2;
+  CMacDocFileConverter converter(MacFormat::kvd, nullptr, &doc);
+  const int unzoomed = converter.DocToDeviceLength(Fixed(10));
+  converter.TakeDocumentSettings(doc);
+  EXPECT_EQ(converter.m_defaultTextParams.font.lfHeight, -23);
+  ASSERT_NE(converter.m_pMapper, nullptr);
+  EXPECT_EQ(converter.DocToDeviceLength(Fixed(10)), doc.DocToDeviceLength(Fixed(10)));
+  EXPECT_NE(converter.DocToDeviceLength(Fixed(10)), unzoomed);
 }
 
 }  // namespace

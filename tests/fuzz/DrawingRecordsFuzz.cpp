@@ -37,6 +37,7 @@
 #include "platform/files/MemFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
+#include "platform/gdi/SectionBitmap.h"
 #include "render/ParallelAttr.h"
 #include "render/PenModel.h"
 #include "render/TextParams.h"
@@ -53,6 +54,7 @@
 #include "shapes/KVParallelPolygon.h"
 #include "shapes/KVRndRectangle.h"
 #include "shapes/KVText.h"
+#include "shapes/LinkVertex.h"
 #include "support/PlacedShape.h"
 #include "support/FakeRenderDocument.h"
 
@@ -73,12 +75,16 @@ enum Op : BYTE {
   opCount_
 };
 
-HBITMAP MakeSection32(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+HBITMAP MakeSection(int width, int height, int bpp, const std::vector<RGBQUAD>& colors) {
+  SectionInfo info{};
+  info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0,
+                                 static_cast<DWORD>(colors.size()), 0};
+  if (!colors.empty()) std::memcpy(info.colors, colors.data(), colors.size() * sizeof(RGBQUAD));
   void* bits = nullptr;
-  return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  return ::CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
 }
+
+HBITMAP MakeSection32(int width, int height) { return MakeSection(width, height, 32, {}); }
 
 // The images that bitmap records name: two of the bitmap list.
 const std::vector<HBITMAP>& Images() {
@@ -228,7 +234,11 @@ void ReadResourceBlock(Context& c, Input& in) {
   std::vector<BYTE> block = in.Take(in.n);
   SwapResourceEntryHeaders(block.data(), block.size());
   const DWORD size = static_cast<DWORD>(block.size());
-  CMacDocFileConverter reader(c.converter.GetFormat(), nullptr, nullptr);
+  // Bitmap blocks are read from the file at the offsets BITL gives: here the block itself.
+  std::vector<BYTE> fileBytes = block;
+  CMemFile file(fileBytes.data(), static_cast<UINT>(fileBytes.size()));
+  CFakeRenderDocument document;
+  CMacDocFileConverter reader(c.converter.GetFormat(), &file, &document);
   auto find = [&](const char (&type)[5], SHORT id, const std::function<void(const BYTE*, DWORD)>& read) {
     DWORD length = 0;
     const auto data = FindResourceEntry(ResourceType(type), id, block.data(), size, length);
@@ -244,6 +254,15 @@ void ReadResourceBlock(Context& c, Input& in) {
   find("LAYI", 0, [](const BYTE* d, DWORD n) { ReadLayerList(d, n); });
   find("FNUS", 1, [&](const BYTE* d, DWORD n) { ReadFontTable(reader, d, n); });
   find("pltt", 128, [](const BYTE* d, DWORD n) { ReadPalette(d, n); });
+  find("DASH", 128, [](const BYTE* d, DWORD n) {
+    BYTE table[kDashTableBytes];
+    ReadDashTable(d, n, table);
+  });
+  find("PATL", 128, [&](const BYTE*, DWORD) { ReadPatternResources(reader, block.data(), size); });
+  if (document.GetPatternCount() > CRenderDocument::kMaxPatterns) std::abort();
+  find("BITL", 0, [&](const BYTE* d, DWORD n) { ReadBitmapList(reader, d, n); });
+  find("GRAD", 128, [&](const BYTE* d, DWORD n) { ReadGradientTable(document, d, n); });
+  find("PCKI", 128, [&](const BYTE* d, DWORD n) { ReadPackedItems(document, d, n); });
   find("VIEW", 1, [&](const BYTE* d, DWORD n) {
     CObArray views;
     ReadViewList(reader, d, n, views);
@@ -296,6 +315,57 @@ FuzzBytes ResourceBlockSeed(MacFormat format) {
   }
   const CString labels[4];
   WriteReportResources(writer, file, size, report, 1, labels);
+
+  // Patterns of one bit, 8 and 24 bits, the dash table, gradients, packed items and links.
+  CDrawTestDocument document;
+  const std::vector<RGBQUAD> grey = {{0, 0, 0, 0}, {128, 128, 128, 0}, {255, 255, 255, 0}};
+  for (int bpp : {1, 8, 24}) {
+    UniqueBitmap pattern(MakeSection(8, 8, bpp, bpp == 24 ? std::vector<RGBQUAD>{} : grey));
+    document.GetPatterns()[document.GetPatternCount()].CreateFromBitmap(pattern.get());
+    document.SetPatternCount(document.GetPatternCount() + 1);
+  }
+  document.SetGradientCount(1);
+  document.GetGradients()[0].m_positions.Add(0.5);
+  document.GetGradients()[0].m_colors.Add(RGB(9, 8, 7));
+  document.items.emplace_back(&document.GetPatterns()[1], false);
+  document.items.emplace_back(&document.GetGradients()[0], false);
+  CMacDocFileConverter patterns(format, &file, &document);
+  WritePatternResources(patterns, file, size);
+  const std::vector<BYTE> dashes = BuildDashTable(document);
+  WriteResourceEntry(file, size, dashes.data(), kDashTableBytes, ResourceType("DASH"), 128);
+  const std::vector<BYTE> gradients = BuildGradientTable(document);
+  WriteResourceEntry(file, size, gradients.data(), static_cast<DWORD>(gradients.size()), ResourceType("GRAD"), 128);
+  const std::vector<BYTE> items = BuildPackedItems(document);
+  WriteResourceEntry(file, size, items.data(), static_cast<DWORD>(items.size()), ResourceType("PCKI"), 128);
+  CLinkVertexList links;
+  for (LONG record : {0, 1, 2}) {
+    auto* link = new CLinkVertex(-1, nullptr, record);
+    link->m_nRecord = record;
+    links.AddTail(link);
+  }
+  std::vector<std::vector<BYTE>> linkEntries;
+  BuildLinkEntries(links, linkEntries);
+  WriteLinkEntries(file, size, linkEntries);
+
+  // Bitmap blocks after the entries, BITL pointing at them.
+  UniqueBitmap four(MakeSection(5, 2, 4, grey)), deep(MakeSection(3, 2, 32, {}));
+  CMacDocFileConverter bitmaps(format, nullptr, nullptr);
+  bitmaps.m_images = {four.get(), deep.get()};
+  CMemFile blocks;
+  std::vector<BYTE> list = WriteBitmapBlocks(bitmaps, blocks);
+  const DWORD blocksAt = static_cast<DWORD>(file.GetLength()) + ResourceEntry::kHeaderBytes +
+                         static_cast<DWORD>(list.size());
+  for (std::size_t at = ResourceListHeader::kBytes; at + 12 <= list.size(); at += 12) {
+    const DWORD offset = ((DWORD{list[at]} << 24) | (DWORD{list[at + 1]} << 16) | (DWORD{list[at + 2]} << 8) |
+                          list[at + 3]) + blocksAt;
+    for (int i = 0; i < 4; ++i) list[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(offset >> (24 - 8 * i));
+  }
+  WriteResourceEntry(file, size, list.data(), static_cast<DWORD>(list.size()), ResourceType("BITL"), 0);
+  std::vector<BYTE> blockBytes(static_cast<std::size_t>(blocks.GetLength()));
+  blocks.SeekToBegin();
+  blocks.Read(blockBytes.data(), static_cast<UINT>(blockBytes.size()));
+  file.Write(blockBytes.data(), static_cast<UINT>(blockBytes.size()));
+
   FuzzBytes seed{opResourceBlock};
   file.SeekToBegin();
   std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
