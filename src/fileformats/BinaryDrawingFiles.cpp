@@ -46,6 +46,7 @@ bool WritePath(CVellaraDoc& doc, LPCTSTR path, MacFormat format) {
   try {
     WriteDrawing(doc, *file, format);
     file->Flush();
+    file->Close();  // a close that fails is a failed save too
   } catch (CException* e) {
     doc.ReleaseFile(file, TRUE);
     doc.ReportSaveLoadException(path, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
