@@ -5,63 +5,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "MixedShapes.h"
 #include "document/Layer.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/ShapeRecordReader.h"
 #include "platform/files/MemFile.h"
-#include "shapes/KVArcShape.h"
-#include "shapes/KVBezierShape.h"
-#include "shapes/KVCircle.h"
-#include "shapes/KVEllipse.h"
-#include "shapes/KVLineShape.h"
-#include "shapes/KVPolygonShape.h"
-#include "shapes/KVRectangle.h"
-#include "shapes/KVText.h"
-#include "support/PlacedShape.h"
 
 namespace {
 
 constexpr int kShapes = 1000000;
 
-LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-
-CKVShape* MakeShape(int i) {
-  const int x = (i % 1000) * 20, y = (i / 1000) * 20;
-  switch (i % 8) {
-    case 0: return PlaceShape(new CKVLineShape(Pt(x, y), Pt(x + 15, y + 10), 0));
-    case 1: return PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(x, y), Pt(x + 15, y), Pt(x + 15, y + 9), Pt(x, y + 9)});
-    case 2: return PlaceShape(new CKVEllipse(0), {Pt(x, y), Pt(x + 15, y), Pt(x + 15, y + 9), Pt(x, y + 9)});
-    case 3: return PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(x + 8, y + 8), Pt(x + 15, y + 8)});
-    case 4: return PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(x, y), Pt(x + 9, y), Pt(x, y + 9)});
-    case 5:
-      return PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 5, true),
-                {Pt(x, y), Pt(x + 9, y), Pt(x + 15, y + 5), Pt(x + 9, y + 9), Pt(x, y + 9)});
-    case 6: {
-      auto* bezier = new CKVBezierShape(7);
-      for (int k = 0; k < 7; ++k) bezier->SetShapePoint(k, Pt(x + 2 * k, y + (k % 2) * 5));
-      return PlaceShape(bezier);
-    }
-    default: {
-      auto* text = new CKVText(CKVText::boxFixed);
-      CStyledTextStyle style;
-      style.font.lfHeight = -16;
-      std::strcpy(style.font.lfFaceName, "MS PGothic");
-      for (char c : {'L', 'a', 'b', 'e', 'l', ' ', '1', '2'}) text->GetStyledText().AppendChar(static_cast<BYTE>(c), style);
-      return PlaceShape(text, {Pt(x, y), Pt(x + 18, y), Pt(x + 18, y + 9), Pt(x, y + 9)});
-    }
-  }
-}
-
 const std::vector<std::unique_ptr<CKVShape>>& Shapes() {
   static const std::vector<std::unique_ptr<CKVShape>> shapes = [] {
     std::vector<std::unique_ptr<CKVShape>> made;
     made.reserve(kShapes);
-    for (int i = 0; i < kShapes; ++i) made.emplace_back(MakeShape(i));
+    for (int i = 0; i < kShapes; ++i) made.emplace_back(MakeMixedShape(i));
     return made;
   }();
   return shapes;

@@ -11,6 +11,7 @@
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
 #include "document/VellaraDoc.h"
+#include "fileformats/DrawingFile.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
@@ -121,6 +122,7 @@ BOOL CVellaraApp::InitInstance() {
   SetDocumentHost(this);
   SetAppOptions(this);
   SetAppPrinter(this);
+  InstallBinaryDrawingFiles();
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);

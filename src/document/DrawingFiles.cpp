@@ -27,6 +27,8 @@ CDrawingFiles& GetDrawingFiles() {
 
 void SetDrawingFiles(CDrawingFiles* files) { g_pInstalled = files; }
 
+bool HasDrawingFiles() { return g_pInstalled != nullptr; }
+
 bool CVellaraDoc::ReadKvdDocument(LPCTSTR path) { return GetDrawingFiles().ReadKvdDocument(*this, path); }
 bool CVellaraDoc::ReadV55Document(LPCTSTR path) { return GetDrawingFiles().ReadV55Document(*this, path); }
 bool CVellaraDoc::WriteKvdDocument(LPCTSTR path) { return GetDrawingFiles().WriteKvdDocument(*this, path); }

@@ -30,6 +30,7 @@ class CDrawingFiles {
 CDrawingFiles& GetDrawingFiles();
 // Null goes back to failing every file. The caller keeps them alive while installed.
 void SetDrawingFiles(CDrawingFiles* files);
+bool HasDrawingFiles();
 
 bool ReadKV60Document(CVellaraDoc* doc, LPCTSTR path, bool libraryItem);
 bool ReadKV70Document(CVellaraDoc* doc, LPCTSTR path, bool libraryItem);

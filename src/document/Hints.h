@@ -2,6 +2,7 @@
 // The view-update hints through which a document tells its views what changed
 // (CDocument::UpdateAllViews with no sending view).
 
+#include "platform/base/Object.h"
 #include "platform/base/WinTypes.h"
 
 enum : LPARAM {
@@ -19,4 +20,12 @@ enum : LPARAM {
   HINT_BEFORE_SNAPSHOT = 50,    // before an undo snapshot or a revert
   HINT_AFTER_RESTORE = 51,      // after a snapshot was restored or the document reverted
   HINT_APPLY_NEW_GRADIENT = 1002,
+};
+
+// The object of a HINT_ZOOM that asks the views to scroll to a point (the scroll origin a
+// drawing file kept).
+class CPointHint : public CObject {
+ public:
+  explicit CPointHint(POINT point) : m_point(point) {}
+  POINT m_point;
 };
