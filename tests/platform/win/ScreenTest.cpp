@@ -136,6 +136,9 @@ TEST_F(ScreenTest, LocalFilesDroppedOnTheWidgetReachTheWindowThatAcceptsThem) {
   QApplication::sendEvent(widget, &refused);
   EXPECT_FALSE(refused.isAccepted());
   child.DestroyWindow();
+  frame.DestroyWindow();
+}
+
 TEST_F(ScreenTest, AWindowWithoutCaptionIsFramelessAndMinimisesIntoTheTaskBar) {
   CWnd frame;
   ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "Frameless", WS_POPUP | WS_THICKFRAME | WS_SYSMENU | WS_VISIBLE,
