@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "platform/base/WinTypes.h"
+#include "shapes/KvdBytes.h"
 
 namespace bigendian {
 
-inline void Put16(std::vector<BYTE>& out, unsigned v) {
-  out.push_back(static_cast<BYTE>(v >> 8));
-  out.push_back(static_cast<BYTE>(v));
-}
-inline void Put32(std::vector<BYTE>& out, DWORD v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
+inline void Put16(std::vector<BYTE>& out, unsigned v) { PutBig16(out, v); }
+inline void Put32(std::vector<BYTE>& out, DWORD v) { PutBig32(out, v); }
 inline void Put16At(BYTE* p, unsigned v) {
   p[0] = static_cast<BYTE>(v >> 8);
   p[1] = static_cast<BYTE>(v);

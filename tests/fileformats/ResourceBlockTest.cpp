@@ -14,6 +14,7 @@
 #include "platform/files/MemFile.h"
 #include "render/GradientPack.h"
 #include "shapes/LinkVertex.h"
+#include "support/ArchiveBytes.h"
 #include "support/BigEndianBytes.h"
 #include "support/CodePageGuard.h"
 #include "support/ExceptionCause.h"
@@ -23,12 +24,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Contents(CMemFile& file) {
-  Bytes bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
+Bytes Contents(CMemFile& file) { return MemFileBytes(file); }
 
 TEST(ResourceBlockTest, EntriesAreWrittenConvertedAndFound) {
   CMemFile file;

@@ -13,6 +13,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SectionBitmap.h"
 #include "render/DIBSection.h"
+#include "support/ArchiveBytes.h"
 #include "support/BigEndianBytes.h"
 #include "support/ExceptionCause.h"
 #include "support/FakeRenderDocument.h"
@@ -21,12 +22,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Contents(CMemFile& file) {
-  Bytes bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
+Bytes Contents(CMemFile& file) { return MemFileBytes(file); }
 
 // A bottom-up section of zero pixels.
 HBITMAP MakeSection(int width, int height, int bpp, const std::vector<RGBQUAD>& colors = {}) {

@@ -11,6 +11,14 @@
 
 using ArchiveAction = std::function<void(CArchive&)>;
 
+// Everything the memory file holds, whatever its position.
+inline std::vector<BYTE> MemFileBytes(CMemFile& file) {
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
 inline std::vector<BYTE> StoreBytes(const ArchiveAction& write, const ArchiveAction& prepare = {}) {
   CMemFile file;
   {
@@ -19,10 +27,7 @@ inline std::vector<BYTE> StoreBytes(const ArchiveAction& write, const ArchiveAct
     write(ar);
     ar.Close();
   }
-  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
-  file.SeekToBegin();
-  if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
+  return MemFileBytes(file);
 }
 
 // True when the reader consumed every byte.
