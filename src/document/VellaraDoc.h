@@ -118,6 +118,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   bool ReadV55Document(LPCTSTR path);
   bool WriteKvdDocument(LPCTSTR path);
   bool WriteV55Document(LPCTSTR path);
+  // The path a writer names in its messages: the target of the save when `written` is the
+  // temporary file a save writes beside it, else `written` itself.
+  CString GetSavePathForMessages(LPCTSTR written) const;
   // A Quimbel drawing into this new, empty drawing (fileformats/QuimbelImport.h): false
   // when the file is refused. Opening the path throws the class library's file exception.
   bool ImportQuimbelDrawing(LPCTSTR path);
@@ -390,6 +393,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // Writes the file beside the target and renames it over the target once the writer
   // succeeded, so that a failed save leaves the file that was there and nothing else.
   bool WriteBesideTarget(const CString& target, const std::function<bool(LPCTSTR)>& write);
+  // The target being saved while WriteBesideTarget writes the file beside it.
+  CString m_strSaveTarget;
+  CString m_strSaveTemporary;
   // The bitmap file of ExportBitmap; errors are reported for the target.
   bool WriteBitmapFile(LPCTSTR file, const CString& target);
   int RulerBand() const { return m_bShowRulers ? kRulerBand : 0; }

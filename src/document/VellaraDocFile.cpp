@@ -74,6 +74,15 @@ bool CVellaraDoc::WriteBesideTarget(const CString& target, const std::function<b
   const CString temporary = target + ".saving";
   struct stat old {};
   const bool existed = ::stat(target.GetString(), &old) == 0;
+  struct SavingScope {
+    CVellaraDoc& doc;
+    ~SavingScope() {
+      doc.m_strSaveTarget.Empty();
+      doc.m_strSaveTemporary.Empty();
+    }
+  } scope{*this};
+  m_strSaveTarget = target;
+  m_strSaveTemporary = temporary;
   bool ok = write(temporary);
   if (ok) {
     if (existed) ::chmod(temporary.GetString(), old.st_mode & 07777);
@@ -85,6 +94,11 @@ bool CVellaraDoc::WriteBesideTarget(const CString& target, const std::function<b
   }
   if (!ok) std::remove(temporary.GetString());
   return ok;
+}
+
+CString CVellaraDoc::GetSavePathForMessages(LPCTSTR written) const {
+  const CString path(written ? written : "");
+  return !m_strSaveTemporary.IsEmpty() && path == m_strSaveTemporary ? m_strSaveTarget : path;
 }
 
 // ---- a new drawing ------------------------------------------------------------------------

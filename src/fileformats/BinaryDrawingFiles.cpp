@@ -35,11 +35,13 @@ bool ReadPath(CVellaraDoc& doc, LPCTSTR path, bool v55Only) {
 }
 
 bool WritePath(CVellaraDoc& doc, LPCTSTR path, MacFormat format) {
+  // Messages name the file the user saves, not the temporary one written beside it.
+  const CString shown = doc.GetSavePathForMessages(path);
   CFileException error;
   CFile* file = doc.GetFile(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error);
   if (!file) {
-    error.m_strFileName = path;
-    doc.ReportSaveLoadException(path, &error, TRUE, AFX_IDP_INVALID_FILENAME);
+    error.m_strFileName = shown;
+    doc.ReportSaveLoadException(shown, &error, TRUE, AFX_IDP_INVALID_FILENAME);
     return false;
   }
   CWaitCursor wait;
@@ -49,7 +51,7 @@ bool WritePath(CVellaraDoc& doc, LPCTSTR path, MacFormat format) {
     file->Close();  // a close that fails is a failed save too
   } catch (CException* e) {
     doc.ReleaseFile(file, TRUE);
-    doc.ReportSaveLoadException(path, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    doc.ReportSaveLoadException(shown, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();
     return false;
   }

@@ -774,6 +774,16 @@ TEST_F(DrawingFileTest, SavingReportsItsFailuresAndKeepsTheOldFile) {
     ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
     EXPECT_NE(PlatformMessageBoxes()[0].text.Find("plan.v55"), -1);
   }
+  {
+    // Through Save the file written is a temporary one beside the target; the message names
+    // the target.
+    MessageBoxAnswers answers({IDOK});
+    doc.m_bSavedNative = true;
+    EXPECT_FALSE(doc.DoSave(Path("no/such/folder/plan.v55").c_str()));
+    ASSERT_EQ(PlatformMessageBoxes().size(), 2u);
+    EXPECT_NE(PlatformMessageBoxes()[1].text.Find("plan.v55"), -1);
+    EXPECT_EQ(PlatformMessageBoxes()[1].text.Find(".saving"), -1) << PlatformMessageBoxes()[1].text.GetString();
+  }
 
   CFailingDoc failing;
   ASSERT_TRUE(failing.OnNewDocument());
@@ -791,8 +801,8 @@ TEST_F(DrawingFileTest, SavingReportsItsFailuresAndKeepsTheOldFile) {
   {
     MessageBoxAnswers answers({IDOK});
     EXPECT_FALSE(failing.DoSave(target.c_str()));
-    ASSERT_EQ(PlatformMessageBoxes().size(), 2u);
-    EXPECT_EQ(PlatformMessageBoxes()[1].text, "Failed to save document.");
+    ASSERT_EQ(PlatformMessageBoxes().size(), 3u);
+    EXPECT_EQ(PlatformMessageBoxes()[2].text, "Failed to save document.");
   }
   EXPECT_EQ(ReadTextFile(target), "the drawing saved before");
   EXPECT_FALSE(FileExists(target + ".saving"));
@@ -802,7 +812,7 @@ TEST_F(DrawingFileTest, SavingReportsItsFailuresAndKeepsTheOldFile) {
   {
     MessageBoxAnswers answers({IDOK});
     EXPECT_FALSE(failing.WriteKvdDocument(kvd.c_str()));
-    EXPECT_EQ(PlatformMessageBoxes().size(), 3u);
+    EXPECT_EQ(PlatformMessageBoxes().size(), 4u);
   }
   EXPECT_EQ(failing.m_nDefaultScaleIndex, -1);
   EXPECT_EQ(failing.m_customScale, ratio);
