@@ -133,14 +133,7 @@ void ReadHeaderSettings(CVellaraDoc& doc, CMacDocFileConverter& converter, const
   for (int k = 0; k < 3; ++k) converter.ImportDimFormat(h.dimFormats[system][k], doc.m_dimFormats[k]);
 
   doc.m_origin = LongPoint(Fixed::FromRaw(h.originX), Fixed::FromRaw(h.originY));
-  converter.ImportFill(std::span<const BYTE>(h.fill, static_cast<std::size_t>(MacFillRecord::Size(format))),
-                       doc.m_defaultFill);
-  converter.ImportPen(std::span<const BYTE>(h.pen, static_cast<std::size_t>(MacPenRecord::Size(format))),
-                      doc.m_defaultPen);
   converter.ImportTextParams(h.text, doc.m_defaultTextParams);
-  converter.ImportParallelAttr(
-      std::span<const BYTE>(h.parallel, static_cast<std::size_t>(MacParallelRecord::Size(format))),
-      doc.m_defaultParallelAttr);
 
   doc.m_bHideGridLines = h.gridShown == 0;
   doc.m_bHideText = h.hideText != 0;
@@ -174,6 +167,19 @@ void ReadHeaderSettings(CVellaraDoc& doc, CMacDocFileConverter& converter, const
     view->SetTrimTools(tools);
   }
   converter.TakeDocumentSettings(doc);
+}
+
+// The header's default pen, fill and parallel band name palette colours and patterns that the
+// resource block brings (a pattern bitmap of its own is an extra pattern): they are taken once
+// the palette and the patterns are read.
+void ReadDefaultAttributes(CVellaraDoc& doc, CMacDocFileConverter& converter, const KvdHeader& h, MacFormat format) {
+  converter.ImportFill(std::span<const BYTE>(h.fill, static_cast<std::size_t>(MacFillRecord::Size(format))),
+                       doc.m_defaultFill);
+  converter.ImportPen(std::span<const BYTE>(h.pen, static_cast<std::size_t>(MacPenRecord::Size(format))),
+                      doc.m_defaultPen);
+  converter.ImportParallelAttr(
+      std::span<const BYTE>(h.parallel, static_cast<std::size_t>(MacParallelRecord::Size(format))),
+      doc.m_defaultParallelAttr);
 }
 
 // ---- resources and layers
@@ -260,6 +266,7 @@ bool ReadDrawing(CVellaraDoc& doc, CFile& file, MacFormat format) {
   if (const auto fonts = e.Find("FNUS", 1, length)) ReadFontTable(converter, fonts.get(), length);
   ReadHeaderSettings(doc, converter, e.header, format);
   ReadResources(doc, converter, e, format);
+  ReadDefaultAttributes(doc, converter, e.header, format);
   const int active = ReadLayers(doc, converter, file, e);
   ReadFieldNames(doc, converter, file, e);
   converter.DeleteTemporaryBitmaps();

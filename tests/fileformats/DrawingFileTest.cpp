@@ -657,6 +657,17 @@ TEST_P(DrawingRoundTripTest, TheActiveLayerShownForTheWhileStaysHidden) {
   EXPECT_TRUE(back.m_bActiveLayerShownTemporarily);
 }
 
+// The header's default fill can name a pattern that only the resource block brings (a
+// pattern bitmap of its own, stored as an extra pattern): it is resolved once the patterns
+// are read, instead of refusing the file.
+TEST_P(DrawingRoundTripTest, ADefaultFillOfAnExtraPatternOpens) {
+  doc.m_defaultFill.SetOwnBitmap(MakeSection32(8, 8, 0x00123456));
+  CVellaraDoc back;
+  ASSERT_TRUE(back.OnNewDocument());
+  ASSERT_TRUE(Read(back, Write(doc, GetParam())));
+  EXPECT_EQ(back.m_defaultFill.kind, FillModel::kindPattern);
+}
+
 TEST_F(DrawingFileTest, V55KeepsTheCustomScale) {
   const LongRatio ratio{1, 48};
   ScaleUnitsSettings settings;
