@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fileformats/BigEndian.h"
@@ -519,11 +521,21 @@ void ReadBitmapList(CMacDocFileConverter& converter, const BYTE* data, DWORD len
   CFile* file = converter.m_pFile;
   const ULONGLONG fileLength = file ? file->GetLength() : 0;
   converter.m_images.clear();
+  // Records of one block share its image. Blocks of their own lie apart in a file, so
+  // together they fit in it: more is a list that would make many images of a few bytes.
+  std::map<std::pair<DWORD, DWORD>, HBITMAP> read;
+  ULONGLONG total = 0;
   for (WORD i = 0; i < count; ++i) {
     const BYTE* record = data + ResourceListHeader::kBytes + std::size_t{i} * kBitmapRecordBytes;
     const DWORD offset = Get32(record), blockLength = Get32(record + 4);
+    if (const auto same = read.find({offset, blockLength}); same != read.end()) {
+      converter.m_images.push_back(same->second);
+      continue;
+    }
     HBITMAP image = nullptr;
     if (file && blockLength >= 4 && offset <= fileLength && blockLength <= fileLength - offset) {
+      total += blockLength;
+      if (total > fileLength) Refuse();
       std::vector<BYTE> bytes(blockLength);
       file->Seek(static_cast<LONGLONG>(offset), CFile::begin);
       if (file->Read(bytes.data(), blockLength) == blockLength) {
@@ -533,5 +545,6 @@ void ReadBitmapList(CMacDocFileConverter& converter, const BYTE* data, DWORD len
     }
     converter.AddTemporaryBitmap(image);
     converter.m_images.push_back(image);
+    read[{offset, blockLength}] = image;
   }
 }

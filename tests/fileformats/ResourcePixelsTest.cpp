@@ -353,4 +353,39 @@ TEST(ResourcePixelsTest, BitmapListsOfBadBlocks) {
             CFileException::invalidFile);
 }
 
+// Records of one block share its image; blocks that overlap, and so together need more than the
+// file holds, are refused: a small file cannot stand for thousands of images.
+TEST(ResourcePixelsTest, ASharedBitmapBlockIsReadOnceAndOverlappingBlocksAreRefused) {
+  UniqueBitmap four(MakeSection(4, 1, 4, {{0, 0, 0, 0}, {1, 1, 1, 0}}));
+  const Bytes block = BuildBitmapBlock(four.get());
+  ASSERT_FALSE(block.empty());
+  CMemFile file;
+  file.Write(block.data(), static_cast<UINT>(block.size()));
+  const auto list = [&](std::initializer_list<std::pair<DWORD, DWORD>> records) {
+    Bytes l(30, 0);
+    l[7] = static_cast<BYTE>(records.size());
+    for (const auto& [offset, length] : records) {
+      const BYTE record[12] = {BYTE(offset >> 24), BYTE(offset >> 16), BYTE(offset >> 8), BYTE(offset),
+                               BYTE(length >> 24), BYTE(length >> 16), BYTE(length >> 8), BYTE(length),
+                               0, 1, 1, 0};
+      l.insert(l.end(), record, record + 12);
+    }
+    return l;
+  };
+  const DWORD size = static_cast<DWORD>(block.size());
+  CMacDocFileConverter reader(MacFormat::v55, &file, nullptr);
+  const Bytes shared = list({{0, size}, {0, size}, {0, size}});
+  ReadBitmapList(reader, shared.data(), static_cast<DWORD>(shared.size()));
+  ASSERT_EQ(reader.m_images.size(), 3u);
+  ASSERT_NE(reader.m_images[0], nullptr);
+  EXPECT_EQ(reader.m_images[1], reader.m_images[0]);
+  EXPECT_EQ(reader.m_images[2], reader.m_images[0]);
+  EXPECT_EQ(CompareBitmapBits(reader.m_images[0], four.get()), 0);
+
+  const Bytes overlapping = list({{0, size}, {1, size - 1}});
+  EXPECT_EQ(FileCause([&] { ReadBitmapList(reader, overlapping.data(), static_cast<DWORD>(overlapping.size())); }),
+            CFileException::invalidFile);
+  reader.DeleteTemporaryBitmaps();
+}
+
 }  // namespace
