@@ -6,11 +6,11 @@
 //
 // A reader checks the envelope before it changes the document: the header and the trailer
 // with its tags, a resource block that lies between them and whose entries lie inside it,
-// the layer list, and every layer section and the field names inside the file. A file that
-// fails is refused (false) and the document is as it was. Faults found later, in the
-// resources and the shape records, throw the class library's exceptions (CFileException
-// invalidFile for most); the document then holds what was read up to there. Readers show no
-// message.
+// the layer list, and every layer section and the field names inside the file (the sections
+// together no longer than the file). A file that fails is refused (false) and the document is
+// as it was. Faults found later, in the resources and the shape records, throw the class
+// library's exceptions (CFileException invalidFile for most); the document then holds what
+// was read up to there. Readers show no message.
 
 #include "document/DrawingFiles.h"
 #include "fileformats/MacRecords.h"

@@ -86,10 +86,15 @@ bool ReadEnvelope(CFile& file, MacFormat format, Envelope& e) {
     return false;
   }
   e.fieldNamesAt = headerBytes;
+  // The sections lie apart in the file, so together they fit in it; more would have a few
+  // bytes read as many layers of shapes.
+  ULONGLONG sections = 0;
   for (const LayerRecord& layer : e.layers) {
     if (layer.offset > e.fileLength || layer.length > e.fileLength - layer.offset) return false;
     if (layer.records != 0 && layer.length < 4) return false;
+    if (layer.records != 0) sections += layer.length;
   }
+  if (sections > e.fileLength) return false;
   if (!e.layers.empty()) e.fieldNamesAt = ULONGLONG{e.layers.back().offset} + e.layers.back().length;
   return e.fieldNamesAt <= e.fileLength && e.fileLength - e.fieldNamesAt >= kFieldNameBlockBytes;
 }

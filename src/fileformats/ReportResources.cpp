@@ -204,33 +204,32 @@ void ReadReportResources(CMacDocFileConverter& converter, const BYTE* block, DWO
     report->m_font = params.font;
     for (int i = 0; i < CKVReport::kColumns; ++i)
       report->m_columnWidths[i] = static_cast<SHORT>(Get16(record.get() + kWidthsOffset + 2 * i));
-    const int rows = static_cast<SHORT>(Get16(record.get() + kRowCountOffset));
-
     DWORD indexLength = 0;
     const auto index = FindResourceEntry(ResourceType("kvrl"), static_cast<SHORT>(n), block, size, indexLength);
+    // Every row has its index entry: a count beyond the index makes no rows of its own.
+    const int rows = std::min<int>(static_cast<SHORT>(Get16(record.get() + kRowCountOffset)),
+                                   static_cast<int>(std::min<DWORD>(indexLength / 8, 0x7FFF)));
     if (index) {
       std::array<ChunkReader, 3> chunks;
       for (int r = 0; r < rows; ++r) {
         auto row = std::make_unique<CKVReportRow>();
-        if (static_cast<DWORD>(r) < indexLength / 8) {
-          const BYTE* entry = index.get() + 8 * r;
-          const BYTE kind = entry[1];
-          const bool hasData = entry[4] || entry[5] || entry[6] || entry[7];
-          if (kind >= 1 && kind <= 3 && hasData) {
-            DWORD rowSize = 0;
-            if (const BYTE* data = chunks[kind - 1].NextRow(kChunkTypes[kind - 1], n, block, size, rowSize)) {
-              row->m_nKind = kind;
-              if (kind == CKVReportRow::kindCriteria) {
-                for (int i = 0; i < CKVReportRow::kCells && 4u + 2 * i + 2 <= rowSize; ++i)
-                  row->m_cellFlags[i] = static_cast<SHORT>(Get16(data + 4 + 2 * i));
-              } else if (rowSize >= 10) {
-                std::memcpy(row->m_cellBytes, data + 4, CKVReportRow::kCells);
-                if (kind == CKVReportRow::kindResult) {
-                  const BYTE function = data[3];
-                  row->m_nFunction = static_cast<SHORT>(function >= 10 ? function - 1 : function);
-                }
-                ReadCells(data, rowSize, kind == CKVReportRow::kindResult ? 24 : 12, table, *row);
+        const BYTE* entry = index.get() + 8 * r;
+        const BYTE kind = entry[1];
+        const bool hasData = entry[4] || entry[5] || entry[6] || entry[7];
+        if (kind >= 1 && kind <= 3 && hasData) {
+          DWORD rowSize = 0;
+          if (const BYTE* data = chunks[kind - 1].NextRow(kChunkTypes[kind - 1], n, block, size, rowSize)) {
+            row->m_nKind = kind;
+            if (kind == CKVReportRow::kindCriteria) {
+              for (int i = 0; i < CKVReportRow::kCells && 4u + 2 * i + 2 <= rowSize; ++i)
+                row->m_cellFlags[i] = static_cast<SHORT>(Get16(data + 4 + 2 * i));
+            } else if (rowSize >= 10) {
+              std::memcpy(row->m_cellBytes, data + 4, CKVReportRow::kCells);
+              if (kind == CKVReportRow::kindResult) {
+                const BYTE function = data[3];
+                row->m_nFunction = static_cast<SHORT>(function >= 10 ? function - 1 : function);
               }
+              ReadCells(data, rowSize, kind == CKVReportRow::kindResult ? 24 : 12, table, *row);
             }
           }
         }

@@ -20,6 +20,7 @@ constexpr int kReportRecordBytes = 416;
 void WriteReportResources(CMacDocFileConverter& converter, CFile& file, DWORD& blockSize, const CKVReport& report,
                           int n, const CString (&fieldLabels)[4]);
 // Appends reports 1, 2, ... of a converted block to the array, up to the first missing
-// report record. A row kind whose chunk is missing or runs short takes no further rows.
+// report record. A report has the rows of its count that its row index holds entries for; a
+// row kind whose chunk is missing or runs short takes no further rows.
 void ReadReportResources(CMacDocFileConverter& converter, const BYTE* block, DWORD size,
                          CTypedPtrArray<CObArray, CKVReport*>& reports);

@@ -145,8 +145,9 @@ std::vector<BYTE> BuildBitmapBlock(HBITMAP section);
 HBITMAP ReadBitmapBlock(const BYTE* block, DWORD length);
 // The BITL records: each block read from the converter's file into m_images, in order, the
 // images kept as the converter's temporary bitmaps; a block that gives no image leaves a null
-// entry, whose bitmap records are skipped. CFileException invalidFile for a count its data
-// cannot hold.
+// entry, whose bitmap records are skipped. Records that name the same block share its image.
+// CFileException invalidFile for a count its data cannot hold, or for blocks that together
+// need more than the file holds.
 void ReadBitmapList(CMacDocFileConverter& converter, const BYTE* data, DWORD length);
 
 // ---- Link

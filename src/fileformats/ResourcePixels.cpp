@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fileformats/BigEndian.h"
@@ -389,15 +392,32 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
   if (!doc) return;
 
   const int standard = CMacDocFileConverter::kDocumentPatterns;
+  // What the extra records that name a pixel pattern came to, by its id (-1: nothing): the
+  // records may name one pattern many times, and it is looked up and decoded once.
+  std::unordered_map<WORD, int> extraOfId;
+  const auto mapExtra = [&](int i, int mapped) {
+    if (converter.IsV55()) return;
+    const INT_PTR entry = i - (standard + 1);
+    if (converter.m_patternMap.GetSize() <= entry) converter.m_patternMap.SetSize(entry + 1);
+    converter.m_patternMap[entry] = static_cast<WORD>(mapped);
+  };
   for (int i = 1; i < count; ++i) {
     const BYTE* record = table.get() + static_cast<std::size_t>(i) * kPatternRecordBytes;
+    const bool pixels = Get16(record) != 0;
+    const WORD id = Get16(record + 2);
+    if (pixels && i > standard) {
+      if (const auto seen = extraOfId.find(id); seen != extraOfId.end()) {
+        if (seen->second >= 0) mapExtra(i, seen->second);
+        continue;
+      }
+      extraOfId[id] = -1;
+    }
     UniqueBitmap bitmap;
-    if (Get16(record) == 0) {
+    if (!pixels) {
       bitmap.reset(OneBitPattern(record + 4));
     } else {
       DWORD length = 0;
-      const auto pattern = FindResourceEntry(ResourceType("ppat"), static_cast<SHORT>(Get16(record + 2)), block, size,
-                                             length);
+      const auto pattern = FindResourceEntry(ResourceType("ppat"), static_cast<SHORT>(id), block, size, length);
       if (pattern) bitmap.reset(ReadPixelPattern(pattern.get(), length));
     }
     if (!bitmap) continue;
@@ -423,11 +443,8 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
       mapped = slot;
       if (!converter.IsV55()) mapped = doc->AppendPackedItem(CPackedItem(&doc->GetPatterns()[slot], false));
     }
-    if (!converter.IsV55()) {
-      const INT_PTR entry = i - (standard + 1);
-      if (converter.m_patternMap.GetSize() <= entry) converter.m_patternMap.SetSize(entry + 1);
-      converter.m_patternMap[entry] = static_cast<WORD>(mapped);
-    }
+    if (pixels) extraOfId[id] = mapped;
+    mapExtra(i, mapped);
   }
 }
 
@@ -519,11 +536,21 @@ void ReadBitmapList(CMacDocFileConverter& converter, const BYTE* data, DWORD len
   CFile* file = converter.m_pFile;
   const ULONGLONG fileLength = file ? file->GetLength() : 0;
   converter.m_images.clear();
+  // Records of one block share its image. Blocks of their own lie apart in a file, so
+  // together they fit in it: more is a list that would make many images of a few bytes.
+  std::map<std::pair<DWORD, DWORD>, HBITMAP> read;
+  ULONGLONG total = 0;
   for (WORD i = 0; i < count; ++i) {
     const BYTE* record = data + ResourceListHeader::kBytes + std::size_t{i} * kBitmapRecordBytes;
     const DWORD offset = Get32(record), blockLength = Get32(record + 4);
+    if (const auto same = read.find({offset, blockLength}); same != read.end()) {
+      converter.m_images.push_back(same->second);
+      continue;
+    }
     HBITMAP image = nullptr;
     if (file && blockLength >= 4 && offset <= fileLength && blockLength <= fileLength - offset) {
+      total += blockLength;
+      if (total > fileLength) Refuse();
       std::vector<BYTE> bytes(blockLength);
       file->Seek(static_cast<LONGLONG>(offset), CFile::begin);
       if (file->Read(bytes.data(), blockLength) == blockLength) {
@@ -533,5 +560,6 @@ void ReadBitmapList(CMacDocFileConverter& converter, const BYTE* data, DWORD len
     }
     converter.AddTemporaryBitmap(image);
     converter.m_images.push_back(image);
+    read[{offset, blockLength}] = image;
   }
 }

@@ -948,15 +948,22 @@ void ReadLayerSection(CMacDocFileConverter& converter, const BYTE* data, std::si
     if (shapes[i].group) groups[shapes[i].id] = i;
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> container(shapes.size(), kNone);
+  // The groups above a shape, from `up`; a chain deeper than the limit refuses the section.
+  const auto depthFrom = [&](std::size_t up, std::size_t stop) {
+    int depth = 0;
+    for (; up != kNone && up != stop; up = container[up])
+      if (++depth > kMaxGroupDepth) Refuse();
+    return up;
+  };
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const ReadShape& read = shapes[i];
     if (read.parent == 0 || read.edge) continue;
     const auto found = groups.find(read.parent);
     if (found == groups.end()) continue;
-    std::size_t up = found->second;
-    while (up != kNone && up != i) up = container[up];
-    if (up == kNone) container[i] = found->second;
+    if (depthFrom(found->second, i) == kNone) container[i] = found->second;
   }
+  // A chain grows when a group higher up finds its own group later.
+  for (std::size_t i = 0; i < shapes.size(); ++i) depthFrom(container[i], kNone);
 
   // Members go to their groups in record order, each to the head; groups left empty go.
   std::vector<bool> kept(shapes.size(), true);

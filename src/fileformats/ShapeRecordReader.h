@@ -8,9 +8,9 @@
 // blocks. Group members and the edges of meta polygons name their container by its record
 // id; they are gathered into it once the whole section is read.
 //
-// The section is untrusted: a length under the header's size, or a record, block or count
-// that runs past the section, refuses it with CFileException invalidFile, and the layer is
-// then left as it was.
+// The section is untrusted: a length under the header's size, a record, block or count that
+// runs past the section, or groups nested more than kMaxGroupDepth deep refuse it with
+// CFileException invalidFile, and the layer is then left as it was.
 
 #include <cstddef>
 
@@ -18,6 +18,10 @@
 
 class CLayer;
 class CMacDocFileConverter;
+
+// Far deeper than drawings nest their groups, and shallow enough for the walks through a
+// group's members.
+constexpr int kMaxGroupDepth = 1024;
 
 // The shapes go in front of the layer's own, the last record frontmost. The converter gives
 // the format, the palette, the patterns, the fonts and the images (m_images) the records

@@ -415,6 +415,17 @@ TEST_F(DrawingFileTest, BrokenEnvelopesAreRefusedWithTheDocumentUntouched) {
       {"layer list too short", {}, [](HandKvd& k) { k.patchLayers = [](Bytes& l) { l.resize(10); }; }},
       {"section outside the file", {}, [](HandKvd& k) { k.patchLayers = [](Bytes& l) { Put32(l, 30 + 26, 0x7FFFFF00); }; }},
       {"section longer than the file", {}, [](HandKvd& k) { k.patchLayers = [](Bytes& l) { Put32(l, 30 + 30, 0x7FFFFF00); }; }},
+      {"layers sharing one section",
+       {},
+       [](HandKvd& k) {
+         // A hundred layer records that all name the first layer's section: together they need
+         // far more than the file holds.
+         k.patchLayers = [](Bytes& l) {
+           const Bytes first(l.begin() + 30, l.begin() + 30 + 34);
+           for (int i = 0; i < 99; ++i) l.insert(l.end(), first.begin(), first.end());
+           Put16(l, 6, 100);
+         };
+       }},
       {"field names past the file",
        {},
        [](HandKvd& k) {

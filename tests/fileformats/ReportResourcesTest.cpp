@@ -168,4 +168,23 @@ TEST_F(ReportResourcesTest, AnIndexAskingForAMissingChunkStopsItsKind) {
   EXPECT_EQ(read[0]->m_rows[21]->m_nKind, CKVReportRow::kindCriteria);
 }
 
+// A row count far beyond the row index makes no rows the index does not describe: a report
+// record of a few hundred bytes must not stand for 32767 rows.
+TEST_F(ReportResourcesTest, ARowCountBeyondTheIndexGetsOnlyTheIndexedRows) {
+  CKVReport report(false);
+  report.m_rows.Add(Row(CKVReportRow::kindText, "a"));
+  report.m_rows.Add(Row(CKVReportRow::kindText, "b"));
+  Write(report, 1);
+  Bytes block = Block();
+  DWORD type;
+  std::memcpy(&type, block.data() + 8, 4);
+  ASSERT_EQ(type, ResourceType("kvrp"));  // the report record comes first, its row count at 248
+  block[16 + 248] = 0x7F;
+  block[16 + 249] = 0xFF;
+  ReadBack(block);
+  ASSERT_EQ(read.GetSize(), 1);
+  ASSERT_EQ(read[0]->m_rows.GetSize(), 2);
+  EXPECT_STREQ(read[0]->m_rows[1]->m_cells[0].GetString(), "b");
+}
+
 }  // namespace

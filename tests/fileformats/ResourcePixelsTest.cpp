@@ -260,6 +260,57 @@ TEST(ResourcePixelsTest, ExtraPatternsMapToEqualOnesOrAreAppended) {
   }
 }
 
+// Extra records may name one pixel pattern many times, or one the block lacks: each such
+// record maps as the first one that named it did.
+TEST(ResourcePixelsTest, ExtraRecordsNamingOnePixelPatternMapAlike) {
+  CFakeRenderDocument doc;
+  for (int i = 0; i < 71; ++i) SetPattern(doc, i, OneBitPattern(i));
+  HBITMAP extra = MakeSection(8, 8, 24);
+  Bits(extra)[0] = 0x44;
+  WrittenBlock block = WritePatterns(doc, MacFormat::kvd, extra);
+  ::DeleteObject(extra);
+  // PLDT is the last entry: records 73 and 75 name its pixel pattern again, 74 and 76 a
+  // missing one.
+  DWORD entrySize = 0;
+  std::size_t at = 0;
+  for (;; at += entrySize) {
+    ASSERT_LT(at, block.bytes.size());
+    std::memcpy(&entrySize, block.bytes.data() + at, 4);
+    DWORD type;
+    std::memcpy(&type, block.bytes.data() + at + 8, 4);
+    if (type == ResourceType("PLDT")) break;
+  }
+  ASSERT_EQ(at + entrySize, block.bytes.size());
+  const Bytes first(block.bytes.end() - 12, block.bytes.end());
+  ASSERT_EQ(Big16At(first, 2), 128u);
+  Bytes missing = first;
+  missing[2] = 0x03, missing[3] = 0xE7;
+  for (int k = 0; k < 4; ++k) {
+    const Bytes& record = k % 2 ? missing : first;
+    block.bytes.insert(block.bytes.end(), record.begin(), record.end());
+  }
+  for (int field : {0, 4}) {
+    DWORD value;
+    std::memcpy(&value, block.bytes.data() + at + field, 4);
+    value += 4 * 12;
+    std::memcpy(block.bytes.data() + at + field, &value, 4);
+  }
+  Bytes list = block.Entry("PATL", 128);
+  ASSERT_EQ(Big16At(list, 6), 73u);
+  const auto patl = std::search(block.bytes.begin(), block.bytes.end(), list.begin(), list.end());
+  patl[7] = 77;
+
+  CFakeRenderDocument reader;
+  CMacDocFileConverter converter(MacFormat::kvd, nullptr, &reader);
+  ReadPatternResources(converter, block.bytes.data(), block.Size());
+  EXPECT_EQ(reader.GetPatternCount(), 72);
+  ASSERT_EQ(reader.GetPackedItemCount(), 1);
+  ASSERT_EQ(converter.m_patternMap.GetSize(), 4);
+  EXPECT_EQ(converter.m_patternMap[0], 0);
+  EXPECT_EQ(converter.m_patternMap[1], 0);
+  EXPECT_EQ(converter.m_patternMap[3], 0);
+}
+
 TEST(ResourcePixelsTest, PatternListsTheBlockDoesNotHoldAreRefused) {
   const WrittenBlock block = PatternBlock({1, 2});
   // PATL counting more records than PLDT holds.
@@ -351,6 +402,41 @@ TEST(ResourcePixelsTest, BitmapListsOfBadBlocks) {
   EXPECT_EQ(reader.m_images, (std::vector<HBITMAP>{nullptr, nullptr}));
   EXPECT_EQ(FileCause([&] { ReadBitmapList(reader, list.data(), static_cast<DWORD>(list.size() - 1)); }),
             CFileException::invalidFile);
+}
+
+// Records of one block share its image; blocks that overlap, and so together need more than the
+// file holds, are refused: a small file cannot stand for thousands of images.
+TEST(ResourcePixelsTest, ASharedBitmapBlockIsReadOnceAndOverlappingBlocksAreRefused) {
+  UniqueBitmap four(MakeSection(4, 1, 4, {{0, 0, 0, 0}, {1, 1, 1, 0}}));
+  const Bytes block = BuildBitmapBlock(four.get());
+  ASSERT_FALSE(block.empty());
+  CMemFile file;
+  file.Write(block.data(), static_cast<UINT>(block.size()));
+  const auto list = [&](std::initializer_list<std::pair<DWORD, DWORD>> records) {
+    Bytes l(30, 0);
+    l[7] = static_cast<BYTE>(records.size());
+    for (const auto& [offset, length] : records) {
+      const BYTE record[12] = {BYTE(offset >> 24), BYTE(offset >> 16), BYTE(offset >> 8), BYTE(offset),
+                               BYTE(length >> 24), BYTE(length >> 16), BYTE(length >> 8), BYTE(length),
+                               0, 1, 1, 0};
+      l.insert(l.end(), record, record + 12);
+    }
+    return l;
+  };
+  const DWORD size = static_cast<DWORD>(block.size());
+  CMacDocFileConverter reader(MacFormat::v55, &file, nullptr);
+  const Bytes shared = list({{0, size}, {0, size}, {0, size}});
+  ReadBitmapList(reader, shared.data(), static_cast<DWORD>(shared.size()));
+  ASSERT_EQ(reader.m_images.size(), 3u);
+  ASSERT_NE(reader.m_images[0], nullptr);
+  EXPECT_EQ(reader.m_images[1], reader.m_images[0]);
+  EXPECT_EQ(reader.m_images[2], reader.m_images[0]);
+  EXPECT_EQ(CompareBitmapBits(reader.m_images[0], four.get()), 0);
+
+  const Bytes overlapping = list({{0, size}, {1, size - 1}});
+  EXPECT_EQ(FileCause([&] { ReadBitmapList(reader, overlapping.data(), static_cast<DWORD>(overlapping.size())); }),
+            CFileException::invalidFile);
+  reader.DeleteTemporaryBitmaps();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -642,6 +643,47 @@ TEST_P(ShapeRecordReadTest, AGroupThatIsItsOwnParentStaysOnTheLayer) {
   auto* back = Shape0<CKVGroupShape>();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetMembers().GetCount(), 1);
+}
+
+// Every walk through a group's members goes as deep as its nesting: a section of groups each
+// inside the next is refused beyond the limit, and reads up to it.
+TEST_P(ShapeRecordReadTest, GroupsNestedBeyondTheLimitAreRefused) {
+  CObList members;
+  members.AddTail(Line(0, 0, 5, 5));
+  Write(PlaceShape(new CKVGroupShape(members)));
+  const Bytes out = Output();
+  const std::size_t lineBytes = 2 + Big16At(out, 0);
+  const Bytes line(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(lineBytes));
+  const Bytes group(out.begin() + static_cast<std::ptrdiff_t>(lineBytes), out.end());
+  const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (24 - 8 * i));
+  };
+  // The line in group 1, group k in group k + 1, the last one on the layer.
+  const auto nested = [&](int depth) {
+    Bytes section(4, 0);
+    put32(section, 0, static_cast<std::uint32_t>(depth + 1));
+    Bytes record = line;
+    put32(record, 2, 0x7FFFFFFF);
+    put32(record, 2 + 6, 1);
+    section.insert(section.end(), record.begin(), record.end());
+    for (int k = 1; k <= depth; ++k) {
+      record = group;
+      put32(record, 2, static_cast<std::uint32_t>(k));
+      put32(record, 2 + 6, k < depth ? static_cast<std::uint32_t>(k + 1) : 0);
+      section.insert(section.end(), record.begin(), record.end());
+    }
+    return section;
+  };
+  Read(nested(kMaxGroupDepth));
+  ASSERT_EQ(layer.m_shapes.GetSize(), 1);
+  int depth = 0;
+  for (CKVShape* shape = layer.m_shapes[0]; auto* g = dynamic_cast<CKVGroupShape*>(shape);
+       shape = g->GetMembers().GetHead())
+    ++depth;
+  EXPECT_EQ(depth, kMaxGroupDepth);
+  layer.DeleteContents();
+  EXPECT_EQ(FileCause([&] { Read(nested(kMaxGroupDepth + 1)); }), CFileException::invalidFile);
+  EXPECT_EQ(layer.m_shapes.GetSize(), 0);
 }
 
 TEST_P(ShapeRecordReadTest, EveryBitmapListsItsImage) {
