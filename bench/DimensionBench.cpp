@@ -180,7 +180,10 @@ void ArchiveLines(benchmark::State& state, bool dimensionLines) {
   benchmark::DoNotOptimize(keepFreed);
   const auto shapes = MakeLines(dimensionLines);
   UndoState undo;
-  UndoStep(shapes, undo);  // a running program's heap, not a fresh one
+  // A running program's heap, not a fresh one: two steps, since a step reads its copies
+  // while the last step's copies are still there.
+  UndoStep(shapes, undo);
+  UndoStep(shapes, undo);
   for (auto _ : state) UndoStep(shapes, undo);
   state.SetItemsProcessed(state.iterations() * kArchivedLines);
   state.counters["bytes_per_line"] = static_cast<double>(undo.kept->GetLength()) / kArchivedLines;
