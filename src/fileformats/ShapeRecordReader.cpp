@@ -45,6 +45,7 @@
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
 #include "shapes/KVText.h"
+#include "shapes/KvdRecord.h"
 #include "shapes/LinkVertex.h"
 
 namespace {
@@ -52,22 +53,7 @@ namespace {
 [[noreturn]] void Refuse() { AfxThrowFileException(CFileException::invalidFile); }
 
 // Header fields; from the datum on they lie 2 bytes later in ".v55".
-constexpr int kIdentity = 0;
-constexpr int kType = 4;
-constexpr int kParent = 6;
-constexpr int kRotation = 10;
-constexpr int kLabelFlag = 14;
-constexpr int kPen = 18;
-constexpr int kDatum = 26;
-constexpr int kFlags = 34;
-constexpr int kInfoFlag = 36;
-
-enum : WORD {
-  flagLocked = 0x0008,
-  flagMetaEdge = 0x0100,
-  flagPenRound = 0x0400,
-  flagPenButt = 0x0800,
-};
+using namespace kvdheader;
 
 constexpr int kInfoStrings = 5;
 constexpr WORD kFirstCharsetTag = 600;
@@ -451,8 +437,8 @@ CKVShape* ReadText(Record& r) {
   params.horzJust = justification == -1 ? TextParams::justRight
                     : justification == 1 ? TextParams::justCentre
                                          : TextParams::justLeft;
-  params.vertJust = (r.flags & flagPenRound) ? TextParams::justMiddle
-                    : (r.flags & flagPenButt) ? TextParams::justBottom
+  params.vertJust = (r.flags & flagPenRoundEnd) ? TextParams::justMiddle
+                    : (r.flags & flagPenButtEnd) ? TextParams::justBottom
                                               : TextParams::justTop;
   const BYTE spacing = d.Byte(56);
   params.spacing = spacing == 254 ? TextParams::spacingOneAndHalf
@@ -797,8 +783,8 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
   PenModel& pen = r.pen;
   converter.ImportPen(std::span<const BYTE>(r.bytes + kPen, static_cast<std::size_t>(converter.PenBytes())), pen);
   pen.flags = static_cast<BYTE>(pen.flags & ~PenModel::endStyleMask);
-  if (r.flags & flagPenRound) pen.flags |= PenModel::roundEndBit;
-  if (r.flags & flagPenButt) pen.flags |= PenModel::buttEndBit;
+  if (r.flags & flagPenRoundEnd) pen.flags |= PenModel::roundEndBit;
+  if (r.flags & flagPenButtEnd) pen.flags |= PenModel::buttEndBit;
 
   ReadShape result;
   const Decoder decoder = FindDecoder(r.type);
@@ -830,8 +816,8 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
                            Fixed::FromRaw(Load32(r.bytes + kDatum + shift + 4))));
   if (r.type != kGroupType) shape.UpdateExtent();
   result.id = Load32(r.bytes + kIdentity);
-  result.parent = Load32(r.bytes + kParent);
-  result.edge = (r.flags & flagMetaEdge) != 0;
+  result.parent = Load32(r.bytes + kContainer);
+  result.edge = (r.flags & flagMetaPolygonMember) != 0;
   result.group = r.type == kGroupType;
   result.outline = r.type == kMetaPolygonType;
   result.link = r.link;

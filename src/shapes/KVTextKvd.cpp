@@ -11,6 +11,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "render/ByteSwapCursor.h"
 #include "shapes/KvdBytes.h"
+#include "shapes/KvdRecord.h"
 #include "shapes/KVText.h"
 #include "shapes/MacDocConverter.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 constexpr int kRecordBytes = 100;
 constexpr SHORT kTextType = 40;
-constexpr int kTypeOffset = 4;
-constexpr int kLabelFlagOffset = 14;
-constexpr int kFlagsOffset = 34;
 constexpr WORD kFlagMiddle = 0x0400;
 constexpr WORD kFlagBottom = 0x0800;
 constexpr int kRunBytes = 20;
@@ -85,10 +83,10 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
   CKVFillShape::WriteKvd(converter);
   converter->m_pRecord = previousRecord;
 
-  const int flagsOffset = kFlagsOffset + converter->HeaderShift();
-  PutMachine<SHORT>(record + kTypeOffset, kTextType);
+  const int flagsOffset = kvdheader::kFlags + converter->HeaderShift();
+  PutMachine<SHORT>(record + kvdheader::kType, kTextType);
   // Text records always say a label block follows; it carries the runs' character sets.
-  PutMachine<std::int32_t>(record + kLabelFlagOffset, 1);
+  PutMachine<std::int32_t>(record + kvdheader::kLabelFlag, 1);
   WORD flags = 0;
   std::memcpy(&flags, record + flagsOffset, sizeof flags);
   if (m_textParams.vertJust == TextParams::justMiddle) flags |= kFlagMiddle;

@@ -13,10 +13,34 @@
 #include "render/ByteSwapCursor.h"
 #include "shapes/MacDocConverter.h"
 
+// The common header of every shape record: offsets in ".kvd"; from the datum on they lie the
+// converter's HeaderShift() later in ".v55", whose pen is 2 bytes longer.
+namespace kvdheader {
+constexpr int kIdentity = 0;
+constexpr int kType = 4;
+constexpr int kContainer = 6;
+constexpr int kRotation = 10;
+constexpr int kLabelFlag = 14;
+constexpr int kPen = 18;
+constexpr int kDatum = 26;
+constexpr int kFlags = 34;
+constexpr int kInfoFlag = 36;
+
+// The flags word at kFlags.
+enum : WORD {
+  flagLocked = 0x0008,
+  flagDatumCentre = 0x0020,
+  flagDatumFree = 0x0040,
+  flagMetaPolygonMember = 0x0100,
+  flagPenRoundEnd = 0x0400,
+  flagPenButtEnd = 0x0800,
+};
+}  // namespace kvdheader
+
 class CKvdRecord {
  public:
   // The type word of the common header.
-  static constexpr int kTypeOffset = 4;
+  static constexpr int kTypeOffset = kvdheader::kType;
   // A flagged point: two flag bytes as they are, then the point.
   static constexpr int kFlaggedPointBytes = 10;
 

@@ -10,6 +10,7 @@
 #include "dimensions/KVDimStr.h"
 #include "platform/base/Exception.h"
 #include "shapes/KvdBytes.h"
+#include "shapes/KvdRecord.h"
 #include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVShape.h"
 #include "shapes/LinkVertex.h"
@@ -17,24 +18,7 @@
 
 namespace {
 
-// Header fields, in machine order until the concrete writer converts the header. From the
-// datum on they lie HeaderShift() later in ".v55".
-constexpr int kIdentity = 0;
-constexpr int kContainer = 6;
-constexpr int kRotation = 10;
-constexpr int kLabelFlag = 14;
-constexpr int kDatum = 26;
-constexpr int kFlags = 34;
-constexpr int kInfoFlag = 36;
-
-enum : WORD {
-  flagLocked = 0x0008,
-  flagDatumCentre = 0x0020,
-  flagDatumFree = 0x0040,
-  flagMetaPolygonMember = 0x0100,
-  flagPenRoundEnd = 0x0400,
-  flagPenButtEnd = 0x0800,
-};
+using namespace kvdheader;
 
 // Information strings are written cut to this many characters.
 constexpr int kInfoStringChars = 30;
