@@ -320,6 +320,20 @@ void CKVAssocDim::WriteKvdLabel(CMacDocConverter* converter) {
   converter->Write(block.data(), static_cast<UINT>(block.size()));
 }
 
+void CKVAssocDim::WriteKvdPoints(CKvdRecord& record, CMacDocConverter* converter,
+                                 std::initializer_list<LongPoint> points) {
+  constexpr BYTE kMeasuredPointFlag = 0x81;
+  const int at = converter->FillShift() + kKvdBodyBytes;
+  int i = 0;
+  for (const LongPoint& p : points)
+    record.PutFlaggedPoint(at + i++ * CKvdRecord::kFlaggedPointBytes, 0x00, kMeasuredPointFlag, p);
+  SwapKvdBody(record);
+  ByteSwapCursor cursor(record.Data() + at);
+  cursor.SwapFlaggedPoints(static_cast<int>(points.size()));
+  record.Write();
+  WriteKvdTrailers(converter);
+}
+
 void CKVAssocDim::WriteKvdTrailers(CMacDocConverter* converter) {
   WriteKvdLabel(converter);
   WriteKvdInfoAndLabel(converter);

@@ -138,6 +138,9 @@ class CKVAssocDim : public CKVShape {
                           const PenModel& pen) const;
   // After the record: the label block when the format shows a label, then the common blocks.
   void WriteKvdTrailers(CMacDocConverter* converter);
+  // Finishes a record whose own part is its points alone, each flagged as measured, after the
+  // shared part: the points put, the record converted and written, then the trailers.
+  void WriteKvdPoints(CKvdRecord& record, CMacDocConverter* converter, std::initializer_list<LongPoint> points);
 
   DimStandard m_standard;
   DimFormat m_format;

@@ -25,8 +25,6 @@ IMPLEMENT_SERIAL(CKVLineDim, CKVAssocDim, 1)
 namespace {
 
 constexpr WORD kKvdTypeHorizontal = 0x8051;
-constexpr int kKvdPoints = 13;
-constexpr BYTE kPointFlag = 0x81;
 
 bool IsTurnedKind(int kind) { return kind == CKVLineDim::kindAligned || kind == CKVLineDim::kindPerpendicular; }
 
@@ -293,16 +291,9 @@ int CKVLineDim::WriteKvd(CMacDocConverter* converter) {
   m_rotation = rotation;
   record.SetType(static_cast<WORD>(kKvdTypeHorizontal + m_nKind));
   const LinearDimContext& c = m_context;
-  const LongPoint points[kKvdPoints] = {c.firstPoint,    c.secondPoint, c.linePoint,   c.witness1Start, c.witness1End,
-                                        c.witness2Start, c.witness2End, c.lineStart,   c.lineEnd,       c.lineEnd,
-                                        c.extensionEnd,  c.extensionEnd, c.leaderEnd};
-  for (int i = 0; i < kKvdPoints; ++i)
-    record.PutFlaggedPoint(d + kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, points[i]);
-  SwapKvdBody(record);
-  ByteSwapCursor cursor(record.Data() + d + kKvdBodyBytes);
-  cursor.SwapFlaggedPoints(kKvdPoints);
-  record.Write();
-  WriteKvdTrailers(converter);
+  WriteKvdPoints(record, converter,
+                 {c.firstPoint, c.secondPoint, c.linePoint, c.witness1Start, c.witness1End, c.witness2Start,
+                  c.witness2End, c.lineStart, c.lineEnd, c.lineEnd, c.extensionEnd, c.extensionEnd, c.leaderEnd});
   return 1;
 }
 

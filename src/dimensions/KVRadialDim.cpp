@@ -23,8 +23,6 @@ namespace {
 
 constexpr WORD kKvdTypeRadius = 0x8055;
 constexpr WORD kKvdTypeDiameter = 0x8056;
-constexpr int kKvdPoints = 13;
-constexpr BYTE kPointFlag = 0x81;
 // The direction of the ellipse point is found from a vector of this length.
 constexpr int kDirectionLength = 256;
 
@@ -403,16 +401,9 @@ int CKVRadialDim::WriteKvd(CMacDocConverter* converter) {
   record.SetType(m_bDiameter ? kKvdTypeDiameter : kKvdTypeRadius);
   const LinearDimContext& c = m_context;
   const LongPoint none;
-  const LongPoint points[kKvdPoints] = {c.firstPoint, c.firstPoint, c.linePoint,    none,           none,
-                                        none,         none,         c.lineStart,    c.lineEnd,      c.lineEnd,
-                                        c.extensionEnd, c.extensionEnd, c.leaderEnd};
-  for (int i = 0; i < kKvdPoints; ++i)
-    record.PutFlaggedPoint(d + kKvdBodyBytes + i * CKvdRecord::kFlaggedPointBytes, 0x00, kPointFlag, points[i]);
-  SwapKvdBody(record);
-  ByteSwapCursor cursor(record.Data() + d + kKvdBodyBytes);
-  cursor.SwapFlaggedPoints(kKvdPoints);
-  record.Write();
-  WriteKvdTrailers(converter);
+  WriteKvdPoints(record, converter,
+                 {c.firstPoint, c.firstPoint, c.linePoint, none, none, none, none, c.lineStart, c.lineEnd, c.lineEnd,
+                  c.extensionEnd, c.extensionEnd, c.leaderEnd});
   return 1;
 }
 
