@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds the test configuration (ASan + UBSan) and runs every test.
+# The libraries are shared objects here: linked statically, every test and fuzz program would
+# carry its own sanitized copy of them, several gigabytes in all.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLARA_SANITIZE=ON \
-      -DVELLARA_TESTS=ON -DVELLARA_BENCH=OFF >/dev/null
+      -DVELLARA_TESTS=ON -DVELLARA_BENCH=OFF -DVELLARA_SHARED_LIBS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

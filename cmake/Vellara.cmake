@@ -18,6 +18,11 @@ endif()
 #
 # GROUPED: made and linked like WHOLE, for a library of a link group (vellara_link_group) that
 # holds no class created by name itself.
+#
+# With VELLARA_SHARED_LIBS every library is a shared object instead (the test configuration):
+# the code of the libraries is then on disk once instead of once in every test, fuzz target and
+# program. A shared object is loaded whole, so WHOLE and GROUPED libraries simply link it; the
+# libraries of a link group leave each other's symbols to the program that loads them all.
 function(vellara_library name)
   cmake_parse_arguments(ARG "WHOLE;GROUPED" "" "SOURCES;DEPS" ${ARGN})
   set(target vellara_${name})
@@ -26,13 +31,21 @@ function(vellara_library name)
     set(whole ON)
     set(target vellara_${name}_archive)
   endif()
-  add_library(${target} STATIC ${ARG_SOURCES})
+  if(VELLARA_SHARED_LIBS)
+    add_library(${target} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${target} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${VELLARA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(whole)
     add_library(vellara_${name} INTERFACE)
-    target_link_libraries(vellara_${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    if(VELLARA_SHARED_LIBS)
+      target_link_libraries(vellara_${name} INTERFACE ${target})
+    else()
+      target_link_libraries(vellara_${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+    endif()
     set_target_properties(vellara_${name} PROPERTIES VELLARA_ARCHIVE ${target})
   endif()
   if(ARG_WHOLE)
@@ -48,8 +61,12 @@ function(vellara_link_group)
   foreach(name IN LISTS ARGN)
     foreach(other IN LISTS ARGN)
       if(NOT other STREQUAL name)
-        target_link_libraries(vellara_${name} INTERFACE
-          "$<LINK_LIBRARY:WHOLE_ARCHIVE,vellara_${other}_archive>")
+        if(VELLARA_SHARED_LIBS)
+          target_link_libraries(vellara_${name} INTERFACE vellara_${other}_archive)
+        else()
+          target_link_libraries(vellara_${name} INTERFACE
+            "$<LINK_LIBRARY:WHOLE_ARCHIVE,vellara_${other}_archive>")
+        endif()
       endif()
     endforeach()
   endforeach()

@@ -8,6 +8,7 @@
 // Every painted area (fills, thick strokes, joints, dashes) goes through GDI+ so that its
 // opacity applies; regions given here are in device pixels without the viewport origin.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,6 @@
 
 class CDC;
 class CDrawContext;
-class CEdgeList;
 class CMapper;
 class CRenderDocument;
 class CStyledTextSource;
@@ -125,8 +125,18 @@ class CDrawContext {
   // The device's own Beziers: no dashes, marks or joints.
   void PolyBezier(const LongPoint& p0, const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
   void BezierTo(const LongPoint& p1, const LongPoint& p2, const LongPoint& p3);
-  // The edges as one figure.
-  void DrawEdges(const CEdgeList& edges, bool closed);
+  // The edges as one figure, each drawing itself through this context in list order. Any list
+  // of edge pointers with the class library's list interface; the edges live above this layer.
+  template <class EdgeList>
+  void DrawEdges(const EdgeList& edges, bool closed) {
+    DrawFigure(closed, edges.IsEmpty() ? nullptr : &edges.GetHead()->m_ptStart, [this, &edges] {
+      for (POSITION pos = edges.GetHeadPosition(); pos;) edges.GetNext(pos)->Draw(this);
+    });
+  }
+  // One figure whose pieces draw themselves: drawPieces runs with the pen selected, inside the
+  // own device path when one can be used; a closed figure without one ends with the joint at
+  // start (none when start is null).
+  void DrawFigure(bool closed, const LongPoint* start, const std::function<void()>& drawPieces);
   void DrawParallelLine(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr);
   void DrawParallelCaps(const LongPoint& from, const LongPoint& to, const ParallelAttr& attr, int edgeFlags);
   bool BeginPath();

@@ -14,9 +14,6 @@
 #include "render/GDI.h"
 #include "render/ParallelAttr.h"
 #include "render/RenderOptions.h"
-// Edges draw themselves through their virtual Draw: this uses only their header, not their
-// library.
-#include "shapes/Edge.h"
 
 namespace {
 
@@ -380,15 +377,15 @@ void CDrawContext::BezierTo(const LongPoint& p1, const LongPoint& p2, const Long
   m_currentPoint = p3;
 }
 
-void CDrawContext::DrawEdges(const CEdgeList& edges, bool closed) {
+void CDrawContext::DrawFigure(bool closed, const LongPoint* start, const std::function<void()>& drawPieces) {
   SelectedPen selected(this);
   const bool ownPath = CanUseOwnPath();
   if (ownPath) BeginOwnPath();
-  for (POSITION pos = edges.GetHeadPosition(); pos;) edges.GetNext(pos)->Draw(this);
+  drawPieces();
   if (ownPath)
     StrokeOwnPath(closed);
-  else if (closed && !edges.IsEmpty())
-    FillJoint(edges.GetHead()->m_ptStart, nullptr);
+  else if (closed && start)
+    FillJoint(*start, nullptr);
 }
 
 namespace {
