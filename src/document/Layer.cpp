@@ -53,10 +53,11 @@ CLayerLoadScope::~CLayerLoadScope() {
 
 bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->insert(object).second; }
 
-void CLayerLoadScope::Expect(DWORD_PTR count) {
+void CLayerLoadScope::Expect(DWORD_PTR count, ULONGLONG bytesLeft) {
   // A stored count is only a hint: a hostile one must not make the set large up front.
-  constexpr DWORD_PTR kMostReserved = DWORD_PTR{1} << 20;
-  if (t_pClaimed) t_pClaimed->reserve(t_pClaimed->size() + static_cast<std::size_t>(std::min(count, kMostReserved)));
+  constexpr ULONGLONG kMostReserved = ULONGLONG{1} << 20;
+  const ULONGLONG expected = std::min({ULONGLONG{count}, bytesLeft / 2, kMostReserved});
+  if (t_pClaimed) t_pClaimed->reserve(t_pClaimed->size() + static_cast<std::size_t>(expected));
 }
 
 CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
@@ -93,7 +94,9 @@ void CLayer::Serialize(CArchive& ar) {
   std::vector<CKVShape*> shapes;
   try {
     const DWORD_PTR count = ar.ReadCount();
-    CLayerLoadScope::Expect(count);
+    // The file's position follows what was read once the buffer is given back.
+    ar.Flush();
+    CLayerLoadScope::Expect(count, ar.GetFile()->GetLength() - ar.GetFile()->GetPosition());
     for (DWORD_PTR n = count; n > 0; --n) {
       auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
       if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);

@@ -44,8 +44,9 @@ class CLayerLoadScope {
 
   // False when a layer of this load has taken the object already.
   static bool Claim(const CObject* object);
-  // Room for the shapes a layer says it holds (at most a million ahead).
-  static void Expect(DWORD_PTR count);
+  // Room for the shapes a layer says it holds, as far as the bytes left in its stream can
+  // hold them (each takes two at least) and at most a million ahead.
+  static void Expect(DWORD_PTR count, ULONGLONG bytesLeft);
 
  private:
   bool m_bOutermost;
