@@ -214,7 +214,9 @@ HWND DropTargetOf(POINT screen, std::vector<std::string>* files = nullptr, POINT
       EXPECT_EQ(DragQueryFile(drop, i, name, sizeof name), DragQueryFile(drop, i, nullptr, 0));
       files->push_back(name);
     }
-    if (client) EXPECT_TRUE(DragQueryPoint(drop, client));
+    if (client) {
+      EXPECT_TRUE(DragQueryPoint(drop, client));
+    }
     DragFinish(drop);
     EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0), 0u) << "a finished drop is gone";
   }
