@@ -271,7 +271,8 @@ int CKVAssocDim::WriteKvd(CMacDocConverter* converter) {
   SHORT number = 0, size = 0;
   BYTE style = 0;
   converter->ExportFont(font, number, size, style);
-  PutMachine<SHORT>(record + d + kFontNumber, static_cast<SHORT>(number + 1));
+  // The number is the font's position in the file's font table plus 1 already.
+  PutMachine<SHORT>(record + d + kFontNumber, number);
   PutMachine<SHORT>(record + d + kFontSize, FontPoints(font.lfHeight));
   std::memset(record + d + kFontSize + 2, 0, kFormat - kFontSize - 2);
   converter->ExportDimFormat(m_format, record + d + kFormat);

@@ -264,7 +264,7 @@ void CKVDimStr::BuildKvdTextRecord(CMacDocConverter* converter, CKvdRecord& reco
   BYTE style = 0;
   converter->ExportFont(m_font, number, size, style);
   record.Put<SHORT>(d + 44, attachedCode);
-  record.Put<SHORT>(d + 46, static_cast<SHORT>(number + 1));
+  record.Put<SHORT>(d + 46, number);  // the table position + 1 already
   record.Put<SHORT>(d + 48, size);
   record.PutFlaggedPoint(d + 50, 0x00, 0x81, m_ptAnchor);
   record.PutFlaggedPoint(d + 60, 0x00, 0x81, LongPoint());

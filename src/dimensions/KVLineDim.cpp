@@ -284,11 +284,16 @@ void CKVLineDim::GetResizeValues(ResizeValues& values, int handle) const {
 int CKVLineDim::WriteKvd(CMacDocConverter* converter) {
   const int d = converter->FillShift();
   CKvdRecord record(converter, kKvdRecordBytes + d);
-  // The header's rotation field carries the direction of measurement.
-  const Fixed rotation = m_rotation;
+  // The header's rotation field carries the direction of measurement; the shape's own comes
+  // back even when the header cannot be written.
+  struct RotationBack {
+    Fixed& field;
+    Fixed kept;
+    ~RotationBack() { field = kept; }
+  } back{m_rotation, m_rotation};
   m_rotation = m_angle;
   CKVAssocDim::WriteKvd(converter);
-  m_rotation = rotation;
+  m_rotation = back.kept;
   record.SetType(static_cast<WORD>(kKvdTypeHorizontal + m_nKind));
   const LinearDimContext& c = m_context;
   WriteKvdPoints(record, converter,

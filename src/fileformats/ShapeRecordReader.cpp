@@ -530,8 +530,9 @@ struct DimCommon {
 };
 
 // The common part of the associative dimensions at 40 to 243, and the label block behind the
-// record, which is taken from the section with it.
-DimCommon ReadDimCommon(Record& r, bool roundOff) {
+// record, which is taken from the section with it. Centre marks write no label block, whatever
+// their format says (`labelBlock` false).
+DimCommon ReadDimCommon(Record& r, bool roundOff, bool labelBlock = true) {
   const int d = r.FillShift();
   const RecordData data = r.Data(d);
   DimCommon c;
@@ -557,7 +558,7 @@ DimCommon ReadDimCommon(Record& r, bool roundOff) {
   c.endMark = static_cast<BYTE>(r.pen.endMarks >> 4);
 
   r.section->Take(r.length);
-  if (c.format.labelShown && data.Long(86).Raw() != 0) {
+  if (labelBlock && c.format.labelShown && data.Long(86).Raw() != 0) {
     const WORD size = r.section->Big16();
     SectionReader block(r.section->Take(size), size);
     if (block.Remaining() > 0) {
@@ -637,7 +638,7 @@ CKVShape* ReadRadialDim(Record& r) {
 }
 
 CKVShape* ReadCenterDim(Record& r) {
-  const DimCommon c = ReadDimCommon(r, false);
+  const DimCommon c = ReadDimCommon(r, false, false);
   const RecordData d = r.Data(r.FillShift());
   const LongPoint centre = d.FlaggedPoint(244);
   auto dim = std::make_unique<CKVCenterDim>(c.standard, c.format, centre, d.Long(254), d.Long(258));

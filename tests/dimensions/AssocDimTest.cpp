@@ -365,7 +365,7 @@ TEST(AssocDim, KestovaRecordBody) {
   EXPECT_EQ(Big16At(b, r + 40), 1u);  // the writer's fill part, swapped as two words
   EXPECT_EQ(Big16At(b, r + 42), 9u);
   EXPECT_EQ(Big16At(b, r + 44), 0x0302u);  // kind 2, round-off 3
-  EXPECT_EQ(Big16At(b, r + 46), 5u);   // font number 4 + 1
+  EXPECT_EQ(Big16At(b, r + 46), 4u);   // the font number as the writer gives it
   EXPECT_EQ(Big16At(b, r + 48), 12u);  // -16 pixels at 96 pixels an inch
   for (std::size_t i = 50; i < 62; ++i) EXPECT_EQ(b[r + i], 0) << i;
 

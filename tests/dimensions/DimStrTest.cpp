@@ -188,7 +188,7 @@ TEST(DimStr, KestovaTextAndAreaRecords) {
   const std::size_t r = 2;
   EXPECT_EQ(Big16At(b, r + 4), 99u);
   EXPECT_EQ(Big16At(b, r + 44), 3u);
-  EXPECT_EQ(Big16At(b, r + 46), 2u);  // font number 1 + 1
+  EXPECT_EQ(Big16At(b, r + 46), 1u);  // the font number as the writer gives it
   EXPECT_EQ(Big16At(b, r + 48), 12u);
   EXPECT_EQ(b[r + 50], 0x00);
   EXPECT_EQ(b[r + 51], 0x81);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -264,6 +265,91 @@ TEST_P(DimensionRecordTest, DimensionLineTextKeepsItsStyleValue) {
     EXPECT_EQ(readLine->GetPlacement(), placement);
     EXPECT_STREQ(readText->m_strValue.GetString(), "1.39");
   }
+}
+
+// The records carry the font number of the writer's font table as it is (the number is the
+// table position + 1 already): each text comes back with its own face.
+TEST_P(DimensionRecordTest, TextsKeepTheFaceOfTheirFontNumber) {
+  writer.FindOrAddFont("Courier", 0);  // number 1; the texts' face is number 2
+  LOGFONTA arial{};
+  arial.lfHeight = -16;
+  std::strcpy(arial.lfFaceName, "Arial");
+  CKVLineDim* dim = Linear();
+  dim->GetDimStr()->m_font = arial;
+  Write(dim);
+  auto* line = new CKVDimLine(Pt(0, 0), Pt(100, 0), CKVDimLine::placeHorizontal);
+  auto* text = new CKVDimStr(true, nullptr);
+  text->m_strValue = "1.39";
+  text->m_font = arial;
+  line->SetAreaLabel(text);
+  Write(line);
+  Write(text, false);
+  CKVRectangle* shape = Rectangle();
+  auto* label = new CKVArea(true, nullptr);
+  label->m_strValue = "800";
+  label->m_font = arial;
+  shape->SetAreaLabel(label);
+  Write(shape);
+  Write(label, false);
+  const Bytes b = Output();
+  const std::size_t f = Native() ? 4 : 0;
+  EXPECT_EQ(Big16At(b, 2 + f + 46), 2u);  // the linear dimension's record
+  RoundTrip();
+  line->DetachAreaLabel();
+  delete text;
+  shape->DetachAreaLabel();
+  delete label;
+  ASSERT_EQ(layer.m_shapes.GetSize(), 5);
+  auto* readDim = Read<CKVLineDim>(4);
+  auto* readText = Read<CKVDimStr>(2);
+  auto* readLabel = Read<CKVArea>(0);
+  ASSERT_NE(readDim, nullptr);
+  ASSERT_NE(readText, nullptr);
+  ASSERT_NE(readLabel, nullptr);
+  ASSERT_NE(readDim->GetDimStr(), nullptr);
+  EXPECT_STREQ(readDim->GetDimStr()->GetFont().lfFaceName, "Arial");
+  EXPECT_STREQ(readText->GetFont().lfFaceName, "Arial");
+  EXPECT_STREQ(readLabel->GetFont().lfFaceName, "Arial");
+}
+
+// A centre mark writes no label block, whatever its format says: the record after it is read
+// as it stands.
+TEST_P(DimensionRecordTest, CentreMarkOfAShownLabelIsFollowedByTheNextRecord) {
+  DimFormat format = Format(DimFormat::kRadial);
+  format.labelShown = true;
+  format.label = "C";
+  auto* centre = new CKVCenterDim(Standard(), format, Pt(10, 10), Fixed(5), Fixed(7));
+  centre->UpdateDimStr(&kInches);
+  centre->SetDatumIndex(CKVShape::datumDefault);
+  Write(centre);
+  Write(Radial(false, Fixed(5)));
+  RoundTrip();
+  ASSERT_EQ(layer.m_shapes.GetSize(), 2);
+  auto* radial = Read<CKVRadialDim>(0);
+  auto* readCentre = Read<CKVCenterDim>(1);
+  ASSERT_NE(radial, nullptr);
+  ASSERT_NE(readCentre, nullptr);
+  EXPECT_EQ(readCentre->GetXRadius(), Fixed(5));
+  EXPECT_EQ(radial->GetRadius(), Fixed(5));
+}
+
+TEST_P(DimensionRecordTest, AngularMarksComeFromThePen) {
+  auto* dim = new CKVAngularDim(Standard(), Format(DimFormat::kAngular), 1, 3, true);
+  dim->SetShapePoint(0, Pt(100, 0));
+  dim->SetShapePoint(1, Pt(0, -100));
+  dim->SetShapePoint(2, Pt(50, -50));
+  dim->SetShapePoint(12, Pt(0, 0));
+  dim->SetDimStr(TextOf("90"));
+  dim->UpdateDimStr(&kInches);
+  dim->SetDatumIndex(CKVShape::datumDefault);
+  Write(dim);
+  RoundTrip();
+  auto* read = Read<CKVAngularDim>();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetStartMark(), 1);
+  EXPECT_EQ(read->GetEndMark(), 3);
+  EXPECT_EQ(read->GetShapePoint(1), Pt(0, -100));
+  EXPECT_EQ(read->GetShapePoint(2), Pt(50, -50));
 }
 
 TEST_P(DimensionRecordTest, LabelWrittenBeforeItsShapeAttachesAndOrphansGo) {
