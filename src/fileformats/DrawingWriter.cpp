@@ -202,6 +202,8 @@ void WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG default
 
   const std::vector<BYTE> bitmaps = WriteBitmapBlocks(converter, file);
 
+  // The reports come after the font table but name their fonts in it.
+  AddReportFonts(converter, doc.m_reports);
   DWORD blockSize = 0;
   if (!bitmaps.empty()) WriteEntry(file, blockSize, bitmaps, "BITL", 0);
   WriteEntry(file, blockSize, BuildLayerList(layers), "LAYI", 0);

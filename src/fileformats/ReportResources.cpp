@@ -129,6 +129,11 @@ void ReadCells(const BYTE* row, DWORD size, DWORD at, const BYTE* table, CKVRepo
 
 }  // namespace
 
+void AddReportFonts(CMacDocFileConverter& converter, const CTypedPtrArray<CObArray, CKVReport*>& reports) {
+  for (INT_PTR i = 0; i < reports.GetSize(); ++i)
+    if (const CKVReport* report = reports[i]) converter.ExportFont(report->m_font);
+}
+
 void WriteReportResources(CMacDocFileConverter& converter, CFile& file, DWORD& blockSize, const CKVReport& report,
                           int n, const CString (&fieldLabels)[4]) {
   const INT_PTR rows = report.m_rows.GetSize();

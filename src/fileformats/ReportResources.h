@@ -14,6 +14,10 @@ class CMacDocFileConverter;
 constexpr int kReportChunkRows = 20;
 constexpr int kReportRecordBytes = 416;
 
+// Gives every report's font its number in the writer's font table. The report records come
+// after FNUS in the block, so a writer calls this before it builds FNUS: a face no shape uses
+// is in the table then, and reads back.
+void AddReportFonts(CMacDocFileConverter& converter, const CTypedPtrArray<CObArray, CKVReport*>& reports);
 // Appends the resources of report n; `fieldLabels` are the labels of the document's
 // information fields 2 to 5. Cells longer than 255 bytes are cut. An id beyond the 16-bit
 // field throws CInvalidArgException before anything of the report is written.

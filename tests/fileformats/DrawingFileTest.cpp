@@ -396,6 +396,9 @@ TEST_F(DrawingFileTest, BrokenEnvelopesAreRefusedWithTheDocumentUntouched) {
   };
   const Case cases[] = {
       {"last tag", [](Bytes& f) { f.back() = 'X'; }, {}},
+      {"no RSRC", [](Bytes& f) { f[f.size() - 20] = 'X'; }, {}},
+      {"trailer version", [](Bytes& f) { Put32(f, f.size() - 16, 0x20000); }, {}},
+      {"no RBAL", [](Bytes& f) { f[f.size() - 8] = 'X'; }, {}},
       {"shorter than header and trailer", [](Bytes& f) { f.resize(kKvdHeaderBytes + 27); }, {}},
       {"only a header", [](Bytes& f) { f.resize(kKvdHeaderBytes); }, {}},
       {"block size past the file", [](Bytes& f) { Put32(f, f.size() - 24, 0x7FFFFFF0); }, {}},
@@ -593,7 +596,8 @@ class CRoundTripDocument {
     saved->m_nOriginY = 80;
     saved->m_nShortcutSlot = 3;
     d.m_savedViews.Add(saved);
-    d.AddReport("Costs");
+    // A face that no shape uses: the report alone brings it into the font table.
+    std::strcpy(d.AddReport("Costs")->m_font.lfFaceName, "Century");
     d.m_fieldNames[2] = "Cost";
     d.m_nPagesAcross = 3;
     d.m_nPagesDown = 2;
@@ -636,6 +640,7 @@ TEST_P(DrawingRoundTripTest, AFullDrawingComesBackAndWritesTheSameFile) {
   EXPECT_EQ(saved->m_nOriginX, 120);
   ASSERT_EQ(back.m_reports.GetSize(), 1);
   EXPECT_EQ(back.m_reports[0]->m_strName, "Costs");
+  EXPECT_STREQ(back.m_reports[0]->m_font.lfFaceName, "Century");
   EXPECT_EQ(back.m_fieldNames[2], "Cost");
   EXPECT_EQ(back.m_nPagesAcross, 3);
   EXPECT_EQ(back.m_nPagesDown, 2);

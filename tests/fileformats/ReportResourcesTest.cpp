@@ -118,6 +118,35 @@ TEST_F(ReportResourcesTest, CriteriaAndResultRowsKeepFlagsCellsAndFunctions) {
   }
 }
 
+// A report's face that no shape uses is in FNUS when the writer numbers the report fonts
+// before it builds the font table, and the report reads it back.
+TEST_F(ReportResourcesTest, ReportFontsAreInTheFontTable) {
+  CTypedPtrArray<CObArray, CKVReport*> reports;
+  auto* report = new CKVReport(false);
+  std::strcpy(report->m_font.lfFaceName, "Century");
+  report->m_font.lfHeight = -16;
+  report->m_font.lfCharSet = 0;
+  reports.Add(report);
+  converter.FindOrAddFont("MS PGothic", 128);
+  AddReportFonts(converter, reports);
+  const Bytes fonts = BuildFontTable(converter);
+  Write(*report, 1);
+  ASSERT_EQ(converter.m_fontTableNames.GetSize(), 2);
+  DWORD length = 0;
+  const Bytes block = Block();
+  const auto record = FindResourceEntry(ResourceType("kvrp"), 1, block.data(), static_cast<DWORD>(block.size()), length);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ((record[78] << 8) | record[79], 2);  // the font number of "Century"
+
+  CMacDocFileConverter reader(MacFormat::kvd, nullptr, nullptr);
+  ReadFontTable(reader, fonts.data(), static_cast<DWORD>(fonts.size()));
+  ReadReportResources(reader, block.data(), static_cast<DWORD>(block.size()), read);
+  ASSERT_EQ(read.GetSize(), 1);
+  EXPECT_STREQ(read[0]->m_font.lfFaceName, "Century");
+  EXPECT_EQ(read[0]->m_font.lfHeight, -16);
+  delete report;
+}
+
 TEST_F(ReportResourcesTest, FunctionNineIsStoredAsTen) {
   CKVReport report(false);
   report.m_rows.Add(Row(CKVReportRow::kindResult, "", 9));
