@@ -345,6 +345,8 @@ void CVellaraDoc::Revert() {
   const CString title = GetTitle();
 
   bool ok;
+  // The archive form's open reports its own failure; the binary readers show nothing.
+  bool silentReader = false;
   const CString ext = FileExtension(path);
   if (ext.CompareNoCase("drf") == 0 || ext.CompareNoCase("drs") == 0) {
     // The archive form, over the defaults of a new drawing.
@@ -355,6 +357,7 @@ void CVellaraDoc::Revert() {
   } else {
     DeleteContents();
     ok = ReadKvdDocument(path);
+    silentReader = true;
   }
   m_bSavedNative = savedNative;
   m_bStationery = stationery;
@@ -372,4 +375,6 @@ void CVellaraDoc::Revert() {
   SetTitle(title);
   UpdateAllViews(nullptr, HINT_AFTER_RESTORE);
   SendInitialUpdate();
+  // The user asked for the file: say that it did not read, as opening it would.
+  if (!ok && silentReader) AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
 }

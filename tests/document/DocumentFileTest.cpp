@@ -305,12 +305,14 @@ TEST_F(DocumentFileTest, RevertOfAMissingOrUnreadableFileChangesNothing) {
     EXPECT_EQ(doc.GetLayerCount(), 2);
     EXPECT_TRUE(doc.IsModified());
   }
-  // A file the reader refuses: the document comes back as it was.
+  // A file the reader refuses: the document comes back as it was, and the user is told.
   WriteTextFile(Path("gone.v55"), "bad");
   PlatformClearRecords();
-  MessageBoxAnswers boxes({IDOK});
+  MessageBoxAnswers boxes({IDOK, IDOK});
   doc.Revert();
   EXPECT_EQ(files.reads, (std::vector<std::string>{Path("gone.v55")}));
+  ASSERT_EQ(PlatformMessageBoxes().size(), 2u);
+  EXPECT_EQ(PlatformMessageBoxes()[1].text, "Failed to open document.");
   ASSERT_EQ(doc.GetLayerCount(), 2);
   EXPECT_EQ(doc.GetLayer(1)->m_strName, "Walls");
   EXPECT_TRUE(doc.IsModified());
