@@ -57,7 +57,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_VIEW_HIDE_TOOLBAR, OnHideToolbar)
   ON_COMMAND(ID_VIEW_SHOW_TOOLBAR, OnShowToolbar)
   ON_COMMAND(ID_EDIT_FIND_REPLACE, OnFindReplace)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_FIND_REPLACE, OnUpdateDrawingDialog)
   ON_COMMAND(ID_LAYER_SETUP, OnLayerSetup)
+  ON_UPDATE_COMMAND_UI(ID_LAYER_SETUP, OnUpdateDrawingDialog)
   ON_COMMAND(ID_WINDOW_MORE, OnWindowMore)
   ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
   ON_WM_PAINT()
@@ -147,13 +149,15 @@ Gdiplus::Bitmap* LoadImageResource(LPCTSTR name, LPCTSTR type, HMODULE module) {
     ::GlobalFree(block);
     return nullptr;
   }
-  Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream);
+  auto* bitmap = new CImageResourceBitmap(stream, block);
   stream->Release();
-  // The decoded bitmap keeps its own pixels: the block is not needed past this point.
-  ::GlobalFree(block);
-  if (bitmap && bitmap->GetLastStatus() == Gdiplus::Ok) return bitmap;
-  delete bitmap;
+  if (bitmap->GetLastStatus() == Gdiplus::Ok) return bitmap;
+  delete bitmap;  // and the block with it
   return nullptr;
+}
+
+CImageResourceBitmap::~CImageResourceBitmap() {
+  if (m_hBlock) ::GlobalFree(m_hBlock);
 }
 
 CMainFrame::CMainFrame() : m_pMainMenu(new CMenu) {}
@@ -448,6 +452,9 @@ void CMainFrame::ShowModeless(Dialog& dialog) {
   }
   if (dialog.Create(this)) dialog.ShowWindow(SW_SHOW);
 }
+
+// Both dialogs work on a drawing: the drawing document enables them before they reach here.
+void CMainFrame::OnUpdateDrawingDialog(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
 
 void CMainFrame::OnFindReplace() { ShowModeless(m_dlgFindReplace); }
 

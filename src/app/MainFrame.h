@@ -13,16 +13,26 @@
 #include "platform/afx/MDIFrameWnd.h"
 #include "platform/afx/StatusBar.h"
 #include "platform/files/Collections.h"
+#include "platform/gdiplus/Image.h"
 #include "platform/win/DropFiles.h"
-
-namespace Gdiplus {
-class Bitmap;
-}
 
 // The "IMAGE" (or other typed) resource decoded as a GDI+ bitmap the caller owns; null for a
 // missing or empty resource or one that does not decode. The bitmap's memory block lives as
 // long as the bitmap and goes with it.
 Gdiplus::Bitmap* LoadImageResource(LPCTSTR name, LPCTSTR type, HMODULE module = nullptr);
+
+// What LoadImageResource returns: a bitmap that owns the block holding its resource's copy.
+class CImageResourceBitmap : public Gdiplus::Bitmap {
+ public:
+  CImageResourceBitmap(IStream* stream, HGLOBAL block) : Gdiplus::Bitmap(stream), m_hBlock(block) {}
+  ~CImageResourceBitmap() override;
+  CImageResourceBitmap(const CImageResourceBitmap&) = delete;
+  CImageResourceBitmap& operator=(const CImageResourceBitmap&) = delete;
+  HGLOBAL GetBlock() const { return m_hBlock; }
+
+ private:
+  HGLOBAL m_hBlock;
+};
 
 class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   DECLARE_DYNCREATE(CMainFrame)
@@ -117,6 +127,7 @@ class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   afx_msg void OnHideToolbar() {}
   afx_msg void OnShowToolbar() {}
   afx_msg void OnFindReplace();
+  afx_msg void OnUpdateDrawingDialog(CCmdUI* cmdUI);
   afx_msg void OnLayerSetup();
   afx_msg void OnWindowMore();
   afx_msg void OnHelpFinder();

@@ -53,7 +53,7 @@ bool CDimPalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, kPaletteStyle, kDimPaletteId, kPaletteBarStyle) != FALSE;
 }
 bool CResizePalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, kPaletteStyle, kResizePaletteId, kPaletteBarStyle) != FALSE;
+  return CreatePalette(frame, WS_CHILD, kResizePaletteId, kPaletteBarStyle) != FALSE;
 }
 bool CShowSizePalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, WS_CHILD, kShowSizePaletteId, kPaletteBarStyle) != FALSE;

@@ -67,7 +67,7 @@ class CDimPalette : public CPaletteBar {
   bool Create(CFrameWnd* frame);
 };
 
-// The Edit Coordinates bar.
+// The Edit Coordinates bar. Created hidden.
 class CResizePalette : public CPaletteBar {
  public:
   CResizePalette() : CPaletteBar(CSize(200, 120), "Edit Coordinates") {}

@@ -14,6 +14,7 @@
 #include "document/Report.h"
 #include "platform/afx/CreateContext.h"
 #include "platform/afx/View.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/base/Resource.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiTypes.h"
@@ -171,6 +172,20 @@ TEST_F(MainFrameTest, ClosingKeepsThePalettesShownAndThePlacementForTheNextStart
   EXPECT_EQ(Visible(), "TS");
   Stop();
 
+  // With the whole bar state kept but none stored yet, the palettes show as they were made:
+  // the Edit Coordinates and Show Size bars start hidden.
+  StartWith(1, 1, 2);
+  EXPECT_EQ(Visible(), "TDA");
+  Command(ID_VIEW_DIMENSION_PALETTE);
+  Command(ID_VIEW_RESIZE_PALETTE);
+  frame->SendMessage(WM_CLOSE);
+  PlatformPumpUntilIdle();
+  Stop();
+  // The stored bar state decides, not "Display".
+  StartWith(1, 1, 2);
+  EXPECT_EQ(Visible(), "TEA");
+  Stop();
+
   // Without ToolDisplay nothing but the tool palette shows, whatever was stored, and 0 is kept.
   StartWith(0, 0, 2);
   EXPECT_EQ(Visible(), "T");
@@ -245,7 +260,9 @@ void ExpectTranslated(HMENU english, HMENU japanese, const std::string& path) {
     ::GetMenuString(japanese, static_cast<UINT>(i), ja, sizeof ja, MF_BYPOSITION);
     const std::string at = path + "/" + en;
     EXPECT_EQ(::GetMenuItemID(japanese, i), ::GetMenuItemID(english, i)) << at;
-    if (*en) EXPECT_STRNE(ja, en) << at;
+    if (*en) {
+      EXPECT_STRNE(ja, en) << at;
+    }
     if (HMENU sub = ::GetSubMenu(english, i)) ExpectTranslated(sub, ::GetSubMenu(japanese, i), at);
   }
 }
@@ -309,13 +326,29 @@ TEST_F(MainFrameTest, RibbonMenusPostTheChosenCommandBesideTheCursor) {
   EXPECT_EQ(PostedCommand(frame->m_hWnd), ID_EDIT_SMOOTH);
   EXPECT_EQ(menus.Asked(), 4);
 
+  // The menus taken from the resources: the recent files (filled as the menu opens), the zoom
+  // steps and the Help menu.
+  WriteTextFile(Path("a.v55"), "good");
+  app->AddToRecentFileList(Path("a.v55").c_str());
+  const struct {
+    UINT item;
+    UINT choice;
+  } fromResources[] = {{ID_RIBBON_RECENT_FILES, ID_FILE_MRU_FILE1}, {ID_VIEW_ZOOM_MENU, 40501}, {ID_RIBBON_HELP, ID_APP_ABOUT}};
+  for (const auto& r : fromResources) {
+    SCOPED_TRACE(r.item);
+    answer = r.choice;
+    frame->ShowRibbonMenu(r.item);
+    EXPECT_EQ(PostedCommand(frame->m_hWnd), r.choice);
+  }
+  EXPECT_EQ(menus.Asked(), 7);
+
   // Without an active drawing the pickers and choices do not open.
   Drawings()[0]->OnCloseDocument();
   PlatformPumpUntilIdle();
   ASSERT_EQ(GetActiveDrawingDocument(), nullptr);
   frame->ShowRibbonMenu(ID_EDIT_COLORS_PICKER);
   frame->ShowRibbonMenu(ID_GRID_NONE);
-  EXPECT_EQ(menus.Asked(), 4);
+  EXPECT_EQ(menus.Asked(), 7);
   EXPECT_EQ(PostedCommand(frame->m_hWnd), 0u);
 }
 
@@ -372,7 +405,13 @@ TEST_F(MainFrameTest, ImageResourcesLoadByNameAndType) {
   ASSERT_NE(bitmap, nullptr);
   EXPECT_EQ(bitmap->GetWidth(), 12u);
   EXPECT_EQ(bitmap->GetHeight(), 7u);
+  // The copy of the resource stays allocated for the bitmap and goes with it.
+  auto* owned = dynamic_cast<CImageResourceBitmap*>(bitmap);
+  ASSERT_NE(owned, nullptr);
+  const HGLOBAL block = owned->GetBlock();
+  EXPECT_EQ(::GlobalSize(block), static_cast<SIZE_T>(png.size()));
   delete bitmap;
+  EXPECT_EQ(::GlobalFlags(block), GMEM_INVALID_HANDLE);
 }
 
 TEST_F(MainFrameTest, DrawingWindowsOpenMaximisedWithoutAMenuAndTitledWithTheScale) {
@@ -499,7 +538,9 @@ TEST_F(MainFrameTest, TheViewTemplateOpensAFrameWithItsMenuAndAccelerators) {
     ASSERT_TRUE(report.OpenFrame(doc, RUNTIME_CLASS(CountingView), frameClass, FALSE, &opened));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->m_hAccelTable, report.GetAccelerators());
-    if (auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, opened)) EXPECT_EQ(child->m_hMenuShared, report.GetMenu());
+    if (auto* child = DYNAMIC_DOWNCAST(CMDIChildWnd, opened)) {
+      EXPECT_EQ(child->m_hMenuShared, report.GetMenu());
+    }
     auto* view = DYNAMIC_DOWNCAST(CountingView, opened->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetDocument(), doc);
@@ -511,6 +552,38 @@ TEST_F(MainFrameTest, TheViewTemplateOpensAFrameWithItsMenuAndAccelerators) {
   for (POSITION pos = doc->GetFirstViewPosition(); pos; doc->GetNextView(pos)) ++views;
   EXPECT_EQ(views, 3);
   EXPECT_EQ(Drawings().size(), 1u);
+}
+
+TEST_F(MainFrameTest, FindReplaceAndLayerSetupNeedAnActiveDrawing) {
+  StartWith(0, 0, 2);
+  ASSERT_EQ(GetActiveDrawingDocument(), nullptr);
+  auto enabled = [&](UINT id) {
+    struct Probe : CCmdUI {
+      BOOL on = -1;
+      void Enable(BOOL e) override {
+        on = e;
+        CCmdUI::Enable(e);
+      }
+    } probe;
+    probe.m_nID = id;
+    probe.m_nIndexMax = 1;
+    probe.DoUpdate(frame, TRUE);
+    return probe.on;
+  };
+  for (UINT id : {ID_EDIT_FIND_REPLACE, ID_LAYER_SETUP}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(enabled(id), FALSE);
+    Command(id);
+  }
+  EXPECT_EQ(frame->GetFindReplaceDlg().m_hWnd, nullptr);
+  EXPECT_EQ(frame->GetLayerSetupDlg().m_hWnd, nullptr);
+
+  Command(ID_FILE_NEW_DRAWING);
+  ASSERT_NE(GetActiveDrawingDocument(), nullptr);
+  for (UINT id : {ID_EDIT_FIND_REPLACE, ID_LAYER_SETUP}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(enabled(id), TRUE);
+  }
 }
 
 TEST_F(MainFrameTest, TheLayerSetupWindowFollowsTheDrawingsAndClosesWithoutOne) {
