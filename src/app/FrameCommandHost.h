@@ -6,24 +6,15 @@
 // Cancel and show nothing.
 
 #include "document/DocumentCommandHost.h"
-#include "platform/win/MessageBox.h"
 
 class CMainFrame;
 
-class CFrameCommandHost : public IDocumentCommandHost {
+class CFrameCommandHost : public CDocumentCommandStandIn {
  public:
   explicit CFrameCommandHost(CMainFrame& frame) : m_frame(frame) {}
 
   CWnd* GetMainWindow() override;
   bool ChooseColor(COLORREF& rgb, CWnd* parent) override;
-  bool EditPattern(HBITMAP&, CWnd*) override { return false; }
-  INT_PTR EditGradient(CVellaraDoc&, CGradientPack&, GradientEditMode, CWnd*) override { return IDCANCEL; }
-  bool EditLineStyle(BYTE*, CWnd*) override { return false; }
-  bool ChooseReportFormat(CVellaraDoc&, int&) override { return false; }
-  bool ChooseReportOutput(int&) override { return false; }
-  bool ActivateReportEditor(CVellaraDoc&, CKVReport*) override { return false; }
-  void OpenReportEditor(CVellaraDoc&) override {}
-  IReportPreview* OpenReportPreview(CVellaraDoc&, bool) override { return nullptr; }
   CWnd* GetFirstDrawingView(CVellaraDoc& doc) override;
   POINT GetCursorPosition() override;
   UINT TrackPopupMenu(CMenu& menu, POINT at, CWnd* view) override;

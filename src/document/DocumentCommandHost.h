@@ -8,6 +8,7 @@
 #include "platform/base/Rect.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/win/MessageBox.h"
 
 class CGradientPack;
 class CKVReport;
@@ -72,6 +73,26 @@ class IDocumentCommandHost {
   virtual UINT TrackPopupMenu(CMenu& menu, POINT at, CWnd* view) = 0;
   // Posts the command to the view as WM_COMMAND.
   virtual void PostCommand(CWnd* view, UINT id) = 0;
+};
+
+// Answers Cancel and shows nothing: the host until the main frame installs itself, and the
+// base of hosts that do not have every window yet.
+class CDocumentCommandStandIn : public IDocumentCommandHost {
+ public:
+  CWnd* GetMainWindow() override { return nullptr; }
+  bool ChooseColor(COLORREF&, CWnd*) override { return false; }
+  bool EditPattern(HBITMAP&, CWnd*) override { return false; }
+  INT_PTR EditGradient(CVellaraDoc&, CGradientPack&, GradientEditMode, CWnd*) override { return IDCANCEL; }
+  bool EditLineStyle(BYTE*, CWnd*) override { return false; }
+  bool ChooseReportFormat(CVellaraDoc&, int&) override { return false; }
+  bool ChooseReportOutput(int&) override { return false; }
+  bool ActivateReportEditor(CVellaraDoc&, CKVReport*) override { return false; }
+  void OpenReportEditor(CVellaraDoc&) override {}
+  IReportPreview* OpenReportPreview(CVellaraDoc&, bool) override { return nullptr; }
+  CWnd* GetFirstDrawingView(CVellaraDoc&) override { return nullptr; }
+  POINT GetCursorPosition() override { return POINT{0, 0}; }
+  UINT TrackPopupMenu(CMenu&, POINT, CWnd*) override { return 0; }
+  void PostCommand(CWnd*, UINT) override {}
 };
 
 // The installed host, else the stand-in.

@@ -19,25 +19,6 @@
 
 namespace {
 
-// Answers Cancel and shows nothing until the main frame installs itself.
-class CDocumentCommandStandIn : public IDocumentCommandHost {
- public:
-  CWnd* GetMainWindow() override { return nullptr; }
-  bool ChooseColor(COLORREF&, CWnd*) override { return false; }
-  bool EditPattern(HBITMAP&, CWnd*) override { return false; }
-  INT_PTR EditGradient(CVellaraDoc&, CGradientPack&, GradientEditMode, CWnd*) override { return IDCANCEL; }
-  bool EditLineStyle(BYTE*, CWnd*) override { return false; }
-  bool ChooseReportFormat(CVellaraDoc&, int&) override { return false; }
-  bool ChooseReportOutput(int&) override { return false; }
-  bool ActivateReportEditor(CVellaraDoc&, CKVReport*) override { return false; }
-  void OpenReportEditor(CVellaraDoc&) override {}
-  IReportPreview* OpenReportPreview(CVellaraDoc&, bool) override { return nullptr; }
-  CWnd* GetFirstDrawingView(CVellaraDoc&) override { return nullptr; }
-  POINT GetCursorPosition() override { return POINT{0, 0}; }
-  UINT TrackPopupMenu(CMenu&, POINT, CWnd*) override { return 0; }
-  void PostCommand(CWnd*, UINT) override {}
-};
-
 CDocumentCommandStandIn g_standIn;
 IDocumentCommandHost* g_host = nullptr;
 
