@@ -94,9 +94,7 @@ void CLayer::Serialize(CArchive& ar) {
   std::vector<CKVShape*> shapes;
   try {
     const DWORD_PTR count = ar.ReadCount();
-    // The file's position follows what was read once the buffer is given back.
-    ar.Flush();
-    CLayerLoadScope::Expect(count, ar.GetFile()->GetLength() - ar.GetFile()->GetPosition());
+    CLayerLoadScope::Expect(count, ArchiveBytesLeft(ar));
     for (DWORD_PTR n = count; n > 0; --n) {
       auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
       if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);

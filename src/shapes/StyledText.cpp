@@ -33,11 +33,7 @@ template <class Array>
 void ReadCounted(CArchive& ar, Array& array) {
   using Element = typename Array::BASE_TYPE;
   const DWORD_PTR count = ar.ReadCount();
-  // The file's position follows what was read once the buffer is given back.
-  ar.Flush();
-  CFile* file = ar.GetFile();
-  const ULONGLONG left = file->GetLength() - file->GetPosition();
-  if (count > left / sizeof(Element)) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  if (count > ArchiveBytesLeft(ar) / sizeof(Element)) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
   array.SetSize(static_cast<INT_PTR>(count));
   auto* bytes = reinterpret_cast<BYTE*>(array.GetData());
   for (std::size_t done = 0, total = count * sizeof(Element); done < total;) {

@@ -748,3 +748,11 @@ void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
     ReadClass(pClassRef);
   }
 }
+
+ULONGLONG ArchiveBytesLeft(CArchive& ar) {
+  ar.Flush();
+  CFile* file = ar.GetFile();
+  if (!file) return 0;
+  const ULONGLONG length = file->GetLength(), position = file->GetPosition();
+  return position < length ? length - position : 0;
+}

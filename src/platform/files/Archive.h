@@ -359,3 +359,7 @@ class CArchive {
   StoreMap m_storeMap;
   LoadArray m_loadArray;
 };
+
+// Loading: the bytes the stream still holds past what has been read. The buffer is given back
+// to the file first, so the file's position is the archive's.
+ULONGLONG ArchiveBytesLeft(CArchive& ar);
