@@ -286,14 +286,15 @@ int CKVLineDim::WriteKvd(CMacDocConverter* converter) {
   CKvdRecord record(converter, kKvdRecordBytes + d);
   // The header's rotation field carries the direction of measurement; the shape's own comes
   // back even when the header cannot be written.
-  struct RotationBack {
-    Fixed& field;
-    Fixed kept;
-    ~RotationBack() { field = kept; }
-  } back{m_rotation, m_rotation};
+  const Fixed rotation = m_rotation;
   m_rotation = m_angle;
-  CKVAssocDim::WriteKvd(converter);
-  m_rotation = back.kept;
+  try {
+    CKVAssocDim::WriteKvd(converter);
+  } catch (...) {
+    m_rotation = rotation;
+    throw;
+  }
+  m_rotation = rotation;
   record.SetType(static_cast<WORD>(kKvdTypeHorizontal + m_nKind));
   const LinearDimContext& c = m_context;
   WriteKvdPoints(record, converter,

@@ -81,8 +81,8 @@ CKVCenterDim* Centre() {
   return dim;
 }
 
-CKVAngularDim* Angular() {
-  auto* dim = new CKVAngularDim(Standard(), Format(DimFormat::kAngular), 2, 2, true);
+CKVAngularDim* Angular(int startMark = 2, int endMark = 2) {
+  auto* dim = new CKVAngularDim(Standard(), Format(DimFormat::kAngular), startMark, endMark, true);
   dim->SetShapePoint(0, Pt(100, 0));
   dim->SetShapePoint(1, Pt(0, -100));
   dim->SetShapePoint(2, Pt(50, -50));
@@ -334,14 +334,7 @@ TEST_P(DimensionRecordTest, CentreMarkOfAShownLabelIsFollowedByTheNextRecord) {
 }
 
 TEST_P(DimensionRecordTest, AngularMarksComeFromThePen) {
-  auto* dim = new CKVAngularDim(Standard(), Format(DimFormat::kAngular), 1, 3, true);
-  dim->SetShapePoint(0, Pt(100, 0));
-  dim->SetShapePoint(1, Pt(0, -100));
-  dim->SetShapePoint(2, Pt(50, -50));
-  dim->SetShapePoint(12, Pt(0, 0));
-  dim->SetDimStr(TextOf("90"));
-  dim->UpdateDimStr(&kInches);
-  dim->SetDatumIndex(CKVShape::datumDefault);
+  CKVAngularDim* dim = Angular(1, 3);
   Write(dim);
   RoundTrip();
   auto* read = Read<CKVAngularDim>();

@@ -17,22 +17,13 @@
 #include "support/BigEndianBytes.h"
 #include "support/ExceptionCause.h"
 #include "support/FakeRenderDocument.h"
+#include "support/SectionBitmaps.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
 Bytes Contents(CMemFile& file) { return MemFileBytes(file); }
-
-// A bottom-up section of zero pixels.
-HBITMAP MakeSection(int width, int height, int bpp, const std::vector<RGBQUAD>& colors = {}) {
-  SectionInfo info{};
-  info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0,
-                                 static_cast<DWORD>(colors.size()), 0};
-  if (!colors.empty()) std::memcpy(info.colors, colors.data(), colors.size() * sizeof(RGBQUAD));
-  void* bits = nullptr;
-  return ::CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
-}
 
 BYTE* Bits(HBITMAP bitmap) {
   DIBSECTION ds;

@@ -57,6 +57,7 @@
 #include "shapes/LinkVertex.h"
 #include "support/PlacedShape.h"
 #include "support/FakeRenderDocument.h"
+#include "support/SectionBitmaps.h"
 
 namespace {
 
@@ -74,15 +75,6 @@ enum Op : BYTE {
   opResourceBlock,
   opCount_
 };
-
-HBITMAP MakeSection(int width, int height, int bpp, const std::vector<RGBQUAD>& colors) {
-  SectionInfo info{};
-  info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0,
-                                 static_cast<DWORD>(colors.size()), 0};
-  if (!colors.empty()) std::memcpy(info.colors, colors.data(), colors.size() * sizeof(RGBQUAD));
-  void* bits = nullptr;
-  return ::CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
-}
 
 HBITMAP MakeSection32(int width, int height) { return MakeSection(width, height, 32, {}); }
 
