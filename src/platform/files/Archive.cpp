@@ -750,9 +750,11 @@ void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
 }
 
 ULONGLONG ArchiveBytesLeft(CArchive& ar) {
-  ar.Flush();
   CFile* file = ar.GetFile();
   if (!file) return 0;
+  // The file stands after what the buffer holds, read or not (a memory file's too: it has
+  // handed out its block up to there).
+  const ULONGLONG unread = ar.m_lpReadMax > ar.m_lpBufCur ? static_cast<ULONGLONG>(ar.m_lpReadMax - ar.m_lpBufCur) : 0;
   const ULONGLONG length = file->GetLength(), position = file->GetPosition();
-  return position < length ? length - position : 0;
+  return (position < length ? length - position : 0) + unread;
 }

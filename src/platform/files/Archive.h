@@ -222,6 +222,8 @@ class CArchive {
   static constexpr UINT nMaxObjectDepth = 1024;
 
  private:
+  friend ULONGLONG ArchiveBytesLeft(CArchive& ar);
+
   template <class T>
   CArchive& Put(T v) {
     // The write limit sits at the buffer's start unless storing, so one test covers the
@@ -360,6 +362,7 @@ class CArchive {
   LoadArray m_loadArray;
 };
 
-// Loading: the bytes the stream still holds past what has been read. The buffer is given back
-// to the file first, so the file's position is the archive's.
+// Loading: the bytes the stream still holds past what has been read, from the file's length and
+// position and what the buffer holds unread (no flush, and no system call for a file whose
+// length is known).
 ULONGLONG ArchiveBytesLeft(CArchive& ar);

@@ -1,6 +1,16 @@
 #pragma once
 // CFile: a binary file over a POSIX descriptor, with the class library's open modes. Failures
 // throw CFileException with the cause and the errno value; Open reports them instead.
+//
+// Small reads and writes of a regular file go through a buffer of kBufferBytes, so that records
+// written or read one by one cost a system call per buffer rather than per record. Written
+// bytes wait in it until it is full or a read, SetLength, Flush, Close or GetDescriptor needs
+// them written; that call reports their failure. The position and the length (learnt once,
+// when the file is opened) are the file's own, so asking them or seeking costs no system call.
+// Devices, pipes and descriptors taken over are read and written directly.
+
+#include <cstdint>
+#include <memory>
 
 #include "platform/base/Exception.h"
 #include "platform/base/Object.h"
@@ -87,15 +97,49 @@ class CFile : public CObject {
                             void** ppBufMax = nullptr);
 
   BOOL IsOpen() const { return m_fd != hFileNullValue; }
-  int GetDescriptor() const { return m_fd; }
+  // The descriptor, with every buffered write written and nothing read ahead: its offset is
+  // the file's position.
+  int GetDescriptor() const;
 
   BOOL m_bCloseOnDelete = FALSE;
+
+  static constexpr UINT kBufferBytes = 0x10000;
 
  protected:
   [[noreturn]] void ThrowErrno(int err) const;
   int m_fd = hFileNullValue;
   CString m_strFileName;
+
+ private:
+  // Writes what waits in the buffer; the buffer is empty afterwards, whether or not it throws.
+  void WriteBuffered() const;
+  void WriteAt(const BYTE* p, std::size_t count, LONGLONG offset) const;
+  void ResetBuffer();
+
+  // Reads and writes of a regular file name their offset: the position is the file's own.
+  mutable std::unique_ptr<BYTE[]> m_pBuffer;
+  mutable UINT m_nBufferUsed = 0;        // bytes written and waiting, or read ahead
+  mutable LONGLONG m_nBufferStart = 0;   // the offset of the buffer's first byte
+  mutable bool m_bBufferWrites = false;  // the buffer holds writes, not bytes read ahead
+  LONGLONG m_nPosition = 0;
+  LONGLONG m_nLength = 0;
+  bool m_bBuffered = false;  // a regular file opened here
+  bool m_bReadOnly = false;
 };
+
+// The system calls of files, for tests to count or to fail; the real ones unless replaced.
+class CFileSystemCalls {
+ public:
+  virtual ~CFileSystemCalls() = default;
+  // At the offset, or at the descriptor's own offset when it is negative.
+  virtual std::int64_t Read(int fd, void* buffer, std::size_t count, std::int64_t offset);
+  virtual std::int64_t Write(int fd, const void* buffer, std::size_t count, std::int64_t offset);
+  virtual std::int64_t Seek(int fd, std::int64_t offset, int whence);
+  // The file's size, or -1 with errno set.
+  virtual std::int64_t Size(int fd);
+};
+// Null puts the real calls back.
+void PlatformSetFileSystemCalls(CFileSystemCalls* calls);
 
 // The absolute, lexically normal form of a path (symbolic links are not resolved).
 CString AfxFullPath(LPCTSTR lpszFileIn);

@@ -13,6 +13,7 @@
 #include "platform/files/SharedFile.h"
 #include "platform/files/StdioFile.h"
 #include "support/ExceptionCause.h"
+#include "support/FileCallCounter.h"
 
 namespace {
 
@@ -99,6 +100,59 @@ TEST_F(FileTest, FailuresCarryTheirCause) {
     CFile disk("/dev/full", CFile::modeWrite);
     EXPECT_EQ(FileCause([&] { disk.Write("x", 1); }), CFileException::diskFull);
   }
+}
+
+TEST_F(FileTest, SmallPiecesTakeASystemCallPerBuffer) {
+  const std::string path = Path("pieces.bin");
+  constexpr int kPieces = 20000;  // ten bytes each: 200,000 bytes, four buffers
+  CFileCallCounter calls;
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    for (int i = 0; i < kPieces; ++i) file.Write("0123456789", 10);
+    EXPECT_EQ(file.GetPosition(), 200000u);
+    EXPECT_EQ(file.GetLength(), 200000u);
+    EXPECT_EQ(calls.writes, 3);  // whole buffers only, so far
+    // Read back in pieces, with a jump back inside what was read ahead.
+    file.SeekToBegin();
+    char piece[10];
+    for (int i = 0; i < kPieces; ++i) ASSERT_EQ(file.Read(piece, 10), 10u);
+    EXPECT_EQ(file.Read(piece, 10), 0u);
+    EXPECT_EQ(file.Seek(-15, CFile::current), 199985u);
+    EXPECT_EQ(file.Read(piece, 10), 10u);
+    EXPECT_EQ(std::string(piece, 10), "5678901234");
+    // Writing after reading writes where the reading stopped.
+    file.Write("ab", 2);
+    EXPECT_EQ(file.GetPosition(), 199997u);
+    file.Close();
+  }
+  EXPECT_EQ(calls.writes, 5);
+  EXPECT_EQ(calls.reads, 5);  // four buffers and the end
+  // The position and the length are the file's own.
+  EXPECT_EQ(calls.sizes, 0);
+  EXPECT_EQ(calls.seeks, 0);
+  const std::string contents = Contents(path);
+  ASSERT_EQ(contents.size(), 200000u);
+  EXPECT_EQ(contents.substr(199990), "01234ab789");
+}
+
+TEST_F(FileTest, AFailedBufferedWriteFailsTheCallThatWritesIt) {
+  const std::string path = Path("full.bin");
+  CFileCallCounter calls;
+  calls.failWritesBelow = CFile::kBufferBytes;
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write("abc", 3);
+    EXPECT_EQ(FileCause([&] { file.Close(); }), CFileException::diskFull);
+    EXPECT_FALSE(file.IsOpen());
+  }
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    file.Write("abc", 3);
+    EXPECT_EQ(FileCause([&] { file.Flush(); }), CFileException::diskFull);
+    // Reported once: the bytes are given up.
+    file.Close();
+  }
+  EXPECT_EQ(Contents(path), "");
 }
 
 TEST_F(FileTest, StatusRenameRemove) {

@@ -1,0 +1,402 @@
+// Large drawings through the program's own entry points: a drawing of 100,000 or 1,000,000
+// lines, rectangles, circles, five-vertex polygons and texts (every other one filled) saved to
+// and opened from ".v55" and stationery ".drs" files, its archive form stored and loaded, an
+// undo snapshot of it taken again and again, and a page of 40,000 of its shapes printed to the
+// PDF printer. Each stands beside its floor in the same run: one write or read of the same
+// bytes, a memcpy of them, or QPdfWriter drawing the same primitives. The heap the shapes hold
+// is counted by the allocator.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "document/DrawingFiles.h"
+#include "document/Layer.h"
+#include "document/VellaraDoc.h"
+#include "fileformats/DrawingFile.h"
+#include "geometry/Mapper.h"
+#include "platform/files/Archive.h"
+#include "platform/files/MemFile.h"
+#include "platform/gdi/DC.h"
+#include "platform/print/PrintApi.h"
+#include "platform/print/Printers.h"
+#include "render/DrawContext.h"
+#include "shapes/KVCircle.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVText.h"
+#include "support/PlacedShape.h"
+
+namespace {
+
+constexpr COLORREF kFill = RGB(40, 120, 200);
+constexpr int kPageShapes = 40000;
+constexpr int kPageColumns = 200;
+
+LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
+
+// Shape i in a cell of a grid `columns` wide; the kinds in turn, every other one of them
+// filled (lines have no fill).
+CKVShape* MakeScaleShape(int i, int columns) {
+  const int x = (i % columns) * 20, y = (i / columns) * 20;
+  const bool filled = (i / 5) % 2 == 1;
+  CKVShape* shape;
+  switch (i % 5) {
+    case 0: return PlaceShape(new CKVLineShape(Pt(x, y), Pt(x + 15, y + 10), 0));
+    case 1: shape = PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(x, y), Pt(x + 15, y), Pt(x + 15, y + 9), Pt(x, y + 9)}); break;
+    case 2: shape = PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(x + 8, y + 8), Pt(x + 15, y + 8)}); break;
+    case 3:
+      shape = PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 5, true),
+                         {Pt(x, y), Pt(x + 9, y), Pt(x + 15, y + 5), Pt(x + 9, y + 9), Pt(x, y + 9)});
+      break;
+    default: {
+      auto* text = new CKVText(CKVText::boxFixed);
+      CStyledTextStyle style;
+      style.font.lfHeight = -16;
+      std::strcpy(style.font.lfFaceName, "MS PGothic");
+      for (char c : {'R', 'o', 'o', 'm', ' ', '1', '2'}) text->GetStyledText().AppendChar(static_cast<BYTE>(c), style);
+      shape = PlaceShape(text, {Pt(x, y), Pt(x + 18, y), Pt(x + 18, y + 9), Pt(x, y + 9)});
+      break;
+    }
+  }
+  if (filled) shape->SetFillModelRaw(FillModel(FillModel::kindColor, kFill));
+  return shape;
+}
+
+void FillLayer(CLayer& layer, int count, int columns) {
+  layer.m_shapes.SetSize(count);
+  for (int i = 0; i < count; ++i) layer.m_shapes[i] = MakeScaleShape(i, columns);
+}
+
+std::unique_ptr<CVellaraDoc> NewDocument() {
+  EnsureBenchApplication();
+  InstallBinaryDrawingFiles();
+  auto doc = std::make_unique<CVellaraDoc>();
+  doc->OnNewDocument();
+  doc->m_bAutoDelete = FALSE;
+  return doc;
+}
+
+struct Drawing {
+  std::unique_ptr<CVellaraDoc> doc;
+  std::size_t heapPerShape = 0;
+};
+
+// One drawing of each size for the whole run, and what its shapes took of the heap.
+Drawing& TheDrawing(int shapes) {
+  static std::map<int, Drawing> drawings;
+  Drawing& d = drawings[shapes];
+  if (!d.doc) {
+    d.doc = NewDocument();
+    const std::size_t before = mallinfo2().uordblks;
+    FillLayer(*d.doc->GetLayer(0), shapes, 1000);
+    d.heapPerShape = (mallinfo2().uordblks - before) / static_cast<std::size_t>(shapes);
+  }
+  return d;
+}
+
+QTemporaryDir& Folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+std::string PathFor(int shapes, const char* ext) {
+  return Folder().filePath(QString("drawing-%1.%2").arg(shapes).arg(ext)).toStdString();
+}
+
+std::vector<BYTE> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The drawing saved once in the form, for the openings.
+const std::string& SavedFile(int shapes, const char* ext) {
+  static std::map<std::string, std::string> saved;
+  std::string& path = saved[std::to_string(shapes) + ext];
+  if (path.empty()) {
+    path = PathFor(shapes, ext);
+    CVellaraDoc& doc = *TheDrawing(shapes).doc;
+    if (std::strcmp(ext, "v55") == 0) {
+      doc.WriteV55Document(path.c_str());
+    } else {
+      doc.m_bStationery = true;
+      doc.m_bSavedNative = true;
+      doc.DoSave(path.c_str());
+      doc.m_bStationery = false;
+    }
+  }
+  return path;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond); }
+
+// ---- saving
+
+void BM_V55SaveToFile(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CVellaraDoc& doc = *TheDrawing(n).doc;
+  const std::string path = PathFor(n, "save.v55");
+  for (auto _ : state) doc.WriteV55Document(path.c_str());
+  state.counters["heap_bytes_per_shape"] = static_cast<double>(TheDrawing(n).heapPerShape);
+  state.counters["file_bytes"] = static_cast<double>(FileBytes(path).size());
+}
+BENCHMARK(BM_V55SaveToFile)->Apply(Sizes);
+
+void BM_V55SaveToMemory(benchmark::State& state) {
+  CVellaraDoc& doc = *TheDrawing(static_cast<int>(state.range(0))).doc;
+  for (auto _ : state) {
+    CMemFile file(0x40000);
+    WriteDrawing(doc, file, MacFormat::v55);
+    benchmark::DoNotOptimize(file.GetLength());
+  }
+}
+BENCHMARK(BM_V55SaveToMemory)->Apply(Sizes);
+
+// The floor of a save: the same bytes into a new file with one write.
+void BM_PlainWriteOfV55Bytes(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<BYTE> bytes = FileBytes(SavedFile(n, "v55"));
+  const std::string path = PathFor(n, "plain");
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+BENCHMARK(BM_PlainWriteOfV55Bytes)->Apply(Sizes);
+
+// ---- opening; making and emptying the document are left out
+
+template <class Open>
+void Opening(benchmark::State& state, Open open) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<CVellaraDoc> doc = NewDocument();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(open(*doc));
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_V55OpenFromFile(benchmark::State& state) {
+  const std::string& path = SavedFile(static_cast<int>(state.range(0)), "v55");
+  Opening(state, [&](CVellaraDoc& doc) { return doc.ReadV55Document(path.c_str()); });
+}
+BENCHMARK(BM_V55OpenFromFile)->Apply(Sizes);
+
+void BM_V55OpenFromMemory(benchmark::State& state) {
+  std::vector<BYTE> bytes = FileBytes(SavedFile(static_cast<int>(state.range(0)), "v55"));
+  Opening(state, [&](CVellaraDoc& doc) {
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    return ReadV55Drawing(doc, file);
+  });
+}
+BENCHMARK(BM_V55OpenFromMemory)->Apply(Sizes);
+
+void BM_DrsOpenFromFile(benchmark::State& state) {
+  const std::string& path = SavedFile(static_cast<int>(state.range(0)), "drs");
+  Opening(state, [&](CVellaraDoc& doc) { return doc.OnOpenDocument(path.c_str()); });
+}
+BENCHMARK(BM_DrsOpenFromFile)->Apply(Sizes);
+
+// The document archive's load, from memory.
+void BM_DrsOpenFromMemory(benchmark::State& state) {
+  std::vector<BYTE> bytes = FileBytes(SavedFile(static_cast<int>(state.range(0)), "drs"));
+  Opening(state, [&](CVellaraDoc& doc) {
+    doc.DeleteContents();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    ar.Close();
+    return true;
+  });
+}
+BENCHMARK(BM_DrsOpenFromMemory)->Apply(Sizes);
+
+// The floor of an opening: the file's bytes with one read.
+void BM_PlainReadOfV55Bytes(benchmark::State& state) {
+  const std::string& path = SavedFile(static_cast<int>(state.range(0)), "v55");
+  std::vector<BYTE> bytes(FileBytes(path).size());
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+  }
+}
+BENCHMARK(BM_PlainReadOfV55Bytes)->Apply(Sizes);
+
+// ---- the archive form in memory
+
+// Into a buffer big enough, so that only the archive's own work is measured.
+void BM_ArchiveStore(benchmark::State& state) {
+  CVellaraDoc& doc = *TheDrawing(static_cast<int>(state.range(0))).doc;
+  std::vector<BYTE> buffer(FileBytes(SavedFile(static_cast<int>(state.range(0)), "drs")).size() + 4096);
+  for (auto _ : state) {
+    CMemFile file(buffer.data(), static_cast<UINT>(buffer.size()));
+    CArchive ar(&file, CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    ar.Close();
+    benchmark::DoNotOptimize(buffer.data());
+  }
+}
+BENCHMARK(BM_ArchiveStore)->Apply(Sizes);
+
+// An undo step of a drawing that did not change, taken and let go again and again.
+void BM_UndoSnapshot(benchmark::State& state) {
+  CVellaraDoc& doc = *TheDrawing(static_cast<int>(state.range(0))).doc;
+  for (auto _ : state) {
+    auto file = std::make_unique<CMemFile>(0x40000);
+    CArchive ar(file.get(), CArchive::store);
+    ar.m_pDocument = &doc;
+    doc.Serialize(ar);
+    ar.Close();
+    benchmark::DoNotOptimize(file->GetLength());
+  }
+}
+BENCHMARK(BM_UndoSnapshot)->Apply(Sizes);
+
+// The floor of the archive form: its bytes copied once into memory already touched.
+void BM_MemcpyOfArchiveBytes(benchmark::State& state) {
+  const std::vector<BYTE> bytes = FileBytes(SavedFile(static_cast<int>(state.range(0)), "drs"));
+  std::vector<BYTE> out(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyOfArchiveBytes)->Apply(Sizes);
+
+// ---- a printed page
+
+// A3 at 300 dots per inch; the 40,000 shapes' 4000 x 4000 units fill its width.
+constexpr double kPageFactor = 0.8;
+
+DEVMODEA PageSettings() {
+  DEVMODEA dm = PlatformDefaultDevMode(PlatformPdfPrinter());
+  dm.dmPaperSize = DMPAPER_A3;
+  dm.dmPrintQuality = dm.dmYResolution = 300;
+  return dm;
+}
+
+CVellaraDoc& PageDocument() {
+  static std::unique_ptr<CVellaraDoc> doc = [] {
+    std::unique_ptr<CVellaraDoc> d = NewDocument();
+    FillLayer(*d->GetLayer(0), kPageShapes, kPageColumns);
+    return d;
+  }();
+  return *doc;
+}
+
+// The layer drawn into the printer's context, as printing a page does.
+void PrintLayer(CVellaraDoc& doc, const char* file, double factor) {
+  const DEVMODEA dm = PageSettings();
+  CDC dc;
+  dc.CreateDC("winspool", "PDF", "FILE:", &dm);
+  DOCINFOA info{sizeof(DOCINFOA), "Bench", file, nullptr, 0};
+  dc.StartDoc(&info);
+  dc.StartPage();
+  CFactorMapper mapper(factor, LongPoint());
+  {
+    CDrawContext context(&dc, &mapper, &doc, nullptr);
+    for (int i = 0; i < doc.GetLayerCount(); ++i) doc.GetLayer(i)->Draw(context, false, false, nullptr);
+  }
+  dc.EndPage();
+  dc.EndDoc();
+}
+
+void BM_PdfPageThroughLayer(benchmark::State& state) {
+  PlatformSetPrinters({PlatformPdfPrinter()});
+  CVellaraDoc& doc = PageDocument();
+  const QByteArray file = Folder().filePath("layer.pdf").toLocal8Bit();
+  for (auto _ : state) PrintLayer(doc, file.constData(), kPageFactor);
+  state.counters["file_bytes"] = static_cast<double>(QFileInfo(QString::fromLocal8Bit(file)).size());
+  PlatformUseSystemPrinters();
+}
+BENCHMARK(BM_PdfPageThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same primitives drawn by QPainter straight into a PDF writer: the lines, the outlines
+// and fills, the circles as ellipses and the texts.
+void BM_PdfPageQPdfWriter(benchmark::State& state) {
+  EnsureBenchApplication();
+  const QString file = Folder().filePath("direct.pdf");
+  const double f = kPageFactor;
+  for (auto _ : state) {
+    QPdfWriter writer(file);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A3));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    QFont font("IPAPGothic");
+    font.setPixelSize(static_cast<int>(16 * f));
+    p.setFont(font);
+    const QPen pen(Qt::black, 1);
+    const QBrush fill{QColor(40, 120, 200)};
+    for (int i = 0; i < kPageShapes; ++i) {
+      const double x = (i % kPageColumns) * 20 * f, y = (i / kPageColumns) * 20 * f;
+      const bool filled = (i / 5) % 2 == 1;
+      p.setPen(pen);
+      p.setBrush(filled ? fill : Qt::NoBrush);
+      switch (i % 5) {
+        case 0: p.drawLine(QPointF(x, y), QPointF(x + 15 * f, y + 10 * f)); break;
+        case 1: p.drawRect(QRectF(x, y, 15 * f, 9 * f)); break;
+        case 2: p.drawEllipse(QPointF(x + 8 * f, y + 8 * f), 7 * f, 7 * f); break;
+        case 3: {
+          const QPointF pts[5] = {{x, y}, {x + 9 * f, y}, {x + 15 * f, y + 5 * f}, {x + 9 * f, y + 9 * f}, {x, y + 9 * f}};
+          p.drawPolygon(pts, 5);
+          break;
+        }
+        default:
+          if (filled) p.fillRect(QRectF(x, y, 18 * f, 9 * f), fill);
+          p.drawText(QPointF(x, y + 7 * f), QStringLiteral("Room 12"));
+          break;
+      }
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(QFileInfo(file).size());
+}
+BENCHMARK(BM_PdfPageQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- for comparison: a 1,000,000-shape ".v55" opened and printed whole onto one page
+
+void BM_OpenV55AndPrintOnePage(benchmark::State& state) {
+  PlatformSetPrinters({PlatformPdfPrinter()});
+  const std::string& path = SavedFile(1000000, "v55");
+  const QByteArray file = Folder().filePath("whole.pdf").toLocal8Bit();
+  for (auto _ : state) {
+    std::unique_ptr<CVellaraDoc> doc = NewDocument();
+    doc->ReadV55Document(path.c_str());
+    // 20,000 units across onto the A3 sheet's 3508 dots.
+    PrintLayer(*doc, file.constData(), 0.17);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["file_bytes"] = static_cast<double>(QFileInfo(QString::fromLocal8Bit(file)).size());
+  PlatformUseSystemPrinters();
+}
+BENCHMARK(BM_OpenV55AndPrintOnePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
