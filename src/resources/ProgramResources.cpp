@@ -52,6 +52,7 @@ void RegisterProgramResources() {
   RegisterProgramDialogs();
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
+  RegisterMainWindowBitmaps();
   RegisterProgramCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
