@@ -40,6 +40,8 @@ constexpr NamedClass kClasses[] = {
     {"vellara_document", "CKVReportRow"},
     {"vellara_document", "CSymLibEntry"},
     {"vellara_document", "CVellaraDoc"},
+    {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
+    {"vellara_mainwindow", "CCustomMiniFrameWnd"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {
