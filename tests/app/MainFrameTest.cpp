@@ -11,7 +11,7 @@
 #include "app/MainFrame.h"
 #include "document/DocumentCommandHost.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "platform/afx/CreateContext.h"
 #include "platform/afx/View.h"
 #include "platform/base/GlobalMemory.h"
