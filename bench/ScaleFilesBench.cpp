@@ -147,6 +147,33 @@ const std::string& SavedFile(int shapes, const char* ext) {
 
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond); }
 
+// What each kind holds of the heap, counted over 10,000 of it: the object itself and every
+// block it owns. Kind k of MakeScaleShape is shape k (unfilled) and k + 5 (filled).
+void BM_HeapPerShapeKind(benchmark::State& state) {
+  EnsureBenchApplication();
+  constexpr int kEach = 10000;
+  const char* names[] = {"line", "rectangle", "circle", "polygon", "text"};
+  for (auto _ : state) {
+    for (int kind = 0; kind < 5; ++kind) {
+      for (int filled = 0; filled < 2; ++filled) {
+        std::vector<CKVShape*> shapes(kEach);
+        const std::size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < kEach; ++i) shapes[i] = MakeScaleShape(kind + 5 * filled, 1000);
+        const double each = static_cast<double>(mallinfo2().uordblks - before) / kEach;
+        for (CKVShape* shape : shapes) delete shape;
+        state.counters[std::string(names[kind]) + (filled ? "_filled" : "")] = each;
+      }
+    }
+  }
+  state.counters["sizeof_shape_base"] = sizeof(CKVShape);
+  state.counters["sizeof_line"] = sizeof(CKVLineShape);
+  state.counters["sizeof_rectangle"] = sizeof(CKVRectangle);
+  state.counters["sizeof_circle"] = sizeof(CKVCircle);
+  state.counters["sizeof_polygon"] = sizeof(CKVPolygonShape);
+  state.counters["sizeof_text"] = sizeof(CKVText);
+}
+BENCHMARK(BM_HeapPerShapeKind)->Iterations(1);
+
 // ---- saving
 
 void BM_V55SaveToFile(benchmark::State& state) {
@@ -267,7 +294,7 @@ BENCHMARK(BM_ArchiveStore)->Apply(Sizes);
 void BM_UndoSnapshot(benchmark::State& state) {
   CVellaraDoc& doc = *TheDrawing(static_cast<int>(state.range(0))).doc;
   for (auto _ : state) {
-    auto file = std::make_unique<CMemFile>(0x40000);
+    std::unique_ptr<CMemFile> file = doc.NewSnapshotFile();
     CArchive ar(file.get(), CArchive::store);
     ar.m_pDocument = &doc;
     doc.Serialize(ar);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <unordered_set>
 #include <vector>
@@ -26,7 +28,79 @@ namespace {
 constexpr INT_PTR kShapeGrowBy = 2048;
 constexpr BYTE kTrue = 1;
 
-thread_local std::unordered_set<const CObject*>* t_pClaimed = nullptr;
+// The objects a load has taken: open addressing over their addresses. Objects made one after
+// another lie close together, and so do their slots, which keeps a long run of claims in the
+// cache. The table stays with the thread for its next load, emptied.
+class CClaimedSet {
+ public:
+  ~CClaimedSet() { std::free(m_slots); }
+  // False when the object was in already.
+  bool Insert(const CObject* object) {
+    if ((m_count + 1) * 2 > m_size) Grow(m_size ? m_size * 2 : kFirstSlots);
+    const std::size_t mask = m_size - 1;
+    for (std::size_t i = Hash(object, mask);; i = (i + 1) & mask) {
+      if (m_slots[i] == object) return false;
+      if (!m_slots[i]) {
+        m_slots[i] = object;
+        ++m_count;
+        return true;
+      }
+    }
+  }
+  bool Contains(const CObject* object) const {
+    if (!m_size) return false;
+    const std::size_t mask = m_size - 1;
+    for (std::size_t i = Hash(object, mask);; i = (i + 1) & mask) {
+      if (m_slots[i] == object) return true;
+      if (!m_slots[i]) return false;
+    }
+  }
+  // Room for count more.
+  void Reserve(std::size_t count) {
+    count += m_count;
+    std::size_t size = m_size ? m_size : kFirstSlots;
+    while (size < count * 2) size *= 2;
+    if (size > m_size) Grow(size);
+  }
+  void Clear() {
+    // A table much larger than its last load asked for is given back.
+    if (m_size > kKeptSlots && m_count * 8 < m_size) {
+      std::free(m_slots);
+      m_slots = nullptr;
+      m_size = 0;
+    } else if (m_count) {
+      std::memset(static_cast<void*>(m_slots), 0, m_size * sizeof *m_slots);
+    }
+    m_count = 0;
+  }
+
+ private:
+  static constexpr std::size_t kFirstSlots = 1024;
+  static constexpr std::size_t kKeptSlots = std::size_t(1) << 16;
+  static std::size_t Hash(const void* p, std::size_t mask) {
+    const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    return static_cast<std::size_t>((v >> 4) + (((v >> 20) * 0x9E3779B97F4A7C15ull) >> 40)) & mask;
+  }
+  void Grow(std::size_t size) {
+    auto* slots = static_cast<const CObject**>(std::calloc(size, sizeof(const CObject*)));
+    if (!slots) AfxThrowMemoryException();
+    for (std::size_t j = 0; j < m_size; ++j) {
+      if (!m_slots[j]) continue;
+      std::size_t i = Hash(m_slots[j], size - 1);
+      while (slots[i]) i = (i + 1) & (size - 1);
+      slots[i] = m_slots[j];
+    }
+    std::free(m_slots);
+    m_slots = slots;
+    m_size = size;
+  }
+  const CObject** m_slots = nullptr;
+  std::size_t m_size = 0;
+  std::size_t m_count = 0;
+};
+
+thread_local CClaimedSet t_claimedSet;
+thread_local CClaimedSet* t_pClaimed = nullptr;
 
 [[noreturn]] void ThrowBadIndex(const CArchive& ar) { AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName); }
 
@@ -42,22 +116,22 @@ std::vector<CKVShape*> EntriesAndMembers(const CKVShapeArray& shapes) {
 
 // An enclosing scope's set serves the scopes inside it.
 CLayerLoadScope::CLayerLoadScope() : m_bOutermost(t_pClaimed == nullptr) {
-  if (m_bOutermost) t_pClaimed = new std::unordered_set<const CObject*>;
+  if (m_bOutermost) t_pClaimed = &t_claimedSet;
 }
 
 CLayerLoadScope::~CLayerLoadScope() {
   if (!m_bOutermost) return;
-  delete t_pClaimed;
+  t_pClaimed->Clear();
   t_pClaimed = nullptr;
 }
 
-bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->insert(object).second; }
+bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->Insert(object); }
 
 void CLayerLoadScope::Expect(DWORD_PTR count, ULONGLONG bytesLeft) {
   // A stored count is only a hint: a hostile one must not make the set large up front.
   constexpr ULONGLONG kMostReserved = ULONGLONG{1} << 20;
   const ULONGLONG expected = std::min({ULONGLONG{count}, bytesLeft / 2, kMostReserved});
-  if (t_pClaimed) t_pClaimed->reserve(t_pClaimed->size() + static_cast<std::size_t>(expected));
+  if (t_pClaimed) t_pClaimed->Reserve(static_cast<std::size_t>(expected));
 }
 
 CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
@@ -100,11 +174,13 @@ void CLayer::Serialize(CArchive& ar) {
       if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
       // A group's members belong to it alone; a member named again elsewhere leaves the
       // group unowned rather than deleted twice.
-      bool membersFree = true;
-      group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
-        if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
-      });
-      if (!membersFree) ThrowBadIndex(ar);
+      if (group_access::IsGroup(shape)) {
+        bool membersFree = true;
+        group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
+          if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
+        });
+        if (!membersFree) ThrowBadIndex(ar);
+      }
       shapes.push_back(shape);
     }
   } catch (...) {
@@ -118,10 +194,11 @@ void CLayer::Serialize(CArchive& ar) {
   if (schema != static_cast<UINT>(-1) && schema <= 1) return;
   const DWORD_PTR links = ar.ReadCount();
   // The layer's own shapes, gathered only when there are links to check against them.
-  std::unordered_set<const CObject*> own;
+  CClaimedSet own;
   if (links > 0) {
     const std::vector<CKVShape*> all = EntriesAndMembers(m_shapes);
-    own.insert(all.begin(), all.end());
+    own.Reserve(all.size());
+    for (const CKVShape* shape : all) own.Insert(shape);
   }
   for (DWORD_PTR n = links; n > 0; --n) {
     auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
@@ -129,7 +206,7 @@ void CLayer::Serialize(CArchive& ar) {
     m_links.AddTail(link);
     // A link moves its shape with the others: it must be one of this layer's. A shape that no
     // layer took is nobody's and goes with the refused layer.
-    if (link->m_pShape && !own.count(link->m_pShape)) {
+    if (link->m_pShape && !own.Contains(link->m_pShape)) {
       if (CLayerLoadScope::Claim(link->m_pShape)) delete link->m_pShape;
       link->m_pShape = nullptr;
       ThrowBadIndex(ar);

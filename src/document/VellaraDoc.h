@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
@@ -22,6 +23,7 @@
 #include "document/Layer.h"
 #include "document/PrinterSettings.h"
 #include "document/Scales.h"
+#include "document/SnapshotFile.h"
 #include "document/VersionDoc.h"
 #include "geometry/Fixed.h"
 #include "platform/files/Collections.h"
@@ -74,6 +76,9 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // "Serialize"), counts and indexes outside their tables (badIndex) and short data
   // (endOfFile); it ends with the unit formatter reset from what was read.
   void Serialize(CArchive& ar) override;
+  // An empty memory file for an undo snapshot of this document, with room for what the last
+  // one needed.
+  std::unique_ptr<CMemFile> NewSnapshotFile() { return m_snapshotMemory.NewFile(); }
   void SerializeDimEndMarks(CArchive& ar);
   void SerializeDimFormats(CArchive& ar);
   // Read only into a document of the same standard (inches when English, else millimetres).
@@ -381,6 +386,7 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   DECLARE_MESSAGE_MAP()
 
  private:
+  CSnapshotMemory m_snapshotMemory;
   // Steps of a new drawing after its title: units and layers, fields, fills, line styles,
   // flags, page and text from the stored defaults or the built-in ones.
   void SetUpNewDocument();

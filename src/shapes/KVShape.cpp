@@ -161,7 +161,11 @@ void CKVShape::Serialize(CArchive& ar) {
   BYTE locked = 0;
   ar >> locked;
   m_bLocked = locked == 1;
-  for (CString& field : m_strInfo) ar >> field;
+  for (int i = 0; i < kInfoFields; ++i) {
+    CString field;
+    ar >> field;
+    m_strInfo.Set(i, field);
+  }
   auto* label = static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr)));
   // A label is a shape of its own: one naming itself would go with every copy it labels.
   if (label == static_cast<CObject*>(this)) AfxThrowArchiveException(CArchiveException::badIndex);
@@ -204,15 +208,28 @@ void CKVShape::GetInfoFieldArray(CStringArray& fields) const {
 
 void CKVShape::SetInfoFields(const CString& f1, const CString& f2, const CString& f3, const CString& f4,
                              const CString& f5) {
-  m_strInfo[0] = f1;
-  m_strInfo[1] = f2;
-  m_strInfo[2] = f3;
-  m_strInfo[3] = f4;
-  m_strInfo[4] = f5;
+  m_strInfo.Set(0, f1);
+  m_strInfo.Set(1, f2);
+  m_strInfo.Set(2, f3);
+  m_strInfo.Set(3, f4);
+  m_strInfo.Set(4, f5);
 }
 
 void CKVShape::SetInfoFieldArray(const CStringArray& fields) {
-  for (int i = 0; i < kInfoFields; ++i) m_strInfo[i] = i < fields.GetSize() ? fields[i] : CString();
+  for (int i = 0; i < kInfoFields; ++i) m_strInfo.Set(i, i < fields.GetSize() ? fields[i] : CString());
+}
+
+const CString* CShapeInfoFields::Unset() {
+  static const CString unset[kCount];
+  return unset;
+}
+
+void CShapeInfoFields::Set(int index, const CString& value) {
+  if (!m_pFields) {
+    if (value.IsEmpty()) return;
+    m_pFields = std::make_unique<CString[]>(kCount);
+  }
+  m_pFields[index] = value;
 }
 
 // ---- the area label ----

@@ -8,12 +8,30 @@
 // The slots are declared in their stored order; a subclass overrides only where its kind
 // needs more. A creator sets the points, then calls UpdateExtent and SetDatumIndex(-3).
 
+#include <memory>
+
 #include "geometry/Fixed.h"
 #include "platform/base/Object.h"
 #include "platform/base/Rect.h"
 #include "platform/base/String.h"
 #include "render/PenModel.h"
 #include "shapes/Forward.h"
+
+// A shape's five information strings. Most shapes have none set, so they take no memory
+// until one is; unset ones read as empty.
+class CShapeInfoFields {
+ public:
+  static constexpr int kCount = 5;
+  const CString& operator[](int index) const { return begin()[index]; }
+  // An empty value into a shape without strings leaves it without.
+  void Set(int index, const CString& value);
+  const CString* begin() const { return m_pFields ? m_pFields.get() : Unset(); }
+  const CString* end() const { return begin() + kCount; }
+
+ private:
+  static const CString* Unset();
+  std::unique_ptr<CString[]> m_pFields;
+};
 
 class CKVShape : public CObject {
   DECLARE_SERIAL(CKVShape)
@@ -23,7 +41,7 @@ class CKVShape : public CObject {
   enum : SHORT { datumFree = -1, datumCentre = -2, datumDefault = -3 };
   // Pivots of Rotate: the extent's centre (a radial shape's centre), the datum, a given point.
   enum : SHORT { pivotExtentCentre = 0, pivotDatum = 1, pivotPoint = 2 };
-  static constexpr int kInfoFields = 5;
+  static constexpr int kInfoFields = CShapeInfoFields::kCount;
   // What extents grow from: including the first point makes it that point.
   static constexpr LongRect kEmptyExtent = LongRect::FromRaw(0x7FFFFFFF, 0x7FFFFFFF,
                                                              static_cast<std::int32_t>(0x80000001),
@@ -273,7 +291,7 @@ class CKVShape : public CObject {
   SHORT m_nDatumIndex = datumCentre;
   LongPoint m_ptDatum;
   LongRect m_rcExtent;
-  CString m_strInfo[kInfoFields];
+  CShapeInfoFields m_strInfo;
   bool m_bLocked = false;
   CKVDimStr* m_pAreaLabel = nullptr;  // not owned: the label is a shape of the layer
 };

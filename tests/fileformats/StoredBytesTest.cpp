@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,15 +73,15 @@ class StoredBytesTest : public UiTest {
 
   // What an undo step keeps of the document: its archive form in memory.
   Bytes Snapshot() {
-    CMemFile file(0x40000);
-    CArchive ar(&file, CArchive::store);
+    std::unique_ptr<CMemFile> file = doc.NewSnapshotFile();
+    CArchive ar(file.get(), CArchive::store);
     ar.m_pDocument = &doc;
     doc.Serialize(ar);
     ar.Close();
-    const auto n = static_cast<std::size_t>(file.GetLength());
+    const auto n = static_cast<std::size_t>(file->GetLength());
     Bytes bytes(n);
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(n));
+    file->SeekToBegin();
+    file->Read(bytes.data(), static_cast<UINT>(n));
     return bytes;
   }
 
@@ -112,7 +113,8 @@ TEST_F(StoredBytesTest, EveryFormatIsWrittenAsBefore) {
   doc.m_bStationery = true;
   ASSERT_TRUE(doc.DoSave(Path("plan.drs").c_str()));
   ExpectStored("every-kind.drs", ReadFileBytes(Path("plan.drs")));
-  // An undo step holds the same archive form.
+  // An undo step holds the same archive form, in fresh memory and in what the last one left.
+  ExpectStored("every-kind.drs", Snapshot());
   ExpectStored("every-kind.drs", Snapshot());
 }
 
@@ -133,6 +135,7 @@ TEST_F(StoredBytesTest, ALargeDrawingIsWrittenAsBefore) {
   std::string digests;
   for (const char* name : {"plan.v55", "plan.kvd", "plan.drs"}) digests += Digest(name, ReadFileBytes(Path(name)));
   digests += Digest("snapshot", Snapshot());
+  EXPECT_EQ(Digest("snapshot", Snapshot()), Digest("snapshot", Snapshot()));
   const Bytes stored = ReadFileBytes(StoredPath("large-drawing.txt"));
   EXPECT_EQ(digests, std::string(stored.begin(), stored.end()));
 }
