@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FuzzSeeds.h"
+#include "support/EveryShapeKind.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "dimensions/KVAngularDim.h"
@@ -75,8 +76,6 @@ enum Op : BYTE {
   opResourceBlock,
   opCount_
 };
-
-HBITMAP MakeSection32(int width, int height) { return MakeSection(width, height, 32, {}); }
 
 // The images that bitmap records name: two of the bitmap list.
 const std::vector<HBITMAP>& Images() {
@@ -474,77 +473,13 @@ void Append(FuzzBytes& seed, BYTE op, std::vector<BYTE> form, Swap swap) {
   seed.insert(seed.end(), form.begin(), form.end());
 }
 
-LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
-
 
 // A section of every kind of record the reader knows, written by the shapes.
 FuzzBytes SectionSeed(MacFormat format) {
   CMemFile file;
   CMacDocFileConverter writer(format, &file, &Document());
-  const ParallelAttr band(FillModel::kindColor);
-  CObList members;
-  members.AddTail(PlaceShape(new CKVLineShape(Pt(0, 0), Pt(5, 5), 0)));
-  members.AddTail(PlaceShape(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 5), Pt(0, 5)}));
-  CEdgeList edges;
-  edges.AddTail(new CEdge(Pt(0, 0), Pt(20, 0)));
-  edges.AddTail(new CArcEdge(Pt(20, 10), Pt(10, 10), Pt(20, 0), Pt(30, 10), 2, Fixed()));
-  auto* outline = new CKVMetaPolyShape(edges);
-  edges.RemoveAll();
-  auto* text = new CKVText(CKVText::boxFixed);
-  CStyledTextStyle style;
-  style.font.lfHeight = -16;
-  for (char ch : std::string("ab\ncd")) text->GetStyledText().AppendChar(static_cast<BYTE>(ch), style);
   std::vector<std::unique_ptr<CKVShape>> shapes;
-  shapes.emplace_back(PlaceShape(new CKVRndRectangle(1), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
-  shapes.emplace_back(PlaceShape(new CKVCircle(CKVCircle::methodThreePoints), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
-  shapes.emplace_back(PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)}));
-  shapes.emplace_back(PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)}));
-  shapes.emplace_back(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindSpline, 4, true), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
-  shapes.emplace_back(PlaceShape(new CKVCubicShape(3, false), {Pt(0, 0), Pt(9, 0), Pt(9, 9)}));
-  shapes.emplace_back(PlaceShape(new CKVParallelLine(Pt(0, 0), Pt(50, 0), band)));
-  shapes.emplace_back(PlaceShape(new CKVParallelPolygon(3, false, band), {Pt(0, 0), Pt(50, 0), Pt(50, 50)}));
-  shapes.emplace_back(PlaceShape(new CKVBitmap(RECT{0, 0, 4, 3}, LongRect(Fixed(0), Fixed(0), Fixed(8), Fixed(6)), MakeSection32(4, 3))));
-  shapes.emplace_back(PlaceShape(text, {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
-  shapes.emplace_back(PlaceShape(new CKVGroupShape(members)));
-  shapes.emplace_back(PlaceShape(outline));
-  // Dimensions, a dimension line with its text and an area label after their shapes.
-  DimStandard standard;
-  standard.SetDefaults(DimStandard::kInches);
-  DimFormat linear, radial, angular;
-  linear.SetDefaults(DimFormat::kLinear, false);
-  linear.labelShown = true;
-  linear.label = "Width";
-  radial.SetDefaults(DimFormat::kRadial, false);
-  angular.SetDefaults(DimFormat::kAngular, false);
-  auto* linearDim = new CKVLineDim(standard, linear, 2, 3, CKVLineDim::kindAligned, Fixed(30));
-  for (int i = 0; i < 3; ++i) linearDim->SetShapePoint(i, Pt(10 * i, 5 * i));
-  auto* angularDim = new CKVAngularDim(standard, angular, 1, 2, true);
-  angularDim->SetShapePoint(0, Pt(9, 0));
-  angularDim->SetShapePoint(1, Pt(0, -9));
-  angularDim->SetShapePoint(2, Pt(5, -5));
-  std::vector<CKVAssocDim*> dims{linearDim, angularDim,
-                                 new CKVRadialDim(standard, radial, 1, 2, true, Pt(0, 0), Fixed(2), Pt(5, 5)),
-                                 new CKVCenterDim(standard, radial, Pt(3, 3), Fixed(2), Fixed(2))};
-  for (CKVAssocDim* dim : dims) {
-    auto* dimText = new CKVDimStr(true, nullptr);
-    dimText->m_strValue = "12.5";
-    dim->SetDimStr(dimText);
-    dim->UpdateDimStr(nullptr);
-    shapes.emplace_back(PlaceShape(dim));
-  }
-  auto* dimLine = new CKVDimLine(Pt(0, 0), Pt(20, 0), CKVDimLine::placeAbove);
-  auto* lineText = new CKVDimStr(true, nullptr);
-  lineText->m_strValue = "20";
-  dimLine->SetAreaLabel(lineText);
-  shapes.emplace_back(PlaceShape(dimLine));
-  shapes.emplace_back(PlaceShape(lineText));
-  auto* measured = PlaceShape(new CKVRndRectangle(1), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)});
-  auto* area = new CKVArea(true, nullptr);
-  area->m_strValue = "81";
-  measured->SetAreaLabel(area);
-  shapes.emplace_back(measured);
-  shapes.emplace_back(PlaceShape(area));
-  shapes.front()->SetInfoFields("name", "", "x", "", "");
+  for (CKVShape* shape : MakeEveryShapeKind()) shapes.emplace_back(shape);
   DWORD count = 0;
   for (auto& shape : shapes)
     count += static_cast<DWORD>(format == MacFormat::v55 ? shape->WriteNative(&writer) : shape->WriteKvd(&writer));

@@ -32,8 +32,8 @@
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
 #include "shapes/KVText.h"
-#include "support/GdiTestSupport.h"
 #include "support/PlacedShape.h"
+#include "support/SectionBitmaps.h"
 
 inline std::vector<CKVShape*> MakeEveryShapeKind() {
   const auto pt = [](int x, int y) { return LongPoint(Fixed(x), Fixed(y)); };

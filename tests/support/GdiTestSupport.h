@@ -15,6 +15,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiHandle.h"
 #include "platform/gdi/GdiPlatform.h"
+#include "support/SectionBitmaps.h"
 
 class DibCanvas {
  public:
@@ -93,17 +94,6 @@ struct RecordingCanvas {
   DibCanvas canvas;
   DcRecord record;
 };
-
-// A section bitmap of 32 bits per pixel, bottom-up, every pixel the given 0x00RRGGBB word.
-inline HBITMAP MakeSection32(int width, int height, DWORD pixel = 0x00FFFFFF) {
-  BITMAPINFO info{};
-  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && bits)
-    for (int i = 0; i < width * height; ++i) static_cast<DWORD*>(bits)[i] = pixel;
-  return bitmap;
-}
 
 // Deletes a bitmap at the end of a test.
 struct BitmapOwner {
