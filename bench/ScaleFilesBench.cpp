@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -99,10 +98,16 @@ struct Drawing {
   std::size_t heapPerShape = 0;
 };
 
+std::map<int, Drawing>& Drawings() {
+  static std::map<int, Drawing> drawings;
+  return drawings;
+}
+
+void ReleaseDrawings() { Drawings().clear(); }
+
 // One drawing of each size for the whole run, and what its shapes took of the heap.
 Drawing& TheDrawing(int shapes) {
-  static std::map<int, Drawing> drawings;
-  Drawing& d = drawings[shapes];
+  Drawing& d = Drawings()[shapes];
   if (!d.doc) {
     d.doc = NewDocument();
     const std::size_t before = mallinfo2().uordblks;
@@ -408,19 +413,34 @@ BENCHMARK(BM_PdfPageQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- for comparison: a 1,000,000-shape ".v55" opened and printed whole onto one page
 
+// The peak of the resident set since the last reset, in MB.
+double PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
 void BM_OpenV55AndPrintOnePage(benchmark::State& state) {
   PlatformSetPrinters({PlatformPdfPrinter()});
   const std::string& path = SavedFile(1000000, "v55");
   const QByteArray file = Folder().filePath("whole.pdf").toLocal8Bit();
+  double peak = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    // Only what opening and printing take: the drawings made for the other benchmarks go, and
+    // the peak starts again from here.
+    ReleaseDrawings();
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    state.ResumeTiming();
     std::unique_ptr<CVellaraDoc> doc = NewDocument();
     doc->ReadV55Document(path.c_str());
     // 20,000 units across onto the A3 sheet's 3508 dots.
     PrintLayer(*doc, file.constData(), 0.17);
+    peak = PeakResidentMb();
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["max_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_rss_mb"] = peak;
   state.counters["file_bytes"] = static_cast<double>(QFileInfo(QString::fromLocal8Bit(file)).size());
   PlatformUseSystemPrinters();
 }
