@@ -4,9 +4,11 @@
 
 #include <new>
 
+#include "document/VellaraDoc.h"
 #include "kvexchange/kv60/KV60Reader.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
+#include "resources/PlatformIds.h"
 
 bool CSiblingDrawingFiles::ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool /*libraryItem*/) {
   // Paths are bytes here, whether a library item's or not.
@@ -23,3 +25,15 @@ bool CSiblingDrawingFiles::ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool
     return false;
   }
 }
+
+namespace {
+
+bool NoWriter(CVellaraDoc& doc, LPCTSTR path) {
+  doc.ReportSaveLoadException(doc.GetSavePathForMessages(path), nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+  return false;
+}
+
+}  // namespace
+
+bool CSiblingDrawingFiles::WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool) { return NoWriter(doc, path); }
+bool CSiblingDrawingFiles::WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool) { return NoWriter(doc, path); }

@@ -18,8 +18,9 @@ class CSiblingDrawingFiles : public CDrawingFiles {
   // may then hold part of the file).
   bool ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
   bool ReadKV70Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
-  bool WriteKV60Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
-  bool WriteKV70Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
+  // Until the writers come, a save fails as any save does: said, with the file left as it was.
+  bool WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
+  bool WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
 
   // The view measure labels are recomputed for; null (the default) for none.
   CShapeView* m_pMeasureView = nullptr;
