@@ -32,6 +32,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_reports.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
+#include "resources/en/strings_ribbon.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -44,6 +45,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_reports.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
+#include "resources/ja/strings_ribbon.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -56,6 +58,7 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
   RegisterMainWindowBitmaps();
+  RegisterRibbonImages();
   RegisterProgramCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
