@@ -8,6 +8,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
+#include "resources/LibrariesIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
@@ -30,6 +31,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_fileformats.inc"
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_reports.inc"
+#include "resources/en/strings_libraries.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
     {0, nullptr}};
@@ -42,6 +44,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_reports.inc"
+#include "resources/ja/strings_libraries.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
     {0, nullptr}};
