@@ -58,6 +58,7 @@ void RegisterProgramResources() {
   RegisterProgramDialogs();
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
+  RegisterMainWindowBitmaps();
   RegisterProgramCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();

@@ -41,6 +41,8 @@ constexpr NamedClass kClasses[] = {
     {"vellara_document", "CSymLibEntry"},
     {"vellara_libraries", "CLibraryDoc"},
     {"vellara_document", "CVellaraDoc"},
+    {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
+    {"vellara_mainwindow", "CCustomMiniFrameWnd"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {
