@@ -34,6 +34,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_libraries.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
+#include "resources/en/strings_ribbon.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -47,6 +48,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_libraries.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
+#include "resources/ja/strings_ribbon.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -59,6 +61,7 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
   RegisterMainWindowBitmaps();
+  RegisterRibbonImages();
   RegisterProgramCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
