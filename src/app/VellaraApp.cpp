@@ -11,8 +11,10 @@
 #include "app/MainFrame.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
+#include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
+#include "kvexchange/SiblingDrawingFiles.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
@@ -127,7 +129,8 @@ BOOL CVellaraApp::InitInstance() {
   SetDocumentHost(this);
   SetAppOptions(this);
   SetAppPrinter(this);
-  InstallBinaryDrawingFiles();
+  static CSiblingDrawingFiles siblings;
+  InstallBinaryDrawingFiles(&siblings);
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);
