@@ -10,6 +10,7 @@
 #include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ShapesIds.h"
+#include "resources/ViewIds.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
+#include "resources/en/strings_view.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -41,6 +43,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
+#include "resources/ja/strings_view.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

@@ -40,6 +40,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_document", "CKVReportRow"},
     {"vellara_document", "CSymLibEntry"},
     {"vellara_document", "CVellaraDoc"},
+    {"vellara_view", "CVellaraView"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {
