@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -102,11 +103,17 @@ struct Drawing {
 };
 
 Drawing& DrawingOf(int count) {
-  static std::map<int, std::unique_ptr<Drawing>> drawings;
-  auto& slot = drawings[count];
+  // Kept to the end: the documents outlive the benchmarks, not the program's static tables.
+  static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
+  auto& slot = (*drawings)[count];
   if (slot) return *slot;
-  EnsureBenchApplication();
+  // Windows need the widgets' application, made before anything asks for the plain one.
   static bool started = [] {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "vellara_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
     RegisterProgramResources();
     if (std::getenv("VELLARA_BENCH_SCREEN")) PlatformUseScreen(true);
     return true;
