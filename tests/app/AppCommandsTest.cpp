@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "document/LibraryDocuments.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/MDIFrameWnd.h"
+#include "platform/afx/PlatformAfx.h"
 #include "platform/afx/View.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ShellOpen.h"
@@ -53,17 +57,16 @@ class AppCommandsTest : public AppTest {
     probe.DoUpdate(app->m_pMainWnd, FALSE);
     return probe.state;
   }
-  static std::vector<LPARAM> HintsOf(CDocument* doc) {
+  // The hints the document sent since ClearHints.
+  std::vector<LPARAM> HintsOf(CDocument* doc) {
     std::vector<LPARAM> hints;
-    POSITION pos = doc->GetFirstViewPosition();
-    if (auto* view = dynamic_cast<CHintView*>(pos ? doc->GetNextView(pos) : nullptr))
-      for (const CHintView::Hint& h : view->m_hints) hints.push_back(h.hint);
+    const auto& all = PlatformDocumentHints();
+    for (size_t i = hintsSeen; i < all.size(); ++i)
+      if (all[i].document == doc) hints.push_back(all[i].hint);
     return hints;
   }
-  static void ClearHints(CDocument* doc) {
-    POSITION pos = doc->GetFirstViewPosition();
-    if (auto* view = dynamic_cast<CHintView*>(pos ? doc->GetNextView(pos) : nullptr)) view->m_hints.clear();
-  }
+  void ClearHints(CDocument*) { hintsSeen = PlatformDocumentHints().size(); }
+  size_t hintsSeen = 0;
 };
 
 TEST(AboutBox, FreeMemoryInKilobytesBelowTenMillionBytesElseInMegabytes) {
@@ -234,6 +237,23 @@ TEST_F(AppCommandsTest, LibraryShowsAtItsPlaceThenHidesAndComesBackWhereItWas) {
   CRect again;
   palette->GetWindowRect(&again);
   EXPECT_EQ(again, CRect(150, 160, 470, 610));
+}
+
+TEST_F(AppCommandsTest, CloseAllShowsTheEmptyFrameAtOnce) {
+  StartWith(2);
+  Command(ID_FILE_NEW_DRAWING);
+  HWND frame = app->m_pMainWnd->m_hWnd;
+  ASSERT_NE(WindowTextOf(frame).Find("Untitled"), -1);
+  HWND client = static_cast<CMDIFrameWnd*>(app->m_pMainWnd)->m_hWndMDIClient;
+  app->m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_CLOSE_ALL);
+  EXPECT_FALSE(PlatformUpdateRegion(client).isEmpty()) << "where the drawing was is not painted again";
+  PlatformPumpUntilIdle(true);
+  EXPECT_EQ(WindowTextOf(frame), "Vellara");
+  const QImage shown = PlatformComposeWindow(frame);
+  // What a full repaint shows is what was shown already.
+  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  PlatformPumpUntilIdle(true);
+  EXPECT_TRUE(shown == PlatformComposeWindow(frame)) << "the closed drawing still shows until a repaint";
 }
 
 TEST_F(AppCommandsTest, CloseAllAsksToSaveAndKeepsThePaletteDocuments) {
