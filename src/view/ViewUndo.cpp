@@ -41,8 +41,6 @@ ULONGLONG Budget() {
   return g_undoBudget;
 }
 
-constexpr UINT kSnapshotGrowth = 0x40000;
-
 }  // namespace
 
 void SetUndoMemoryBudget(ULONGLONG bytes) { g_undoBudget = bytes; }
@@ -79,7 +77,7 @@ int CVellaraView::SaveUndo(UINT action, CMemFile* snapshot) {
   }
   if (action != 0) {
     if (!owned) {
-      owned = std::make_unique<CMemFile>(kSnapshotGrowth);
+      owned = GetDocument()->NewSnapshotFile();
       SaveSnapshot(*owned);
     }
     AppendUndoItem(static_cast<int>(action), owned.release());
@@ -120,7 +118,7 @@ void CVellaraView::KeepWithinBudget(const CUndoItem* newest) {
 void CVellaraView::PrepareUndo() {
   if (pendingSnapshot) return;
   GetDocument()->UpdateAllViews(nullptr, HINT_BEFORE_SNAPSHOT);
-  auto file = std::make_unique<CMemFile>(kSnapshotGrowth);
+  std::unique_ptr<CMemFile> file = GetDocument()->NewSnapshotFile();
   SaveSnapshot(*file);
   pendingSnapshot = file.release();
 }
@@ -164,7 +162,7 @@ void CVellaraView::Undo() {
   CVellaraDoc* doc = GetDocument();
   if (undoPosition == undoItems.GetSize()) {
     // The state now, so that Redo can come back to it.
-    auto file = std::make_unique<CMemFile>(kSnapshotGrowth);
+    std::unique_ptr<CMemFile> file = GetDocument()->NewSnapshotFile();
     SaveSnapshot(*file);
     AppendUndoItem(undoItems[undoItems.GetSize() - 1]->action, file.release());
     if (undoPosition <= 0) return;
