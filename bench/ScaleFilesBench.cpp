@@ -411,7 +411,9 @@ void BM_PdfPageQPdfWriter(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfPageQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// ---- for comparison: a 1,000,000-shape ".v55" opened and printed whole onto one page
+// ---- for comparison: a ".v55" opened and printed whole onto one page. (At 1,000,000 shapes
+// the page's record of drawing calls outgrew the 24 GB of the machine it was tried on, so the
+// size is left out until printing keeps less.)
 
 // The peak of the resident set since the last reset, in MB.
 double PeakResidentMb() {
@@ -423,7 +425,7 @@ double PeakResidentMb() {
 
 void BM_OpenV55AndPrintOnePage(benchmark::State& state) {
   PlatformSetPrinters({PlatformPdfPrinter()});
-  const std::string& path = SavedFile(1000000, "v55");
+  const std::string& path = SavedFile(static_cast<int>(state.range(0)), "v55");
   const QByteArray file = Folder().filePath("whole.pdf").toLocal8Bit();
   double peak = 0;
   for (auto _ : state) {
@@ -444,6 +446,6 @@ void BM_OpenV55AndPrintOnePage(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(QFileInfo(QString::fromLocal8Bit(file)).size());
   PlatformUseSystemPrinters();
 }
-BENCHMARK(BM_OpenV55AndPrintOnePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenV55AndPrintOnePage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
