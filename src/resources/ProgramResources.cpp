@@ -8,6 +8,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
+#include "resources/MainWindowIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
@@ -33,6 +34,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
 #include "resources/en/strings_ribbon.inc"
+#include "resources/en/strings_mainwindow.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -46,6 +48,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
 #include "resources/ja/strings_ribbon.inc"
+#include "resources/ja/strings_mainwindow.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
