@@ -9,9 +9,11 @@
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
 #include "resources/MainWindowIds.h"
+#include "resources/LibrariesIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
+#include "resources/ViewIds.h"
 
 namespace {
 
@@ -31,10 +33,12 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_fileformats.inc"
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_reports.inc"
+#include "resources/en/strings_libraries.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
 #include "resources/en/strings_ribbon.inc"
 #include "resources/en/strings_mainwindow.inc"
+#include "resources/en/strings_view.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -45,10 +49,12 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_reports.inc"
+#include "resources/ja/strings_libraries.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
 #include "resources/ja/strings_ribbon.inc"
 #include "resources/ja/strings_mainwindow.inc"
+#include "resources/ja/strings_view.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

@@ -39,7 +39,9 @@ constexpr NamedClass kClasses[] = {
     {"vellara_reports", "CKVReport"},
     {"vellara_reports", "CKVReportRow"},
     {"vellara_document", "CSymLibEntry"},
+    {"vellara_libraries", "CLibraryDoc"},
     {"vellara_document", "CVellaraDoc"},
+    {"vellara_view", "CVellaraView"},
     {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
     {"vellara_mainwindow", "CCustomMiniFrameWnd"},
 };
