@@ -13,6 +13,7 @@
 #include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
+#include "kvexchange/SiblingDrawingFiles.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
@@ -123,7 +124,8 @@ BOOL CVellaraApp::InitInstance() {
   SetDocumentHost(this);
   SetAppOptions(this);
   SetAppPrinter(this);
-  InstallBinaryDrawingFiles();
+  static CSiblingDrawingFiles siblings;
+  InstallBinaryDrawingFiles(&siblings);
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);
