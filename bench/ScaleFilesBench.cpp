@@ -103,8 +103,6 @@ std::map<int, Drawing>& Drawings() {
   return drawings;
 }
 
-void ReleaseDrawings() { Drawings().clear(); }
-
 // One drawing of each size for the whole run, and what its shapes took of the heap.
 Drawing& TheDrawing(int shapes) {
   Drawing& d = Drawings()[shapes];
@@ -410,42 +408,5 @@ void BM_PdfPageQPdfWriter(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 BENCHMARK(BM_PdfPageQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// ---- for comparison: a ".v55" opened and printed whole onto one page. (At 1,000,000 shapes
-// the page's record of drawing calls outgrew the 24 GB of the machine it was tried on, so the
-// size is left out until printing keeps less.)
-
-// The peak of the resident set since the last reset, in MB.
-double PeakResidentMb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
-void BM_OpenV55AndPrintOnePage(benchmark::State& state) {
-  PlatformSetPrinters({PlatformPdfPrinter()});
-  const std::string& path = SavedFile(static_cast<int>(state.range(0)), "v55");
-  const QByteArray file = Folder().filePath("whole.pdf").toLocal8Bit();
-  double peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    // Only what opening and printing take: the drawings made for the other benchmarks go, and
-    // the peak starts again from here.
-    ReleaseDrawings();
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    state.ResumeTiming();
-    std::unique_ptr<CVellaraDoc> doc = NewDocument();
-    doc->ReadV55Document(path.c_str());
-    // 20,000 units across onto the A3 sheet's 3508 dots.
-    PrintLayer(*doc, file.constData(), 0.17);
-    peak = PeakResidentMb();
-  }
-  state.counters["peak_rss_mb"] = peak;
-  state.counters["file_bytes"] = static_cast<double>(QFileInfo(QString::fromLocal8Bit(file)).size());
-  PlatformUseSystemPrinters();
-}
-BENCHMARK(BM_OpenV55AndPrintOnePage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
