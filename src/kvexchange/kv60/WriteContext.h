@@ -40,6 +40,21 @@ double FileLength(Fixed v);
 Fixed FixedFromFileLength(double f);
 // A file angle in degrees as a Fixed angle, with the same refusals.
 Fixed FixedFromFileAngle(double degrees);
+
+// What both formats' conversions share. The red, green and blue bytes of a model colour
+// word, a palette index looked up (one beyond the palette is black).
+void ColourBytes(const CPalette* palette, DWORD word, BYTE rgb[3]);
+// The pen's dash row, end marks, border position and width code, both ways. A width that is
+// not finite or outside 0 to 256 throws "error"; a dash of no row reads as solid.
+void PenLineToStruct(const PenModel& pen, RnPenStruct& s);
+void PenLineFromStruct(const RnPenStruct& s, PenModel& pen);
+// The fields up to the tolerances, copied both ways (tolerances unchanged, and they must be
+// finite); the label is the caller's.
+void DimFormatFieldsToStruct(const DimFormat& format, RnDimFormatStruct& s);
+void DimFormatFieldsFromStruct(const RnDimFormatStruct& s, DimFormat& format);
+// The standard and its lengths and percentages, unchanged both ways.
+void DimStandardFieldsToStruct(const DimStandard& standard, RnDimStandardStruct& s);
+void DimStandardFieldsFromStruct(const RnDimStandardStruct& s, DimStandard& standard);
 }  // namespace kvformat
 
 namespace formatKV60 {
