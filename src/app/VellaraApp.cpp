@@ -37,6 +37,7 @@
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVShape.h"
 #include "textformats/xml/TicketTemplates.h"
+#include "view/VellaraView.h"
 
 BEGIN_MESSAGE_MAP(CVellaraApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW_DRAWING, OnFileNewDrawing)
@@ -148,9 +149,9 @@ BOOL CVellaraApp::InitInstance() {
   m_hSmallPaletteImages = ImageList_LoadImage(m_hInstance, MAKEINTRESOURCE(IDB_SMALL_PALETTE_IMAGES),
                                               kSmallPaletteImageWidth, 0, RGB(255, 0, 0), IMAGE_BITMAP, 0);
 
-  // Until the drawing view and the frames of their own exist, the views keep their hints.
+  // Until the palettes' and libraries' own views exist, theirs keep their hints.
   m_pDrawingTemplate = new CMultiDocTemplate(IDR_DRAWING_TYPE, RUNTIME_CLASS(CVellaraDoc), RUNTIME_CLASS(CChildFrame),
-                                             RUNTIME_CLASS(CHintView));
+                                             RUNTIME_CLASS(CVellaraView));
   AddDocTemplate(m_pDrawingTemplate);
   m_pSymbolLibraryTemplate = new CMultiDocTemplate(IDR_SYMBOL_LIBRARY_TYPE, RUNTIME_CLASS(CSymbolLibraryDoc),
                                                    RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CHintView));
