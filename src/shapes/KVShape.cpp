@@ -298,7 +298,7 @@ void CKVShape::DeleteAreaLabel(CShapeView* view) {
 
 // ---- the other drawing formats ----
 
-int CKVShape::ToKV60Record(formatKV60::write_context*) { return 0; }
-int CKVShape::ToKV70Record(formatKV70::write_context*) { return 0; }
+int CKVShape::ToKV60Record(IKVShapeExport*) { return 0; }
+int CKVShape::ToKV70Record(IKVShapeExport*) { return 0; }
 int CKVShape::CountShapes() const { return 1; }
 

@@ -191,8 +191,10 @@ class CKVShape : public CObject {
   // converter's format (".kvd" or ".v55"): both slots of every shape share one body.
   virtual int WriteKvd(CMacDocConverter* converter);
   virtual int WriteNative(CMacDocConverter* converter);
-  virtual int ToKV60Record(formatKV60::write_context* context);
-  virtual int ToKV70Record(formatKV70::write_context* context);
+  // The Kestova 6 and 7 records: a concrete class hands itself to the exporter's call of its
+  // class (IKVShapeExport) and returns the records written; the base writes none.
+  virtual int ToKV60Record(IKVShapeExport* exporter);
+  virtual int ToKV70Record(IKVShapeExport* exporter);
   virtual int CountShapes() const;
 
   // ---- patterns between documents ----
