@@ -1,0 +1,305 @@
+// The drawing tools as the user works them: the press reaches the view, the gesture's other
+// input is posted into the view window, and the tool's sketcher runs its tracking loop on it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "document/Layer.h"
+#include "geometry/Angles.h"
+#include "geometry/GeometryUtils.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+#include "shapes/KVGroupShape.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVRndRectangle.h"
+#include "support/ViewTestSupport.h"
+#include "tools/Sketcher.h"
+#include "tools/ToolFactory.h"
+
+namespace {
+
+LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
+
+class SketcherTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    factory = std::make_unique<CSketcherFactory>();
+    NewDrawing(false);
+    Open(800, 600);
+  }
+  void TearDown() override {
+    factory.reset();
+    ViewTest::TearDown();
+  }
+
+  POINT Client(const LongPoint& p) const {
+    const CPoint d = view->GetDocMapper().ToDevicePoint(p);
+    POINT o;
+    view->GetScrollOrigin(o, true);
+    return POINT{d.x - o.x, d.y - o.y};
+  }
+  POINT Client(double x, double y) const { return Client(At(x, y)); }
+
+  // The press that starts the tool is the view's: take it off the queue, then track from it.
+  bool Run(UINT toolId, const LongPoint& press, UINT flags = 0) {
+    sketcher = factory->CreateSketcher(toolId, SketcherArgs{});
+    if (!sketcher) {
+      ADD_FAILURE() << "no sketcher for " << toolId;
+      return false;
+    }
+    MSG msg;
+    while (::GetMessage(&msg, nullptr, 0, 0)) {
+      if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) && msg.hwnd == ViewWindow()) break;
+      ::DispatchMessage(&msg);
+    }
+    CRect clip;
+    view->GetDrawingClipRect(clip);
+    const CPoint device = view->GetDocMapper().ToDevicePoint(press);
+    return sketcher->Track(view, POINT{device.x, device.y}, clip, flags);
+  }
+
+  CKVShapeArray& Shapes() { return doc->GetActiveLayer()->m_shapes; }
+  CKVShape* Front() { return Shapes().IsEmpty() ? nullptr : Shapes().GetAt(0); }
+  template <class T>
+  T* FrontAs() {
+    return dynamic_cast<T*>(Front());
+  }
+
+  std::unique_ptr<CSketcherFactory> factory;
+  std::unique_ptr<CViewSketcher> sketcher;
+};
+
+TEST_F(SketcherTest, RectangleOnOnePlaceMakesNothing) {
+  Gesture().Down(Client(10, 10)).Up(Client(10, 10));
+  EXPECT_FALSE(Run(41017, At(10, 10)));
+  EXPECT_TRUE(Shapes().IsEmpty());
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(SketcherTest, ShiftSquaresTheRectangleAtOnce) {
+  Gesture().Down(Client(0, 0)).Move(Client(30, 10)).KeyDown(VK_SHIFT).Up(Client(30, 10)).KeyUp(VK_SHIFT);
+  ASSERT_TRUE(Run(41017, At(0, 0)));
+  auto* rect = FrontAs<CKVRectangle>();
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetShapePoint(0), At(0, 0));
+  EXPECT_EQ(rect->GetShapePoint(1), At(10, 0));
+  EXPECT_EQ(rect->GetShapePoint(2), At(10, 10));
+  EXPECT_EQ(rect->GetShapePoint(3), At(0, 10));
+  EXPECT_TRUE(rect->IsFilled());
+  ASSERT_EQ(view->GetSelection().GetCount(), 1);
+  EXPECT_EQ(view->GetSelection().GetHead(), rect);
+}
+
+TEST_F(SketcherTest, RectangleFromItsCentre) {
+  Gesture().Down(Client(10, 10)).Move(Client(15, 20)).Up(Client(15, 20));
+  ASSERT_TRUE(Run(41018, At(10, 10)));
+  auto* rect = FrontAs<CKVRectangle>();
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetShapePoint(0), At(5, 0));
+  EXPECT_EQ(rect->GetShapePoint(2), At(15, 20));
+}
+
+TEST_F(SketcherTest, ClickToClickLine) {
+  // A release on the press point lets the line follow; the next press completes it at the
+  // last tracked point, not at the press's own place.
+  Gesture().Down(Client(10, 10)).Up(Client(10, 10)).Move(Client(40, 30)).Down(Client(60, 60));
+  ASSERT_TRUE(Run(41004, At(10, 10)));
+  auto* line = FrontAs<CKVLineShape>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetShapePoint(0), At(10, 10));
+  EXPECT_EQ(line->GetShapePoint(1), At(40, 30));
+
+  Gesture().Down(Client(10, 10)).Up(Client(10, 10)).Move(Client(40, 30)).Down(Client(40, 30), MK_RBUTTON);
+  EXPECT_FALSE(Run(41004, At(10, 10)));
+  EXPECT_EQ(Shapes().GetSize(), 1);
+}
+
+TEST_F(SketcherTest, AutoRepeatAndStillEscapeDoNothing) {
+  Gesture().Down(Client(0, 0)).Move(Client(20, 20)).Post(ViewWindow(), WM_KEYDOWN, 'A', 1 << 30).Key(VK_ESCAPE).Up(Client(20, 20));
+  ASSERT_TRUE(Run(41017, At(0, 0)));
+  EXPECT_EQ(Shapes().GetSize(), 1);
+}
+
+TEST_F(SketcherTest, PolygonClosesOnItsStart) {
+  Gesture()
+      .Down(Client(0, 0))
+      .Move(Client(100, 0))
+      .Up(Client(100, 0))
+      .Move(Client(100, 100))
+      .Click(Client(100, 100))
+      .Wait(1000)
+      .Move(Client(0, 0))
+      .Down(Client(0, 0));
+  ASSERT_TRUE(Run(41036, At(0, 0)));
+  auto* poly = FrontAs<CKVPolygonShape>();
+  ASSERT_NE(poly, nullptr);
+  ASSERT_EQ(poly->GetNumShapePoints(), 3);
+  EXPECT_EQ(poly->GetShapePoint(1), At(100, 0));
+  EXPECT_EQ(poly->GetShapePoint(2), At(100, 100));
+  EXPECT_TRUE(poly->IsClosed());
+  EXPECT_TRUE(poly->IsFilled());
+}
+
+TEST_F(SketcherTest, PolygonWithTwoVerticesCancelsOnItsStart) {
+  Gesture().Down(Client(0, 0)).Move(Client(100, 0)).Up(Client(100, 0)).Wait(1000).Move(Client(0, 0)).Down(Client(0, 0));
+  EXPECT_FALSE(Run(41036, At(0, 0)));
+  EXPECT_TRUE(Shapes().IsEmpty());
+}
+
+TEST_F(SketcherTest, BackspaceTakesTheLastVertexBack) {
+  Gesture()
+      .Down(Client(0, 0))
+      .Move(Client(100, 0))
+      .Up(Client(100, 0))
+      .Move(Client(100, 100))
+      .Click(Client(100, 100))
+      .Key(VK_BACK)
+      .Move(Client(50, 50))
+      .Post(ViewWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+  ASSERT_TRUE(Run(41037, At(0, 0)));
+  auto* poly = FrontAs<CKVPolygonShape>();
+  ASSERT_NE(poly, nullptr);
+  ASSERT_EQ(poly->GetNumShapePoints(), 2);
+  EXPECT_EQ(poly->GetShapePoint(1), At(100, 0));
+  EXPECT_FALSE(poly->IsClosed());
+}
+
+TEST_F(SketcherTest, NearThresholdFollowsThePenWidth) {
+  const struct {
+    int code, pixels;
+  } cases[] = {{1, 3}, {9, 4}, {13, 6}, {129, 3}};
+  for (const auto& c : cases) EXPECT_EQ(NearPixels(c.code), c.pixels) << c.code;
+}
+
+TEST_F(SketcherTest, ConstrainedLineSteps) {
+  const struct {
+    UINT tool;
+    double px, py, ex, ey;
+  } cases[] = {
+      {41005, 100, -97, 0, -97},
+      {41005, 100, -93, 100, 0},
+      {41006, 100, -40, 100, -100},
+      {41006, 100, -38, 100, 0},
+  };
+  // From (0, 100), with y growing downward.
+  for (const auto& c : cases) {
+    Gesture().Down(Client(0, 100)).Move(Client(c.px, 100 + c.py)).Up(Client(c.px, 100 + c.py));
+    ASSERT_TRUE(Run(c.tool, At(0, 100))) << c.px << "," << c.py;
+    auto* line = FrontAs<CKVLineShape>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetShapePoint(1), At(c.ex, 100 + c.ey)) << c.px << "," << c.py;
+    EXPECT_EQ(line->GetConstrained(), c.tool == 41005 ? 90 : 45);
+  }
+  // Step 30: x kept, y from tan 60.
+  Gesture().Down(Client(0, 100)).Move(Client(10, 84)).Up(Client(10, 84));
+  ASSERT_TRUE(Run(41007, At(0, 100)));
+  EXPECT_EQ(FrontAs<CKVLineShape>()->GetShapePoint(1), LongPoint(Fixed(10), Fixed(100) + Fixed::FromRaw(-1135117)));
+  // Shift frees the direction.
+  Gesture().Down(Client(0, 100)).KeyDown(VK_SHIFT).Move(Client(10, 84)).Up(Client(10, 84)).KeyUp(VK_SHIFT);
+  ASSERT_TRUE(Run(41007, At(0, 100)));
+  EXPECT_EQ(FrontAs<CKVLineShape>()->GetShapePoint(1), At(10, 84));
+}
+
+TEST_F(SketcherTest, RoundedRectangleCorners) {
+  const struct {
+    UINT tool;
+    double rx, ry;
+  } cases[] = {{41024, 5, 5}, {41025, 10, 5}};
+  for (const auto& c : cases) {
+    Gesture().Down(Client(0, 0)).Move(Client(40, 20)).Up(Client(40, 20));
+    ASSERT_TRUE(Run(c.tool, At(0, 0)));
+    auto* rect = FrontAs<CKVRndRectangle>();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->GetCornerRadii(), At(c.rx, c.ry)) << c.tool;
+  }
+}
+
+TEST_F(SketcherTest, RegularPolygonIsAGroupOfOnePolygon) {
+  view->polygonSides = 5;
+  Gesture().Down(Client(0, 0)).Move(Client(0, 100)).Up(Client(0, 100));
+  ASSERT_TRUE(Run(41019, At(0, 0)));
+  auto* group = FrontAs<CKVGroupShape>();
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetMembers().GetCount(), 1);
+  auto* poly = dynamic_cast<CKVPolygonShape*>(group->GetMembers().GetHead());
+  ASSERT_NE(poly, nullptr);
+  ASSERT_EQ(poly->GetNumShapePoints(), 5);
+  EXPECT_TRUE(poly->IsClosed());
+  EXPECT_EQ(poly->GetShapePoint(0), At(0, 100));
+  const auto& v = static_cast<CRegPolySketcher*>(sketcher.get())->Vertices();
+  ASSERT_EQ(v.size(), 5u);
+
+  view->polygonSides = 6;
+  Gesture().Down(Client(0, 0)).Move(Client(50, 0)).Up(Client(50, 0));
+  ASSERT_TRUE(Run(41022, At(0, 0)));
+  const auto& hex = static_cast<CRegPolySketcher*>(sketcher.get())->Vertices();
+  ASSERT_EQ(hex.size(), 6u);
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(hex[i], RotatePoint(At(50, 0), -(Fixed(60) * i), At(0, 0))) << i;
+}
+
+TEST_F(SketcherTest, StarAlternatesOuterAndInnerPoints) {
+  Gesture().Down(Client(0, 0)).Move(Client(0, 100)).Up(Client(0, 100));
+  ASSERT_TRUE(Run(41047, At(0, 0)));
+  const auto& v = static_cast<CRegPolySketcher*>(sketcher.get())->Vertices();
+  ASSERT_EQ(v.size(), 10u);
+  const LongPoint centre = At(0, 50);  // odd n, mode 0: the midpoint
+  const double outer = VectorLengthD(v[0] - centre);
+  for (int j = 1; j < 10; ++j) {
+    const double r = VectorLengthD(v[j] - centre);
+    if (j & 1)
+      EXPECT_NEAR(r / outer, 0.5 * std::cos(36 * 3.14159265358979323846 / 180), 4.0 / outer) << j;
+    else
+      EXPECT_NEAR(r, outer, 2.0) << j;
+  }
+}
+
+TEST_F(SketcherTest, CaptureLossCancelsWithoutErasing) {
+  Paint();
+  const COLORREF before = Pixel(Client(20, 20).x, Client(0, 20).y);
+  Gesture().Down(Client(0, 0)).Move(Client(40, 40)).Post(ViewWindow(), WM_CAPTURECHANGED, 0, 0);
+  EXPECT_FALSE(Run(41017, At(0, 0)));
+  EXPECT_FALSE(InvalidRects(ViewWindow()).empty());
+  Paint();
+  EXPECT_EQ(Pixel(Client(20, 20).x, Client(0, 20).y), before);
+  EXPECT_TRUE(Shapes().IsEmpty());
+}
+
+TEST_F(SketcherTest, CancelledGestureLeavesTheImageAsBefore) {
+  Paint();
+  const COLORREF before = Pixel(Client(40, 20).x, Client(40, 20).y);
+  Gesture().Down(Client(0, 0)).Move(Client(40, 20)).Move(Client(41, 21)).Key(VK_ESCAPE).Down(Client(41, 21), MK_RBUTTON);
+  EXPECT_FALSE(Run(41017, At(0, 0)));
+  EXPECT_EQ(Pixel(Client(40, 20).x, Client(40, 20).y), before);
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(SketcherTest, CloseRequestEndsTheGestureFirst) {
+  MessageBoxAnswers answers({IDNO});
+  const HWND frameWindow = frame->m_hWnd;
+  Gesture().Down(Client(0, 0)).Move(Client(40, 40)).Post(frame->m_hWnd, WM_CLOSE);
+  EXPECT_FALSE(Run(41017, At(0, 0)));
+  EXPECT_TRUE(::IsWindow(ViewWindow()));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  Paint();
+  EXPECT_FALSE(::IsWindow(frameWindow));
+  frame = nullptr;
+  view = nullptr;
+}
+
+TEST_F(SketcherTest, ReferencePointAnswersTheClick) {
+  Gesture().Move(Client(30, 40)).Down(Client(30, 40));
+  sketcher = factory->CreateSketcher(ID_ARRANGE_ROTATE_OPTIONS, SketcherArgs{});
+  CRect clip;
+  view->GetDrawingClipRect(clip);
+  ASSERT_TRUE(sketcher->Track(view, POINT{0, 0}, clip, 0));
+  EXPECT_EQ(sketcher->GetResultPoint(), At(30, 40));
+}
+
+}  // namespace
