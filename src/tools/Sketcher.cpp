@@ -16,6 +16,12 @@
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 #include "resources/ShapesIds.h"
+#include "dimensions/KVAssocDim.h"
+#include "dimensions/KVDimStr.h"
+#include "document/Layer.h"
+#include "platform/afx/AfxMessageBox.h"
+#include "platform/win/MessageBox.h"
+#include "shapes/Edge.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
@@ -103,9 +109,12 @@ void CSketcher::ShowSnapCursor(bool& shown, bool& changed) {
     cursor = IDC_TRACK_SNAP_MIDDLE;
   if (cursor && !shown) {
     m_view->ShowDragImage(false);
+    m_cursorBeforeSnap = ::GetCursor();
     ::SetCursor(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(cursor)));
     shown = changed = true;
   } else if (!cursor && shown) {
+    // No cursor message reaches the view under the capture: put its cursor back here.
+    ::SetCursor(m_cursorBeforeSnap);
     m_view->ShowDragImage(true);
     shown = false;
     changed = true;
@@ -354,14 +363,7 @@ void CLineSketcher::Begin(CDC* dc, const LongPoint& point) {
   m_start = m_current = point;
 }
 
-void CLineSketcher::SnapLength(const LongPoint& from, LongPoint& to) {
-  const Fixed angle = AngleOfVector(to - from);
-  Fixed length = VectorLength(from - to);
-  m_view->SnapToGrid(length);
-  const double l = length.Raw();
-  to = LongPoint(Fixed::FromRawDoubleTrunc(from.x.Raw() + l * CosOfAngle(angle) + 0.5),
-                 Fixed::FromRawDoubleTrunc(from.y.Raw() + l * SinOfAngle(angle) + 0.5));
-}
+void CLineSketcher::SnapLength(const LongPoint& from, LongPoint& to) { m_view->SnapLineLength(from, to); }
 
 void CLineSketcher::ShowLength() {
   const LongPoint d = m_current - m_start;
@@ -539,14 +541,7 @@ void CPolySketcher::Move(const LongPoint& point) {
   const LongPoint& last = m_points[m_count - 1];
   moving = point;
   m_view->GetDocument()->SnapToAngle(moving, last, ShiftDown());
-  if (AltDown()) {
-    const Fixed angle = AngleOfVector(moving - last);
-    Fixed length = VectorLength(last - moving);
-    m_view->SnapToGrid(length);
-    const double l = length.Raw();
-    moving = LongPoint(Fixed::FromRawDoubleTrunc(last.x.Raw() + l * CosOfAngle(angle) + 0.5),
-                       Fixed::FromRawDoubleTrunc(last.y.Raw() + l * SinOfAngle(angle) + 0.5));
-  }
+  if (AltDown()) m_view->SnapLineLength(last, moving);
   const LongPoint d = moving - last;
   m_view->UpdateShowSize(0, 1, VectorLength(d));
   m_view->UpdateShowSize(1, -1, AngleOfVector(d));
@@ -810,4 +805,249 @@ void CStarSketcher::BuildVertices() {
   const LongPoint inner = centre + LongPoint(TruncatedFixed(d.x.ToDouble() * g), TruncatedFixed(d.y.ToDouble() * g));
   m_vertices[0] = v;
   for (int j = 1; j < 2 * m_n; ++j) m_vertices[j] = RotatePoint((j & 1) ? inner : v, -(h * j), centre);
+}
+
+// ---- wrong picks ----
+
+void ReportWrongPick(CVellaraView* view, UINT stringId) {
+  auto& counter = view->mistakeCounter;
+  ++counter.count;
+  if (counter.limit > 0 && counter.count % counter.limit == 0)
+    AfxMessageBox(stringId, MB_OK);
+  else
+    ::MessageBeep(MB_ICONERROR);
+}
+
+// ---- lines off lines ----
+
+namespace {
+constexpr UINT kPromptClickPoint = 681;
+constexpr UINT kPromptFirstCircle = 697;
+constexpr UINT kPromptSecondCircle = 698;
+constexpr UINT kNoTangent = 1025;
+constexpr UINT kNotACircle = 6104;
+}  // namespace
+
+void CSpecialLineSketcher::Begin(CDC* dc, const LongPoint& point) {
+  CLineSketcher::Begin(dc, point);
+  m_view->SetCursorPrompt(kPromptClickPoint);
+  m_view->snapMode = 2;
+  if (m_kind == kindFixed) m_start = m_fixed;
+  if (m_kind == kindTangent) m_start = m_current;
+}
+
+void CSpecialLineSketcher::Cancel(CDC* dc, const LongPoint& point) {
+  m_view->snapMode = 0;
+  CSketcher::Cancel(dc, point);
+}
+
+int CSpecialLineSketcher::Interpret() {
+  switch (m_msg.message) {
+    case WM_LBUTTONDOWN:
+      return m_kind == kindTangent && m_start == m_current ? actNothing : actComplete;
+    case WM_LBUTTONUP:
+      return actNothing;
+    default:
+      return CLineSketcher::Interpret();
+  }
+}
+
+void CSpecialLineSketcher::Move(const LongPoint& point) {
+  m_current = point;
+  switch (m_kind) {
+    case kindFixed:
+      m_start = m_fixed;
+      break;
+    case kindProject:
+      if (m_edge) m_edge->ProjectPoint(m_current, m_start);
+      break;
+    case kindTangent: {
+      const double d = VectorLengthD(m_current - m_fixed) / 65536.0;
+      const double r = m_radius.ToDouble();
+      if (r < d) {
+        const double h = std::sqrt(d * d - r * r);
+        Fixed theta;
+        CVellaraView::VectorAngle(theta, r, h);
+        const Fixed b = AngleOfVector(m_current - m_fixed);
+        const Fixed angle = ::GetAsyncKeyState(VK_MENU) < 0 ? b + theta : b - theta;
+        m_start = RotatePoint(LongPoint(m_fixed.x + m_radius, m_fixed.y), angle, m_fixed);
+      } else {
+        m_start = m_current;
+      }
+      break;
+    }
+    case kindParallel: {
+      if (!m_edge) return;
+      const LongPoint first = m_edge->m_ptStart, second = m_edge->m_ptEnd;
+      LongPoint f = m_current;
+      PerpendicularFoot(m_current, second, first, f);
+      LongPoint at = m_current;
+      if (AltDown()) m_view->SnapLineLength(f, at);
+      m_view->UpdateShowSize(0, 8, VectorLength(at - f));
+      m_view->UpdateShowSize(1, -1, LineAngle(f, at));
+      m_start = at + (second - f);
+      m_current = at + (first - f);
+      return;
+    }
+    default:
+      break;
+  }
+  if (m_kind != kindTangent && ::GetKeyState(VK_MENU) < 0) SnapLength(m_start, m_current);
+  ShowLength();
+}
+
+bool CSpecialLineSketcher::Complete(CDC* dc, const LongPoint& point) {
+  m_view->snapMode = 0;
+  if (m_kind != kindParallel) return CLineSketcher::Complete(dc, point);
+  CSketcher::Complete(dc, point);
+  if (m_start == m_current) return false;
+  CVellaraDoc* doc = m_view->GetDocument();
+  m_view->SaveUndo(505);
+  auto* line = new CKVLineShape(m_start, m_current, 0);
+  line->SetPenModel(doc->m_defaultPen);
+  CLayer* layer = doc->GetActiveLayer();
+  if (CKVShape* owner = layer && m_edge ? layer->FindShapeWithEdge(*m_edge, nullptr, nullptr) : nullptr)
+    line->SetPenModel(owner->GetPenModel());
+  line->UpdateExtent();
+  line->SetDatumIndex(-3);
+  doc->AddShape(line, nullptr);
+  m_view->SelectShape(line, false, false);
+  return true;
+}
+
+// ---- tangent between two circles ----
+
+bool TangentPoints(const LongPoint& c1, Fixed r1, const LongPoint& a, const LongPoint& c2, Fixed r2, const LongPoint& b,
+                   LongPoint& t1, LongPoint& t2) {
+  const Fixed d = VectorLength(c1 - c2);
+  const Fixed gap = (r1 - r2).Abs();
+  if (d < gap || d == Fixed()) return false;
+  const Fixed o = AngleOfDelta(r1 < r2 ? c2 - c1 : c1 - c2);
+  const bool s1 = NormalizeAngle(AngleOfDelta(a - c1) - o) >= Fixed(180);
+  const bool s2 = NormalizeAngle(AngleOfDelta(b - c2) - o) >= Fixed(180);
+  Fixed n = gap;
+  if (s1 != s2) {
+    n = r1 + r2;
+    if (d < n) return false;
+  }
+  const double fraction = MulDiv(n.Raw(), 0x10000, d.Raw()) / 65536.0;
+  const Fixed phi(std::asin(std::clamp(fraction, -1.0, 1.0)) * 180.0 / 3.14159265358979323846);
+  const Fixed q(90);
+  Fixed a1, a2;
+  if (s1 == s2) {
+    a1 = a2 = s1 ? o - q - phi : o + q + phi;
+  } else if (s1) {
+    a1 = r1 < r2 ? o - q + phi : o - q - phi;
+    a2 = r1 < r2 ? o + q + phi : o + q - phi;
+  } else {
+    a1 = r1 < r2 ? o + q - phi : o + q + phi;
+    a2 = r1 < r2 ? o - q - phi : o - q + phi;
+  }
+  t1 = RotatePoint(LongPoint(c1.x + r1, c1.y), a1, c1);
+  t2 = RotatePoint(LongPoint(c2.x + r2, c2.y), a2, c2);
+  return true;
+}
+
+void CTangentLineSketcher::Begin(CDC* dc, const LongPoint& point) {
+  CSketcher::Begin(dc, point);
+  m_press = point;
+  m_view->SetCursorPrompt(kPromptSecondCircle);
+}
+
+void CTangentLineSketcher::Cancel(CDC* dc, const LongPoint& point) {
+  CSketcher::Cancel(dc, point);
+  m_view->SetCursorPrompt(kPromptFirstCircle);
+}
+
+int CTangentLineSketcher::Interpret() {
+  const UINT message = m_msg.message;
+  if (message < WM_MOUSEMOVE || message > WM_LBUTTONDBLCLK) return CSketcher::Interpret();
+  if (message != WM_LBUTTONDOWN) return actNothing;
+  CVellaraDoc* doc = m_view->GetDocument();
+  CLayer* layer = doc->GetActiveLayer();
+  POINT client = m_msg.pt;
+  ::ScreenToClient(m_view->m_hWnd, &client);
+  POINT origin;
+  m_view->GetScrollOrigin(origin, true);
+  const POINT device{client.x + origin.x, client.y + origin.y};
+  CKVShape* hit = layer ? layer->FindShapeAt(device, &m_view->GetDocMapper(), doc->m_bHideText, false, nullptr) : nullptr;
+  if (hit && hit->IsRadial() && hit == m_first) {
+    AfxMessageBox(kNoTangent, MB_OK);
+    m_view->mistakeCounter.count = 0;
+    return actCancel;
+  }
+  if (hit && hit->IsRadial() && hit->GetRadii().x == hit->GetRadii().y) {
+    m_second = hit;
+    m_view->mistakeCounter.count = 0;
+    return actComplete;
+  }
+  ReportWrongPick(m_view, kNotACircle);
+  return actNothing;
+}
+
+bool CTangentLineSketcher::Complete(CDC* dc, const LongPoint& point) {
+  CSketcher::Complete(dc, point);
+  m_view->SetCursorPrompt(kPromptSecondCircle);
+  if (!m_first || !m_second) return false;
+  LongPoint t1, t2;
+  if (!TangentPoints(m_first->GetCentre(), m_first->GetRadii().x, m_press, m_second->GetCentre(), m_second->GetRadii().x,
+                     point, t1, t2)) {
+    AfxMessageBox(kNoTangent, MB_OK);
+    return false;
+  }
+  CreateShape(new CKVLineShape(t1, t2, 0), false);
+  return true;
+}
+
+// ---- distribute on line ----
+
+void CDistributeSketcher::Begin(CDC* dc, const LongPoint& point) {
+  CLineSketcher::Begin(dc, point);
+  m_shapes.clear();
+  CShapeList& selection = m_view->GetSelection();
+  for (POSITION pos = selection.GetHeadPosition(); pos;) {
+    CKVShape* shape = selection.GetNext(pos);
+    if (dynamic_cast<CKVDimStr*>(shape)) continue;
+    CKVShape* other = nullptr;
+    if (dynamic_cast<CKVAssocDim*>(shape) && m_view->FindLinkedShape(shape, -1, other)) continue;
+    m_shapes.push_back(shape);
+  }
+  m_divisions = static_cast<int>(m_shapes.size()) - 1;
+}
+
+LongPoint CDistributeSketcher::Target(int i) const {
+  if (m_divisions <= 0) return m_start;
+  const double dx = (m_current.x - m_start.x).Raw(), dy = (m_current.y - m_start.y).Raw();
+  return m_start + LongPoint::FromRaw(static_cast<std::int32_t>(i * dx / m_divisions), static_cast<std::int32_t>(i * dy / m_divisions));
+}
+
+LongPoint CDistributeSketcher::Reference(CKVShape* shape) const {
+  if (m_useDatum) return shape->GetDatum();
+  const LongRect& e = shape->GetExtent();
+  return LongPoint(e.left + ((e.right - e.left) >> 1), e.top + ((e.bottom - e.top) >> 1));
+}
+
+void CDistributeSketcher::Draw(CDC* dc) {
+  CLineSketcher::Draw(dc);
+  const CDocMapper& mapper = m_view->GetDocMapper();
+  for (size_t i = 0; i < m_shapes.size(); ++i) {
+    const LongPoint delta = Target(static_cast<int>(i)) - Reference(m_shapes[i]);
+    LongRect e = m_shapes[i]->GetExtent();
+    e = LongRect(e.left + delta.x, e.top + delta.y, e.right + delta.x, e.bottom + delta.y);
+    const CRect r = mapper.ToDeviceRect(e);
+    dc->DrawFocusRect(&r);
+  }
+}
+
+bool CDistributeSketcher::Complete(CDC* dc, const LongPoint& point) {
+  CSketcher::Complete(dc, point);
+  for (size_t i = 0; i < m_shapes.size(); ++i) {
+    CKVShape* shape = m_shapes[i];
+    const LongPoint delta = Target(static_cast<int>(i)) - Reference(shape);
+    m_view->InvalidateShape(shape, true);
+    shape->Offset(delta);
+    if (CKVShape* label = shape->GetAreaLabel()) label->Offset(delta);
+    m_view->InvalidateShape(shape, true);
+  }
+  return true;
 }

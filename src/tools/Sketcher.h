@@ -12,6 +12,7 @@
 #include "view/ViewTools.h"
 
 class CDC;
+class CEdge;
 class CGdiObject;
 class CKVShape;
 class CVellaraView;
@@ -65,6 +66,7 @@ class CSketcher : public CViewSketcher {
   void DrawBracketed(CDC* dc, bool erase);
   void ShowSnapCursor(bool& shown, bool& changed);
   POINT m_endClient{0, 0};
+  HCURSOR m_cursorBeforeSnap = nullptr;
 };
 
 // The line tool: press and drag, or click and click.
@@ -100,6 +102,71 @@ class CConstrLineSketcher : public CLineSketcher {
  private:
   int m_step;
 };
+
+// Lines off lines: from a fixed point (kind 0), perpendicular or radial to an edge (3),
+// tangent from a circle (5), or a copy of a straight edge through the pointer (6).
+class CSpecialLineSketcher : public CLineSketcher {
+ public:
+  enum : short { kindFixed = 0, kindProject = 3, kindTangent = 5, kindParallel = 6 };
+  // From a fixed start point.
+  explicit CSpecialLineSketcher(const LongPoint& fixed) : m_kind(kindFixed), m_fixed(fixed) {}
+  // Kind 5: the tangent circle's centre and radius.
+  CSpecialLineSketcher(const LongPoint& centre, Fixed radius) : m_kind(kindTangent), m_fixed(centre), m_radius(radius) {}
+  // Kinds 3 and 6 on a picked edge, which the caller keeps alive for the gesture.
+  CSpecialLineSketcher(const CEdge* edge, short kind) : m_kind(kind), m_edge(edge) {}
+
+  void Begin(CDC* dc, const LongPoint& point) override;
+  void Cancel(CDC* dc, const LongPoint& point) override;
+  bool Complete(CDC* dc, const LongPoint& point) override;
+  int Interpret() override;
+  void Move(const LongPoint& point) override;
+
+ private:
+  short m_kind;
+  LongPoint m_fixed;
+  Fixed m_radius;
+  const CEdge* m_edge = nullptr;
+};
+
+// The tangent line between two circles: the first picked at the press that started the tool,
+// the second at the next press.
+class CTangentLineSketcher : public CSketcher {
+ public:
+  explicit CTangentLineSketcher(CKVShape* first) : m_first(first) {}
+  void Begin(CDC* dc, const LongPoint& point) override;
+  void Cancel(CDC* dc, const LongPoint& point) override;
+  bool Complete(CDC* dc, const LongPoint& point) override;
+  int Interpret() override;
+
+ private:
+  CKVShape* m_first;
+  CKVShape* m_second = nullptr;
+  LongPoint m_press;
+};
+
+// The tangent points on two circles for the press points a (first circle) and b (second);
+// false when no such tangent exists.
+bool TangentPoints(const LongPoint& c1, Fixed r1, const LongPoint& a, const LongPoint& c2, Fixed r2, const LongPoint& b,
+                   LongPoint& t1, LongPoint& t2);
+
+// Distribute On Line: the selected shapes spread evenly from the start to the end point.
+class CDistributeSketcher : public CLineSketcher {
+ public:
+  explicit CDistributeSketcher(bool useDatum) : m_useDatum(useDatum) {}
+  void Begin(CDC* dc, const LongPoint& point) override;
+  bool Complete(CDC* dc, const LongPoint& point) override;
+  void Draw(CDC* dc) override;
+
+ private:
+  LongPoint Target(int i) const;
+  LongPoint Reference(CKVShape* shape) const;
+  std::vector<CKVShape*> m_shapes;
+  bool m_useDatum;
+  int m_divisions = 0;
+};
+
+// Reports a wrong pick: a beep, and the message on every third in a row.
+void ReportWrongPick(CVellaraView* view, UINT stringId);
 
 // The reference line of the extend and mirror commands: drawn across the whole view.
 class CRefLineSketcher : public CLineSketcher {

@@ -1,5 +1,8 @@
 #include "tools/ToolFactory.h"
 
+#include "geometry/GeometryUtils.h"
+#include "shapes/Edge.h"
+#include "shapes/KVShape.h"
 #include "tools/Sketcher.h"
 
 CSketcherFactory::CSketcherFactory() : m_fallback(GetViewToolFactory()) { SetViewToolFactory(this); }
@@ -15,6 +18,30 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return std::make_unique<CLineSketcher>();
     case 41005: case 41006: case 41007: case 41008: case 41009:
       return std::make_unique<CConstrLineSketcher>(kConstrainedSteps[toolId - 41005]);
+    case 41010:
+      return args.edge ? std::make_unique<CSpecialLineSketcher>(args.edge, CSpecialLineSketcher::kindProject) : nullptr;
+    case 41011:
+      return args.edge ? std::make_unique<CSpecialLineSketcher>(args.edge->GetMidpoint()) : nullptr;
+    case 41012: {
+      if (!args.edge) return nullptr;
+      const LongPoint a = args.edge->m_ptStart, b = args.edge->m_ptEnd;
+      const bool nearerStart = VectorLengthSquared(a - args.point) <= VectorLengthSquared(b - args.point);
+      return std::make_unique<CSpecialLineSketcher>(nearerStart ? a : b);
+    }
+    case 41013: {
+      if (!args.shape) return nullptr;
+      if (args.shape->IsRadial()) return std::make_unique<CSpecialLineSketcher>(args.shape->GetCentre());
+      const LongRect& e = args.shape->GetExtent();
+      return std::make_unique<CSpecialLineSketcher>(LongPoint(e.left + ((e.right - e.left) >> 1), e.top + ((e.bottom - e.top) >> 1)));
+    }
+    case 41014:
+      return args.shape ? std::make_unique<CSpecialLineSketcher>(args.shape->GetCentre(), args.shape->GetRadii().x) : nullptr;
+    case 41015:
+      return args.shape ? std::make_unique<CTangentLineSketcher>(args.shape) : nullptr;
+    case 41016:
+      return args.edge ? std::make_unique<CSpecialLineSketcher>(args.edge, CSpecialLineSketcher::kindParallel) : nullptr;
+    case 41164:
+      return std::make_unique<CDistributeSketcher>(args.alt);
     case 41017:
       return std::make_unique<CRectSketcher>(1);
     case 41018:

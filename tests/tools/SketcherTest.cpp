@@ -6,9 +6,11 @@
 #include <cmath>
 #include <memory>
 
+#include "document/Hints.h"
 #include "document/Layer.h"
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
@@ -18,6 +20,7 @@
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
+#include "resources/ShapesIds.h"
 #include "support/ViewTestSupport.h"
 #include "tools/Sketcher.h"
 #include "tools/ToolFactory.h"
@@ -33,6 +36,7 @@ class SketcherTest : public ViewTest {
     factory = std::make_unique<CSketcherFactory>();
     NewDrawing(false);
     Open(800, 600);
+    Grid(0, 1);
   }
   void TearDown() override {
     factory.reset();
@@ -65,6 +69,21 @@ class SketcherTest : public ViewTest {
     return sketcher->Track(view, POINT{device.x, device.y}, clip, flags);
   }
 
+  // The last gesture made one "Creation" step: Undo takes the shape away, Redo brings it back.
+  void ExpectOneCreationStep() {
+    ASSERT_EQ(view->undoItems.GetSize(), 1);
+    EXPECT_EQ(view->undoItems[0]->action, 505);
+    const INT_PTR count = Shapes().GetSize();
+    view->Undo();
+    EXPECT_EQ(Shapes().GetSize(), count - 1);
+    view->Redo();
+    EXPECT_EQ(Shapes().GetSize(), count);
+  }
+  void Grid(LONG n, LONG d) {
+    view->gridStep = LongRatio{n, d};
+    view->gridPhase[0] = view->gridPhase[1] = Fixed();
+  }
+
   CKVShapeArray& Shapes() { return doc->GetActiveLayer()->m_shapes; }
   CKVShape* Front() { return Shapes().IsEmpty() ? nullptr : Shapes().GetAt(0); }
   template <class T>
@@ -80,6 +99,7 @@ TEST_F(SketcherTest, RectangleOnOnePlaceMakesNothing) {
   Gesture().Down(Client(10, 10)).Up(Client(10, 10));
   EXPECT_FALSE(Run(41017, At(10, 10)));
   EXPECT_TRUE(Shapes().IsEmpty());
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
   EXPECT_EQ(::GetCapture(), nullptr);
 }
 
@@ -95,6 +115,7 @@ TEST_F(SketcherTest, ShiftSquaresTheRectangleAtOnce) {
   EXPECT_TRUE(rect->IsFilled());
   ASSERT_EQ(view->GetSelection().GetCount(), 1);
   EXPECT_EQ(view->GetSelection().GetHead(), rect);
+  ExpectOneCreationStep();
 }
 
 TEST_F(SketcherTest, RectangleFromItsCentre) {
@@ -145,6 +166,7 @@ TEST_F(SketcherTest, PolygonClosesOnItsStart) {
   EXPECT_EQ(poly->GetShapePoint(2), At(100, 100));
   EXPECT_TRUE(poly->IsClosed());
   EXPECT_TRUE(poly->IsFilled());
+  ExpectOneCreationStep();
 }
 
 TEST_F(SketcherTest, PolygonWithTwoVerticesCancelsOnItsStart) {
@@ -202,9 +224,10 @@ TEST_F(SketcherTest, ConstrainedLineSteps) {
   ASSERT_TRUE(Run(41007, At(0, 100)));
   EXPECT_EQ(FrontAs<CKVLineShape>()->GetShapePoint(1), LongPoint(Fixed(10), Fixed(100) + Fixed::FromRaw(-1135117)));
   // Shift frees the direction.
-  Gesture().Down(Client(0, 100)).KeyDown(VK_SHIFT).Move(Client(10, 84)).Up(Client(10, 84)).KeyUp(VK_SHIFT);
+  Gesture().Down(Client(0, 100)).KeyDown(VK_SHIFT).Move(Client(30, 40)).Up(Client(30, 40)).KeyUp(VK_SHIFT);
   ASSERT_TRUE(Run(41007, At(0, 100)));
-  EXPECT_EQ(FrontAs<CKVLineShape>()->GetShapePoint(1), At(10, 84));
+  EXPECT_EQ(FrontAs<CKVLineShape>()->GetShapePoint(1), At(30, 40));
+  EXPECT_EQ(FrontAs<CKVLineShape>()->GetConstrained(), 30);
 }
 
 TEST_F(SketcherTest, RoundedRectangleCorners) {
@@ -291,6 +314,63 @@ TEST_F(SketcherTest, CloseRequestEndsTheGestureFirst) {
   EXPECT_FALSE(::IsWindow(frameWindow));
   frame = nullptr;
   view = nullptr;
+}
+
+TEST_F(SketcherTest, CtrlKeepsPointsOffTheGrid) {
+  Grid(5, 1);
+  Gesture().Down(Client(12, 12)).Move(Client(33, 27)).Up(Client(33, 27));
+  ASSERT_TRUE(Run(41017, At(12, 12)));
+  EXPECT_EQ(FrontAs<CKVRectangle>()->GetShapePoint(0), At(10, 10));
+  EXPECT_EQ(FrontAs<CKVRectangle>()->GetShapePoint(2), At(35, 25));
+
+  Gesture().KeyDown(VK_CONTROL).Down(Client(12, 12)).Move(Client(33, 27)).Up(Client(33, 27)).KeyUp(VK_CONTROL);
+  ASSERT_TRUE(Run(41017, At(12, 12)));
+  EXPECT_EQ(FrontAs<CKVRectangle>()->GetShapePoint(0), At(12, 12));
+  EXPECT_EQ(FrontAs<CKVRectangle>()->GetShapePoint(2), At(33, 27));
+}
+
+TEST_F(SketcherTest, AltSnapsTheLineLengthAtOnce) {
+  Grid(10, 1);
+  // The pointer stands still at length 34 while Alt goes down.
+  Gesture().KeyDown(VK_CONTROL).Down(Client(0, 0)).Move(Client(34, 0)).KeyDown(VK_MENU).Post(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, 0).KeyUp(VK_MENU).KeyUp(VK_CONTROL);
+  ASSERT_TRUE(Run(41004, At(0, 0)));
+  EXPECT_EQ(FrontAs<CKVLineShape>()->GetShapePoint(1), At(30, 0));
+}
+
+TEST_F(SketcherTest, HeldOutsideTheDrawingTheViewScrolls) {
+  doc->m_nPagesAcross = 4;
+  doc->UpdateAllViews(nullptr, HINT_DRAWING_SIZE);
+  Paint();
+  CRect clip;
+  view->GetDrawingClipRect(clip);
+  const POINT outside{clip.right + 20, clip.top + 100};
+  const int before = view->horizontalScrollBar.GetScrollPos();
+  Gesture().Down(Client(0, 0)).Move(outside).Wait(500).Up(outside);
+  ASSERT_TRUE(Run(41017, At(0, 0)));
+  const int scrolled = view->horizontalScrollBar.GetScrollPos() - before;
+  EXPECT_GE(scrolled, 4 * view->lineStep.cx);
+  // The band followed the pointer over the drawing that came into view.
+  POINT o;
+  view->GetScrollOrigin(o, true);
+  const LongPoint under = view->GetDocMapper().FromDevicePoint(POINT{outside.x + o.x, outside.y + o.y});
+  LongPoint corner = FrontAs<CKVRectangle>()->GetShapePoint(2);
+  EXPECT_EQ(corner.y, under.y);
+  EXPECT_LE(corner.x, under.x);
+  EXPECT_GT(corner.x, At(clip.right, 0).x);
+}
+
+UINT g_cursorMidGesture = 0;
+
+TEST_F(SketcherTest, SnapKeyShowsItsCursorWhileHeld) {
+  // A timer reads the cursor while C is held and the pointer rests.
+  ::SetTimer(ViewWindow(), 77, 100, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    g_cursorMidGesture = GetCursorResourceId(::GetCursor());
+    ::KillTimer(hwnd, id);
+  });
+  Gesture().Down(Client(0, 0)).Move(Client(20, 20)).KeyDown('C').Move(Client(21, 21)).Wait(300).KeyUp('C').Move(Client(30, 30)).Up(Client(30, 30));
+  ASSERT_TRUE(Run(41017, At(0, 0)));
+  EXPECT_EQ(g_cursorMidGesture, IDC_TRACK_SNAP_CENTRE);
+  EXPECT_NE(GetCursorResourceId(::GetCursor()), IDC_TRACK_SNAP_CENTRE);
 }
 
 TEST_F(SketcherTest, ReferencePointAnswersTheClick) {
