@@ -15,12 +15,15 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "shapes/Edge.h"
+#include "shapes/KVCircle.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
 #include "resources/ShapesIds.h"
+#include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
 #include "tools/Sketcher.h"
 #include "tools/ToolFactory.h"
@@ -82,6 +85,35 @@ class SketcherTest : public ViewTest {
   void Grid(LONG n, LONG d) {
     view->gridStep = LongRatio{n, d};
     view->gridPhase[0] = view->gridPhase[1] = Fixed();
+  }
+
+  // Runs a tool that starts on a shape the press picked.
+  bool RunOn(UINT toolId, const SketcherArgs& args, const LongPoint& press, UINT flags = 0) {
+    sketcher = factory->CreateSketcher(toolId, args);
+    if (!sketcher) {
+      ADD_FAILURE() << "no sketcher for " << toolId;
+      return false;
+    }
+    MSG msg;
+    while (::GetMessage(&msg, nullptr, 0, 0)) {
+      if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) && msg.hwnd == ViewWindow()) break;
+      ::DispatchMessage(&msg);
+    }
+    CRect clip;
+    view->GetDrawingClipRect(clip);
+    const CPoint device = view->GetDocMapper().ToDevicePoint(press);
+    return sketcher->Track(view, POINT{device.x, device.y}, clip, flags);
+  }
+  CKVShape* AddShape(CKVShape* shape) {
+    doc->GetActiveLayer()->m_shapes.InsertAt(0, shape);
+    return shape;
+  }
+  CKVCircle* AddCircle(double cx, double cy, double r) {
+    return static_cast<CKVCircle*>(AddShape(PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {At(cx, cy), At(cx + r, cy)})));
+  }
+  CKVRectangle* AddRectangle(double l, double t, double r, double b) {
+    return static_cast<CKVRectangle*>(
+        AddShape(PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {At(l, t), At(r, t), At(r, b), At(l, b)})));
   }
 
   CKVShapeArray& Shapes() { return doc->GetActiveLayer()->m_shapes; }
@@ -357,6 +389,119 @@ TEST_F(SketcherTest, HeldOutsideTheDrawingTheViewScrolls) {
   EXPECT_EQ(corner.y, under.y);
   EXPECT_LE(corner.x, under.x);
   EXPECT_GT(corner.x, At(clip.right, 0).x);
+}
+
+TEST_F(SketcherTest, ParallelCopyOfAnEdgeKeepsItsPen) {
+  auto* red = static_cast<CKVLineShape*>(AddShape(PlaceShape(new CKVLineShape(At(0, 0), At(100, 0), 0))));
+  PenModel pen = red->GetPenModel();
+  pen.color = RGB(255, 0, 0);
+  red->SetPenModel(pen);
+  std::unique_ptr<CEdge> edge(red->CreateEdge(0));
+  SketcherArgs args;
+  args.edge = edge.get();
+  Gesture().Down(Client(50, 0)).Move(Client(30, 40)).Wait(1000).Down(Client(30, 40));
+  ASSERT_TRUE(RunOn(41016, args, At(50, 0)));
+  auto* line = FrontAs<CKVLineShape>();
+  ASSERT_NE(line, red);
+  EXPECT_EQ(line->GetShapePoint(0), At(100, 40));
+  EXPECT_EQ(line->GetShapePoint(1), At(0, 40));
+  EXPECT_EQ(line->GetPenModel().color, RGB(255, 0, 0));
+  EXPECT_EQ(view->snapMode, 0);
+}
+
+TEST_F(SketcherTest, TangentFromACircle) {
+  CKVCircle* circle = AddCircle(50, 50, 30);
+  SketcherArgs args;
+  args.shape = circle;
+  // Inside the circle there is no line, and a press does not complete.
+  Gesture().Down(Client(50, 50)).Move(Client(60, 50)).Wait(1000).Down(Client(60, 50)).Move(Client(100, 50)).Wait(1000).Down(Client(100, 50));
+  ASSERT_TRUE(RunOn(41014, args, At(50, 50)));
+  auto* line = FrontAs<CKVLineShape>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetShapePoint(0), At(68, 26));
+  EXPECT_EQ(line->GetShapePoint(1), At(100, 50));
+
+  Gesture().Down(Client(50, 50)).KeyDown(VK_MENU).Move(Client(100, 50)).Wait(1000).Down(Client(100, 50)).KeyUp(VK_MENU);
+  ASSERT_TRUE(RunOn(41014, args, At(50, 50)));
+  const LongPoint other = FrontAs<CKVLineShape>()->GetShapePoint(0);
+  EXPECT_EQ(other.x, Fixed(68));
+  EXPECT_NEAR(other.y.Raw(), Fixed(74).Raw(), 1);  // the rotation truncates
+}
+
+TEST_F(SketcherTest, TangentBetweenTwoCircles) {
+  CKVCircle* first = AddCircle(50, 50, 10);
+  AddCircle(150, 50, 10);
+  SketcherArgs args;
+  args.shape = first;
+  Gesture().Down(Client(50, 40)).Move(Client(150, 40)).Down(Client(150, 40));
+  ASSERT_TRUE(RunOn(41015, args, At(50, 40), CSketcher::kNoAutoScroll | CSketcher::kNoSnap));
+  auto* line = FrontAs<CKVLineShape>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetShapePoint(0), At(50, 40));
+  EXPECT_EQ(line->GetShapePoint(1), At(150, 40));
+
+  // Top, then bottom: the crossing tangent through the middle.
+  Gesture().Wait(1000).Down(Client(50, 40)).Move(Client(150, 60)).Down(Client(150, 60));
+  ASSERT_TRUE(RunOn(41015, args, At(50, 40), CSketcher::kNoAutoScroll | CSketcher::kNoSnap));
+  line = FrontAs<CKVLineShape>();
+  EXPECT_NEAR(line->GetShapePoint(0).x.ToDouble(), 52.0, 0.01);
+  EXPECT_NEAR(line->GetShapePoint(0).y.ToDouble(), 40.2, 0.01);
+  EXPECT_NEAR(line->GetShapePoint(1).x.ToDouble(), 148.0, 0.01);
+  EXPECT_NEAR(line->GetShapePoint(1).y.ToDouble(), 59.8, 0.01);
+}
+
+TEST_F(SketcherTest, TangentRefusals) {
+  CKVCircle* inner = AddCircle(50, 50, 10);
+  AddCircle(50, 50, 20);
+  SketcherArgs args;
+  args.shape = inner;
+  {
+    // Concentric circles have no tangent.
+    MessageBoxAnswers answers({IDOK});
+    Gesture().Down(Client(50, 40)).Move(Client(50, 30)).Down(Client(50, 30));
+    EXPECT_FALSE(RunOn(41015, args, At(50, 40), CSketcher::kNoAutoScroll | CSketcher::kNoSnap));
+    EXPECT_EQ(answers.Remaining(), 0);
+  }
+  {
+    // The first circle again.
+    MessageBoxAnswers answers({IDOK});
+    Gesture().Wait(1000).Down(Client(50, 40)).Move(Client(60, 50)).Down(Client(60, 50));
+    EXPECT_FALSE(RunOn(41015, args, At(50, 40), CSketcher::kNoAutoScroll | CSketcher::kNoSnap));
+    EXPECT_EQ(answers.Remaining(), 0);
+  }
+  {
+    // Empty paper: a beep, a beep, then the message.
+    MessageBoxAnswers answers({IDOK});
+    view->mistakeCounter.count = 0;
+    Gesture().Wait(1000).Down(Client(50, 40)).Move(Client(300, 300)).Wait(1000).Down(Client(300, 300)).Wait(1000).Down(Client(300, 300)).Wait(1000).Down(Client(300, 300)).Key(VK_ESCAPE).Move(Client(301, 301)).Down(Client(301, 301), MK_RBUTTON);
+    EXPECT_FALSE(RunOn(41015, args, At(50, 40), CSketcher::kNoAutoScroll | CSketcher::kNoSnap));
+    EXPECT_EQ(answers.Remaining(), 0);
+    EXPECT_EQ(view->mistakeCounter.count, 3);
+  }
+  EXPECT_EQ(Shapes().GetSize(), 2);
+}
+
+TEST_F(SketcherTest, DistributeOnALine) {
+  CKVRectangle* shapes[] = {AddRectangle(200, 200, 210, 210), AddRectangle(300, 100, 320, 140), AddRectangle(10, 300, 30, 310)};
+  for (CKVRectangle* r : shapes) view->SelectShape(r, true, false);
+  Gesture().Down(Client(0, 0)).Move(Client(100, 50)).Up(Client(100, 50));
+  ASSERT_TRUE(Run(41164, At(0, 0)));
+  const LongPoint centres[] = {At(0, 0), At(50, 25), At(100, 50)};
+  for (int i = 0; i < 3; ++i) {
+    const LongRect& e = shapes[i]->GetExtent();
+    EXPECT_EQ(LongPoint(e.left + ((e.right - e.left) >> 1), e.top + ((e.bottom - e.top) >> 1)), centres[i]) << i;
+  }
+}
+
+TEST_F(SketcherTest, MirrorLineNeedsALength) {
+  Gesture().Down(Client(100, 0)).Move(Client(100, 100)).Up(Client(100, 100));
+  ASSERT_TRUE(Run(41158, At(100, 0)));
+  auto* line = static_cast<CLineSketcher*>(sketcher.get());
+  EXPECT_EQ(line->StartPoint(), At(100, 0));
+  EXPECT_EQ(line->CurrentPoint(), At(100, 100));
+  Gesture().Wait(1000).Down(Client(100, 0)).Up(Client(100, 0)).Down(Client(100, 0));
+  EXPECT_FALSE(Run(41158, At(100, 0)));
+  EXPECT_TRUE(Shapes().IsEmpty());
 }
 
 UINT g_cursorMidGesture = 0;
