@@ -204,6 +204,7 @@ bool CSketcher::Track(CVellaraView* view, POINT devicePoint, const CRect& clip, 
     MSG& msg = m_msg;
     if (msg.message == WM_TIMER && msg.hwnd == hwnd && msg.wParam == kScrollPaceTimer) continue;
     // Alt arrives as a system key; the tools read it as a plain one.
+    const MSG arrived = msg;
     if (msg.message == WM_SYSKEYDOWN) msg.message = WM_KEYDOWN;
     if (msg.message == WM_SYSKEYUP) msg.message = WM_KEYUP;
     POINT client = msg.pt;
@@ -236,8 +237,7 @@ bool CSketcher::Track(CVellaraView* view, POINT devicePoint, const CRect& clip, 
     if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
       if (msg.wParam == VK_BACK) force = true;
       if (msg.wParam == VK_SHIFT || msg.wParam == VK_CONTROL || msg.wParam == VK_MENU) {
-        MSG plain = msg;
-        ::DispatchMessage(&plain);
+        ::DispatchMessage(&arrived);
         force = true;
       }
       pointer = true;
@@ -274,7 +274,16 @@ bool CSketcher::Track(CVellaraView* view, POINT devicePoint, const CRect& clip, 
     int code = Interpret();
     if (code == actNothing && cursorChanged) code = actMove;
     if (msg.message == WM_LBUTTONDOWN && ::WindowFromPoint(msg.pt) != hwnd) code = actCancel;
-    if (code != actNothing) DrawBracketed(&dc, true);
+    if (code != actNothing) {
+      view->DragImageShowNolock(false);
+      view->ShowCursorFeedback(false, true);
+      if (code == actComplete || code == actCancel)
+        Erase(&dc);
+      else
+        EraseFeedback(&dc, code);
+      view->ShowCursorFeedback(true, true);
+      view->DragImageShowNolock(true);
+    }
 
     if (code == actComplete) {
       ::ReleaseCapture();
@@ -298,7 +307,7 @@ bool CSketcher::Track(CVellaraView* view, POINT devicePoint, const CRect& clip, 
     if (!(flags & kNoAutoScroll)) view->AutoScroll(client, true);
     takeOrigin();
     if (code != actNothing) {
-      Draw(&dc);
+      DrawFeedback(&dc, code);
       view->ShowCursorFeedback(true, true);
       view->DragImageShowNolock(true);
     }

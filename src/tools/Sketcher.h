@@ -46,6 +46,11 @@ class CSketcher : public CViewSketcher {
   const MSG& CurrentMessage() const { return m_msg; }
 
  protected:
+  // The feedback around a handled message whose code is not 'nothing': the whole band erased
+  // before and drawn after. A tool whose band grows by pieces redraws only what changed.
+  virtual void EraseFeedback(CDC* dc, int code) { (void)code, Erase(dc); }
+  virtual void DrawFeedback(CDC* dc, int code) { (void)code, Draw(dc); }
+
   // Makes a shape the one result of the gesture: its undo step, the default pen (and fill
   // when closed), the default datum, frontmost on the active layer, selected alone.
   void CreateShape(CKVShape* shape, bool fill);

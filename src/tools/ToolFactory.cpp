@@ -3,6 +3,9 @@
 #include "geometry/GeometryUtils.h"
 #include "shapes/Edge.h"
 #include "shapes/KVShape.h"
+#include "shapes/KVArcShape.h"
+#include "shapes/KVCircle.h"
+#include "tools/CurveSketchers.h"
 #include "tools/Sketcher.h"
 
 CSketcherFactory::CSketcherFactory() : m_fallback(GetViewToolFactory()) { SetViewToolFactory(this); }
@@ -50,6 +53,33 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return std::make_unique<CRegPolySketcher>(static_cast<int>(toolId - 41019), 0);
     case 41023: case 41024: case 41025:
       return std::make_unique<CRndRectSketcher>(static_cast<int>(41025 - toolId));
+    case 41026: case 41027: case 41028:
+      return std::make_unique<CCircleSketcher>(static_cast<int>(toolId - 41026));
+    case 41029:
+      return std::make_unique<CEllipticSketcher>(1);
+    case 41030:
+      return std::make_unique<CEllipticSketcher>(0);
+    case 41031: {
+      auto* circle = dynamic_cast<CKVCircle*>(args.shape);
+      return circle ? std::make_unique<COffsetCircleSketcher>(circle) : nullptr;
+    }
+    case 41032:
+      return std::make_unique<CArcSketcher>(CKVArcShape::methodRadius);
+    case 41033:
+      return std::make_unique<CArcSketcher>(CKVArcShape::methodThreePoints);
+    case 41034:
+      return std::make_unique<CArcSketcher>(CKVArcShape::methodElliptical);
+    case 41035: {
+      // An elliptical arc has no concentric copy.
+      auto* arc = dynamic_cast<CKVArcShape*>(args.shape);
+      return arc && arc->GetMethod() != CKVArcShape::methodElliptical ? std::make_unique<COffsetArcSketcher>(arc) : nullptr;
+    }
+    case 41038: case 41039:
+      return std::make_unique<CFreehandSketcher>(static_cast<int>(toolId - 41038));
+    case 41040:
+      return std::make_unique<CBezierSketcher>();
+    case 41041:
+      return std::make_unique<CCubicSketcher>();
     case 41036:
       return std::make_unique<CPolySketcher>(true);
     case 41037:
