@@ -208,18 +208,13 @@ bool CArcSketcher::Complete(CDC* dc, const LongPoint& point) {
     // Collinear points make no arc, yet the tool stays for another try.
     if (!CircleThroughPoints(c, r, m_p[0], m_p[1], m_p[2])) return true;
   }
-  CVellaraDoc* doc = m_view->GetDocument();
-  m_view->SaveUndo(505);
   auto* arc = new CKVArcShape(m_mode);
   arc->SetDirection(m_direction);
   for (int i = 0; i < 3; ++i) arc->SetShapePoint(i, m_p[i]);
   if (m_mode == 1) arc->SetShapePoint(3, m_p[0] + Radii());
-  arc->SetPenModel(doc->m_defaultPen);
+  arc->SetPenModel(m_view->GetDocument()->m_defaultPen);
   arc->SetFillModelRaw(FillModel());
-  arc->UpdateExtent();
-  arc->SetDatumIndex(-3);
-  doc->AddShape(arc, nullptr);
-  m_view->SelectShape(arc, false, false);
+  AddNewShape(arc);
   return true;
 }
 
@@ -326,26 +321,23 @@ bool CEllipticSketcher::Complete(CDC* dc, const LongPoint& point) {
 
 // ---- concentric copies ----
 
-void COffsetCircleSketcher::Begin(CDC* dc, const LongPoint& point) {
+void COffsetSketcher::Begin(CDC* dc, const LongPoint& point) {
   CSketcher::Begin(dc, point);
-  m_centre = m_circle->GetCentre();
-  if (m_circle->GetMethod() == CKVCircle::methodDiameter) {
-    const LongPoint a = m_circle->GetShapePoint(0);
-    m_centre = a + HalfOf(m_circle->GetShapePoint(1) - a);
-  } else if (m_circle->GetMethod() == CKVCircle::methodCentreRadius) {
-    m_centre = m_circle->GetShapePoint(0);
-  }
-  m_current = point;
   m_view->SetCursorPrompt(kPromptAnchor);
   m_view->snapMode = 2;
 }
 
-void COffsetCircleSketcher::Cancel(CDC* dc, const LongPoint& point) {
+void COffsetSketcher::Cancel(CDC* dc, const LongPoint& point) {
   m_view->snapMode = 0;
   CSketcher::Cancel(dc, point);
 }
 
-int COffsetCircleSketcher::Interpret() {
+bool COffsetSketcher::Complete(CDC* dc, const LongPoint& point) {
+  m_view->snapMode = 0;
+  return CSketcher::Complete(dc, point);
+}
+
+int COffsetSketcher::Interpret() {
   switch (m_msg.message) {
     case WM_LBUTTONDOWN:
       return actComplete;
@@ -359,6 +351,26 @@ int COffsetCircleSketcher::Interpret() {
       return actNothing;
   }
 }
+
+void COffsetSketcher::AddCopy(CKVShape* copy, const CKVShape* picked) {
+  copy->SetPenModel(picked->GetPenModel());
+  copy->SetFillModelRaw(FillModel());
+  AddNewShape(copy);
+}
+
+void COffsetCircleSketcher::Begin(CDC* dc, const LongPoint& point) {
+  COffsetSketcher::Begin(dc, point);
+  m_centre = m_circle->GetCentre();
+  if (m_circle->GetMethod() == CKVCircle::methodDiameter) {
+    const LongPoint a = m_circle->GetShapePoint(0);
+    m_centre = a + HalfOf(m_circle->GetShapePoint(1) - a);
+  } else if (m_circle->GetMethod() == CKVCircle::methodCentreRadius) {
+    m_centre = m_circle->GetShapePoint(0);
+  }
+  m_current = point;
+}
+
+
 
 void COffsetCircleSketcher::Move(const LongPoint& point) {
   m_current = point;
@@ -375,8 +387,7 @@ void COffsetCircleSketcher::Draw(CDC* dc) {
 }
 
 bool COffsetCircleSketcher::Complete(CDC* dc, const LongPoint& point) {
-  m_view->snapMode = 0;
-  CSketcher::Complete(dc, point);
+  COffsetSketcher::Complete(dc, point);
   if (m_centre == m_current) return false;
   const LONG method = m_circle->GetMethod();
   auto* circle = new CKVCircle(method);
@@ -392,48 +403,21 @@ bool COffsetCircleSketcher::Complete(CDC* dc, const LongPoint& point) {
       circle->SetShapePoint(i, RotatePoint(LongPoint(m_centre.x + r, m_centre.y),
                                            AngleOfVector(m_circle->GetShapePoint(i) - m_centre), m_centre));
   }
-  CVellaraDoc* doc = m_view->GetDocument();
-  m_view->SaveUndo(505);
-  circle->SetPenModel(m_circle->GetPenModel());
-  circle->SetFillModelRaw(FillModel());
-  circle->UpdateExtent();
-  circle->SetDatumIndex(-3);
-  doc->AddShape(circle, nullptr);
-  m_view->SelectShape(circle, false, false);
+  AddCopy(circle, m_circle);
   return true;
 }
 
 void COffsetArcSketcher::Begin(CDC* dc, const LongPoint& point) {
-  CSketcher::Begin(dc, point);
+  COffsetSketcher::Begin(dc, point);
   m_centre = m_arc->GetCentre();
   if (m_arc->GetMethod() == CKVArcShape::methodThreePoints) {
     Fixed r;
     CircleThroughPoints(m_centre, r, m_arc->GetShapePoint(0), m_arc->GetShapePoint(1), m_arc->GetShapePoint(2));
   }
   Move(point);
-  m_view->SetCursorPrompt(kPromptAnchor);
-  m_view->snapMode = 2;
 }
 
-void COffsetArcSketcher::Cancel(CDC* dc, const LongPoint& point) {
-  m_view->snapMode = 0;
-  CSketcher::Cancel(dc, point);
-}
 
-int COffsetArcSketcher::Interpret() {
-  switch (m_msg.message) {
-    case WM_LBUTTONDOWN:
-      return actComplete;
-    case WM_KEYDOWN:
-      return m_msg.wParam == VK_ESCAPE ? actCancel : actNothing;
-    case WM_MOUSEMOVE:
-      return actMove;
-    case WM_RBUTTONDOWN:
-      return actCancel;
-    default:
-      return actNothing;
-  }
-}
 
 void COffsetArcSketcher::Move(const LongPoint& point) {
   m_radius = VectorLength(point - m_centre);
@@ -456,21 +440,13 @@ void COffsetArcSketcher::Draw(CDC* dc) {
 }
 
 bool COffsetArcSketcher::Complete(CDC* dc, const LongPoint& point) {
-  m_view->snapMode = 0;
-  CSketcher::Complete(dc, point);
+  COffsetSketcher::Complete(dc, point);
   // A radius of zero makes no arc, as the offset circle makes none on its centre.
   if (m_radius == Fixed()) return false;
-  CVellaraDoc* doc = m_view->GetDocument();
-  m_view->SaveUndo(505);
   auto* arc = new CKVArcShape(m_arc->GetMethod());
   arc->SetDirection(m_arc->GetDirection());
   for (int i = 0; i < 3; ++i) arc->SetShapePoint(i, m_points[i]);
-  arc->SetPenModel(m_arc->GetPenModel());
-  arc->SetFillModelRaw(FillModel());
-  arc->UpdateExtent();
-  arc->SetDatumIndex(-3);
-  doc->AddShape(arc, nullptr);
-  m_view->SelectShape(arc, false, false);
+  AddCopy(arc, m_arc);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 class CKVArcShape;
 class CKVCircle;
+class CKVShape;
 
 // Arcs by centre and radius (mode 0), elliptical (1) or by three points (2).
 class CArcSketcher : public CSketcher {
@@ -60,14 +61,26 @@ class CEllipticSketcher : public CRectSketcher {
   void Draw(CDC* dc) override;
 };
 
-// A circle concentric with a picked one, through the pointer.
-class COffsetCircleSketcher : public CSketcher {
+// The concentric copies: snap mode 2 while dragging, 0 after; the button's release is
+// ignored and the next press completes.
+class COffsetSketcher : public CSketcher {
  public:
-  explicit COffsetCircleSketcher(CKVCircle* circle) : m_circle(circle) {}
   void Begin(CDC* dc, const LongPoint& point) override;
   void Cancel(CDC* dc, const LongPoint& point) override;
   bool Complete(CDC* dc, const LongPoint& point) override;
   int Interpret() override;
+
+ protected:
+  // The copy with the picked shape's pen and no fill, as the gesture's one new shape.
+  void AddCopy(CKVShape* copy, const CKVShape* picked);
+};
+
+// A circle concentric with a picked one, through the pointer.
+class COffsetCircleSketcher : public COffsetSketcher {
+ public:
+  explicit COffsetCircleSketcher(CKVCircle* circle) : m_circle(circle) {}
+  void Begin(CDC* dc, const LongPoint& point) override;
+  bool Complete(CDC* dc, const LongPoint& point) override;
   void Draw(CDC* dc) override;
   void Move(const LongPoint& point) override;
 
@@ -78,13 +91,11 @@ class COffsetCircleSketcher : public CSketcher {
 };
 
 // An arc concentric with a picked circular arc, its points moved radially to the pointer.
-class COffsetArcSketcher : public CSketcher {
+class COffsetArcSketcher : public COffsetSketcher {
  public:
   explicit COffsetArcSketcher(CKVArcShape* arc) : m_arc(arc) {}
   void Begin(CDC* dc, const LongPoint& point) override;
-  void Cancel(CDC* dc, const LongPoint& point) override;
   bool Complete(CDC* dc, const LongPoint& point) override;
-  int Interpret() override;
   void Draw(CDC* dc) override;
   void Move(const LongPoint& point) override;
 

@@ -355,13 +355,17 @@ int CSketcher::Interpret() {
 }
 
 void CSketcher::CreateShape(CKVShape* shape, bool fill) {
-  CVellaraDoc* doc = m_view->GetDocument();
-  m_view->SaveUndo(505);
+  const CVellaraDoc* doc = m_view->GetDocument();
   shape->SetPenModel(doc->m_defaultPen);
   if (fill) shape->SetFillModelRaw(doc->m_defaultFill);
+  AddNewShape(shape);
+}
+
+void CSketcher::AddNewShape(CKVShape* shape) {
+  m_view->SaveUndo(505);
   shape->UpdateExtent();
   shape->SetDatumIndex(-3);
-  doc->AddShape(shape, nullptr);
+  m_view->GetDocument()->AddShape(shape, nullptr);
   m_view->SelectShape(shape, false, false);
 }
 
@@ -766,8 +770,7 @@ void CRegPolySketcher::Draw(CDC* dc) {
 bool CRegPolySketcher::Complete(CDC* dc, const LongPoint& point) {
   CSketcher::Complete(dc, point);
   if (m_start == m_current) return false;
-  CVellaraDoc* doc = m_view->GetDocument();
-  m_view->SaveUndo(505);
+  const CVellaraDoc* doc = m_view->GetDocument();
   const int count = static_cast<int>(m_vertices.size());
   auto* polygon = new CKVPolygonShape(1, count, true);
   for (int i = 0; i < count; ++i) polygon->SetShapePoint(i, m_vertices[i]);
@@ -775,11 +778,7 @@ bool CRegPolySketcher::Complete(CDC* dc, const LongPoint& point) {
   polygon->SetFillModelRaw(doc->m_defaultFill);
   polygon->UpdateExtent();
   polygon->SetDatumIndex(-3);
-  auto* group = new CKVGroupShape(polygon);
-  group->UpdateExtent();
-  group->SetDatumIndex(-3);
-  doc->AddShape(group, nullptr);
-  m_view->SelectShape(group, false, false);
+  AddNewShape(new CKVGroupShape(polygon));
   return true;
 }
 
@@ -911,16 +910,12 @@ bool CSpecialLineSketcher::Complete(CDC* dc, const LongPoint& point) {
   CSketcher::Complete(dc, point);
   if (m_start == m_current) return false;
   CVellaraDoc* doc = m_view->GetDocument();
-  m_view->SaveUndo(505);
   auto* line = new CKVLineShape(m_start, m_current, 0);
   line->SetPenModel(doc->m_defaultPen);
   CLayer* layer = doc->GetActiveLayer();
   if (CKVShape* owner = layer && m_edge ? layer->FindShapeWithEdge(*m_edge, nullptr, nullptr) : nullptr)
     line->SetPenModel(owner->GetPenModel());
-  line->UpdateExtent();
-  line->SetDatumIndex(-3);
-  doc->AddShape(line, nullptr);
-  m_view->SelectShape(line, false, false);
+  AddNewShape(line);
   return true;
 }
 

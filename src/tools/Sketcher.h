@@ -54,6 +54,8 @@ class CSketcher : public CViewSketcher {
   // Makes a shape the one result of the gesture: its undo step, the default pen (and fill
   // when closed), the default datum, frontmost on the active layer, selected alone.
   void CreateShape(CKVShape* shape, bool fill);
+  // The same for a shape whose pen and fill are already set.
+  void AddNewShape(CKVShape* shape);
   // The document's default pen and fill, null-safe.
   static bool ShiftDown();
   static bool AltDown();
