@@ -444,15 +444,15 @@ class RowSource {
   bool OwnStrips() const { return m_d.strips > 1 && m_d.Tag(kTagStripOffsets).Count() == m_d.strips; }
 
   // The most each compression can make of `bytes`: PackBits 128 bytes of every two, modified
-  // Huffman at least a byte a row, LZW no more per code than codes read since the last Clear
-  // (and never more than the table's longest string).
+  // Huffman no more pixels a bit than its longest run for its code, LZW no more per code than
+  // codes read since the last Clear (and never more than the table's longest string).
   int CanHold(DWORD bytes, DWORD rows) const {
     const ULONGLONG wanted = rows * m_d.rowBytes;
     switch (m_d.compression) {
       case kCompressionPackBits:
         return ULONGLONG{bytes} * 64 >= wanted ? kTiffOk : kTiffPackBitsRow;
       case kCompressionCcitt:
-        return bytes >= rows ? kTiffOk : kTiffBadCcittCode;
+        return ULONGLONG{bytes} >= rows * CcittLeastRowBytes(m_d.width) ? kTiffOk : kTiffBadCcittCode;
       default: {
         const ULONGLONG codes = ULONGLONG{bytes} * 8 / 9;
         return std::min(codes * (codes + 1) / 2, codes * 4096) >= wanted ? kTiffOk : kTiffBadLzwCode;

@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiHandle.h"
 #include "platform/gdi/SectionBitmap.h"
 #include "resources/FileformatsIds.h"
+#include "support/AllocationWatch.h"
 #include "support/TiffFiles.h"
 
 using namespace tiff_files;
@@ -397,6 +398,21 @@ TEST(TiffReader, FailureCodes) {
     EXPECT_EQ(d.width, 0);
     EXPECT_EQ(d.height, 0);
   }
+}
+
+// 64 KiB of modified Huffman can make at most some 18 million pixels: a file claiming four
+// thousand million of them is refused before anything of that size is asked for.
+TEST(TiffReader, AClaimOfMorePixelsThanTheStripsCanMakeCostsNoMemory) {
+  if (!allocation_watch::Available()) GTEST_SKIP() << "no allocator to watch";
+  // Rows of white 1664 (six bits) would still need 40 bytes each.
+  const Bytes file = SingleImage(Image{65535, 65535, 1, 1, 1, 2, 0, 65535, {Bytes(65535, 0x60)}});
+  allocation_watch::Reset();
+  const std::size_t before = allocation_watch::Peak();
+  const Decoded d = Decode(file);
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(d.code, kTiffBadCcittCode);
+  EXPECT_LT(allocation_watch::Peak() - before, std::size_t{64} << 20);
+  EXPECT_LT(allocation_watch::Largest(), std::size_t{64} << 20);
 }
 
 TEST(TiffReader, EntriesThatDoNotConvertAreLeftOut) {
