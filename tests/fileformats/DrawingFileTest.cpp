@@ -470,6 +470,21 @@ TEST_F(DrawingFileTest, DamagedRecordsThrowAfterTheEnvelopeHeld) {
 
 // ---- layers
 
+// A header whose page is wider than a drawing may be, on a scale the new document does not
+// have: its layers cannot follow, but the file's own replace them. The drawing opens with no
+// message box on the way.
+TEST_F(DrawingFileTest, AHeaderPastTheMaximumDrawingSizeOpensWithNoMessageWhileItIsRead) {
+  HandKvd hand;
+  Put16(hand.header, 22, 5000);  // page right, in points
+  Put16(hand.header, 158, 2);
+  const std::size_t before = PlatformMessageBoxes().size();
+  ASSERT_TRUE(Read(doc, hand.Build()));
+  EXPECT_EQ(PlatformMessageBoxes().size(), before);
+  EXPECT_EQ(doc.m_pageSize.cx, 5000);
+  ASSERT_EQ(doc.GetLayerCount(), 1);
+  EXPECT_EQ(doc.GetLayer(0)->m_strName, "Walls");
+}
+
 TEST_F(DrawingFileTest, AnEmptyLayerWritesFourZeroBytes) {
   const Bytes file = Write(doc, MacFormat::kvd);
   const Bytes list = EntryData(file, "LAYI", 0);
