@@ -8,7 +8,6 @@
 #include "platform/win/WindowStyles.h"
 
 IMPLEMENT_DYNAMIC(CPaletteBar, CControlBar)
-IMPLEMENT_DYNCREATE(CCustomMiniDockFrameWnd, CMiniDockFrameWnd)
 
 namespace {
 
@@ -49,22 +48,11 @@ bool CTabBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, U
 bool CToolPalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, kPaletteStyle, kToolPaletteId, kPaletteBarStyle) != FALSE;
 }
-bool CDimPalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, kPaletteStyle, kDimPaletteId, kPaletteBarStyle) != FALSE;
-}
 bool CResizePalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, WS_CHILD, kResizePaletteId, kPaletteBarStyle) != FALSE;
 }
 bool CShowSizePalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, WS_CHILD, kShowSizePaletteId, kPaletteBarStyle) != FALSE;
-}
-bool CAlignPalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, kPaletteStyle, kAlignPaletteId, kPaletteBarStyle) != FALSE;
-}
-
-void CCustomMiniDockFrameWnd::ToggleMaximized() {
-  m_bMaximized = !m_bMaximized;
-  RecalcLayout();
 }
 
 CPickerMenu::~CPickerMenu() {

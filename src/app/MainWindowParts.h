@@ -8,17 +8,16 @@
 #include "platform/afx/Dialog.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/Menu.h"
-#include "platform/afx/MiniFrameWnd.h"
+#include "mainwindow/CustomMiniFrameWnd.h"
+#include "mainwindow/DimPalette.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
 
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = 20000;
-constexpr UINT kDimPaletteId = 20003;
 constexpr UINT kResizePaletteId = 20004;
 constexpr UINT kShowSizePaletteId = 20005;
-constexpr UINT kAlignPaletteId = 20006;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -61,12 +60,6 @@ class CToolPalette : public CPaletteBar {
   UINT m_nSelectedVariant = 0;
 };
 
-class CDimPalette : public CPaletteBar {
- public:
-  CDimPalette() : CPaletteBar(CSize(80, 200), "Dimension") {}
-  bool Create(CFrameWnd* frame);
-};
-
 // The Edit Coordinates bar. Created hidden.
 class CResizePalette : public CPaletteBar {
  public:
@@ -81,29 +74,8 @@ class CShowSizePalette : public CPaletteBar {
   bool Create(CFrameWnd* frame);
 };
 
-class CAlignPalette : public CPaletteBar {
- public:
-  CAlignPalette() : CPaletteBar(CSize(120, 100), "Alignment") {}
-  bool Create(CFrameWnd* frame);
-};
-
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
-
-// The frame of a floating bar, with a maximise button of its own on its caption.
-class CCustomMiniDockFrameWnd : public CMiniDockFrameWnd {
-  DECLARE_DYNCREATE(CCustomMiniDockFrameWnd)
- public:
-  void ShowMaximizeButton(bool show) { m_bShowMaximize = show; }
-  bool IsMaximizeButtonShown() const { return m_bShowMaximize; }
-  // Flips between the bar's maximised and normal form and fits the frame again.
-  void ToggleMaximized();
-  bool IsMaximized() const { return m_bMaximized; }
-
- private:
-  bool m_bShowMaximize = false;
-  bool m_bMaximized = false;
-};
 
 // A picker menu: item k is command first + k. Shown 18 pixels right of and 9 below the cursor.
 class CPickerMenu {

@@ -7,7 +7,7 @@
 
 #include "document/DocumentCommandHost.h"
 #include "document/Hints.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/Menu.h"

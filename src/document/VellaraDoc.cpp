@@ -10,7 +10,7 @@
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/RenamePrompt.h"
 #include "document/SavedView.h"
 #include "platform/text/StringConversion.h"

@@ -6,7 +6,7 @@
 
 #include "document/GroupAccess.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/SavedView.h"
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
@@ -236,6 +236,7 @@ void CVellaraDoc::Load(CArchive& ar) {
   m_nActiveLayer = activeLayer;
   m_pCurrentReport = nullptr;
   Replace(m_reports, ReadOwnedArray<CKVReport>(ar));
+  MakeReportLinkIdsUnique(m_reports);
   Replace(m_savedViews, ReadOwnedArray<CSavedView>(ar));
   ReadPenModel(ar, m_defaultPen);
   ReadFillModel(ar, m_defaultFill);

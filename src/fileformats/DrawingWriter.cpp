@@ -8,7 +8,7 @@
 #include "dimensions/DimStandard.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/Scales.h"
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "document/Report.h"
 #include "fileformats/BigEndian.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/MacRecords.h"
@@ -15,6 +14,7 @@
 #include "platform/base/Exception.h"
 #include "render/ByteSwapCursor.h"
 #include "render/TextParams.h"
+#include "reports/KVReport.h"
 
 namespace {
 
@@ -149,7 +149,8 @@ void WriteReportResources(CMacDocFileConverter& converter, CFile& file, DWORD& b
   ByteSwapCursor font(record + kFontOffset, MacTextParams::kBytes);
   MacTextParams::Swap(font);
   for (int i = 0; i < CKVReport::kColumns; ++i)
-    Put16At(record + kWidthsOffset + 2 * i, static_cast<WORD>(report.m_columnWidths[i]));
+    Put16At(record + kWidthsOffset + 2 * i,
+            static_cast<WORD>(std::clamp<LONG>(report.m_columnWidths[i], 0, CKVReport::kMaxColumnWidth)));
   for (int i = 0; i < 4; ++i) converter.WritePString(fieldLabels[i], record + kLabelsOffset + kLabelBytes * i, kLabelBytes);
   Put16At(record + kRowCountOffset, static_cast<WORD>(rows));
   WriteResourceEntry(file, blockSize, record, sizeof record, ResourceType("kvrp"), static_cast<SHORT>(n));
@@ -208,7 +209,8 @@ void ReadReportResources(CMacDocFileConverter& converter, const BYTE* block, DWO
     converter.ImportTextParams(std::span<const BYTE>(font, sizeof font), params);
     report->m_font = params.font;
     for (int i = 0; i < CKVReport::kColumns; ++i)
-      report->m_columnWidths[i] = static_cast<SHORT>(Get16(record.get() + kWidthsOffset + 2 * i));
+      // The sibling's negative widths read as hidden columns rather than refusing the drawing.
+      report->m_columnWidths[i] = std::max<LONG>(0, static_cast<SHORT>(Get16(record.get() + kWidthsOffset + 2 * i)));
     DWORD indexLength = 0;
     const auto index = FindResourceEntry(ResourceType("kvrl"), static_cast<SHORT>(n), block, size, indexLength);
     // Every row has its index entry: a count beyond the index makes no rows of its own.

@@ -10,6 +10,7 @@
 #include "resources/DocumentCommandIds.h"
 #include "resources/DocumentDialogIds.h"
 #include "resources/ProgramResources.h"
+#include "resources/ReportsIds.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct DialogText {
 #include "resources/en/dialogs_pages_views.inc"
 #include "resources/en/dialogs_document.inc"
 #include "resources/en/dialogs_app.inc"
+#include "resources/en/dialogs_reports.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -87,5 +89,10 @@ void RegisterProgramDialogs() {
   for (const ProgramDialog& dialog : kAppDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  // English in both languages: they have no translation.
+  for (const ProgramDialog& dialog : kReportDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS Shell Dlg", 8, nullptr);
   }
 }

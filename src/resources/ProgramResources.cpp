@@ -9,6 +9,7 @@
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
+#include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
 
 namespace {
@@ -28,6 +29,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_shapes.inc"
 #include "resources/en/strings_fileformats.inc"
 #include "resources/en/strings_document.inc"
+#include "resources/en/strings_reports.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
     {0, nullptr}};
@@ -39,6 +41,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_shapes.inc"
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
+#include "resources/ja/strings_reports.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
     {0, nullptr}};
@@ -52,6 +55,7 @@ void RegisterProgramResources() {
   RegisterProgramDialogs();
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
+  RegisterMainWindowBitmaps();
   RegisterProgramCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();

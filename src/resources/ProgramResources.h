@@ -29,3 +29,6 @@ void RegisterProgramMenus();
 
 // The icons of the drawing set-up dialogs (part of RegisterProgramResources).
 void RegisterDocumentIcons();
+
+// The images of the main window's own controls (part of RegisterProgramResources).
+void RegisterMainWindowBitmaps();

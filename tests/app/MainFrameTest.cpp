@@ -11,7 +11,7 @@
 #include "app/MainFrame.h"
 #include "document/DocumentCommandHost.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "platform/afx/CreateContext.h"
 #include "platform/afx/View.h"
 #include "platform/base/GlobalMemory.h"
@@ -173,9 +173,9 @@ TEST_F(MainFrameTest, ClosingKeepsThePalettesShownAndThePlacementForTheNextStart
   Stop();
 
   // With the whole bar state kept but none stored yet, the palettes show as they were made:
-  // the Edit Coordinates and Show Size bars start hidden.
+  // all but the tool palette start hidden.
   StartWith(1, 1, 2);
-  EXPECT_EQ(Visible(), "TDA");
+  EXPECT_EQ(Visible(), "T");
   Command(ID_VIEW_DIMENSION_PALETTE);
   Command(ID_VIEW_RESIZE_PALETTE);
   frame->SendMessage(WM_CLOSE);
@@ -183,7 +183,7 @@ TEST_F(MainFrameTest, ClosingKeepsThePalettesShownAndThePlacementForTheNextStart
   Stop();
   // The stored bar state decides, not "Display".
   StartWith(1, 1, 2);
-  EXPECT_EQ(Visible(), "TEA");
+  EXPECT_EQ(Visible(), "TDE");
   Stop();
 
   // Without ToolDisplay nothing but the tool palette shows, whatever was stored, and 0 is kept.

@@ -14,7 +14,7 @@
 #include "document/DocumentCommandHost.h"
 #include "document/DocumentTestSupport.h"
 #include "document/Hints.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/PlatformAfx.h"

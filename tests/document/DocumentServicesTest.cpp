@@ -9,7 +9,7 @@
 #include "document/HintView.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/SavedView.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"

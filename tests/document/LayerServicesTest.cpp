@@ -10,7 +10,7 @@
 #include "document/Hints.h"
 #include "document/Layer.h"
 #include "document/RenamePrompt.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/PlatformAfx.h"
 #include "resources/DocumentIds.h"

@@ -20,7 +20,7 @@
 #include "document/HintView.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/SavedView.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"

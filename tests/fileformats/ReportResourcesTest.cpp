@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/ReportResources.h"
 #include "fileformats/ResourceBlock.h"
@@ -214,6 +214,24 @@ TEST_F(ReportResourcesTest, ARowCountBeyondTheIndexGetsOnlyTheIndexedRows) {
   ASSERT_EQ(read.GetSize(), 1);
   ASSERT_EQ(read[0]->m_rows.GetSize(), 2);
   EXPECT_STREQ(read[0]->m_rows[1]->m_cells[0].GetString(), "b");
+}
+
+// The sibling's widths are 16 bits: a negative one hides its column rather than refusing the
+// drawing, and a width beyond the field is written as the widest.
+TEST_F(ReportResourcesTest, NegativeWidthsReadAsHiddenColumns) {
+  CKVReport report(false);
+  report.m_columnWidths[5] = 70000;
+  Write(report, 1);
+  Bytes block = Block();
+  EXPECT_EQ(block[16 + 108 + 10], 0x7F);  // the report record first, its widths at 108
+  EXPECT_EQ(block[16 + 108 + 11], 0xFF);
+  block[16 + 108] = 0xFF;
+  block[16 + 109] = 0xF0;
+  ReadBack(block);
+  ASSERT_EQ(read.GetSize(), 1);
+  EXPECT_EQ(read[0]->m_columnWidths[0], 0);
+  EXPECT_EQ(read[0]->m_columnWidths[1], 80);
+  EXPECT_EQ(read[0]->m_columnWidths[5], 32767);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "dimensions/KVLineDim.h"
 #include "dimensions/KVRadialDim.h"
 #include "document/Layer.h"
-#include "document/Report.h"
+#include "reports/KVReport.h"
 #include "document/SavedView.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/ReportResources.h"

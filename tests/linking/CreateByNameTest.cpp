@@ -36,10 +36,12 @@ constexpr NamedClass kClasses[] = {
     {"vellara_document", "CLayer"},
     {"vellara_document", "CPrinterSettings"},
     {"vellara_document", "CSavedView"},
-    {"vellara_document", "CKVReport"},
-    {"vellara_document", "CKVReportRow"},
+    {"vellara_reports", "CKVReport"},
+    {"vellara_reports", "CKVReportRow"},
     {"vellara_document", "CSymLibEntry"},
     {"vellara_document", "CVellaraDoc"},
+    {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
+    {"vellara_mainwindow", "CCustomMiniFrameWnd"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {

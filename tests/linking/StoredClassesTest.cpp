@@ -114,8 +114,10 @@ const StoredClass kStoredClasses[] = {
     {"CPrinterSettings", Zeros(8)},
     // No name, origin, zoom code, slot.
     {"CSavedView", Zeros(1 + 8 + 4 + 4)},
-    {"CKVReport", {}},
-    {"CKVReportRow", {}},
+    // Schema 1: no link name, mode or value, no name, zero widths and font, no link id, no rows.
+    {"CKVReport", Zeros(1 + 4 + 4 + 1 + 6 * 4 + 60 + 2)},
+    // Kind 0 (read as a text row), function 0, six empty cells aligned left.
+    {"CKVReportRow", Zeros(2 + 2 + 6 * 2)},
     {"CSymLibEntry", {}},
 };
 

@@ -80,6 +80,13 @@ double Font::PlatformEmPixels(double dpi, double worldToDevice) const {
   return m_size;
 }
 
+QString Font::PlatformSymbolText(const QString& text) const {
+  if (m_face->compare(QStringLiteral("Marlett"), Qt::CaseInsensitive) != 0) return text;
+  QString shown = text;
+  shown.replace(QChar('r'), QChar(0x2715));  // the close cross
+  return shown;
+}
+
 QFont Font::PlatformFont() const {
   QFont f(m_family);
   f.setBold((m_style & FontStyleBold) != 0);

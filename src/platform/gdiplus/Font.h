@@ -38,6 +38,9 @@ class Font {
   double PlatformEmPixels(double dpi, double worldToDevice) const;
   // The Qt font with the family and style, its size still to be set.
   QFont PlatformFont() const;
+  // The text as drawn: a symbol face without a glyph set of its own here ("Marlett") shows
+  // its symbols through the characters that draw them in the substitute family.
+  QString PlatformSymbolText(const QString& text) const;
 
  private:
   Font();

@@ -734,6 +734,7 @@ Status Graphics::LayoutString(const WCHAR* string, INT length, const Font* font,
   if (draw && m_image && m_image->PlatformLocked()) return Record(WrongState);
   QString text = ToQString(string, length);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text = font->PlatformSymbolText(text);
 
   const StringFormat defaults;
   const StringFormat& fmt = format ? *format : defaults;

@@ -149,11 +149,14 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     m_qt->setNameFilters(names);
     m_filterIndex = std::clamp<int>(static_cast<int>(m_ofn->nFilterIndex), 1, static_cast<int>(m_filters.size()));
     m_qt->selectNameFilter(m_filters[static_cast<size_t>(m_filterIndex - 1)].qt);
-    QObject::connect(m_qt, &QFileDialog::filterSelected, [this](const QString& name) {
-      for (size_t i = 0; i < m_filters.size(); ++i)
-        if (m_filters[i].qt == name) FilterChanged(static_cast<int>(i) + 1);
+    // The row chosen is the filter: the text shown is only the filter's name, which two
+    // filters may share.
+    if (auto* types = m_qt->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+      QObject::connect(types, &QComboBox::activated, [this](int row) { FilterChanged(row + 1); });
+    QObject::connect(m_qt, &QFileDialog::directoryEntered, [this](const QString& path) {
+      m_folder = QDir(path).absolutePath();
+      Notify(CDN_FOLDERCHANGE);
     });
-    QObject::connect(m_qt, &QFileDialog::directoryEntered, [this](const QString&) { Notify(CDN_FOLDERCHANGE); });
     m_defExt = ToQ(m_ofn->lpstrDefExt);
     // The folder: the initial one, else the one of the name given, else the current one.
     QString initial = ToQ(m_ofn->lpstrFile);
@@ -286,13 +289,19 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   void Finish(bool accepted) {
     m_done = true;
     m_accepted = accepted;
+    // Ended inside Qt's event handling (a click on Save): the loop below waits for a message.
+    if (PlatformHasScreen()) PostMessage(nullptr, WM_NULL, 0, 0);
   }
+
+  // The folder the user is in: Qt's dialog moves by double clicks, the path bar and its
+  // buttons, and not every way of moving is announced.
+  QString Here() const { return m_folderMode ? m_folder : QDir(m_qt->directory()).absolutePath(); }
 
   QString Resolve(const QString& typed) const {
     QString name = typed;
     if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = name.mid(1, name.size() - 2);
     if (QFileInfo(name).isAbsolute()) return QDir::cleanPath(name);
-    return QDir::cleanPath(m_folder + u'/' + name);
+    return QDir::cleanPath(Here() + u'/' + name);
   }
 
   QString NameField() const { return m_name ? m_name->text() : QString(); }
@@ -496,7 +505,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     switch (message) {
       case CDM_GETSPEC: return copyOut(s->NameField());
       case CDM_GETFILEPATH: return copyOut(s->Resolve(s->NameField()));
-      case CDM_GETFOLDERPATH: return copyOut(s->m_folder);
+      case CDM_GETFOLDERPATH: return copyOut(s->Here());
       case CDM_SETCONTROLTEXT: {
         QString text = ToQ(reinterpret_cast<const char*>(lParam));
         switch (static_cast<int>(wParam)) {
@@ -535,7 +544,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   // ---- PlatformFileDialog ------------------------------------------------------------
   bool FolderMode() const override { return m_folderMode; }
   CString Title() const override { return ProgramText(m_qt->windowTitle()); }
-  CString Folder() const override { return ProgramText(m_folder); }
+  CString Folder() const override { return ProgramText(Here()); }
   void SetFolder(const CString& path) override {
     QString q = ToQ(path.GetString());
     if (!QFileInfo(q).isDir()) return;
@@ -563,7 +572,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   }
   std::vector<CString> Entries() const override {
     std::vector<CString> out;
-    QDir dir(m_folder);
+    QDir dir(Here());
     QDir::Filters what = QDir::Dirs | QDir::NoDotAndDotDot;
     if (!m_folderMode) what |= QDir::Files;
     QStringList patterns;

@@ -55,6 +55,8 @@ int ShowQtMessageBox(HWND owner, const CString& text, const CString& caption, UI
   size_t def = (type & MB_DEFMASK) >> 8;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].standard);
   int chosen = box.exec();
+  // A box shown from inside Qt's event handling returns there: a loop above waits for a message.
+  PostMessage(nullptr, WM_NULL, 0, 0);
   for (const Button& b : buttons)
     if (chosen == b.standard) return b.id;
   // Closed without a button: Cancel where there is one, else the only button.

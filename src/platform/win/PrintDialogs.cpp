@@ -402,6 +402,7 @@ class PrintSession : public PlatformPrintDialog {
     QObject::connect(&dialog, &QDialog::finished, [&](int result) {
       done = true;
       accepted = result == QDialog::Accepted;
+      PostMessage(nullptr, WM_NULL, 0, 0);  // ended inside Qt's event handling: the loop below waits for a message
     });
     dialog.open();
     while (!done) {

@@ -89,6 +89,22 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 // The monitor that holds the largest part of the window (see MonitorFromRect).
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+// The window's rectangles, styles and border widths (the frame the layer draws around the
+// client area; none for a top-level window the desktop decorates).
+struct WINDOWINFO {
+  DWORD cbSize;
+  RECT rcWindow;
+  RECT rcClient;
+  DWORD dwStyle;
+  DWORD dwExStyle;
+  DWORD dwWindowStatus;  // WS_ACTIVECAPTION when active
+  UINT cxWindowBorders;
+  UINT cyWindowBorders;
+  WORD atomWindowType;
+  WORD wCreatorVersion;
+};
+constexpr DWORD WS_ACTIVECAPTION = 0x0001;
+BOOL GetWindowInfo(HWND hwnd, WINDOWINFO* info);
 
 // Hit testing in screen coordinates: the deepest visible, enabled window, asking each
 // window's WM_NCHITTEST so that transparent ones let the point through.
