@@ -214,7 +214,7 @@ void WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG default
   WritePatternResources(converter, file, blockSize);
   if (format == MacFormat::v55) {
     WriteEntry(file, blockSize, BuildGradientTable(doc), "GRAD", 128);
-    WriteEntry(file, blockSize, BuildPackedItems(doc), "PCKI", 128);
+    WriteEntry(file, blockSize, BuildPackedItems(doc, static_cast<int>(converter.m_handles.GetSize())), "PCKI", 128);
   }
   if (doc.m_savedViews.GetSize() > 0) WriteEntry(file, blockSize, BuildViewList(converter, doc.m_savedViews), "VIEW", 1);
   const CString labels[4] = {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]};

@@ -73,6 +73,7 @@ CMacDocFileConverter::CMacDocFileConverter(MacFormat format, CFile* file, CRende
   if (document) {
     m_pPalette = document->GetPalette();
     m_nPatternBase = document->GetPatternCount();
+    m_nPackedBase = document->GetPackedItemCount();
   }
 }
 
@@ -105,7 +106,7 @@ WORD CMacDocFileConverter::ColourNumber(DWORD color) {
 WORD CMacDocFileConverter::ExtraPatternNumber(HBITMAP bitmap) {
   if (m_bOwnsHandles) AfxThrowInvalidArgException();
   const INT_PTR position = m_handles.Add(bitmap);
-  return static_cast<WORD>(m_nPatternBase + position + 1);
+  return static_cast<WORD>((IsV55() ? m_nPackedBase : m_nPatternBase) + position + 1);
 }
 
 DWORD CMacDocFileConverter::RgbOfEntry(int entry) const {
@@ -424,9 +425,10 @@ void CMacDocFileConverter::ImportDimStandard(std::span<const BYTE> in, DimStanda
 
 // ---- strings
 
-const BYTE* CMacDocFileConverter::ReadTable() const { return IsV55() ? V55ReadTable() : MacToWindowsTable(); }
+// One pair for both formats: what is read is what was written.
+const BYTE* CMacDocFileConverter::ReadTable() const { return FileStringReadTable(); }
 
-const BYTE* CMacDocFileConverter::WriteTable() const { return IsV55() ? WindowsToMacTable() : KvdWriteTable(); }
+const BYTE* CMacDocFileConverter::WriteTable() const { return FileStringWriteTable(); }
 
 int CMacDocFileConverter::WritePString(const CString& string, BYTE* buffer, int size) {
   if (!buffer || size < 1) return 0;

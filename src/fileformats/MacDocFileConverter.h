@@ -97,8 +97,11 @@ class CMacDocFileConverter : public CMacDocConverter {
   CArray<HBITMAP, HBITMAP> m_handles;
   // ".kvd" reading: the document index of each extra pattern, pattern number 72 on.
   CWordArray m_patternMap;
-  // Writing: the document's pattern count when writing started.
+  // Writing: the document's pattern count and packed-item count when writing started. An
+  // extra pattern is numbered after the patterns in ".kvd" (its pattern map finds it) and
+  // after the packed items in ".v55", whose fills name packed items (it gets one there).
   int m_nPatternBase = 0;
+  int m_nPackedBase = 0;
   // Writing: the images of the bitmap shapes, in order.
   CArray<HBITMAP, HBITMAP> m_bitmaps;
   CArray<HGDIOBJ, HGDIOBJ> m_temporaryObjects;

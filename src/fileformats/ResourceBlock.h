@@ -165,7 +165,9 @@ std::vector<BYTE> BuildGradientTable(CRenderDocument& document);
 // Replaces the document's gradients; CFileException invalidFile for a count outside 0-2048
 // or gradients the data does not hold.
 void ReadGradientTable(CRenderDocument& document, const BYTE* data, DWORD length);
-std::vector<BYTE> BuildPackedItems(CRenderDocument& document);
+// The document's packed items, then one for each of `extraPatterns` extra patterns (the
+// patterns that follow the document's own in PATL).
+std::vector<BYTE> BuildPackedItems(CRenderDocument& document, int extraPatterns = 0);
 // Replaces the document's packed items, each bound to the document's pattern or gradient;
 // CFileException invalidFile for a count above 4096 or one its data cannot hold.
 void ReadPackedItems(CRenderDocument& document, const BYTE* data, DWORD length);

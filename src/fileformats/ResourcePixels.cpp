@@ -401,11 +401,14 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
     if (converter.m_patternMap.GetSize() <= entry) converter.m_patternMap.SetSize(entry + 1);
     converter.m_patternMap[entry] = static_cast<WORD>(mapped);
   };
+  // ".v55" has no pattern map: its packed items name the patterns by position, so every
+  // record keeps its own place, equal or not, readable or not.
+  const bool byPosition = converter.IsV55();
   for (int i = 1; i < count; ++i) {
     const BYTE* record = table.get() + static_cast<std::size_t>(i) * kPatternRecordBytes;
     const bool pixels = Get16(record) != 0;
     const WORD id = Get16(record + 2);
-    if (pixels && i > standard) {
+    if (pixels && i > standard && !byPosition) {
       if (const auto seen = extraOfId.find(id); seen != extraOfId.end()) {
         if (seen->second >= 0) mapExtra(i, seen->second);
         continue;
@@ -420,6 +423,10 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
       const auto pattern = FindResourceEntry(ResourceType("ppat"), static_cast<SHORT>(id), block, size, length);
       if (pattern) bitmap.reset(ReadPixelPattern(pattern.get(), length));
     }
+    if (!bitmap && byPosition && i > standard) {
+      static const BYTE blank[8] = {};
+      bitmap.reset(OneBitPattern(blank));
+    }
     if (!bitmap) continue;
     const DWORD hash = HashBitmapBits(bitmap.get());
     if (i <= standard) {
@@ -431,7 +438,7 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
       if (slot == doc->GetPatternCount()) doc->SetPatternCount(slot + 1);
       continue;
     }
-    int mapped = FindEqualPattern(*doc, bitmap.get(), hash);
+    int mapped = byPosition ? -1 : FindEqualPattern(*doc, bitmap.get(), hash);
     if (mapped >= 0) {
       mapped = ItemOfPattern(*doc, mapped);
     } else {
