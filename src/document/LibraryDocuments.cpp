@@ -1,6 +1,9 @@
 #include "document/LibraryDocuments.h"
 
 #include "document/DocumentHost.h"
+#include "platform/afx/AfxMessageBox.h"
+#include "platform/files/File.h"
+#include "resources/PlatformIds.h"
 
 #include "render/DrawPrim.h"
 
@@ -19,4 +22,16 @@ BOOL CSymbolLibraryDoc::OnNewDocument() {
   if (!GetDocumentHost().CheckMemory() || !CVersionDoc::OnNewDocument()) return FALSE;
   SetTitle(GetNextUntitledTitle());
   return TRUE;
+}
+
+BOOL CSymbolLibraryDoc::OnOpenDocument(LPCTSTR path) {
+  CFileException error;
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    ReportSaveLoadException(path, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+  }
+  file.Abort();
+  AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+  return FALSE;
 }

@@ -23,6 +23,9 @@ class CSymbolLibraryDoc : public CVersionDoc {
   bool GetHideFills() const override { return false; }
   // Untitled under the application's next number; false when memory is low.
   BOOL OnNewDocument() override;
+  // No symbol library is read yet: every file is refused as one that does not open, so
+  // that nothing unread is shown as a library or later saved over its file.
+  BOOL OnOpenDocument(LPCTSTR path) override;
   // The number of symbols, or with `objects` of the shapes making them up.
   int CountShapes(bool objects) const;
 };

@@ -59,6 +59,13 @@ bool WritePath(CVellaraDoc& doc, LPCTSTR path, MacFormat format) {
   return true;
 }
 
+// Without the sibling formats' writers a save in them fails as any save does: said, and
+// with the file left as it was.
+bool NoSiblingWriter(CVellaraDoc& doc, LPCTSTR path) {
+  doc.ReportSaveLoadException(doc.GetSavePathForMessages(path), nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+  return false;
+}
+
 }  // namespace
 
 bool CBinaryDrawingFiles::ReadKvdDocument(CVellaraDoc& doc, LPCTSTR path) { return ReadPath(doc, path, false); }
@@ -73,10 +80,10 @@ bool CBinaryDrawingFiles::ReadKV70Document(CVellaraDoc& doc, LPCTSTR path, bool 
   return m_pSiblings && m_pSiblings->ReadKV70Document(doc, path, libraryItem);
 }
 bool CBinaryDrawingFiles::WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) {
-  return m_pSiblings && m_pSiblings->WriteKV60Document(doc, path, libraryItem);
+  return m_pSiblings ? m_pSiblings->WriteKV60Document(doc, path, libraryItem) : NoSiblingWriter(doc, path);
 }
 bool CBinaryDrawingFiles::WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) {
-  return m_pSiblings && m_pSiblings->WriteKV70Document(doc, path, libraryItem);
+  return m_pSiblings ? m_pSiblings->WriteKV70Document(doc, path, libraryItem) : NoSiblingWriter(doc, path);
 }
 
 void InstallBinaryDrawingFiles() {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "document/LibraryDocuments.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/FrameWnd.h"
+#include "platform/afx/MDIFrameWnd.h"
 #include "platform/afx/View.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ShellOpen.h"
@@ -234,6 +237,23 @@ TEST_F(AppCommandsTest, LibraryShowsAtItsPlaceThenHidesAndComesBackWhereItWas) {
   CRect again;
   palette->GetWindowRect(&again);
   EXPECT_EQ(again, CRect(150, 160, 470, 610));
+}
+
+TEST_F(AppCommandsTest, CloseAllShowsTheEmptyFrameAtOnce) {
+  StartWith(2);
+  Command(ID_FILE_NEW_DRAWING);
+  HWND frame = app->m_pMainWnd->m_hWnd;
+  ASSERT_NE(WindowTextOf(frame).Find("Untitled"), -1);
+  HWND client = static_cast<CMDIFrameWnd*>(app->m_pMainWnd)->m_hWndMDIClient;
+  app->m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_CLOSE_ALL);
+  EXPECT_FALSE(PlatformUpdateRegion(client).isEmpty()) << "where the drawing was is not painted again";
+  PlatformPumpUntilIdle(true);
+  EXPECT_EQ(WindowTextOf(frame), "Vellara");
+  const QImage shown = PlatformComposeWindow(frame);
+  // What a full repaint shows is what was shown already.
+  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  PlatformPumpUntilIdle(true);
+  EXPECT_TRUE(shown == PlatformComposeWindow(frame)) << "the closed drawing still shows until a repaint";
 }
 
 TEST_F(AppCommandsTest, CloseAllAsksToSaveAndKeepsThePaletteDocuments) {

@@ -72,6 +72,29 @@ TEST_F(BinaryDrawingOpeningTest, AKvdDrawingSavesThroughSaveAs) {
   EXPECT_EQ(ReadTextFile(path), before);
 }
 
+TEST_F(BinaryDrawingOpeningTest, SavingAKestova6Or7DrawingFailsAndSaysSoUntilThoseFormatsAreWritten) {
+  for (const char* name : {"plan.kv60", "plan.kv70"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    WriteTextFile(path, "as it was");
+    auto* doc = static_cast<CVellaraDoc*>(app->m_pDrawingTemplate->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    doc->SetPathName(path.c_str(), FALSE);
+    doc->SetModifiedFlag(TRUE);
+    PlatformClearRecords();
+    MessageBoxAnswers boxes({IDOK});
+    DialogAnswers dialogs;  // none may be asked
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+    EXPECT_EQ(PlatformMessageBoxes()[0].text, "Failed to save document.");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadTextFile(path), "as it was");
+    EXPECT_FALSE(FileExists(path + ".saving"));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+  }
+}
+
 TEST_F(BinaryDrawingOpeningTest, ATruncatedV55FailsWithoutAWindowAndLeavesTheOthers) {
   const std::string good = Path("good.v55"), bad = Path("bad.v55");
   MakeDrawing(good, true);

@@ -46,6 +46,17 @@ TEST_F(FileOpeningTest, AnEmptyOrMissingFileFailsWithoutAWindow) {
   EXPECT_TRUE(files.reads.empty()) << "no reader was asked";
 }
 
+TEST_F(FileOpeningTest, AFileNamedAsASymbolLibraryIsRefusedUntilLibrariesAreRead) {
+  WriteTextFile(Path("random.dsy"), "not a library");
+  MessageBoxAnswers boxes({IDOK});
+  EXPECT_EQ(app->OpenDocumentFile(Path("random.dsy").c_str()), nullptr);
+  ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+  EXPECT_EQ(PlatformMessageBoxes()[0].text, "Failed to open document.");
+  EXPECT_EQ(app->m_pSymbolLibraryTemplate->GetFirstDocPosition(), nullptr);
+  EXPECT_TRUE((*app->m_pRecentFileList)[0].IsEmpty()) << "nothing enters the recent files";
+  EXPECT_EQ(ReadTextFile(Path("random.dsy")), "not a library");
+}
+
 TEST_F(FileOpeningTest, DrawingFilesOpenByTheirExtensionWhateverItsCaseAndQuotes) {
   WriteTextFile(Path("DRAWING.V55"), "good");
   WriteTextFile(Path("plan.kv70"), "good");

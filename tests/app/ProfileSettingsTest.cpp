@@ -128,6 +128,17 @@ TEST_F(ProfileSettingsTest, AStoredPartIsReplayedAndATruncatedOneCountsAsAbsent)
 
 // ---- Application Defaults ----
 
+TEST_F(ProfileSettingsTest, ApplicationDefaultsShowsTheClickedStartUpChoiceAlone) {
+  StartEmpty();
+  DialogAnswers answers;
+  answers.On(IDD_APPLICATION_DEFAULTS, [](HWND d) -> INT_PTR {
+    ExpectSecondRadioAloneChecked(d, {IDC_START_NEW_DRAWING, IDC_START_OPEN_DIALOG, IDC_START_NOTHING});
+    return IDOK;
+  });
+  EXPECT_TRUE(app->EditApplicationDefaults());
+  EXPECT_EQ(app->m_nWindowAtStartUp, 1);
+}
+
 TEST_F(ProfileSettingsTest, ApplicationDefaultsOkStoresTheEightOptionsAndKeepsRemoveLinksInMemory) {
   StartEmpty();
   ASSERT_TRUE(Profile().GetEntryNames("ApplicationDefaults").empty());

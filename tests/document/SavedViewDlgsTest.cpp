@@ -1,16 +1,12 @@
-// The Save View and Select View dialogs, and the writing of a saved-view block into a
-// Kestova 6 file.
+// The Save View and Select View dialogs.
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
-#include "document/KV60Archive.h"
 #include "document/SavedView.h"
 #include "document/SavedViewDlgs.h"
 #include "document/VellaraDoc.h"
-#include "platform/files/MemFile.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -94,35 +90,6 @@ TEST_F(SavedViewDlgsTest, SelectViewGivesTheListIndex) {
   CSelectViewDlg dialog(&doc);
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.m_nSelected, 2);
-}
-
-TEST(KV60Archive, WriteFileDataReportsWhereTheBlockWent) {
-  std::vector<BYTE> content(37);
-  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<BYTE>(i + 1);
-  for (bool wide : {false, true}) {
-    CMemFile file;
-    const std::vector<BYTE> lead(100, 0xEE);
-    file.Write(lead.data(), 100);
-    CMemFile data;
-    data.Write(content.data(), 37);  // its position at the end: read from the start all the same
-    formatKV60::archive ar(&file);
-    if (wide) {
-      std::int64_t position = -1, length = -1;
-      ar.WriteFileData64(&position, &length, data);
-      EXPECT_EQ(position, 100);
-      EXPECT_EQ(length, 37);
-    } else {
-      int position = -1, length = -1;
-      ar.WriteFileData(&position, &length, data);
-      EXPECT_EQ(position, 100);
-      EXPECT_EQ(length, 37);
-    }
-    ASSERT_EQ(file.GetLength(), 137u);
-    std::vector<BYTE> written(137);
-    file.SeekToBegin();
-    file.Read(written.data(), 137);
-    EXPECT_EQ(std::vector<BYTE>(written.begin() + 100, written.end()), content);
-  }
 }
 
 }  // namespace

@@ -536,4 +536,28 @@ TEST_F(DrawingSizeTest, LabelsAndValuesBack) {
   EXPECT_FALSE(dialog.m_bLastPageFirst);
 }
 
+// A click on a radio button shows it alone checked in its group, in both dialogs.
+TEST_F(DrawingSizeTest, ClickedRadioButtonsAreShownAloneInTheirGroup) {
+  {
+    CDrawingSizeDlg dialog;
+    dialog.m_pageSize = CSize(612, 792);
+    DialogAnswers answers;
+    answers.On(IDD_DRAWING_SIZE, [](HWND d) -> INT_PTR {
+      ExpectSecondRadioAloneChecked(d, {IDC_SIZE_DOWN_FIRST, IDC_SIZE_ACROSS_FIRST});
+      return IDCANCEL;
+    });
+    dialog.DoModal();
+  }
+  CVellaraDoc doc;
+  CScaleUnitsDlg dialog(&doc);
+  DialogAnswers answers;
+  answers.On(IDD_SCALE_UNITS, [](HWND d) -> INT_PTR {
+    ExpectSecondRadioAloneChecked(d, {IDC_UNITS_ENGLISH, IDC_UNITS_METRIC});
+    ExpectSecondRadioAloneChecked(d, {IDC_UNITS_DECIMAL_DEGREES, IDC_UNITS_DEGREES_MINUTES, IDC_UNITS_DEGREES_SECONDS,
+                                      IDC_UNITS_USER_DEFINED});
+    return IDCANCEL;
+  });
+  dialog.DoModal();
+}
+
 }  // namespace

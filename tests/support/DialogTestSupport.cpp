@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformDialogs.h"
 #include "platform/win/Window.h"
+#include "support/UiTestSupport.h"
 
 DialogAnswers::DialogAnswers() {
   PlatformSetModalResponder([this](const PlatformModalRequest& request) { return Answer(request); });
@@ -126,4 +129,52 @@ std::pair<int, int> EditSelection(HWND edit) {
   DWORD start = 0, end = 0;
   SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+void ClickControl(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  ASSERT_NE(control, nullptr) << id;
+  RECT r{};
+  GetClientRect(control, &r);
+  POINT at{r.right / 2, r.bottom / 2};
+  MapWindowPoints(control, dialog, &at, 1);
+  GestureScript(dialog).Click(at);
+  PlatformPumpUntilIdle();
+}
+
+namespace {
+
+// How much of the square at the left of a radio button, where its indicator is drawn, is
+// dark: the checked mark adds its dot. (The buttons of a group may differ by a pixel in
+// height, so their pixels are not compared one for one.)
+int IndicatorInk(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  PlatformPumpUntilIdle();
+  const QImage* image = PlatformWindowImage(control);
+  if (!image || image->isNull()) return -1;
+  int side = std::min(image->width(), image->height());
+  int ink = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (qGray(image->pixel(x, y)) < 96) ++ink;
+  return ink;
+}
+
+}  // namespace
+
+void ExpectSecondRadioAloneChecked(HWND dialog, const std::vector<int>& group) {
+  ASSERT_GE(group.size(), 2u);
+  // The looks of a checked and an unchecked button, from the group after a click on its first.
+  ClickControl(dialog, group[0]);
+  const int checked = IndicatorInk(dialog, group[0]);
+  const int unchecked = IndicatorInk(dialog, group[1]);
+  ASSERT_GT(checked, unchecked) << "button " << group[0] << " does not look checked after a click";
+  ClickControl(dialog, group[1]);
+  for (int id : group) {
+    const bool second = id == group[1];
+    const int ink = IndicatorInk(dialog, id);
+    const bool looksChecked = std::abs(ink - checked) < std::abs(ink - unchecked);
+    EXPECT_EQ(looksChecked, second) << "button " << id << " looks " << (looksChecked ? "checked" : "unchecked");
+    EXPECT_EQ(ControlCheck(dialog, id), second ? BST_CHECKED : BST_UNCHECKED) << "button " << id;
+  }
 }

@@ -67,3 +67,9 @@ void TypeChars(HWND control, const char* bytes);
 std::vector<CString> ListItems(HWND listBox);
 // The selection of an edit control, in bytes: (start, end).
 std::pair<int, int> EditSelection(HWND edit);
+// A user's click in the middle of a dialog's control: posted as input and taken.
+void ClickControl(HWND dialog, int id);
+// Clicks the second radio button of the group (its ids in template order) as a user does,
+// then expects the group to show exactly that one checked, by the pixels of the buttons'
+// indicators, and to hold it.
+void ExpectSecondRadioAloneChecked(HWND dialog, const std::vector<int>& group);

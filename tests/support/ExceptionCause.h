@@ -3,6 +3,7 @@
 // caught here is freed.
 
 #include <functional>
+#include <string>
 
 #include "platform/base/Exception.h"
 
@@ -53,4 +54,14 @@ void FreeStreamFailures(F&& f) {
   } catch (CMemoryException* e) {
     e->Delete();
   }
+}
+
+// The C string that f throws (the record archives fail with one); empty when it throws none.
+inline std::string ThrownText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const char* text) {
+    return text;
+  }
+  return {};
 }

@@ -146,6 +146,9 @@ LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (next) {
           if (maximized) ::ShowWindow(next, SW_SHOWMAXIMIZED);
           Activate(hwnd, next);
+        } else {
+          // The last one: it learns it is no longer active, and the frame's title loses it.
+          ::SendMessage(gone, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(gone), 0);
         }
       }
       return 0;

@@ -92,9 +92,13 @@ class Button : public Control {
     } else if (t == BS_GROUPBOX) {
       widget = new GroupLook;
     } else if ((IsCheck() || IsRadio()) && !PushLike()) {
-      if (IsRadio())
-        widget = new RadioLook;
-      else
+      if (IsRadio()) {
+        auto* radio = new RadioLook;
+        // The group is the template's, kept by Click; Qt's own exclusivity would refuse to
+        // show the checked one unchecked.
+        radio->setAutoExclusive(false);
+        widget = radio;
+      } else
         widget = new CheckLook;
     } else {
       widget = new PushLook;

@@ -194,6 +194,9 @@ HWND TopLevelOf(HWND hwnd);
 void RecalcClient(Window* w, bool sendNcCalc);
 void ResizeImage(Window* w);
 void Invalidate(Window* w, const QRegion& region, bool erase, bool children);
+// A child that was at `was` (its parent's client coordinates) moved, shrank, hid or goes:
+// the parent and the siblings there are painted again.
+void UncoverParent(Window* child, const CRect& was);
 void Validate(Window* w, const QRegion& region, bool children);
 QRegion ToRegion(LPCRECT rect, const Window* w);
 // Something changed that a waiting loop could take.

@@ -157,6 +157,14 @@ void NoteWork() {
   S().emptyPolls = 0;
 }
 
+void UncoverParent(Window* child, const CRect& was) {
+  Window* parent = Find(child->parent);
+  if (!parent) return;
+  QRegion uncovered(ToQRect(was));
+  if (child->style & WS_VISIBLE) uncovered -= QRegion(ToQRect(child->rect));
+  Invalidate(parent, uncovered, true, true);
+}
+
 void ResizeImage(Window* w) {
   QSize size(std::max(0, w->client.Width()), std::max(0, w->client.Height()));
   if (w->image->size() == size) return;
@@ -481,6 +489,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!(w = Find(hwnd))) return TRUE;
   if (w->style & WS_VISIBLE) {
     w->style &= ~WS_VISIBLE;
+    UncoverParent(w, w->rect);
     if (w->presenter) w->presenter->Show(false);
   }
   if (w->parent && !(w->exStyle & WS_EX_NOPARENTNOTIFY))
@@ -883,6 +892,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     else if (w->client.Size() != oldClient.Size())
       Invalidate(w, all - QRegion(0, 0, oldClient.Width(), oldClient.Height()), true, false);
   }
+  // What a child no longer covers shows its parent and siblings again.
+  if (wasVisible && (!visible || newRect != oldRect) && !(flags & SWP_NOREDRAW)) UncoverParent(w, oldRect);
   if (S().screen && !w->parent && visible && !w->presenter) w->presenter = MakePresenter(hwnd);
   MarkPresenterDirty(w);
   if (w->presenter) {
