@@ -10,6 +10,7 @@
 #include "document/DocMapper.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/MacCharTables.h"
+#include "fileformats/ResourceBlock.h"
 #include "geometry/Mapper.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Exception.h"
@@ -422,6 +423,8 @@ void CMacDocFileConverter::ImportDimStandard(std::span<const BYTE> in, DimStanda
   standard.centreGap = FromMacFixed(mac.centreGap);
   standard.centreExtension = FromMacFixed(mac.centreExtension);
 }
+
+SIZE CMacDocFileConverter::StoredImageSize(HBITMAP image) { return StoredPictureSize(image); }
 
 // ---- strings
 

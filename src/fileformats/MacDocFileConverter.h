@@ -55,6 +55,7 @@ class CMacDocFileConverter : public CMacDocConverter {
   void ExportParallelAttr(const ParallelAttr& attr, BYTE* out);
   int DocToDeviceLength(Fixed length) override;
   CPalette* GetPalette() override { return m_pPalette; }
+  SIZE StoredImageSize(HBITMAP image) override;
 
   // The 0-based entry of the font table with this face and character set, appended when
   // there is none.
@@ -104,6 +105,8 @@ class CMacDocFileConverter : public CMacDocConverter {
   int m_nPackedBase = 0;
   // Writing: the images of the bitmap shapes, in order.
   CArray<HBITMAP, HBITMAP> m_bitmaps;
+  // Writing: how many of the images the file holds reduced (too wide for its pixel maps).
+  int m_nReducedImages = 0;
   CArray<HGDIOBJ, HGDIOBJ> m_temporaryObjects;
   // Reading: font number to face name and to character set.
   CMap<SHORT, SHORT, CString, const CString&> m_fontNames;

@@ -139,7 +139,11 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
 // m_images) at the file's position; the BITL data, empty when there are no images.
 std::vector<BYTE> WriteBitmapBlocks(CMacDocFileConverter& converter, CFile& file);
 // One image's data block (the int32 count first); empty when it is no section.
-std::vector<BYTE> BuildBitmapBlock(HBITMAP section);
+// A picture wider or taller than the pixel map holds is stored reduced to the most it holds,
+// its aspect kept, and `reduced` (when given) is set; the section itself stays as it is.
+std::vector<BYTE> BuildBitmapBlock(HBITMAP section, bool* reduced = nullptr);
+// The size at which BuildBitmapBlock stores the section; {0, 0} for no section.
+SIZE StoredPictureSize(HBITMAP section);
 // The block's image (the bytes after its count) as a new section owned by the caller; null
 // for a pixel size or layout this program does not store.
 HBITMAP ReadBitmapBlock(const BYTE* block, DWORD length);

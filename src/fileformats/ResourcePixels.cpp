@@ -6,6 +6,7 @@
 // pixels hold 16-bit components.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -457,7 +458,99 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
 
 // ---- bitmaps
 
-std::vector<BYTE> BuildBitmapBlock(HBITMAP bitmap) {
+namespace {
+
+// Row bytes below 0x4000 (the field's two high bits are flags), in whole words.
+constexpr int kMostImageRowBytes = 0x3FFC;
+
+bool FitsPixMap(const Section& s) {
+  return Stride(s.width, s.bpp) <= kMostImageRowBytes && s.width <= kMaxSide && s.height <= kMaxSide;
+}
+
+DWORD PixelOf(const BYTE* row, int x, int bpp) {
+  switch (bpp) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
+    case 8: return row[x];
+    case 16: return row[2 * x] | (DWORD{row[2 * x + 1]} << 8);
+    default: return row[4 * x] | (DWORD{row[4 * x + 1]} << 8) | (DWORD{row[4 * x + 2]} << 16) | (DWORD{row[4 * x + 3]} << 24);
+  }
+}
+
+void SetPixelOf(BYTE* row, int x, int bpp, DWORD v) {
+  switch (bpp) {
+    case 1: {
+      const auto mask = static_cast<BYTE>(0x80u >> (x & 7));
+      row[x >> 3] = static_cast<BYTE>(v ? row[x >> 3] | mask : row[x >> 3] & ~mask);
+      break;
+    }
+    case 4: {
+      const unsigned shift = (x & 1) ? 0 : 4;
+      row[x >> 1] = static_cast<BYTE>((row[x >> 1] & ~(0xFu << shift)) | ((v & 0xFu) << shift));
+      break;
+    }
+    case 8: row[x] = static_cast<BYTE>(v); break;
+    case 16: row[2 * x] = static_cast<BYTE>(v); row[2 * x + 1] = static_cast<BYTE>(v >> 8); break;
+    default:
+      for (int k = 0; k < 4; ++k) row[4 * x + k] = static_cast<BYTE>(v >> (8 * k));
+      break;
+  }
+}
+
+// The widest and tallest a pixel map holds of the image, its aspect kept. A 24-bit image is
+// stored with 32 bits.
+SIZE ReducedSize(const Section& s) {
+  const int bpp = s.bpp == 24 ? 32 : s.bpp;
+  const int widest = std::min(kMostImageRowBytes * 8 / bpp, kMaxSide);
+  const double scale = std::min({1.0, static_cast<double>(widest) / s.width, static_cast<double>(kMaxSide) / s.height});
+  return SIZE{std::clamp(static_cast<int>(std::lround(s.width * scale)), 1, widest),
+              std::clamp(static_cast<int>(std::lround(s.height * scale)), 1, kMaxSide)};
+}
+
+// The image at its reduced size: 32-bit pixels as the average of those they stand for, others
+// as the first of them.
+HBITMAP ReducedCopy(HBITMAP bitmap, const Section& s) {
+  const SIZE size = ReducedSize(s);
+  const int w = static_cast<int>(size.cx), h = static_cast<int>(size.cy);
+  RGBQUAD colors[256] = {};
+  const int count = s.bpp <= 8 ? static_cast<int>(GetDIBSectionColors(bitmap, 256, colors)) : 0;
+  BYTE* bits = nullptr;
+  HBITMAP out = NewSection(w, h, s.bpp, colors, count, bits);
+  if (!out) return nullptr;
+  const std::size_t stride = static_cast<std::size_t>(Stride(w, s.bpp));
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = bits + static_cast<std::size_t>(h - 1 - y) * stride;
+    const int y0 = static_cast<int>(static_cast<long long>(y) * s.height / h);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * s.height / h));
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(static_cast<long long>(x) * s.width / w);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * s.width / w));
+      if (s.bpp != 32) {
+        SetPixelOf(row, x, s.bpp, PixelOf(s.Row(y0), x0, s.bpp));
+        continue;
+      }
+      unsigned long long sum[4] = {};
+      for (int sy = y0; sy < y1; ++sy) {
+        const BYTE* in = s.Row(sy);
+        for (int sx = x0; sx < x1; ++sx)
+          for (int k = 0; k < 4; ++k) sum[k] += in[4 * sx + k];
+      }
+      const unsigned long long n = static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
+      for (int k = 0; k < 4; ++k) row[4 * x + k] = static_cast<BYTE>((sum[k] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SIZE StoredPictureSize(HBITMAP section) {
+  Section s;
+  if (!s.Load(section)) return SIZE{0, 0};
+  return FitsPixMap(s) && (s.bpp != 24 || Stride(s.width, 32) <= kMostImageRowBytes) ? SIZE{s.width, s.height} : ReducedSize(s);
+}
+
+std::vector<BYTE> BuildBitmapBlock(HBITMAP bitmap, bool* reduced) {
   Section s;
   if (!s.Load(bitmap)) return {};
   // 24-bit images are stored as 32-bit ones.
@@ -475,7 +568,13 @@ std::vector<BYTE> BuildBitmapBlock(HBITMAP bitmap) {
         out[4 * x + 3] = 0;
       }
     }
-    return BuildBitmapBlock(wide.get());
+    return BuildBitmapBlock(wide.get(), reduced);
+  }
+  if (!FitsPixMap(s)) {
+    UniqueBitmap small(ReducedCopy(bitmap, s));
+    if (!small) return {};
+    if (reduced) *reduced = true;
+    return BuildBitmapBlock(small.get());
   }
   const int rowBytes = (s.ds.dsBm.bmWidthBytes + 3) / 4 * 4;
   std::vector<BYTE> rows;
@@ -523,7 +622,9 @@ std::vector<BYTE> WriteBitmapBlocks(CMacDocFileConverter& converter, CFile& file
   header.keySize = 4;
   header.Append(list);
   for (HBITMAP image : images) {
-    const std::vector<BYTE> data = BuildBitmapBlock(image);
+    bool reduced = false;
+    const std::vector<BYTE> data = BuildBitmapBlock(image, &reduced);
+    if (reduced) ++converter.m_nReducedImages;
     const ULONGLONG at = file.GetPosition();
     if (at > 0x7FFFFFFF || data.size() > 0x7FFFFFFF - at) AfxThrowInvalidArgException();
     if (!data.empty()) file.Write(data.data(), static_cast<UINT>(data.size()));

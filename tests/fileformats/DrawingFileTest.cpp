@@ -908,6 +908,41 @@ class CFailingDoc : public CVellaraDoc {
   ULONGLONG budget = 2000;
 };
 
+// A picture wider than the file's pixel maps hold no longer fails the save: the file holds it
+// reduced to the widest they hold, its aspect kept, one message says so, and the open drawing
+// keeps the whole picture.
+TEST_F(DrawingFileTest, APictureTooWideForTheFileIsSavedReduced) {
+  CBinaryDrawingFiles files;
+  SetDrawingFiles(&files);
+  auto* picture = new CKVBitmap(RECT{0, 0, 5000, 100}, LongRect(Fixed(0), Fixed(0), Fixed(500), Fixed(10)),
+                                MakeSection32(5000, 100, 0x00336699));
+  doc.GetLayer(0)->m_shapes.Add(PlaceShape(picture));
+  const std::string path = Path("photo.v55");
+  {
+    MessageBoxAnswers answers({IDOK});
+    ASSERT_TRUE(doc.WriteV55Document(path.c_str()));
+    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+    EXPECT_NE(PlatformMessageBoxes()[0].text.Find("1 picture"), -1) << PlatformMessageBoxes()[0].text.GetString();
+  }
+  BITMAP whole{};
+  ASSERT_NE(::GetObject(picture->GetImage(), sizeof whole, &whole), 0);
+  EXPECT_EQ(whole.bmWidth, 5000);
+
+  CVellaraDoc back;
+  ASSERT_TRUE(back.OnNewDocument());
+  ASSERT_TRUE(files.ReadV55Document(back, path.c_str()));
+  ASSERT_EQ(back.GetLayer(0)->m_shapes.GetSize(), 1);
+  auto* read = DYNAMIC_DOWNCAST(CKVBitmap, back.GetLayer(0)->m_shapes[0]);
+  ASSERT_NE(read, nullptr);
+  BITMAP stored{};
+  ASSERT_NE(::GetObject(read->GetImage(), sizeof stored, &stored), 0);
+  EXPECT_EQ(stored.bmWidth, 4095);  // row bytes below 0x4000
+  EXPECT_EQ(stored.bmHeight, 82);   // 100 x 4095 / 5000
+  EXPECT_EQ(CompareBitmapBits(read->GetImage(), UniqueBitmap(MakeSection32(4095, 82, 0x00336699)).get()), 0);
+  EXPECT_EQ(read->CalcExtent(), picture->CalcExtent());
+  EXPECT_EQ(PlatformMessageBoxes().size(), 1u);
+}
+
 TEST_F(DrawingFileTest, SavingReportsItsFailuresAndKeepsTheOldFile) {
   CBinaryDrawingFiles files;
   SetDrawingFiles(&files);
