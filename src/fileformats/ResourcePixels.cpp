@@ -18,6 +18,7 @@
 #include "fileformats/BigEndian.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/ResourceBlock.h"
+#include "fileformats/RowPixels.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
 #include "platform/gdi/Gdi.h"
@@ -467,36 +468,6 @@ bool FitsPixMap(const Section& s) {
   return Stride(s.width, s.bpp) <= kMostImageRowBytes && s.width <= kMaxSide && s.height <= kMaxSide;
 }
 
-DWORD PixelOf(const BYTE* row, int x, int bpp) {
-  switch (bpp) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
-    case 8: return row[x];
-    case 16: return row[2 * x] | (DWORD{row[2 * x + 1]} << 8);
-    default: return row[4 * x] | (DWORD{row[4 * x + 1]} << 8) | (DWORD{row[4 * x + 2]} << 16) | (DWORD{row[4 * x + 3]} << 24);
-  }
-}
-
-void SetPixelOf(BYTE* row, int x, int bpp, DWORD v) {
-  switch (bpp) {
-    case 1: {
-      const auto mask = static_cast<BYTE>(0x80u >> (x & 7));
-      row[x >> 3] = static_cast<BYTE>(v ? row[x >> 3] | mask : row[x >> 3] & ~mask);
-      break;
-    }
-    case 4: {
-      const unsigned shift = (x & 1) ? 0 : 4;
-      row[x >> 1] = static_cast<BYTE>((row[x >> 1] & ~(0xFu << shift)) | ((v & 0xFu) << shift));
-      break;
-    }
-    case 8: row[x] = static_cast<BYTE>(v); break;
-    case 16: row[2 * x] = static_cast<BYTE>(v); row[2 * x + 1] = static_cast<BYTE>(v >> 8); break;
-    default:
-      for (int k = 0; k < 4; ++k) row[4 * x + k] = static_cast<BYTE>(v >> (8 * k));
-      break;
-  }
-}
-
 // The widest and tallest a pixel map holds of the image, its aspect kept. A 24-bit image is
 // stored with 32 bits.
 SIZE ReducedSize(const Section& s) {
@@ -526,7 +497,8 @@ HBITMAP ReducedCopy(HBITMAP bitmap, const Section& s) {
       const int x0 = static_cast<int>(static_cast<long long>(x) * s.width / w);
       const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * s.width / w));
       if (s.bpp != 32) {
-        SetPixelOf(row, x, s.bpp, PixelOf(s.Row(y0), x0, s.bpp));
+        SetRowPixel(row, static_cast<std::size_t>(x), static_cast<unsigned>(s.bpp),
+                    RowPixel(s.Row(y0), static_cast<std::size_t>(x0), static_cast<unsigned>(s.bpp)));
         continue;
       }
       unsigned long long sum[4] = {};

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "fileformats/RowPixels.h"
 #include "fileformats/TiffDecoders.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/File.h"
@@ -551,36 +552,6 @@ class RowSource {
 
 // ---- the bitmap ------------------------------------------------------------------------------
 
-DWORD PixelAt(const BYTE* row, size_t x, unsigned bitCount) {
-  switch (bitCount) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu;
-    case 8: return row[x];
-    default: return row[3 * x] | (DWORD{row[3 * x + 1]} << 8) | (DWORD{row[3 * x + 2]} << 16);
-  }
-}
-
-void SetPixel(BYTE* row, size_t x, unsigned bitCount, DWORD v) {
-  switch (bitCount) {
-    case 1: {
-      const auto mask = static_cast<BYTE>(0x80u >> (x & 7));
-      row[x >> 3] = static_cast<BYTE>(v ? row[x >> 3] | mask : row[x >> 3] & ~mask);
-      break;
-    }
-    case 4: {
-      const unsigned shift = (x & 1) ? 0 : 4;
-      row[x >> 1] = static_cast<BYTE>((row[x >> 1] & ~(0xFu << shift)) | ((v & 0xFu) << shift));
-      break;
-    }
-    case 8: row[x] = static_cast<BYTE>(v); break;
-    default:
-      row[3 * x] = static_cast<BYTE>(v);
-      row[3 * x + 1] = static_cast<BYTE>(v >> 8);
-      row[3 * x + 2] = static_cast<BYTE>(v >> 16);
-      break;
-  }
-}
-
 // The image as it is meant to be seen, from the rows as they are stored: Orientation says
 // where the first stored row and column lie (2 to 4 mirror or turn by half; 5 to 8 swap rows
 // for columns). `info` describes the stored image; its size becomes the one shown.
@@ -613,8 +584,8 @@ int Reorient(unsigned orientation, HBITMAP stored, SectionInfo& info, UniqueBitm
         case 8: x = r; y = w - 1 - c; break;
         default: break;
       }
-      SetPixel(target + (shownHeight - 1 - y) * static_cast<size_t>(to.dsBm.bmWidthBytes), x, bitCount,
-               PixelAt(line, c, bitCount));
+      SetRowPixel(target + (shownHeight - 1 - y) * static_cast<size_t>(to.dsBm.bmWidthBytes), x, bitCount,
+                  RowPixel(line, c, bitCount));
     }
   }
   return kTiffOk;
