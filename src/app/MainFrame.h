@@ -8,6 +8,7 @@
 
 #include "app/FrameCommandHost.h"
 #include "app/MainWindowParts.h"
+#include "mainwindow/ImageResource.h"
 #include "document/LayerSetupDlg.h"
 #include "platform/afx/Controls.h"
 #include "platform/afx/MDIFrameWnd.h"
@@ -16,25 +17,7 @@
 #include "platform/gdiplus/Image.h"
 #include "platform/win/DropFiles.h"
 
-// The "IMAGE" (or other typed) resource decoded as a GDI+ bitmap the caller owns; null for a
-// missing or empty resource or one that does not decode. The bitmap's memory block lives as
-// long as the bitmap and goes with it.
-Gdiplus::Bitmap* LoadImageResource(LPCTSTR name, LPCTSTR type, HMODULE module = nullptr);
-
-// What LoadImageResource returns: a bitmap that owns the block holding its resource's copy.
-class CImageResourceBitmap : public Gdiplus::Bitmap {
- public:
-  CImageResourceBitmap(IStream* stream, HGLOBAL block) : Gdiplus::Bitmap(stream), m_hBlock(block) {}
-  ~CImageResourceBitmap() override;
-  CImageResourceBitmap(const CImageResourceBitmap&) = delete;
-  CImageResourceBitmap& operator=(const CImageResourceBitmap&) = delete;
-  HGLOBAL GetBlock() const { return m_hBlock; }
-
- private:
-  HGLOBAL m_hBlock;
-};
-
-class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
+class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost, public IRibbonHost {
   DECLARE_DYNCREATE(CMainFrame)
  public:
   CMainFrame();
@@ -59,7 +42,7 @@ class CMainFrame : public CMDIFrameWnd, public ILayerSetupHost {
   // Shows the tool as its group's current variant on the tool palette.
   void SelectTool(UINT commandId);
   // The drop-down menu of a ribbon item; the chosen command is posted to the frame.
-  void ShowRibbonMenu(UINT commandId);
+  void ShowRibbonMenu(UINT commandId) override;
 
   // ---- the parts, for the caption, the ribbon and tests ----
   CToolPalette& GetToolPalette() { return m_wndToolPalette; }

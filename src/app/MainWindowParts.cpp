@@ -33,12 +33,6 @@ BOOL CPaletteBar::CreatePalette(CWnd* parent, DWORD style, UINT id, DWORD barSty
   return TRUE;
 }
 
-bool CRibbonBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, UINT id) {
-  if (!CreatePalette(parent, style, id, style & CBRS_ALL)) return false;
-  SetBorders(borders.left, borders.top, borders.right, borders.bottom);
-  return true;
-}
-
 bool CTabBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, UINT id) {
   if (!CreatePalette(parent, style, id, style & CBRS_ALL)) return false;
   SetBorders(borders.left, borders.top, borders.right, borders.bottom);

@@ -10,6 +10,7 @@
 #include "platform/afx/Menu.h"
 #include "mainwindow/CustomMiniFrameWnd.h"
 #include "mainwindow/DimPalette.h"
+#include "mainwindow/RibbonBar.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
@@ -35,13 +36,7 @@ class CPaletteBar : public CControlBar {
   CString m_title;
 };
 
-// The ribbon and the document tab bar: docked across the frame.
-class CRibbonBar : public CPaletteBar {
- public:
-  CRibbonBar() : CPaletteBar(CSize(0, 96), "Ribbon") {}
-  bool CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, const CRect& borders, UINT id);
-};
-
+// The document tab bar: docked across the frame.
 class CTabBar : public CPaletteBar {
  public:
   CTabBar() : CPaletteBar(CSize(0, 24), "Tabs") {}

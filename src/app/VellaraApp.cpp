@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
+#include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
 #include "platform/afx/AfxMessageBox.h"

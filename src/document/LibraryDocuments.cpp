@@ -7,7 +7,6 @@
 
 #include "render/DrawPrim.h"
 
-IMPLEMENT_DYNCREATE(CLibraryDoc, CDocument)
 IMPLEMENT_DYNCREATE(CLayerDoc, CDocument)
 IMPLEMENT_DYNCREATE(CSymbolLibraryDoc, CVersionDoc)
 IMPLEMENT_SERIAL(CSymLibEntry, CObject, 1)

@@ -1,14 +1,10 @@
 #pragma once
-// The documents of the layers and library palettes and of symbol libraries, as the
-// application makes them. Until those palettes and libraries are built they are empty
-// documents: a symbol library has no symbols, an entry stores nothing.
+// The documents of the layers palette and of symbol libraries, as the application makes them.
+// Until they are built they are empty documents: a symbol library has no symbols, an entry
+// stores nothing. The library palette's document is in libraries/LibraryDoc.h.
 
 #include "document/VersionDoc.h"
 #include "platform/afx/Document.h"
-
-class CLibraryDoc : public CDocument {
-  DECLARE_DYNCREATE(CLibraryDoc)
-};
 
 class CLayerDoc : public CDocument {
   DECLARE_DYNCREATE(CLayerDoc)

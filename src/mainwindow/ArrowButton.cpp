@@ -8,6 +8,7 @@
 
 BEGIN_MESSAGE_MAP(CArrowButton, CButton)
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
   ON_WM_TIMER()
@@ -30,6 +31,9 @@ void CArrowButton::OnLButtonDown(UINT, CPoint point) {
   if (m_bAutoRepeat) SetTimer(kRepeatTimer, kRepeatInterval, nullptr);
   Invalidate();
 }
+
+// Quick presses each count.
+void CArrowButton::OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
 
 void CArrowButton::OnLButtonUp(UINT, CPoint) {
   KillTimer(kRepeatTimer);

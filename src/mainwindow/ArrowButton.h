@@ -25,6 +25,7 @@ class CArrowButton : public CButton {
  protected:
   void SendCommand();
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnTimer(UINT_PTR id);

@@ -8,6 +8,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
+#include "resources/LibrariesIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
@@ -30,8 +31,10 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_fileformats.inc"
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_reports.inc"
+#include "resources/en/strings_libraries.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
+#include "resources/en/strings_ribbon.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -42,8 +45,10 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_fileformats.inc"
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_reports.inc"
+#include "resources/ja/strings_libraries.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
+#include "resources/ja/strings_ribbon.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -56,6 +61,7 @@ void RegisterProgramResources() {
   RegisterProgramBitmaps();
   RegisterApplicationBitmaps();
   RegisterMainWindowBitmaps();
+  RegisterRibbonImages();
   RegisterProgramCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();

@@ -32,3 +32,6 @@ void RegisterDocumentIcons();
 
 // The images of the main window's own controls (part of RegisterProgramResources).
 void RegisterMainWindowBitmaps();
+
+// The ribbon's item images and icons (part of RegisterProgramResources).
+void RegisterRibbonImages();

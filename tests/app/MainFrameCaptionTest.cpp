@@ -317,6 +317,7 @@ TEST_F(MainFrameCaptionTest, TheBarsLieBelowTheBandInsideAOnePixelEdgeAndLayoutI
   };
   const CRect ribbon = placed(frame->GetRibbon());
   EXPECT_EQ(ribbon.top, 32);
+  EXPECT_EQ(ribbon.Height(), 140) << "the ribbon expanded";
   EXPECT_EQ(ribbon.left, 1);
   EXPECT_EQ(ribbon.right, 799);
   CWnd* mdi = CWnd::FromHandle(frame->m_hWndMDIClient);

@@ -39,6 +39,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_reports", "CKVReport"},
     {"vellara_reports", "CKVReportRow"},
     {"vellara_document", "CSymLibEntry"},
+    {"vellara_libraries", "CLibraryDoc"},
     {"vellara_document", "CVellaraDoc"},
     {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
     {"vellara_mainwindow", "CCustomMiniFrameWnd"},

@@ -28,11 +28,15 @@ void AfxRegisterString(LANGID language, UINT id, const char* text) {
   StringTable()[{language, id}] = text ? text : "";
 }
 
-const char* AfxFindString(UINT id) {
+const char* AfxFindString(UINT id) { return AfxFindString(id, nullptr); }
+
+const char* AfxFindString(UINT id, LANGID* answered) {
   auto& table = StringTable();
   auto it = table.find({g_language, id});
   if (it == table.end() && g_language != LANG_ENGLISH_US) it = table.find({LANG_ENGLISH_US, id});
-  return it == table.end() ? nullptr : it->second.c_str();
+  if (it == table.end()) return nullptr;
+  if (answered) *answered = it->first.first;
+  return it->second.c_str();
 }
 
 // ---------------------------------------------------------------------------------------------

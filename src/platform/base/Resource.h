@@ -18,6 +18,9 @@ void AfxSetUILanguage(LANGID language);
 void AfxRegisterString(LANGID language, UINT id, const char* text);
 // The text of a string id in the interface language, falling back to English; null if absent.
 const char* AfxFindString(UINT id);
+// The same, with the language of the table that answered (its texts' code page: 932 for
+// Japanese, 1252 for English).
+const char* AfxFindString(UINT id, LANGID* answered);
 
 // ---------------------------------------------------------------------------------------------
 // Binary resources: bitmaps, icons, cursors and the program's own typed blobs ("XML", "IMAGE",

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/base/Resource.h"
 #include "platform/text/CodePageTables.h"
 #include "platform/text/ConversionCore.h"
 
@@ -94,4 +95,23 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
   if (!Succeeded(r)) return 0;
   if (usedDefaultChar) *usedDefaultChar = r.usedDefault ? TRUE : FALSE;
   return static_cast<int>(r.length);
+}
+
+int LoadStringW(HINSTANCE, UINT id, LPWSTR buffer, int bufferMax) {
+  if (!buffer || bufferMax <= 0) return 0;
+  buffer[0] = 0;
+  LANGID language = LANG_ENGLISH_US;
+  const char* text = AfxFindString(id, &language);
+  if (!text || !*text) return 0;
+  const UINT codePage = language == LANG_JAPANESE_JP ? CP_SJIS : CP_WESTERN;
+  const int length = static_cast<int>(std::strlen(text));
+  int n = MultiByteToWideChar(codePage, 0, text, length, buffer, bufferMax - 1);
+  if (n <= 0) {
+    // Longer than the buffer: as much as fits, whole characters only.
+    int cut = length;
+    while (cut > 0 && (n = MultiByteToWideChar(codePage, 0, text, cut, buffer, bufferMax - 1)) <= 0) --cut;
+  }
+  n = n < 0 ? 0 : n;
+  buffer[n] = 0;
+  return n;
 }

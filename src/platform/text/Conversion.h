@@ -34,3 +34,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
 // The code page a code page argument stands for (CP_ACP and CP_THREAD_ACP: the program code
 // page; CP_MACCP: Mac Roman), or 0 when it is not supported.
 UINT ResolveCodePage(UINT codePage);
+
+// LoadStringW: the string of an id as UTF-16, converted from the code page of the table that
+// answered (932 for Japanese, 1252 for English). Copies at most bufferMax - 1 units and a
+// terminator and returns the units copied; 0 when there is no such string.
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);

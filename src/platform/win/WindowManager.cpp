@@ -964,12 +964,14 @@ BOOL ShowWindow(HWND hwnd, int command) {
     CallProc(w, WM_SHOWWINDOW, FALSE, 0);
     if (!Find(hwnd)) return TRUE;
     State& s = S();
-    if (s.focus && ui::InSubtree(hwnd, s.focus)) {
+    const bool hadFocus = s.focus && ui::InSubtree(hwnd, s.focus);
+    bool wasActive = s.active == hwnd;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window is hidden by the time it hears that it lost the focus.
+    if (hadFocus && Find(hwnd) && s.focus && ui::InSubtree(hwnd, s.focus)) {
       Window* p = Find(Find(hwnd)->parent);
       SetFocus(p ? p->hwnd : nullptr);
     }
-    bool wasActive = s.active == hwnd;
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (wasActive && Find(hwnd)) {
       HWND next = nullptr;
       if (Window* o = Find(Find(hwnd)->owner); o && (o->style & WS_VISIBLE)) next = o->hwnd;

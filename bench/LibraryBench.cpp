@@ -1,0 +1,163 @@
+// The library storage at the size of large libraries and drawings: opening a library of 1,000
+// and 10,000 items with 300 x 150 pictures (open, sort, every picture's size) beside a plain
+// loop that reads each name file and the first 4 KB of each picture; and adding and saving an
+// item of 100,000 and 1,000,000 mixed shapes beside the installed writer alone on the same
+// drawing (here the test fake's archive form, until the Kestova 6 writer is installed).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "BenchSupport.h"
+#include "MixedShapes.h"
+#include "document/Layer.h"
+#include "document/VellaraDoc.h"
+#include "libraries/Library.h"
+#include "libraries/LibraryFolders.h"
+#include "libraries/PictureCodec.h"
+#include "platform/gdiplus/Image.h"
+#include "support/FakeDrawingFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  Folder() {
+    char pattern[] = "/tmp/bench_library-XXXXXX";
+    path = ::mkdtemp(pattern) ? pattern : "/tmp/bench_library";
+  }
+  ~Folder() {
+    std::error_code error;
+    fs::remove_all(path, error);
+  }
+  std::string path;
+};
+
+Folder& TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+// A library of `count` items, each with a name, a 300 x 150 picture and a small drawing file.
+const std::string& Library(int count) {
+  static std::map<int, std::string> made;
+  std::string& path = made[count];
+  if (!path.empty()) return path;
+  path = TheFolder().path + "/Items" + std::to_string(count) + ".wicklibrary";
+  picture_codec::Picture picture;
+  picture.width = 300;
+  picture.height = 150;
+  picture.argb.resize(300 * 150);
+  for (std::size_t i = 0; i < picture.argb.size(); ++i) picture.argb[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  std::vector<std::uint8_t> jpeg;
+  picture_codec::EncodeJpeg(picture, 100, jpeg);
+  for (int i = 0; i < count; ++i) {
+    const std::string folder = path + "/WickLibrary_Items/" + NewUuidString().GetString();
+    fs::create_directories(folder);
+    const std::string name = "Part " + std::to_string((i * 7919) % count);
+    WriteFileBytes((folder + "/WickLibraryItem_Name.txt").c_str(), name.data(), name.size());
+    WriteFileBytes((folder + "/WickLibraryItem_Thumbnail.jpg").c_str(), jpeg.data(), jpeg.size());
+    WriteFileBytes((folder + "/WickLibraryItem_KV60.kv60").c_str(), "kv60", 4);
+  }
+  return path;
+}
+
+void BM_OpenLibrary(benchmark::State& state) {
+  const std::string& path = Library(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    CLibrary library;
+    library.OpenFolder(path.c_str());
+    library.SortByName();
+    int width = 0, height = 0;
+    for (int i = 0; i < library.GetItemCount(); ++i) library.GetItem(i)->GetImageSize(width, height);
+    benchmark::DoNotOptimize(width);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_OpenLibraryBaseline(benchmark::State& state) {
+  const std::string& path = Library(static_cast<int>(state.range(0)));
+  char buffer[4096];
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (const auto& entry : fs::directory_iterator(path + "/WickLibrary_Items")) {
+      for (const char* file : {"/WickLibraryItem_Name.txt", "/WickLibraryItem_Thumbnail.jpg"}) {
+        std::FILE* f = std::fopen((entry.path().native() + file).c_str(), "rb");
+        if (!f) continue;
+        total += std::fread(buffer, 1, sizeof buffer, f);
+        std::fclose(f);
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+CFakeDrawingFiles& Writer() {
+  static CFakeDrawingFiles files = [] {
+    CFakeDrawingFiles f;
+    f.archiveForm = true;
+    return f;
+  }();
+  SetDrawingFiles(&files);
+  return files;
+}
+
+CVellaraDoc& Drawing(int shapes) {
+  static std::map<int, std::unique_ptr<CVellaraDoc>> docs;
+  auto& doc = docs[shapes];
+  if (doc) return *doc;
+  EnsureBenchApplication();
+  doc = std::make_unique<CVellaraDoc>();
+  auto* layer = new CLayer;
+  layer->m_shapes.SetSize(0, shapes);
+  for (int i = 0; i < shapes; ++i) layer->m_shapes.Add(MakeMixedShape(i));
+  doc->m_layers.Add(layer);
+  doc->m_nActiveLayer = 0;
+  return *doc;
+}
+
+void BM_AddAndSaveItem(benchmark::State& state) {
+  Writer();
+  CVellaraDoc& doc = Drawing(static_cast<int>(state.range(0)));
+  CLibrary library;
+  library.m_strPath = (TheFolder().path + "/New.wicklibrary").c_str();
+  for (auto _ : state) {
+    auto* item = new CLibraryItem;
+    item->m_pThumbnail = new Gdiplus::Bitmap(600, 300, Gdiplus::PixelFormat32bppARGB);
+    item->m_pDocument = &doc;
+    library.AddItem(item);
+    library.Save();
+    state.PauseTiming();
+    library.m_items.RemoveAll();
+    item->m_pDocument = nullptr;  // the drawing serves every round
+    DeleteFolderTree(item->m_strFolder);
+    delete item;
+    state.ResumeTiming();
+  }
+}
+
+void BM_AddAndSaveItemBaseline(benchmark::State& state) {
+  CFakeDrawingFiles& files = Writer();
+  CVellaraDoc& doc = Drawing(static_cast<int>(state.range(0)));
+  const std::string path = TheFolder().path + "/drawing.kv60";
+  for (auto _ : state) {
+    files.WriteKV60Document(doc, path.c_str(), true);
+    state.PauseTiming();
+    fs::remove(path);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_OpenLibrary)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLibraryBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndSaveItem)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndSaveItemBaseline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
