@@ -22,6 +22,7 @@
 #include "platform/win/WindowStyles.h"
 #include "render/RenderOptions.h"
 #include "resources/AppSettingsIds.h"
+#include "platform/text/FileNames.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool OpenManualIn(const CString& folder) {
   name.LoadString(IDS_MANUAL_FILE);
   CString path;
   path.Format("%s/%s", folder.GetString(), name.GetString());
-  if (::access(path.GetString(), F_OK) != 0) {
+  if (::access(FileSystemName(path).c_str(), F_OK) != 0) {
     AfxMessageBox(Formatted(IDS_MANUAL_NOT_FOUND, name));
     return false;
   }

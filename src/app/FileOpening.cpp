@@ -6,12 +6,15 @@
 #include "app/VellaraApp.h"
 #include "document/DrawingFiles.h"
 #include "document/VellaraDoc.h"
+#include "fileformats/DrawingFile.h"
+#include "fileformats/KvdHeader.h"
 #include "fileformats/TiffReader.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/CommonDialogs.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/View.h"
+#include "platform/base/Exception.h"
 #include "platform/files/File.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
@@ -21,6 +24,22 @@
 #include "shapes/KVBitmap.h"
 
 namespace {
+
+// Whether the file's head says Kestova 6 or 7.
+bool IsRecordArchive(LPCTSTR path) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return false;
+  BYTE head[kKvdHeaderBytes] = {};
+  UINT read = 0;
+  try {
+    read = file.Read(head, sizeof head);
+  } catch (CException* e) {
+    e->Delete();
+    return false;
+  }
+  const DrawingFileKind kind = RecognizeDrawingFile(head, read);
+  return kind == DrawingFileKind::kv60 || kind == DrawingFileKind::kv70;
+}
 
 CFrameWnd* FirstFrame(CDocument* doc) {
   POSITION pos = doc->GetFirstViewPosition();
@@ -155,6 +174,11 @@ CDocument* CVellaraApp::OpenDocumentFile(LPCTSTR path) {
       return doc;
     }
     doc->OnCloseDocument();
+    // A record archive the class library cannot read either: one message, no second try.
+    if (kv60 || kv70 || IsRecordArchive(full)) {
+      AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+      return nullptr;
+    }
   }
   if (!best) {
     AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);

@@ -5,6 +5,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/sys/ShellCommandLine.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Messages.h"
 
@@ -18,7 +19,7 @@ std::vector<CString> ForwardedFileNames(const COPYDATASTRUCT& data) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
     if (arg.empty() || arg[0] == u'-') continue;
-    files.push_back(WideToCString(arg.c_str(), CP_UTF8));
+    files.push_back(ProgramFileNameFromWide(arg.data(), arg.size()));
   }
   return files;
 }

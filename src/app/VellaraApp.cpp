@@ -7,12 +7,14 @@
 #include "app/CommandLineInfoEx.h"
 #include "app/ChildFrame.h"
 #include "app/FileTypeRegistration.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainFrame.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
 #include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
+#include "kvexchange/SiblingDrawingFiles.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/FrameWnd.h"
@@ -25,6 +27,7 @@
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
 #include "platform/text/Locale.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
@@ -36,6 +39,7 @@
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVShape.h"
 #include "textformats/xml/TicketTemplates.h"
+#include "view/VellaraView.h"
 
 BEGIN_MESSAGE_MAP(CVellaraApp, CWinApp)
   ON_COMMAND(ID_FILE_NEW_DRAWING, OnFileNewDrawing)
@@ -113,6 +117,9 @@ CVellaraApp::~CVellaraApp() {
 }
 
 BOOL CVellaraApp::InitInstance() {
+  // The language first: every text, and every file name, from here on is in its code page.
+  SetRegistryKey("Ferrowick");
+  UseInterfaceLanguage(ChooseInterfaceLanguage(GetProfileString("Settings", "Language", "")));
   // The print-ticket templates the sibling-format writers find as resources.
   static const bool xmlRegistered = (RegisterXmlResources(), true);
   (void)xmlRegistered;
@@ -123,7 +130,8 @@ BOOL CVellaraApp::InitInstance() {
   SetDocumentHost(this);
   SetAppOptions(this);
   SetAppPrinter(this);
-  InstallBinaryDrawingFiles();
+  static CSiblingDrawingFiles siblings;
+  InstallBinaryDrawingFiles(&siblings);
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);
@@ -135,7 +143,6 @@ BOOL CVellaraApp::InitInstance() {
   m_instance.SetHandler([this](const CopyDataPayload& payload) { return OnForwardedCommandLine(payload); });
   m_instance.Listen();
 
-  SetRegistryKey("Ferrowick");
   m_nShapeListFormat = ::RegisterClipboardFormat("Vellara Shape List");
   LoadStdProfileSettings(4);
   LoadApplicationDefaults();
@@ -146,9 +153,9 @@ BOOL CVellaraApp::InitInstance() {
   m_hSmallPaletteImages = ImageList_LoadImage(m_hInstance, MAKEINTRESOURCE(IDB_SMALL_PALETTE_IMAGES),
                                               kSmallPaletteImageWidth, 0, RGB(255, 0, 0), IMAGE_BITMAP, 0);
 
-  // Until the drawing view and the frames of their own exist, the views keep their hints.
+  // Until the palettes' and libraries' own views exist, theirs keep their hints.
   m_pDrawingTemplate = new CMultiDocTemplate(IDR_DRAWING_TYPE, RUNTIME_CLASS(CVellaraDoc), RUNTIME_CLASS(CChildFrame),
-                                             RUNTIME_CLASS(CHintView));
+                                             RUNTIME_CLASS(CVellaraView));
   AddDocTemplate(m_pDrawingTemplate);
   m_pSymbolLibraryTemplate = new CMultiDocTemplate(IDR_SYMBOL_LIBRARY_TYPE, RUNTIME_CLASS(CSymbolLibraryDoc),
                                                    RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CHintView));
@@ -302,13 +309,13 @@ std::vector<BYTE> CVellaraApp::MakeForwardedCommandLine() const {
   // The running instance has a folder of its own: names reach it absolute.
   std::u16string line;
   const char* program = m_argc > 0 ? m_argv[0] : "vellara";
-  line += QuoteCommandLineProgram(CStringToWide(AfxFullPath(program), CP_UTF8).GetString());
+  line += QuoteCommandLineProgram(CStringToWide(AfxFullPath(ProgramFileName(program)), CP_ACP).GetString());
   for (int i = 1; i < m_argc; ++i) {
-    const char* arg = m_argv[i];
-    const bool isSwitch = arg[0] == '-' && arg[1] != 0;
-    const CString text = isSwitch ? CString(arg) : AfxFullPath(arg);
+    const CString arg = ProgramFileName(m_argv[i]);
+    const bool isSwitch = arg.GetLength() > 1 && arg[0] == '-';
+    const CString text = isSwitch ? arg : AfxFullPath(arg);
     line += u' ';
-    line += QuoteCommandLineArgument(CStringToWide(text, CP_UTF8).GetString());
+    line += QuoteCommandLineArgument(CStringToWide(text, CP_ACP).GetString());
   }
   line.push_back(u'\0');
   return MakeCopyDataPayload(kCommandLineData, line.data(), static_cast<DWORD>(line.size() * sizeof(char16_t)));

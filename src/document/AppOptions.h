@@ -8,6 +8,8 @@ class CAppOptions {
 
   // Pens widen with the zoom instead of keeping their screen width.
   virtual bool GetZoomLineWeights() const = 0;
+  // The drawing views show the cursor's position instead of the title.
+  virtual bool GetShowCursorPosition() const { return false; }
 };
 
 // The options in use: the ones installed, else the stand-in.

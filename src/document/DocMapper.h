@@ -18,6 +18,8 @@ class CDocMapper : public CMapper {
   ~CDocMapper() override = default;
 
   CVellaraDoc* GetDocument() const { return m_pDoc; }
+  // A view's mapper is bound once its document is known.
+  void SetDocument(CVellaraDoc* doc) { m_pDoc = doc; }
 
   Fixed ScaleFixed(Fixed length) const override;
   int ScaleInt(int length) const override;

@@ -25,6 +25,8 @@ enum : LPARAM {
 // The object of a HINT_ZOOM that asks the views to scroll to a point (the scroll origin a
 // drawing file kept).
 class CPointHint : public CObject {
+  DECLARE_DYNAMIC(CPointHint)
+
  public:
   explicit CPointHint(POINT point) : m_point(point) {}
   POINT m_point;

@@ -26,6 +26,7 @@
 #include "resources/AppIds.h"
 #include "resources/DocumentCommandIds.h"
 #include "resources/PlatformIds.h"
+#include "platform/text/FileNames.h"
 
 BEGIN_MESSAGE_MAP(CVellaraDoc, CVersionDoc)
   ON_COMMAND(ID_FILE_REVERT, OnFileRevert)
@@ -73,7 +74,7 @@ bool IsDrawingView(const CDocument& doc, CView* view) {
 bool CVellaraDoc::WriteBesideTarget(const CString& target, const std::function<bool(LPCTSTR)>& write) {
   const CString temporary = target + ".saving";
   struct stat old {};
-  const bool existed = ::stat(target.GetString(), &old) == 0;
+  const bool existed = ::stat(FileSystemName(target).c_str(), &old) == 0;
   struct SavingScope {
     CVellaraDoc& doc;
     ~SavingScope() {
@@ -85,14 +86,14 @@ bool CVellaraDoc::WriteBesideTarget(const CString& target, const std::function<b
   m_strSaveTemporary = temporary;
   bool ok = write(temporary);
   if (ok) {
-    if (existed) ::chmod(temporary.GetString(), old.st_mode & 07777);
-    if (std::rename(temporary.GetString(), target.GetString()) != 0) {
+    if (existed) ::chmod(FileSystemName(temporary).c_str(), old.st_mode & 07777);
+    if (std::rename(FileSystemName(temporary).c_str(), FileSystemName(target).c_str()) != 0) {
       CFileException error(CFileException::accessDenied, -1, target);
       ReportSaveLoadException(target, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
       ok = false;
     }
   }
-  if (!ok) std::remove(temporary.GetString());
+  if (!ok) std::remove(FileSystemName(temporary).c_str());
   return ok;
 }
 

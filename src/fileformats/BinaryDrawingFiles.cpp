@@ -95,8 +95,8 @@ bool CBinaryDrawingFiles::WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool
   return m_pSiblings ? m_pSiblings->WriteKV70Document(doc, path, libraryItem) : NoSiblingWriter(doc, path);
 }
 
-void InstallBinaryDrawingFiles() {
-  static CBinaryDrawingFiles files;
+void InstallBinaryDrawingFiles(CDrawingFiles* siblings) {
+  static CBinaryDrawingFiles files(siblings);
   if (!HasDrawingFiles()) SetDrawingFiles(&files);
 }
 

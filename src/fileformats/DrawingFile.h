@@ -62,5 +62,6 @@ class CBinaryDrawingFiles : public CDrawingFiles {
   CDrawingFiles* m_pSiblings;
 };
 
-// Installs the binary readers and writers unless readers are installed already.
-void InstallBinaryDrawingFiles();
+// Installs the binary readers and writers unless readers are installed already; the first
+// call's siblings (kept alive by the caller) are theirs.
+void InstallBinaryDrawingFiles(CDrawingFiles* siblings = nullptr);

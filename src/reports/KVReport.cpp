@@ -265,8 +265,6 @@ bool CKVReport::Calculate(CVellaraDoc* doc, bool spreadsheet) {
   return true;
 }
 
-void CKVReport::SendToExcel(int) {}
-
 void CKVReport::BreakLink() {
   m_nLinkMode = linkNone;
   m_strLinkName.Empty();

@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 class CVellaraDoc;
+class COleDispatchDriver;
 
 class CKVReportRow : public CObject {
   DECLARE_SERIAL(CKVReportRow)
@@ -73,7 +74,15 @@ class CKVReport : public CObject {
   // without unit marks, and fractional units ask how to show them: false when the user
   // cancels, with nothing changed. Never marks the document modified.
   bool Calculate(CVellaraDoc* doc, bool spreadsheet);
+  // Copies the report into the spreadsheet program's sheet named after it (SpreadsheetClone.cpp):
+  // mode 0, 1 or 2 writes every cell and becomes the link mode; -1 (Update Link) keeps the
+  // mode and, for a results-only link into a running program, writes only the results. A
+  // failure tells the user and leaves the link mode 0.
   void SendToExcel(int mode);
+  // One cell into the sheet: by its workbook name "Vellara_R<r+1>_C<c+1>", which a cell
+  // written for the first time gets. Automation errors reach the caller.
+  void WriteExcelCell(const CKVReportRow& row, COleDispatchDriver& sheet, int r, int c);
+  // Forgets the link; the spreadsheet keeps its names.
   void BreakLink();
 
   // An identity as a new report gets: the tick count plus the reports made so far.

@@ -12,6 +12,7 @@
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
+#include "resources/ViewIds.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
 #include "resources/en/strings_ribbon.inc"
+#include "resources/en/strings_view.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -49,6 +51,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
 #include "resources/ja/strings_ribbon.inc"
+#include "resources/ja/strings_view.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

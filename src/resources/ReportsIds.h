@@ -22,3 +22,18 @@ constexpr UINT IDD_CLONE_FTIN_UNITS = 605;
 constexpr int IDC_CLONE_CHOICE_FIRST = 101;
 constexpr int IDC_CLONE_CHOICE_SECOND = 102;
 constexpr int IDC_CLONE_CHOICE_THIRD = 103;
+
+// The clone into a spreadsheet: how to clone (choices 100 to 102) and, for a linked report,
+// what becomes of the link (the question in 101, choices 102 and 103).
+constexpr UINT IDD_CLONE_OPTIONS = 602;
+constexpr UINT IDD_CLONE_AGAIN = 606;
+constexpr int IDC_CLONE_COPY_ONLY = 100;
+constexpr int IDC_CLONE_LINK_RESULTS = 101;
+constexpr int IDC_CLONE_LINK_ALL = 102;
+constexpr int IDC_CLONE_AGAIN_TEXT = 101;
+constexpr int IDC_CLONE_AGAIN_BREAK = 102;
+constexpr int IDC_CLONE_AGAIN_RETAIN = 103;
+constexpr UINT IDS_SPREADSHEET_NOT_INSTALLED = 1008;
+constexpr UINT IDS_CLONE_ALREADY_LINKED = 1026;
+// An error of the spreadsheet program that came without a text of its own.
+constexpr UINT IDS_SPREADSHEET_ERROR = 65034;

@@ -18,6 +18,7 @@
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/MDIFrameWnd.h"
+#include "platform/afx/PlatformAfx.h"
 #include "platform/afx/View.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ShellOpen.h"
@@ -56,17 +57,16 @@ class AppCommandsTest : public AppTest {
     probe.DoUpdate(app->m_pMainWnd, FALSE);
     return probe.state;
   }
-  static std::vector<LPARAM> HintsOf(CDocument* doc) {
+  // The hints the document sent since ClearHints.
+  std::vector<LPARAM> HintsOf(CDocument* doc) {
     std::vector<LPARAM> hints;
-    POSITION pos = doc->GetFirstViewPosition();
-    if (auto* view = dynamic_cast<CHintView*>(pos ? doc->GetNextView(pos) : nullptr))
-      for (const CHintView::Hint& h : view->m_hints) hints.push_back(h.hint);
+    const auto& all = PlatformDocumentHints();
+    for (size_t i = hintsSeen; i < all.size(); ++i)
+      if (all[i].document == doc) hints.push_back(all[i].hint);
     return hints;
   }
-  static void ClearHints(CDocument* doc) {
-    POSITION pos = doc->GetFirstViewPosition();
-    if (auto* view = dynamic_cast<CHintView*>(pos ? doc->GetNextView(pos) : nullptr)) view->m_hints.clear();
-  }
+  void ClearHints(CDocument*) { hintsSeen = PlatformDocumentHints().size(); }
+  size_t hintsSeen = 0;
 };
 
 TEST(AboutBox, FreeMemoryInKilobytesBelowTenMillionBytesElseInMegabytes) {

@@ -3,6 +3,11 @@
 // single-instance socket) and profile, started on a given command line, the drawing files
 // read and written by the fake.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +23,40 @@
 #include "document/DrawingFiles.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/DocTemplate.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Resource.h"
 #include "platform/sys/ProfileStore.h"
 #include "support/FakeDrawingFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTestSupport.h"
+
+// The locale's variables the program reads for its language, set for a while.
+class LocaleVariables {
+ public:
+  LocaleVariables(const char* lcAll, const char* lcMessages, const char* lang) {
+    const char* values[] = {lcAll, lcMessages, lang};
+    for (int i = 0; i < 3; ++i) {
+      const char* old = std::getenv(kNames[i]);
+      m_had[i] = old != nullptr;
+      if (old) m_old[i] = old;
+      if (values[i]) setenv(kNames[i], values[i], 1);
+      else unsetenv(kNames[i]);
+    }
+  }
+  ~LocaleVariables() {
+    for (int i = 0; i < 3; ++i) {
+      if (m_had[i]) setenv(kNames[i], m_old[i].c_str(), 1);
+      else unsetenv(kNames[i]);
+    }
+  }
+  LocaleVariables(const LocaleVariables&) = delete;
+  LocaleVariables& operator=(const LocaleVariables&) = delete;
+
+ private:
+  static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  bool m_had[3] = {};
+  std::string m_old[3];
+};
 
 class AppTest : public UiTest {
  protected:
@@ -43,6 +78,9 @@ class AppTest : public UiTest {
 
   void TearDown() override {
     Stop();
+    // A test that started in Japanese leaves the next one in English.
+    AfxSetUILanguage(LANG_ENGLISH_US);
+    SetProgramCodePage(CP_WESTERN);
     SetDrawingFiles(nullptr);
     SetClassesStore(nullptr);
     UiTest::TearDown();
@@ -79,6 +117,27 @@ class AppTest : public UiTest {
     const bool started = app->InitInstance() != FALSE;
     PlatformPumpUntilIdle();
     return started;
+  }
+
+  // Runs the real program from the test's folder as a second start with the arguments, while
+  // this one answers; true when it ended by itself, with its exit code and what it wrote to
+  // its error output.
+  bool RunSecondStart(const QStringList& args, int* exitCode, std::string* errors) {
+    QProcess second;
+    second.setWorkingDirectory(QString::fromStdString(folder));
+    second.start(VELLARA_PROGRAM, args);
+    if (!second.waitForStarted(10000)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (second.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      PlatformPumpUntilIdle();
+      second.waitForFinished(10);
+    }
+    if (second.state() != QProcess::NotRunning) return false;
+    *exitCode = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    *errors = second.readAllStandardError().toStdString();
+    return true;
   }
 
   std::vector<CDocument*> Drawings() const {

@@ -6,9 +6,11 @@
 #include "AppTestSupport.h"
 #include "document/Layer.h"
 #include "fileformats/DrawingFile.h"
+#include "kvexchange/SiblingDrawingFiles.h"
 #include "platform/win/MessageBox.h"
 #include "shapes/KVLineShape.h"
 #include "support/DialogTestSupport.h"
+#include "support/KVFileBuilder.h"
 #include "support/PlacedShape.h"
 
 namespace {
@@ -33,7 +35,8 @@ class BinaryDrawingOpeningTest : public AppTest {
     doc->OnCloseDocument();
   }
 
-  CBinaryDrawingFiles binary;
+  CSiblingDrawingFiles siblings;
+  CBinaryDrawingFiles binary{&siblings};
 };
 
 TEST_F(BinaryDrawingOpeningTest, AV55OpensUnmodifiedWithItsPathAndSavesInPlace) {
@@ -117,6 +120,31 @@ TEST_F(BinaryDrawingOpeningTest, ATextFileNamedKvdFallsBackToTheTemplatesOwnOpen
   EXPECT_EQ(app->OpenDocumentFile(Path("notes.kvd").c_str()), nullptr);
   ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
   EXPECT_TRUE(Drawings().empty());
+}
+
+TEST_F(BinaryDrawingOpeningTest, ADamagedKestova6FileFailsOnceUnderEitherName) {
+  KVFileBuilder file;
+  formatKV60::RnKVLine line;
+  line.type_id = 1;
+  line.tail_mode = 2;
+  file.AddShape(line);
+  const std::vector<BYTE> whole = file.Build();
+  WriteTextFile(Path("whole.kv60"), std::string(whole.begin(), whole.end()));
+  CDocument* open = app->OpenDocumentFile(Path("whole.kv60").c_str());
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(static_cast<CVellaraDoc*>(open)->GetLayer(0)->m_shapes.GetSize(), 1);
+
+  const std::string damaged(whole.begin(), whole.end() - 20);
+  for (const char* name : {"damaged.kv60", "damaged.kvd"}) {
+    WriteTextFile(Path(name), damaged);
+    const std::size_t shown = PlatformMessageBoxes().size();
+    MessageBoxAnswers boxes({IDOK});
+    EXPECT_EQ(app->OpenDocumentFile(Path(name).c_str()), nullptr);
+    ASSERT_EQ(PlatformMessageBoxes().size(), shown + 1) << name;
+    EXPECT_EQ(PlatformMessageBoxes().back().text, "Failed to open document.");
+    ASSERT_EQ(Drawings().size(), 1u);
+    EXPECT_EQ(Drawings()[0], open);
+  }
 }
 
 }  // namespace

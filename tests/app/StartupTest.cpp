@@ -13,11 +13,15 @@
 #include "platform/afx/FrameWnd.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/sys/MemoryStatus.h"
+#include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WindowStyles.h"
 #include "render/PenModel.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVRectangle.h"
+#include "resources/AppIds.h"
+#include "resources/AppSettingsIds.h"
+#include "resources/PlatformIds.h"
 #include "support/DialogTestSupport.h"
 
 namespace {
@@ -181,20 +185,10 @@ TEST_F(StartupTest, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   WriteTextFile(Path("plan one.v55"), "good");
 
   // The second start runs from the folder of the file and names it relatively.
-  QProcess second;
-  second.setWorkingDirectory(QString::fromStdString(folder));
-  second.start(VELLARA_PROGRAM, {"plan one.v55"});
-  ASSERT_TRUE(second.waitForStarted(10000));
-  QElapsedTimer waited;
-  waited.start();
-  while (second.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    PlatformPumpUntilIdle();
-    second.waitForFinished(10);
-  }
-  ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
-  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  int exitCode = -1;
+  std::string errors;
+  ASSERT_TRUE(RunSecondStart({"plan one.v55"}, &exitCode, &errors)) << "the second start did not end";
+  EXPECT_EQ(exitCode, 0) << errors;
 
   ASSERT_EQ(first->received.size(), 1u);
   EXPECT_EQ(first->received[0].dwData, 1000u);
@@ -255,6 +249,52 @@ TEST_F(StartupTest, KeyboardCharsetFollowsTheInputLanguage) {
   font.lfCharSet = 77;
   SetKeyboardCharset(font);
   EXPECT_EQ(font.lfCharSet, 0);
+}
+
+TEST_F(StartupTest, TheLocaleChoosesTheLanguageWithItsCodePageUnlessTheProfileDoes) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* setting;
+    LANGID language;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "ja_JP.UTF-8", nullptr, LANG_JAPANESE_JP},
+      {nullptr, nullptr, "C", nullptr, LANG_ENGLISH_US},
+      {nullptr, "ja_JP.UTF-8", "C", nullptr, LANG_JAPANESE_JP},
+      {"C.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", nullptr, LANG_ENGLISH_US},
+      {nullptr, nullptr, "ja_JP.UTF-8", "en", LANG_ENGLISH_US},
+      {nullptr, nullptr, "C", "ja", LANG_JAPANESE_JP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+                                    << c.lang << " " << (c.setting ? c.setting : "-"));
+    Stop();
+    LocaleVariables locale(c.lcAll, c.lcMessages, c.lang);
+    AfxGetProfileStore().SetRegistryKey("Ferrowick", "Vellara");
+    AfxGetProfileStore().WriteProfileString("Settings", "Language", c.setting);
+    SetWindowAtStartUp(2);
+    ASSERT_TRUE(Start({}));
+    const bool japanese = c.language == LANG_JAPANESE_JP;
+    EXPECT_EQ(AfxGetUILanguage(), c.language);
+    EXPECT_EQ(GetACP(), japanese ? CP_SJIS : CP_WESTERN);
+    // The menus and the dialogs speak it.
+    CString file;
+    HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    ::GetMenuString(menu, 0, file.GetBuffer(64), 64, MF_BYPOSITION);
+    file.ReleaseBuffer();
+    ::DestroyMenu(menu);
+    EXPECT_EQ(file, japanese ? "\x83t\x83@\x83" "C\x83\x8B(&F)" : "&File");
+    CString caption;
+    DialogAnswers answers;
+    answers.On(IDD_ABOUT, [&caption](HWND d) -> INT_PTR {
+      caption = WindowTextOf(d);
+      return IDOK;
+    });
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    EXPECT_EQ(caption, japanese ? "Vellara \x82\xCC\x83o\x81[\x83W\x83\x87\x83\x93\x8F\xEE\x95\xF1" : "About Vellara");
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Resource.h"
 #include "platform/sys/ProfileStore.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/Conversion.h"
 #include "platform/afx/CommandLineInfo.h"
 #include "platform/afx/ControlBar.h"
@@ -88,8 +89,10 @@ void CommandLine(const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 1; i < args.size(); ++i)
     if (!isSwitch(args[i]) && !args[i].empty()) files.push_back(args[i]);
   // An empty argument names nothing: the next one may still be the file.
-  const CString expectedFile = files.empty() ? CString() : CString(files[0]);
+  // The file system's name in the program's form, and back unchanged.
+  const CString expectedFile = files.empty() ? CString() : ProgramFileName(files[0].c_str());
   if (info.m_strFileName != expectedFile) std::abort();
+  if (!files.empty() && FileSystemName(info.m_strFileName) != files[0]) std::abort();
   if (info.m_nShellCommand < CCommandLineInfo::FileNothing || info.m_nShellCommand > CCommandLineInfo::AppUnregister)
     std::abort();
   bool printTo = false;

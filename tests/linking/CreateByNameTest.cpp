@@ -41,6 +41,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_document", "CSymLibEntry"},
     {"vellara_libraries", "CLibraryDoc"},
     {"vellara_document", "CVellaraDoc"},
+    {"vellara_view", "CVellaraView"},
     {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
     {"vellara_mainwindow", "CCustomMiniFrameWnd"},
 };

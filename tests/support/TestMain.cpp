@@ -21,6 +21,8 @@ const char* TestConfigFolder() { return g_configFolder.c_str(); }
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("QT_FONT_DPI", "96", 1);
+  // The program speaks the locale's language: the tests start in English unless one asks.
+  setenv("LC_ALL", "C.UTF-8", 1);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
   QTemporaryDir configDir;
   g_configFolder = configDir.path().toStdString();

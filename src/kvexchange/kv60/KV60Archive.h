@@ -1,6 +1,5 @@
 #pragma once
-// The record archive of the Kestova 6 files and the conversion state one import or export
-// shares across its archives.
+// The record archive of the Kestova 6 files.
 
 #include <cstdint>
 
@@ -30,15 +29,5 @@ using array_scope = kvformat::array_scope;
 using struct_scope = kvformat::struct_scope;
 using unswapped_scope = kvformat::unswapped_scope;
 using serializable = kvformat::basic_serializable<archive>;
-
-// The archive of one document's import or export, with the state that all its conversions
-// share. Every archive the import or export makes points at it.
-class write_context : public archive {
- public:
-  explicit write_context(CFile* file = nullptr) : archive(file) { context = this; }
-
-  // Where the type id of the record being written lies, for writing its size afterwards.
-  std::int64_t record_start = 0;
-};
 
 }  // namespace formatKV60

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvexchange/kv60/KV60Archive.h"
+#include "kvexchange/kv60/WriteContext.h"
 #include "kvexchange/kv60/RecordClasses.h"
 
 namespace formatKV60 {

@@ -20,6 +20,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
 #include "resources/PlatformIds.h"
+#include "platform/text/FileNames.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -197,14 +198,14 @@ BOOL CDocument::OnSaveDocument(LPCTSTR path) {
     file->Flush();
   } catch (CException* e) {
     ReleaseFile(file, TRUE);
-    std::remove(temporary.GetString());
+    std::remove(FileSystemName(temporary).c_str());
     ReportSaveLoadException(target, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();
     return FALSE;
   }
   ReleaseFile(file, FALSE);
-  if (std::rename(temporary.GetString(), target.GetString()) != 0) {
-    std::remove(temporary.GetString());
+  if (std::rename(FileSystemName(temporary).c_str(), FileSystemName(target).c_str()) != 0) {
+    std::remove(FileSystemName(temporary).c_str());
     CFileException renameError(CFileException::accessDenied, -1, target);
     ReportSaveLoadException(target, &renameError, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     return FALSE;
@@ -249,7 +250,7 @@ BOOL CDocument::SaveModified() {
 
 BOOL CDocument::DoFileSave() {
   if (m_strPathName.IsEmpty() ||
-      (access(m_strPathName.GetString(), F_OK) == 0 && access(m_strPathName.GetString(), W_OK) != 0))
+      (access(FileSystemName(m_strPathName).c_str(), F_OK) == 0 && access(FileSystemName(m_strPathName).c_str(), W_OK) != 0))
     return DoSave(nullptr);
   return DoSave(m_strPathName);
 }

@@ -18,6 +18,7 @@
 #include "platform/base/Resource.h"
 #include "platform/gdi/GdiPlatform.h"
 #include "platform/sys/ProfileStore.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/MessageBox.h"
@@ -320,10 +321,12 @@ void CWinApp::SetCommandLine(int argc, char** argv) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   for (int i = 1; i < m_argc; ++i) {
-    const char* param = m_argv[i];
+    // The arguments are the file system's names: in the program's form they show and
+    // open whatever the code page.
+    const CString param = ProgramFileName(m_argv[i]);
     // Only '-' begins a switch: an absolute path starting with '/' is a file name.
-    BOOL isFlag = param[0] == '-' && param[1] != 0;
-    info.ParseParam(isFlag ? param + 1 : param, isFlag, i == m_argc - 1);
+    BOOL isFlag = param.GetLength() > 1 && param[0] == '-';
+    info.ParseParam(isFlag ? param.GetString() + 1 : param.GetString(), isFlag, i == m_argc - 1);
   }
 }
 

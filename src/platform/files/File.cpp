@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text/FileNames.h"
+
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
 namespace {
@@ -53,13 +55,14 @@ void FillStatus(const struct stat& st, const CString& fullName, CFileStatus& rSt
 CString AfxFullPath(LPCTSTR lpszFileIn) {
   if (!lpszFileIn || !*lpszFileIn) return CString();
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(lpszFileIn), ec);
+  // The current folder is the file system's: the name is made whole in its bytes.
+  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(FileSystemName(lpszFileIn)), ec);
   if (ec) return CString(lpszFileIn);
   p = p.lexically_normal();
   std::string s = p.string();
   // A trailing separator left by normalising "dir/." is not part of the name.
   if (s.size() > 1 && s.back() == '/') s.pop_back();
-  return CString(s);
+  return ProgramFileName(s.data(), s.size());
 }
 
 BOOL AfxFullPath(LPTSTR lpszPathOut, LPCTSTR lpszFileIn) {
@@ -99,7 +102,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
   bool valid;
   int flags = OpenFlagsToPosix(nOpenFlags, &valid);
   if (!valid) return fail(CFileException::genericException, EINVAL);
-  int fd = ::open(lpszFileName, flags, 0666);
+  int fd = ::open(FileSystemName(lpszFileName).c_str(), flags, 0666);
   if (fd < 0) {
     int err = errno;
     return fail(CFileException::OsErrorToException(err), err);
@@ -226,21 +229,22 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const {
 BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
   if (!lpszFileName || !*lpszFileName) return FALSE;
   struct stat st;
-  if (::stat(lpszFileName, &st) != 0) return FALSE;
+  if (::stat(FileSystemName(lpszFileName).c_str(), &st) != 0) return FALSE;
   FillStatus(st, AfxFullPath(lpszFileName), rStatus);
   return TRUE;
 }
 
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
   if (!lpszOldName || !lpszNewName) AfxThrowFileException(CFileException::badPath, ENOENT, lpszOldName);
+  const std::string from = FileSystemName(lpszOldName), to = FileSystemName(lpszNewName);
   // As on Windows, an existing file of the new name is not replaced.
-  if (::renameat2(AT_FDCWD, lpszOldName, AT_FDCWD, lpszNewName, RENAME_NOREPLACE) == 0) return;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
   int err = errno;
   if (err == EINVAL || err == ENOSYS) {
     struct stat st;
-    if (::lstat(lpszNewName, &st) == 0) {
+    if (::lstat(to.c_str(), &st) == 0) {
       err = EEXIST;
-    } else if (::rename(lpszOldName, lpszNewName) == 0) {
+    } else if (::rename(from.c_str(), to.c_str()) == 0) {
       return;
     } else {
       err = errno;
@@ -252,7 +256,7 @@ void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
 
 void CFile::Remove(LPCTSTR lpszFileName) {
   if (!lpszFileName || !*lpszFileName) AfxThrowFileException(CFileException::badPath, ENOENT, lpszFileName);
-  if (::unlink(lpszFileName) != 0) {
+  if (::unlink(FileSystemName(lpszFileName).c_str()) != 0) {
     int err = errno;
     AfxThrowFileException(CFileException::OsErrorToException(err), err, lpszFileName);
   }

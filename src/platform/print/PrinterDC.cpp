@@ -17,6 +17,7 @@
 #include "platform/gdi/GdiPlatform.h"
 #include "platform/print/PrintApi.h"
 #include "platform/print/Printers.h"
+#include "platform/text/FileNames.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class PrinterJob : public PlatformDevice {
     if (output.IsEmpty() && m_printer.pdf) return SP_ERROR;
     const CString docName = info && info->lpszDocName ? info->lpszDocName : "";
     if (!output.IsEmpty()) {
-      m_file = std::make_unique<QSaveFile>(ToQ(output));
+      m_file = std::make_unique<QSaveFile>(QFile::decodeName(QByteArray::fromStdString(FileSystemName(output))));
       if (!m_file->open(QIODevice::WriteOnly)) {
         m_file.reset();
         return SP_ERROR;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/sys/XdgFolders.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/StringConversion.h"
 
 namespace {
@@ -402,7 +403,8 @@ UINT CProfileStore::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultVal
 
 CString CProfileStore::GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue) {
   const Value* v = Find(section, entry);
-  if (v && v->kind == Kind::String) return Utf8ToCString(v->text.c_str());
+  // Losslessly: the recent files and folders are file names the code page may not hold.
+  if (v && v->kind == Kind::String) return ProgramFileName(v->text.data(), v->text.size());
   return CString(defaultValue);
 }
 
@@ -474,7 +476,7 @@ BOOL CProfileStore::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR v
   if (value == nullptr) return Store(section, entry, Change::RemoveEntry, Value{});
   Value v;
   v.kind = Kind::String;
-  v.text = ToUtf8(value);
+  v.text = FileSystemName(value ? value : "");  // the inverse of the lossless read
   return Store(section, entry, Change::Set, std::move(v));
 }
 

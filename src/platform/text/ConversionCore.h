@@ -133,15 +133,59 @@ bool DecodeUtf8(const BYTE* s, size_t n, bool strict, Sink& out) {
   return true;
 }
 
+// A file name the program code page cannot hold keeps its characters as escapes in the
+// program's strings (FileNames.h): a byte the code page gives no character, then six hex
+// digits of the character. 0 for a code page without one.
+inline BYTE FileNameEscapeByte(UINT resolvedCodePage) {
+  return resolvedCodePage == CP_WESTERN ? 0x81 : resolvedCodePage == CP_SJIS ? 0x80 : 0;
+}
+constexpr size_t kFileNameEscapeBytes = 7;
+
+// The character of an escape at s[i] (its byte checked by the caller); false when the six
+// digits are not there or name no character a name can hold (a stray byte b of a name that
+// is no UTF-8 is 0xDC00 + b).
+inline bool ReadFileNameEscape(const BYTE* s, size_t i, size_t n, char32_t* c) {
+  if (n - i < kFileNameEscapeBytes) return false;
+  char32_t v = 0;
+  for (size_t k = i + 1; k < i + kFileNameEscapeBytes; ++k) {
+    const BYTE d = s[k];
+    int digit;
+    if (d >= '0' && d <= '9') digit = d - '0';
+    else if (d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+    else if (d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+    else return false;
+    v = v * 16 + static_cast<char32_t>(digit);
+  }
+  if (v > 0x10FFFF || v < 0x80) return false;
+  if (v >= 0xD800 && v <= 0xDFFF && !(v >= 0xDC80 && v <= 0xDCFF)) return false;
+  *c = v;
+  return true;
+}
+
+template <class Sink>
+void PutCodePoint(char32_t c, Sink& out) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out.put(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  } else {
+    out.put(static_cast<char16_t>(c));
+  }
+}
+
 template <class Sink>
 bool DecodeShiftJis(const BYTE* s, size_t n, bool strict, Sink& out) {
   const DoubleByteTable& t = ShiftJisTable();
   size_t i = 0;
   while (i < n) {
     BYTE b = s[i];
+    char32_t escaped;
     if (b < 0x80) {
       out.put(b);
       ++i;
+    } else if (b == FileNameEscapeByte(CP_SJIS) && ReadFileNameEscape(s, i, n, &escaped)) {
+      PutCodePoint(escaped, out);
+      i += kFileNameEscapeBytes;
     } else if (!DoubleByteTable::IsLead(b)) {
       out.put(t.single[b]);
       ++i;
@@ -160,8 +204,16 @@ bool DecodeShiftJis(const BYTE* s, size_t n, bool strict, Sink& out) {
 }
 
 template <class Sink>
-void DecodeSingleByte(const SingleByteTable& t, const BYTE* s, size_t n, Sink& out) {
-  for (size_t i = 0; i < n; ++i) out.put(t.toWide[s[i]]);
+void DecodeSingleByte(const SingleByteTable& t, BYTE escape, const BYTE* s, size_t n, Sink& out) {
+  for (size_t i = 0; i < n; ++i) {
+    char32_t escaped;
+    if (s[i] == escape && escape && ReadFileNameEscape(s, i, n, &escaped)) {
+      PutCodePoint(escaped, out);
+      i += kFileNameEscapeBytes - 1;
+      continue;
+    }
+    out.put(t.toWide[s[i]]);
+  }
 }
 
 template <class Sink>
@@ -173,7 +225,7 @@ DecodeResult Decode(UINT resolvedCodePage, const BYTE* s, size_t n, bool strict,
   else if (resolvedCodePage == CP_SJIS)
     ok = DecodeShiftJis(s, n, strict, out);
   else
-    DecodeSingleByte(*SingleByteTableFor(resolvedCodePage), s, n, out);
+    DecodeSingleByte(*SingleByteTableFor(resolvedCodePage), FileNameEscapeByte(resolvedCodePage), s, n, out);
   r.invalid = !ok;
   r.overflow = out.overflow;
   r.length = out.n;

@@ -22,6 +22,7 @@
 
 #include "platform/base/Resource.h"
 #include "platform/sys/KnownFolder.h"
+#include "platform/text/FileNames.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/CommonDialogsInternal.h"
 #include "platform/win/ControlBase.h"
@@ -50,10 +51,17 @@ QString ToQ(LPCWSTR wide) {
   if (!wide) return QString();
   return QString::fromUtf16(wide);
 }
+// A name of the file system, in the program's form (lossless whatever the code page).
+CString NameText(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  return ProgramFileName(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+QString NameOf(const char* programName) { return QFile::decodeName(QByteArray::fromStdString(FileSystemName(programName))); }
+
 CString Text(UINT id, const QString& arg = QString()) {
   const char* s = AfxFindString(id);
   CString text(s ? s : "");
-  text.Replace("%1", ProgramText(arg));
+  text.Replace("%1", NameText(arg));
   return text;
 }
 
@@ -159,8 +167,8 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     });
     m_defExt = ToQ(m_ofn->lpstrDefExt);
     // The folder: the initial one, else the one of the name given, else the current one.
-    QString initial = ToQ(m_ofn->lpstrFile);
-    QString folder = ToQ(m_ofn->lpstrInitialDir);
+    QString initial = NameOf(m_ofn->lpstrFile);
+    QString folder = NameOf(m_ofn->lpstrInitialDir);
     QFileInfo given(initial);
     if (folder.isEmpty() && !initial.isEmpty() && given.isAbsolute()) folder = given.absolutePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::currentPath();
@@ -325,7 +333,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     if (typed.isEmpty()) return false;
     QString path = Resolve(typed);
     if (QFileInfo(path).isDir()) {
-      SetFolder(ProgramText(path));
+      SetFolder(NameText(path));
       SetName(QString());
       return false;
     }
@@ -364,7 +372,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   }
 
   bool StorePath(const QString& path) {
-    CString bytes = ProgramText(path);
+    CString bytes = NameText(path);
     DWORD needed = static_cast<DWORD>(bytes.GetLength()) + 1;
     if (!m_ofn->lpstrFile || m_ofn->nMaxFile < needed) {
       SetCommonDialogError(FNERR_BUFFERTOOSMALL);
@@ -470,7 +478,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     FileDialogSession* s = SessionOf(hwnd);
     if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
     auto copyOut = [&](const QString& text) -> LRESULT {
-      CString bytes = ProgramText(text);
+      CString bytes = NameText(text);
       if (lParam && wParam > 0) CopyText(bytes, wParam, lParam);
       return bytes.GetLength() + 1;
     };
@@ -481,7 +489,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
           QString path = wParam ? (message == BFFM_SETSELECTIONW ? ToQ(reinterpret_cast<LPCWSTR>(lParam))
                                                                  : ToQ(reinterpret_cast<const char*>(lParam)))
                                 : PathOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
-          if (QFileInfo(path).isDir()) s->SetFolder(ProgramText(path));
+          if (QFileInfo(path).isDir()) s->SetFolder(NameText(path));
           return 0;
         }
         case BFFM_ENABLEOK:
@@ -544,17 +552,17 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   // ---- PlatformFileDialog ------------------------------------------------------------
   bool FolderMode() const override { return m_folderMode; }
   CString Title() const override { return ProgramText(m_qt->windowTitle()); }
-  CString Folder() const override { return ProgramText(Here()); }
+  CString Folder() const override { return NameText(Here()); }
   void SetFolder(const CString& path) override {
-    QString q = ToQ(path.GetString());
+    QString q = NameOf(path.GetString());
     if (!QFileInfo(q).isDir()) return;
     m_folder = QDir(q).absolutePath();
     m_qt->setDirectory(m_folder);
     if (m_folderMode) Selected(m_folder);
     else Notify(CDN_FOLDERCHANGE);
   }
-  CString FileName() const override { return ProgramText(NameField()); }
-  void SetFileName(const CString& text) override { SetName(ToQ(text.GetString())); }
+  CString FileName() const override { return NameText(NameField()); }
+  void SetFileName(const CString& text) override { SetName(NameOf(text.GetString())); }
   CString NameLabel() const override {
     auto* label = m_qt->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
     return label ? ProgramText(label->text()) : CString();
@@ -583,12 +591,12 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
       } else if (!QDir::match(patterns, info.fileName())) {
         continue;
       }
-      out.push_back(ProgramText(info.fileName()));
+      out.push_back(NameText(info.fileName()));
     }
     return out;
   }
   void SelectEntry(const CString& name) override {
-    QString path = Resolve(ToQ(name.GetString()));
+    QString path = Resolve(NameOf(name.GetString()));
     if (m_folderMode) {
       if (QFileInfo(path).isDir()) Selected(path);
     } else {

@@ -5,9 +5,12 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/DC.h"
 #include "platform/gdi/GdiPlatform.h"
+#include "platform/win/PlatformUi.h"
 #include "platform/win/UiState.h"
 #include "platform/win/WindowDC.h"
 
@@ -25,7 +28,18 @@ std::vector<OpenDC>& OpenDCs() {
   return list;
 }
 
+// The windows whose paints a test records.
+std::unordered_map<HWND, DcRecord*>& PaintRecords() {
+  static std::unordered_map<HWND, DcRecord*> records;
+  return records;
+}
+
 }  // namespace
+
+void PlatformRecordPaints(HWND hwnd, DcRecord* record) {
+  if (record) PaintRecords()[hwnd] = record;
+  else PaintRecords().erase(hwnd);
+}
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   Window* w = Find(hwnd);
@@ -39,6 +53,12 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   ++w->paintNesting;
   HDC hdc = CreateWindowDC(w, &region, POINT{0, 0});
   ps->hdc = hdc;
+  if (auto found = PaintRecords().find(hwnd); found != PaintRecords().end() && hdc) {
+    CDC dc;
+    dc.Attach(hdc);
+    dc.PlatformSetRecord(found->second);
+    dc.Detach();
+  }
   QRect b = region.boundingRect();
   ps->rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
   if (erase) {

@@ -14,6 +14,7 @@
 #include "platform/base/String.h"
 #include "platform/win/Window.h"
 
+class DcRecord;
 class QImage;
 class QRegion;
 
@@ -76,6 +77,9 @@ void PlatformRunFor(DWORD milliseconds);
 
 // What a window shows and what is due.
 const QImage* PlatformWindowImage(HWND hwnd);
+// Every paint of the window (BeginPaint's context) appends its calls to the record from now
+// on; null stops it.
+void PlatformRecordPaints(HWND hwnd, DcRecord* record);
 QRegion PlatformUpdateRegion(HWND hwnd);
 bool PlatformEraseDue(HWND hwnd);
 // The top-level window as presented: its image with its children and their frames.

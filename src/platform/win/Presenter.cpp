@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/base/Resource.h"
+#include "platform/text/FileNames.h"
 #include "platform/win/ControlBase.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/DragImage.h"
@@ -358,7 +360,10 @@ class WindowWidget : public QWidget {
     std::vector<CString> files;
     if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls())
-      if (url.isLocalFile()) files.push_back(ProgramText(url.toLocalFile()));
+      if (url.isLocalFile()) {
+        const QByteArray name = QFile::encodeName(url.toLocalFile());
+        files.push_back(ProgramFileName(name.constData(), static_cast<size_t>(name.size())));
+      }
     return files;
   }
   void OfferFiles(QDragMoveEvent* e) {

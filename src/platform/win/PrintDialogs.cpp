@@ -3,6 +3,7 @@
 #include "platform/win/PrintDialogs.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,6 +16,7 @@
 #include "platform/print/DevMode.h"
 #include "platform/print/PrintApi.h"
 #include "platform/print/Printers.h"
+#include "platform/text/FileNames.h"
 #include "platform/win/CommonDialogsInternal.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DialogInternal.h"
@@ -384,7 +386,7 @@ class PrintSession : public PlatformPrintDialog {
     QPrinter printer(QPrinter::HighResolution);
     if (m_choice.printer.pdf) {
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromLocal8Bit(m_file.GetString()));
+      printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(FileSystemName(m_file))));
     } else {
       printer.setPrinterName(QString::fromLocal8Bit(m_choice.printer.name.GetString()));
     }
@@ -417,7 +419,8 @@ class PrintSession : public PlatformPrintDialog {
     }
     if (!accepted) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
-      m_file = CString(printer.outputFileName().toLocal8Bit().constData());
+      const QByteArray name = QFile::encodeName(printer.outputFileName());
+      m_file = ProgramFileName(name.constData(), static_cast<size_t>(name.size()));
       if (printer.outputFormat() == QPrinter::PdfFormat) {
         PlatformPrinter pdf;
         for (const PlatformPrinter& p : PlatformPrinters())

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include "platform/text/FileNames.h"
 #include "platform/win/PlatformUi.h"
 #include "platform/win/TextInput.h"
 
@@ -23,7 +24,7 @@ bool Open(const CString& target, bool url) {
   if (target.IsEmpty()) return false;
   if (PlatformHasScreen()) {
     const QUrl address = url ? QUrl(ui::ToQString(target), QUrl::StrictMode)
-                             : QUrl::fromLocalFile(QFile::decodeName(QByteArray(target.GetString(), target.GetLength())));
+                             : QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(FileSystemName(target))));
     return address.isValid() && QDesktopServices::openUrl(address);
   }
   ShellOpens& state = State();

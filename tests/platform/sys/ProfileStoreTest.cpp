@@ -11,6 +11,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/sys/ProfileStore.h"
+#include "platform/text/FileNames.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST(ProfileStore, RemovingEntriesAndSections) {
   EXPECT_EQ(reopened.GetProfileInt("PalleteState-Summary", "Display", 0), 6u);
 }
 
-TEST(ProfileStore, StringsAreStoredAsUtf8AndReadInTheProgramCodePage) {
+TEST(ProfileStore, StringsAreStoredAsUtf8AndReadInTheProgramCodePageWithoutLoss) {
   UINT previous = GetACP();
   SetProgramCodePage(CP_SJIS);
   CProfileStore store;
@@ -178,8 +179,9 @@ TEST(ProfileStore, StringsAreStoredAsUtf8AndReadInTheProgramCodePage) {
   CProfileStore reopened;
   reopened.SetRegistryKey("Ferrowick", AppName().c_str());
   EXPECT_STREQ(reopened.GetProfileString("Settings", "ImageExportFolder"), "/\x93\xFA\x96\x7B");
+  // A folder the code page cannot hold keeps its name.
   SetProgramCodePage(CP_WESTERN);
-  EXPECT_STREQ(reopened.GetProfileString("Settings", "ImageExportFolder"), "/??");
+  EXPECT_EQ(FileSystemName(reopened.GetProfileString("Settings", "ImageExportFolder")), "/\xE6\x97\xA5\xE6\x9C\xAC");
   SetProgramCodePage(previous);
 }
 

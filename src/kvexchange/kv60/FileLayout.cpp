@@ -1,0 +1,106 @@
+#include "kvexchange/kv60/FileLayout.h"
+
+#pragma GCC diagnostic ignored "-Waddress-of-packed-member"
+
+namespace formatKV60 {
+
+using kvformat::io_struct;
+
+void io_header(archive& ar, file_header& h) {
+  {
+    struct_scope scope(ar);
+    ar.io_int32(&h.magic);
+    ar.io_int16(&h.version);
+    ar.io_int16(&h.version2);
+    ar.io_int32(&h.file_tag);
+    ar.io_rect16(&h.page_rect);
+    ar.io_point16(&h.pages);
+    ar.io_int16(&h.units);
+    ar.io_int16(&h.length_places);
+    ar.io_int16(&h.angular_units);
+    ar.io_int16(&h.angle_places);
+    ar.io_int16(&h.resolution);
+    ar.io_int16(&h.resolution2);
+    ar.io_int16(&h.default_scale);
+    ar.io_int16(&h.unnamed38);
+  }
+  for (RnDimStandardStruct& standard : h.standards) io_struct(ar, &standard);
+  for (RnDimFormatStruct& format : h.formats) io_struct(ar, &format);
+  ar.io_double_point(&h.origin);
+  io_struct(ar, &h.default_fill);
+  io_struct(ar, &h.default_pen);
+  io_struct(ar, &h.default_text);
+  io_struct(ar, &h.default_parallel);
+  {
+    struct_scope scope(ar);
+    ar.io_point16(&h.previous_scroll);
+    ar.io_scaled_float(&h.unnamed702);
+    ar.io_scaled_float(&h.unnamed706);
+    ar.io_int16(&h.print_flags);
+    ar.io_int16(&h.unnamed712);
+    ar.io_int16(&h.unnamed714);
+    ar.io_byte(&h.unnamed716);
+    ar.io_byte(&h.show_grid);
+    ar.io_byte(&h.hide_text);
+    ar.io_byte(&h.show_rulers);
+    ar.io_byte(&h.snap_to_object);
+    ar.io_byte(&h.standard_rulers);
+    ar.io_byte(&h.hide_page_breaks);
+    ar.io_byte_array(h.unnamed723, 3);
+    ar.io_int16(&h.unnamed726);
+    ar.io_int16(&h.unnamed728);
+    ar.io_byte(&h.previous_zoom);
+    ar.io_scaled_float(&h.fillet_radius);
+    ar.io_int32(&h.fillet_trim_mode);
+    ar.io_byte(&h.fillet_trim);
+    ar.io_scaled_float(&h.chamfer1);
+    ar.io_scaled_float(&h.chamfer2);
+    ar.io_int32(&h.chamfer_trim_mode);
+    ar.io_int16(&h.unnamed752);
+    ar.io_int16(&h.unnamed754);
+    ar.io_byte_array(h.unnamed756, 6);
+    ar.io_int16(&h.unnamed762);
+    ar.io_int32(&h.unnamed764);
+    ar.io_double(&h.unnamed768);
+    ar.io_int16(&h.scroll_v);
+    ar.io_int16(&h.scroll_h);
+    ar.io_double(&h.zoom);
+  }
+  ar.io_byte_array(h.zero, sizeof h.zero);
+}
+
+void io_list_head(archive& ar, std::int64_t* head) {
+  record_scope scope(ar);
+  for (int i = 0; i < 4; ++i) ar.io_int64(head + i);
+}
+
+void io_item_head(archive& ar, std::int64_t* head) {
+  record_scope scope(ar);
+  ar.io_int64(head);
+  ar.io_int64(head + 1);
+}
+
+void io_bitmap_item(archive& ar, bitmap_item& item, std::int64_t item_size) {
+  record_scope scope(ar);
+  ar.io_int32(&item.tag);
+  ar.io_int32(&item.width);
+  ar.io_int32(&item.height);
+  ar.io_float(&item.value);
+  std::int64_t n = static_cast<std::int64_t>(item.width) * item.height;
+  // A pattern whose pixels need more than its item holds is damaged, as is a negative size.
+  if (!ar.storing && (item.width < 0 || item.height < 0 || n * 4 > item_size - 32)) kvformat::fail();
+  unswapped_scope raw(ar);
+  ar.io_carray(item.pixels, n);
+}
+
+void io_gradient_item(archive& ar, gradient_item& item, std::int64_t item_size) {
+  record_scope scope(ar);
+  ar.io_float(&item.angle);
+  ar.io_int32(&item.linear);
+  ar.io_float(&item.centre_x);
+  ar.io_float(&item.centre_y);
+  const std::int64_t stops = ar.storing ? item.stops.GetSize() : (item_size - 32) / 20;
+  ar.io_carray(item.stops, stops < 0 ? 0 : stops);
+}
+
+}  // namespace formatKV60

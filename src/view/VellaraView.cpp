@@ -1,0 +1,312 @@
+// The drawing view's object: creation, the layout of its children, its reaction to the
+// document's hints, command tools, and the services shapes ask of it.
+
+#include "view/VellaraView.h"
+
+#include "document/AppOptions.h"
+#include "document/DocumentHost.h"
+#include "document/Hints.h"
+#include "document/Layer.h"
+#include "document/RegisteredMessages.h"
+#include "document/VellaraDoc.h"
+#include "platform/afx/CmdTarget.h"
+#include "platform/files/MemFile.h"
+#include "platform/base/GlobalMemory.h"
+#include "platform/win/ImageList.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Input.h"
+#include "platform/gdi/Gdi.h"
+#include "shapes/KVShape.h"
+#include "shapes/KVText.h"
+
+IMPLEMENT_DYNCREATE(CVellaraView, CView)
+
+BEGIN_MESSAGE_MAP(CVellaraView, CView)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_SETFOCUS()
+  ON_WM_HSCROLL()
+  ON_WM_VSCROLL()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_LBUTTONDOWN()
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_COMMAND(ID_VIEW_ZOOM_IN_4X, OnZoomIn4)
+  ON_COMMAND(ID_VIEW_ZOOM_IN_2X, OnZoomIn2)
+  ON_COMMAND(ID_VIEW_ZOOM_OUT_2X, OnZoomOut2)
+  ON_COMMAND(ID_VIEW_ZOOM_OUT_4X, OnZoomOut4)
+  ON_COMMAND(ID_VIEW_RESTORE_PREV_ZOOM, OnRestorePrevZoom)
+  ON_COMMAND(ID_VIEW_HOME_VIEW, OnHomeView)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN_4X, OnUpdateZoomIn4)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN_2X, OnUpdateZoomIn2)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT_2X, OnUpdateZoomOut2)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT_4X, OnUpdateZoomOut4)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_RESTORE_PREV_ZOOM, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_HOME_VIEW, OnUpdateAlways)
+  ON_STN_CLICKED(kZoomBoxId, OnZoomBoxClicked)
+END_MESSAGE_MAP()
+
+CVellaraView::CVellaraView() {
+  if (CViewToolFactory* tools = GetViewToolFactory()) {
+    attachContext = tools->CreateEditContext(EditContextKind::Attach);
+    addContext = tools->CreateEditContext(EditContextKind::Add);
+    subContext = tools->CreateEditContext(EditContextKind::Sub);
+    trimContext = tools->CreateEditContext(EditContextKind::Trim);
+    chamferContext = tools->CreateEditContext(EditContextKind::Chamfer);
+    filletContext = tools->CreateEditContext(EditContextKind::Fillet);
+  }
+}
+
+CVellaraView::~CVellaraView() {
+  delete pendingSnapshot;
+  for (INT_PTR i = 0; i < undoItems.GetSize(); ++i) delete static_cast<CObject*>(undoItems[i]);
+  undoItems.RemoveAll();
+  delete keptLineDimSketcher;
+  if (repeatedPasteData) ::GlobalFree(repeatedPasteData);
+  if (dragImageList) ImageList_Destroy(dragImageList);
+}
+
+CVellaraDoc* CVellaraView::GetDocument() const { return static_cast<CVellaraDoc*>(m_pDocument); }
+CRenderDocument* CVellaraView::GetRenderDocument() { return GetDocument(); }
+CShapeDocument* CVellaraView::GetShapeDocument() { return GetDocument(); }
+
+// ---- creation and layout ----
+
+BOOL CVellaraView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= WS_CLIPCHILDREN;
+  cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr);
+  if (!CView::PreCreateWindow(cs)) return FALSE;
+  cs.dwExStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE);
+  return TRUE;
+}
+
+int CVellaraView::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  const CRect none(0, 0, 0, 0);
+  verticalScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, none, this, kVerticalBarId);
+  horizontalScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, none, this, kHorizontalBarId);
+  fillSample.Create(this, kFillSampleId);
+  lineStyleSample.Create(this, kLineStyleSampleId);
+  const DWORD box = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_NOTIFY;
+  positionBox.Create("", box, none, this, kPositionBoxId);
+  zoomBox.Create("", box, none, this, kZoomBoxId);
+  CFont* gui = CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+  positionBox.SetFont(gui);
+  zoomBox.SetFont(gui);
+  cornerBox.Create("", WS_CHILD | WS_VISIBLE, none, this, kCornerBoxId);
+  DragAcceptFiles(TRUE);
+  libraryDrop.Register(this);
+  return 0;
+}
+
+void CVellaraView::OnDestroy() {
+  libraryDrop.Revoke();
+  CView::OnDestroy();
+}
+
+void CVellaraView::OnSize(UINT, int cx, int cy) {
+  const int w = ::GetSystemMetrics(SM_CXVSCROLL), h = ::GetSystemMetrics(SM_CYHSCROLL);
+  auto place = [](CWnd& child, int l, int t, int r, int b) {
+    if (child.m_hWnd) child.MoveWindow(l, t, r - l, b - t, TRUE);
+  };
+  place(verticalScrollBar, cx - w, 0, cx, cy - h);
+  place(horizontalScrollBar, 15 * w, cy - h, cx - w, cy);
+  place(fillSample, -1, cy - h, w + 1, cy + 1);
+  place(lineStyleSample, w, cy - h, 3 * w + 1, cy + 1);
+  place(positionBox, 3 * w, cy - h, 13 * w + 1, cy + 1);
+  place(zoomBox, 13 * w, cy - h, 15 * w, cy + 1);
+  place(cornerBox, cx - w, cy - h, cx, cy);
+  LayoutScrollBars();
+}
+
+void CVellaraView::OnInitialUpdate() {
+  CVellaraDoc* doc = GetDocument();
+  mapper.SetDocument(doc);
+  fillSample.SetDocument(doc);
+  lineStyleSample.SetDocument(doc);
+  RecalcRulerMetrics();
+  if (doc->GetActiveLayer()) TakeActiveLayerGrid();
+  ResetMoveStep();
+  editedText = nullptr;
+  editingText = false;
+  UpdateZoomStatus();
+  if (!GetAppOptions().GetShowCursorPosition()) positionBox.SetWindowText(doc->GetTitle());
+  if (doc->GetPathName().IsEmpty() && GetDocumentHost().GetDocumentDefaultFlag(DocumentDefault::OpenAtCenter) &&
+      !(::GetKeyState(VK_MENU) & 0x8000)) {
+    SIZE area;
+    GetDrawingAreaSize(area);
+    ScrollToDocPosition(std::max<int>(0, (drawingPixels.cx - area.cx) / 2), std::max<int>(0, (drawingPixels.cy - area.cy) / 2));
+  }
+  initialised = true;
+}
+
+void CVellaraView::OnSetFocus(CWnd* oldWnd) {
+  CView::OnSetFocus(oldWnd);
+  // The in-place editor takes the focus back while it is open.
+}
+
+LRESULT CVellaraView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+  if (initialised) lineStyleSample.SetPen(GetCommonPenModel());
+  return 0;
+}
+
+// ---- hints ----
+
+void CVellaraView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
+  CVellaraDoc* doc = GetDocument();
+  switch (hint) {
+    case HINT_LAYOUT:
+      LayoutScrollBars();
+      Invalidate(TRUE);
+      break;
+    case HINT_ZOOM:
+    case HINT_DRAWING_SIZE:
+      if (hint == HINT_ZOOM) UpdateZoomStatus();
+      RecalcRulerMetrics();
+      if (auto* at = dynamic_cast<CPointHint*>(hintObject)) ScrollToDocPosition(at->m_point.x, at->m_point.y);
+      break;
+    case HINT_DOCUMENT:
+      Invalidate(TRUE);
+      fillSample.SetFill(doc->m_defaultFill);
+      editCoordinatesShape = nullptr;
+      if (doc->GetActiveLayer()) TakeActiveLayerGrid();
+      break;
+    case HINT_ACTIVE_LAYER:
+      EndTextEditing();
+      selection.RemoveAll();
+      if (auto* layer = dynamic_cast<CLayer*>(hintObject)) SetGridIndex(layer->m_nGridIndex);
+      Invalidate(TRUE);
+      SaveUndo(0);
+      break;
+    case HINT_BEFORE_REVERT: selection.RemoveAll(); break;
+    case HINT_SHAPE:
+      if (auto* shape = dynamic_cast<CKVShape*>(hintObject)) InvalidateShape(shape, true);
+      break;
+    case HINT_SHAPE_LIST:
+      if (auto* list = dynamic_cast<CObList*>(hintObject)) {
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+          if (auto* shape = dynamic_cast<CKVShape*>(list->GetNext(pos))) InvalidateShape(shape, true);
+      }
+      break;
+    case HINT_END_EDITING: EndTextEditing(); break;
+    case HINT_APPLY_NEW_GRADIENT: {
+      FillModel fill(FillModel::kindPattern, static_cast<DWORD>(doc->GetPackedItemCount() - 1), doc->m_defaultFill.opacity);
+      ApplyFill(fill);
+      break;
+    }
+    default: break;  // the report windows' hints, and those before and after snapshots
+  }
+}
+
+void CVellaraView::TakeActiveLayerGrid() { SetGridIndex(GetDocument()->GetActiveLayer()->m_nGridIndex); }
+
+// ---- command tools ----
+
+void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
+  ShowDragImage(false);
+  ShowCursorFeedback(false, false);
+  EndTextEditing();
+  EndCommandTool();
+  savedPromptId = promptId;
+  savedSnapMode = snapMode;
+  commandTool = toolId;
+  SetCursorPrompt(prompt);
+  snapMode = newSnapMode;
+  ShowCursorFeedback(true, false);
+  ShowDragImage(true);
+}
+
+void CVellaraView::EndCommandTool() {
+  if (!commandTool) return;
+  ShowDragImage(false);
+  ShowCursorFeedback(false, false);
+  EndMouseTracking(false);
+  if (commandTool == 41156 && filletContext) {
+    filletContext->DropCandidates();
+    Invalidate(TRUE);
+  }
+  commandTool = 0;
+  SetCursorPrompt(savedPromptId);
+  snapMode = savedSnapMode;
+  ShowCursorFeedback(true, false);
+  ShowDragImage(true);
+}
+
+void CVellaraView::SendFillToAttributePane() {
+  CVellaraDoc* doc = GetDocument();
+  const FillModel* fill = &doc->m_defaultFill;
+  if (!selection.IsEmpty()) {
+    const FillModel* first = nullptr;
+    const FillModel* last = nullptr;
+    bool same = true;
+    for (POSITION pos = selection.GetHeadPosition(); pos && same;) {
+      const FillModel& f = selection.GetNext(pos)->GetFillModel();
+      if (!first) first = &f;
+      else if (f.kind != first->kind || f.value != first->value) same = false;
+      last = &f;
+    }
+    if (same && last) fill = last;
+  }
+  HWND pane = FindAttributeSettingsPane();
+  if (!pane) return;
+  if (fill->kind == FillModel::kindNone) {
+    ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 0, 0);
+    return;
+  }
+  CRect client;
+  ::GetClientRect(pane, &client);
+  HBITMAP preview = MakeFillPreview(*fill, client.Size());
+  ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 1, reinterpret_cast<LPARAM>(preview));
+}
+
+// ---- calls whose work comes with later parts of the view ----
+
+void CVellaraView::SetGridIndex(int) {}
+void CVellaraView::SnapToGridPoint(LongPoint&) {}
+void CVellaraView::SaveUndo(UINT) {}
+void CVellaraView::SetCursorPrompt(UINT stringId) { promptId = stringId; }
+const PenModel& CVellaraView::GetCommonPenModel() { return GetDocument()->m_defaultPen; }
+HBITMAP CVellaraView::MakeFillPreview(const FillModel&, CSize) { return nullptr; }
+void CVellaraView::ApplyFill(const FillModel&) {}
+void CVellaraView::EndTextEditing() {}
+
+void CVellaraView::ResetMoveStep() {
+  const LONG n = gridStep.numerator, d = gridStep.denominator;
+  const LONG whole = n == 0 || d == 0 ? 1 : n / d;
+  moveStep[0] = moveStep[1] = Fixed(static_cast<int>(whole));
+  moveStepArmed = false;
+}
+
+void CVellaraView::UpdateShowSize(int, int, Fixed) {}
+void CVellaraView::ClearShowSize() {
+  for (CString& text : showSizeTexts) text.Empty();
+}
+void CVellaraView::InvalidateShape(CKVShape*, bool) {}
+bool CVellaraView::SelectShape(CKVShape* shape, bool add, bool) {
+  if (selection.Find(shape)) return false;
+  if (!add) selection.RemoveAll();
+  selection.AddTail(shape);
+  return true;
+}
+void CVellaraView::DeselectShape(CKVShape* shape, bool) {
+  if (POSITION pos = selection.Find(shape)) selection.RemoveAt(pos);
+}
+CLinkVertexList* CVellaraView::GetActiveLinkVertexList() {
+  CLayer* layer = GetDocument()->GetActiveLayer();
+  return layer ? &layer->m_links : nullptr;
+}
+bool CVellaraView::FindLinkedShape(CKVShape*, int, CKVShape*& other) {
+  other = nullptr;
+  return false;
+}
+void CVellaraView::RoundToStep(Fixed&, const LongRatio&) {}
+void CVellaraView::SnapToGrid(Fixed&) {}
+void CVellaraView::SnapPoint(LongPoint&, bool) {}
+bool CVellaraView::ClampToDrawing(LongPoint&) { return false; }
+bool CVellaraView::IsInsideDrawing(const LongPoint&) { return true; }
+bool CVellaraView::UpdateCursorPosition(POINT, bool) { return true; }
+void CVellaraView::EndMouseTracking(bool) { mouseTracking = false; }
+void CVellaraView::ShowDragImage(bool) {}
+void CVellaraView::ShowCursorFeedback(bool, bool) {}
+void CVellaraView::DragImageShowNolock(bool) {}

@@ -1,0 +1,262 @@
+#pragma once
+// CVellaraView: the window that shows one drawing in its child frame. It paints the drawing
+// with its surroundings, rulers, grid, page breaks and selection handles, scrolls with its own
+// two bars (the drawing's device origin sits 50 pixels in, or centred when the drawing is
+// narrower than the window) and zooms through the document. It owns the interaction state of
+// its window: tools, selection, undo list, the status row along its bottom edge.
+//
+// Coordinates: a drawing point at zoomed pixel (px, py) shows at client point
+// (px - ox + R, py - oy + R), with (ox, oy) the scroll origin and R the rulers' band.
+
+#include <memory>
+
+#include "document/DocMapper.h"
+#include "geometry/Fixed.h"
+#include "platform/afx/Controls.h"
+#include "platform/afx/ScrollBar.h"
+#include "platform/afx/View.h"
+#include "platform/files/Collections.h"
+#include "platform/gdi/GdiObject.h"
+#include "shapes/ResizeValues.h"
+#include "shapes/ShapeView.h"
+#include "view/ViewStandIns.h"
+#include "view/ViewTools.h"
+
+class CMemFile;
+class CKVText;
+class CLayer;
+class CVellaraDoc;
+
+// The selection: shapes of the document in the order they were selected.
+class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
+ public:
+  CShapeList() : CTypedPtrList<CObList, CKVShape*>(10) {}
+};
+
+// What the rulers step by at the document's zoom.
+struct RulerTicks {
+  int major = 0;         // pixels between labelled ticks
+  LONG labelStep = 0;    // whole units (standard rulers) or a Fixed drawing length (scaled)
+  int divisions = 0;     // minor intervals between two labelled ticks
+  int tickHeights[10] = {};
+  int minor = 0;         // major / divisions
+};
+
+class CVellaraView : public CView, public CShapeView {
+  DECLARE_DYNCREATE(CVellaraView)
+
+ public:
+  CVellaraView();
+  ~CVellaraView() override;
+
+  CVellaraDoc* GetDocument() const;
+  CDocMapper& GetDocMapper() { return mapper; }
+  CShapeList& GetSelection() { return selection; }
+
+  // ---- lifecycle and hints ----
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+  void OnDraw(CDC* dc) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+  BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE) override;
+  BOOL OnScrollBy(CSize size, BOOL doScroll = TRUE) override;
+
+  // ---- command tools ----
+  // Arms a command tool: the next click goes to its command, with its prompt and snap mode.
+  void StartCommandTool(int toolId, UINT prompt, int newSnapMode);
+  // Back to the palette tool's prompt and snap mode; nothing when no command tool is armed.
+  void EndCommandTool();
+  // Tells the ribbon's attribute pane the fill of the selection (or the default fill).
+  void SendFillToAttributePane();
+
+  // ---- painting ----
+  void PaintOutsideArea(CDC* dc);
+  void DrawLayers(CDC* dc);
+  void DrawSelectionHandles(CDC* dc);
+  void DrawGrid(CDC* dc, int ox, int oy);
+  void DrawPageBreaks(CDC* dc, int ox, int oy);
+  void DrawRulers(CDC* dc, CRgn* clip);
+  // The XOR position marks on the rulers, on a window context when none is given.
+  void DrawRulerMarks(CDC* dc = nullptr);
+  // The zoomed drawing size, the scroll steps, the bars and the strips after a zoom or size
+  // change.
+  void RecalcRulerMetrics();
+  RulerTicks CalcRulerTicks() const;
+  // The label of a ruler value (its magnitude) in the rulers' units.
+  CString FormatRulerLabel(LONG value) const;
+  // Where the drawing shows, in client pixels.
+  void GetDrawingClipRect(CRect& rect);
+  // A click on the rulers (their corner moves the zero point with the mouse, a ruler sets
+  // one of its coordinates); false for a click elsewhere.
+  bool ClickRuler(CPoint point);
+  int RulerBand() const;
+  // The client size less the scroll bars.
+  CSize GetViewSize();
+
+  // ---- scrolling and zoom ----
+  void ScrollToDocPosition(int x, int y);
+  void LayoutScrollBars();
+  BOOL AutoScroll(int x, int y, bool scrollNow);
+  void ZoomAroundCentre(double factorMultiplier, int exponentStep);
+  void ZoomWithTool(double factorMultiplier, int exponentStep);
+  void UpdateZoomStatus();
+  CString GetZoomText() const;
+  void ScrollToShape(CKVShape* shape);
+  // The zoom pop-up of the zoom box.
+  void ShowZoomMenu();
+
+  // ---- calls whose work comes with later parts of the view ----
+  void SetGridIndex(int gridIndex);
+  void SnapToGridPoint(LongPoint& point);
+  void SaveUndo(UINT actionId);
+  void SetCursorPrompt(UINT stringId) override;
+  const PenModel& GetCommonPenModel();
+  HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
+  void ApplyFill(const FillModel& fill);
+  void EndTextEditing();
+  void ResetMoveStep();
+
+  // ---- CShapeView ----
+  CMapper* GetMapper() override { return &mapper; }
+  CRenderDocument* GetRenderDocument() override;
+  CShapeDocument* GetShapeDocument() override;
+  CWnd* GetViewWnd() override { return this; }
+  void PrepareViewDC(CDC* dc) override { OnPrepareDC(dc); }
+  void UpdateShowSize(int field, int labelKind, Fixed value) override;
+  void ClearShowSize() override;
+  void InvalidateShape(CKVShape* shape, bool wide) override;
+  bool SelectShape(CKVShape* shape, bool add, bool withoutLabel) override;
+  void DeselectShape(CKVShape* shape, bool withLabel) override;
+  CLinkVertexList* GetActiveLinkVertexList() override;
+  bool FindLinkedShape(CKVShape* shape, int key, CKVShape*& other) override;
+  void RoundToStep(Fixed& value, const LongRatio& step) override;
+  void SnapToGrid(Fixed& length) override;
+  void SnapPoint(LongPoint& point, bool flag) override;
+  bool ClampToDrawing(LongPoint& point) override;
+  bool IsInsideDrawing(const LongPoint& point) override;
+  void AutoScroll(POINT clientPoint, bool flag) override { AutoScroll(clientPoint.x, clientPoint.y, flag); }
+  void GetScrollOrigin(POINT& origin, bool flag) override;
+  void GetRulerOffset(POINT& offset) override;
+  void GetDrawingAreaSize(SIZE& size) override;
+  bool UpdateCursorPosition(POINT clientPoint, bool flag) override;
+  void EndMouseTracking(bool restoreArrow) override;
+  void ShowDragImage(bool show) override;
+  void ShowCursorFeedback(bool show, bool flag) override;
+  void DragImageShowNolock(bool show) override;
+
+  // ---- members, in their order ----
+  int paletteTool = 41000;
+  int commandTool = 0;
+  int printMode = 0;
+  int polygonSides = 6;
+  int starPoints = 5;
+  int starThickness = 50;
+  UINT promptId = 0;
+  UINT savedPromptId = 0;
+  LongPoint lastCursorPoint;
+  POINT dragImagePoint{0, 0};
+  POINT lastMousePoint{-1, -1};
+  POINT lastClickPoint{0, 0};
+  BYTE editCoordinatesMode = 0;
+  CKVShape* editCoordinatesShape = nullptr;
+  ResizeValues editCoordinatesValues;
+  SHORT extendState = 0;
+  int dimensionKindIndex = 0;
+  CDocMapper mapper{nullptr};
+  std::unique_ptr<CViewEditContext> attachContext, addContext, subContext, trimContext, chamferContext, filletContext;
+  CTransparencyBar transparencyBar;
+  CLibraryDragDrop libraryDrop;
+  CPtrArray undoItems;
+  int undoPosition = 0;
+  bool initialised = false;
+  struct MistakeCount {
+    int count = 0;
+    int limit = 3;
+  } mistakeCounter;
+  CScrollBar verticalScrollBar;
+  CScrollBar horizontalScrollBar;
+  CFillWnd fillSample;
+  CLineStyleWnd lineStyleSample;
+  CStatic positionBox;
+  CStatic zoomBox;
+  CStatic cornerBox;
+  bool editingText = false;
+  CInplaceEdit inplaceEdit;
+  CKVText* editedText = nullptr;
+  SIZE drawingPixels{0, 0};
+  SIZE lineStep{36, 36};
+  SIZE pageStep{360, 360};
+  CBitmap gridColumnBitmap, gridRowBitmap, fineGridRowBitmap, pageBreakRowBitmap, pageBreakColumnBitmap;
+  CShapeList selection;
+  bool dragImageActive = false;
+  SHORT dragImageShowCount = 0;
+  HIMAGELIST dragImageList = nullptr;
+  SHORT cursorFeedbackShowCount = 0;
+  LongRatio gridStep{0, 0};
+  Fixed gridPhase[2];
+  CMemFile* pendingSnapshot = nullptr;
+  CString showSizeTexts[4];
+  bool moveStepArmed = false;
+  Fixed moveStep[2];
+  CObject* keptLineDimSketcher = nullptr;
+  HGLOBAL repeatedPasteData = nullptr;
+  BYTE repeatedPasteUnscaled = 0;
+  int snapMode = 2;
+  int savedSnapMode = 2;
+  bool mouseTracking = false;
+
+  // Ids of the status row and bars.
+  static constexpr UINT kVerticalBarId = 8000;
+  static constexpr UINT kHorizontalBarId = 8001;
+  static constexpr UINT kPositionBoxId = 8004;
+  static constexpr UINT kZoomBoxId = 8005;
+  static constexpr UINT kCornerBoxId = 8007;
+  static constexpr UINT kFillSampleId = 32998;
+  static constexpr UINT kLineStyleSampleId = 32999;
+  static constexpr int kMargin = 50;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnPaint();
+  afx_msg void OnSetFocus(CWnd* oldWnd);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
+  afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnZoomIn4();
+  afx_msg void OnZoomIn2();
+  afx_msg void OnZoomOut2();
+  afx_msg void OnZoomOut4();
+  afx_msg void OnRestorePrevZoom();
+  afx_msg void OnHomeView();
+  afx_msg void OnUpdateZoomIn4(CCmdUI* cmdUI);
+  afx_msg void OnUpdateZoomIn2(CCmdUI* cmdUI);
+  afx_msg void OnUpdateZoomOut2(CCmdUI* cmdUI);
+  afx_msg void OnUpdateZoomOut4(CCmdUI* cmdUI);
+  afx_msg void OnUpdateAlways(CCmdUI* cmdUI);
+  afx_msg void OnZoomBoxClicked();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The bars' positions, the drawing's origin in device pixels.
+  CPoint ScrollPosition() const;
+  CPoint DeviceOrigin();
+  // Shifts what the window shows by the change of the scroll positions (the rulers with it).
+  void ScrollContents(int dx, int dy);
+  void BuildStripBitmaps();
+  int GridSpacing() const;
+  // The layer's grid, or none; the moving step follows it.
+  void TakeActiveLayerGrid();
+};
+
+// Command ids of the zoom commands.
+constexpr UINT ID_VIEW_ZOOM_IN_4X = 40500;
+constexpr UINT ID_VIEW_ZOOM_IN_2X = 40501;
+constexpr UINT ID_VIEW_ZOOM_OUT_2X = 40502;
+constexpr UINT ID_VIEW_ZOOM_OUT_4X = 40503;
+constexpr UINT ID_VIEW_RESTORE_PREV_ZOOM = 40504;
+constexpr UINT ID_VIEW_HOME_VIEW = 40505;

@@ -1,0 +1,65 @@
+#pragma once
+// What the drawing view asks of the tools: a gesture of one tool on the stack (its sketcher)
+// and the state an editing operation keeps between clicks (its context). The tools install a
+// factory at start-up; until one is installed no tool runs and no context exists.
+
+#include <memory>
+
+#include "geometry/Fixed.h"
+#include "platform/base/Rect.h"
+
+class CDrawContext;
+class CVellaraView;
+
+// One gesture of a tool: built for one press, tracked to its end, then asked for its result.
+class CViewSketcher {
+ public:
+  virtual ~CViewSketcher() = default;
+  // Runs the gesture from the device point (the client point moved by the scroll origin)
+  // inside the clip rectangle; true when it completed, false when it was cancelled.
+  virtual bool Track(CVellaraView* view, POINT devicePoint, const CRect& clip, UINT flags) = 0;
+  // The point the gesture ended at, in drawing coordinates (the zero-point tool).
+  virtual LongPoint GetResultPoint() const { return LongPoint(); }
+  // The device rectangle it spanned (the zoom tool).
+  virtual CRect GetResultRect() const { return CRect(); }
+  // The client point of the cursor when the gesture ended.
+  virtual POINT GetEndClientPoint() const { return POINT{0, 0}; }
+};
+
+// What the zero-point and zoom tools are given besides their id.
+struct SketcherArgs {
+  int exponentStep = 0;
+  double factorMultiplier = 0;
+};
+
+// The state of an editing operation (fillet, chamfer, trim, ...) that the view owns.
+class CViewEditContext {
+ public:
+  virtual ~CViewEditContext() = default;
+  // Draws the candidates the operation offers (the fillet's arcs).
+  virtual void DrawCandidates(CDrawContext& dc) { (void)dc; }
+  // Forgets them when the command tool ends.
+  virtual void DropCandidates() {}
+};
+
+enum class EditContextKind { Attach, Add, Sub, Trim, Chamfer, Fillet };
+
+class CViewToolFactory {
+ public:
+  virtual ~CViewToolFactory() = default;
+  // The sketcher of a palette tool id or of one of the two below; null when there is none.
+  virtual std::unique_ptr<CViewSketcher> CreateSketcher(UINT toolId, const SketcherArgs& args) = 0;
+  virtual std::unique_ptr<CViewEditContext> CreateEditContext(EditContextKind kind) {
+    (void)kind;
+    return nullptr;
+  }
+};
+
+// Null goes back to no tools. The caller keeps the factory alive while installed.
+void SetViewToolFactory(CViewToolFactory* factory);
+CViewToolFactory* GetViewToolFactory();
+
+// The sketchers the view starts itself, which no palette tool has: the rulers' zero point and
+// the zoom-to-rectangle marquee (SketcherArgs::exponentStep).
+constexpr UINT kOriginSketcher = 1;
+constexpr UINT kZoomInSketcher = 2;

@@ -1,0 +1,168 @@
+// Fuzz target of the Kestova 6 reader: the input is a whole file, written to disk and opened
+// through the sibling drawing files into a new drawing. The seeds are files the test builder
+// writes with the record archive: every block, and a record of every type id. The reader may
+// refuse (false) however the file is damaged; a drawing that was read must be one the program
+// can use: a valid active layer, and it writes as ".v55" and reads back with as many layers.
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzSeeds.h"
+#include "document/VellaraDoc.h"
+#include "fileformats/DrawingFile.h"
+#include "fileformats/DrawingPalette.h"
+#include "kvexchange/SiblingDrawingFiles.h"
+#include "platform/base/Exception.h"
+#include "platform/files/MemFile.h"
+#include "resources/ProgramResources.h"
+#include "support/KVFileBuilder.h"
+
+namespace {
+
+using namespace formatKV60;
+
+const std::int32_t kTypeIds[] = {1,  257, 3,  4,  9,  10, 11, 13, 14, 20, 21, 22, 23, 24, 30, 31, 40, 48,
+                                 51, 53,  61, 81, 82, 83, 84, 85, 86, 87, 88, 90, 94, 99, 100, 101};
+
+std::unique_ptr<CVellaraDoc> NewDrawing() {
+  auto doc = std::make_unique<CVellaraDoc>();
+  doc->SetPatternCount(2);
+  SetPaletteColours(doc->m_palette, {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 0, 0)});
+  doc->AddLayer(nullptr);
+  return doc;
+}
+
+DDBPoint P(double x, double y) { return KVFileBuilder::Point(x, y); }
+void Head(RnKVShape& shape, std::int32_t type, std::int64_t id, std::int64_t parent = 0) {
+  KVFileBuilder::Head(shape, type, id, parent);
+}
+
+FuzzBytes EveryBlock() {
+  KVFileBuilder file;
+  file.AddFont(3, "Osaka");
+  file.AddPaletteColour(0xFFFF, 0, 0);
+  file.AddPaletteColour(0, 0, 0xFFFF);
+  file.SetInfoLabels("Cost", "Room", "", "");
+  file.SetTicket("<psf:PrintTicket/>");
+  gradient_item gradient;
+  gradient.stops.Add(RGBAPos{1, 0, 0, 1, 0});
+  gradient.stops.Add(RGBAPos{0, 0, 1, 1, 1});
+  file.AddPatternItem(KVFileBuilder::GradientItem(gradient));
+  bitmap_item pattern;
+  pattern.width = pattern.height = 1;
+  pattern.pixels.Add(0xFF00FF00u);
+  file.AddPatternItem(KVFileBuilder::BitmapItem(pattern));
+  auto plain = std::make_unique<RnBitmapIOStruct>();
+  plain->bitmap.bounds = kvformat::rect16{0, 0, 2, 8};
+  plain->bitmap.row_bytes = 2;
+  plain->bitmap.image_size = 4;
+  for (BYTE b : {0xA5, 0, 0x3C, 0}) plain->bits.Add(b);
+  file.AddBitmap(std::move(plain));
+  auto report = std::make_unique<RnReport>();
+  report->name = "Rooms";
+  RnReportRowInfo info;
+  info.kind = 1;
+  report->row_infos.Add(info);
+  report->row_info_count = 1;
+  report->row_count = 1;
+  report->rows.push_back(std::make_unique<RnTextRow>());
+  file.AddReport(std::move(report));
+
+  file.AddLayer("Plan").active = 1;
+  RnKVGroup group;
+  Head(group, 51, 1);
+  file.AddShape(group);
+  RnKVLine line;
+  Head(line, 1, 2, 1);
+  line.end = P(40, 30);
+  file.AddShape(line);
+  RnKVRectangle rect;
+  Head(rect, 10, 3);
+  const DDBPoint corners[4] = {P(0, 0), P(50, 0), P(50, 20), P(0, 20)};
+  std::copy(corners, corners + 4, rect.corners);
+  file.AddShape(rect);
+  RnKVPolygon polygon;
+  Head(polygon, 4, 4);
+  for (int i = 0; i < 3; ++i) polygon.points.Add(P(10 * i, i * i));
+  polygon.point_count = 3;
+  file.AddShape(polygon);
+  RnKVText text;
+  Head(text, 40, 5);
+  std::copy(corners, corners + 4, text.corners);
+  text.chars = "a\rb";
+  text.char_count = 3;
+  text.runs.Add(RnKVTextScript{});
+  text.run_count = 1;
+  file.AddShape(text);
+  RnKVBitmap image;
+  Head(image, 48, 6);
+  std::copy(corners, corners + 4, image.corners);
+  file.AddShape(image);
+  file.AddLayer("Hidden").layer_flags = 0x10;
+  return file.Build();
+}
+
+// One layer of a single record of the type id, as the factory makes it and with its point
+// list as long as the record needs; empty for a record that refuses to store so.
+FuzzBytes RecordOf(std::int32_t type) {
+  KVFileBuilder file;
+  std::unique_ptr<RnKVShape> record = CreateKV60Record(type);
+  Head(*record, type, 1);
+  if (auto* circle = dynamic_cast<RnKVCircle*>(record.get())) circle->points.SetSize(2);
+  try {
+    file.AddShape(*record);
+  } catch (const char*) {
+    return {};
+  }
+  return file.Build();
+}
+
+std::vector<FuzzBytes> MakeSeeds() {
+  std::vector<FuzzBytes> seeds{EveryBlock()};
+  for (std::int32_t type : kTypeIds)
+    if (FuzzBytes seed = RecordOf(type); !seed.empty()) seeds.push_back(seed);
+  return seeds;
+}
+
+void CheckDrawing(CVellaraDoc& doc) {
+  const int layers = doc.GetLayerCount();
+  if (layers == 0 ? doc.m_nActiveLayer != -1 : doc.m_nActiveLayer < 0 || doc.m_nActiveLayer >= layers) std::abort();
+  CMemFile out;
+  WriteDrawing(doc, out, MacFormat::v55);
+  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
+  out.SeekToBegin();
+  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  auto again = NewDrawing();
+  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+  if (!ReadV55Drawing(*again, in) || again->GetLayerCount() != layers) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static int appArgc = 1;
+  static char name[] = "fuzz_kv60_file";
+  static char* appArgv[] = {name, nullptr};
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static QGuiApplication app(appArgc, appArgv);
+  RegisterProgramResources();
+  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = FuzzFolder("kv60") + "/input.kv60";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  CSiblingDrawingFiles siblings;
+  auto doc = NewDrawing();
+  if (siblings.ReadKV60Document(*doc, path.c_str(), false)) CheckDrawing(*doc);
+  return 0;
+}

@@ -1,0 +1,586 @@
+// Whole Kestova 6 files, built with the record archive, opened through the sibling drawing
+// files: the header and page setup, layers and their shapes, groups, patterns, images and
+// reports, and the files that are refused.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/HintView.h"
+#include "document/DrawingFiles.h"
+#include "document/Hints.h"
+#include "document/Layer.h"
+#include "document/VellaraDoc.h"
+#include "fileformats/DrawingPalette.h"
+#include "fileformats/DrawingFile.h"
+#include "kvexchange/SiblingDrawingFiles.h"
+#include "kvexchange/kv60/KV60Reader.h"
+#include "platform/files/File.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/print/DevMode.h"
+#include "render/GradientPack.h"
+#include "render/PackedItem.h"
+#include "render/TextParams.h"
+#include "reports/KVReport.h"
+#include "dimensions/KVDimStr.h"
+#include "shapes/KVBitmap.h"
+#include "shapes/KVGroupShape.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVRndRectangle.h"
+#include "shapes/KVText.h"
+#include "support/CodePageGuard.h"
+#include "support/KVFileBuilder.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+using namespace formatKV60;
+
+// A drawing length as a file length.
+double L(double drawing) { return drawing / 0.28; }
+DDBPoint P(double x, double y, BYTE kind = 0) { return KVFileBuilder::Point(L(x), L(y), kind); }
+void Head(RnKVShape& shape, std::int32_t type, std::int64_t id, std::int64_t parent = 0) {
+  KVFileBuilder::Head(shape, type, id, parent);
+}
+
+RnKVLine Line(std::int64_t id, std::int64_t parent = 0) {
+  RnKVLine line;
+  Head(line, 1, id, parent);
+  line.start = P(1, 2);
+  line.end = P(30, 40);
+  return line;
+}
+
+RnKVRectangle Rect(std::int64_t id, std::int64_t parent = 0) {
+  RnKVRectangle rect;
+  Head(rect, 10, id, parent);
+  const DDBPoint corners[4] = {P(10, 10), P(50, 10), P(50, 30), P(10, 30)};
+  std::copy(corners, corners + 4, rect.corners);
+  return rect;
+}
+
+RnKVGroup Group(std::int64_t id) {
+  RnKVGroup group;
+  Head(group, 51, id);
+  return group;
+}
+
+LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
+
+// Keeps the points the zoom hints ask to scroll to.
+class CScrollHintView : public CHintView {
+ public:
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
+    CHintView::OnUpdate(sender, hint, object);
+    if (auto* point = dynamic_cast<CPointHint*>(object); point && hint == HINT_ZOOM) scrolls.push_back(point->m_point);
+  }
+  std::vector<POINT> scrolls;
+};
+
+class KV60ReaderTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder = std::string(TestConfigFolder()) + "/kv60-" + name;
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.m_bAutoDelete = FALSE;
+    doc.AddView(&view);
+  }
+  void TearDown() override {
+    SetDrawingFiles(nullptr);
+    doc.RemoveView(&view);
+    UiTest::TearDown();
+  }
+  std::string Save(const Bytes& bytes, const std::string& name = "drawing.kv60") {
+    const std::string path = folder + "/" + name;
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+    return path;
+  }
+  bool Read(const Bytes& bytes) { return siblings.ReadKV60Document(doc, Save(bytes).c_str(), false); }
+  CKVShapeArray& Shapes(int layer = 0) { return doc.GetLayer(layer)->m_shapes; }
+
+  std::string folder;
+  CodePageGuard codePage{1252};
+  CSiblingDrawingFiles siblings;
+  CVellaraDoc doc;
+  CScrollHintView view;
+};
+
+// ---- the header and the page
+
+TEST_F(KV60ReaderTest, OtherHeadsAreRefusedWithTheDocumentUntouched) {
+  const SIZE page = doc.m_pageSize;
+  const int layers = doc.GetLayerCount();
+  KVFileBuilder kv70;
+  kv70.header.magic = 0x4B563730;
+  kv70.header.page_rect = kvformat::rect16{0, 0, 100, 100};
+  EXPECT_FALSE(Read(kv70.Build()));
+  KVFileBuilder eight;
+  eight.header.version2 = 8;
+  eight.header.page_rect = kvformat::rect16{0, 0, 100, 100};
+  EXPECT_FALSE(Read(eight.Build()));
+  EXPECT_EQ(doc.m_pageSize.cx, page.cx);
+  EXPECT_EQ(doc.m_pageSize.cy, page.cy);
+  EXPECT_EQ(doc.GetLayerCount(), layers);
+  EXPECT_FALSE(siblings.ReadKV60Document(doc, (folder + "/missing.kv60").c_str(), false));
+}
+
+TEST_F(KV60ReaderTest, WithoutATicketThePageIsLetterAtFullSizeUpright) {
+  KVFileBuilder file;
+  file.header.scroll_h = 300;
+  file.header.scroll_v = -150;
+  ASSERT_TRUE(Read(file.Build()));
+  EXPECT_EQ(doc.m_printerSettings.GetPaperSize(), DMPAPER_LETTER);
+  EXPECT_EQ(doc.m_printerSettings.GetScale(), 100);
+  EXPECT_EQ(doc.m_printerSettings.GetOrientation(), DMORIENT_PORTRAIT);
+  ASSERT_EQ(view.scrolls.size(), 1u);
+  EXPECT_EQ(view.scrolls[0].x, 200);
+  EXPECT_EQ(view.scrolls[0].y, -100);
+}
+
+TEST_F(KV60ReaderTest, ALibraryItemIntoADocumentWithoutPrinterKeepsItsPage) {
+  doc.m_bUsesPrinter = false;
+  doc.m_printerSettings.SetScale(50);
+  KVFileBuilder file;
+  file.SetTicket("<not a ticket/>");
+  ASSERT_TRUE(siblings.ReadKV60Document(doc, Save(file.Build()).c_str(), true));
+  EXPECT_EQ(doc.m_printerSettings.GetScale(), 50);
+}
+
+TEST_F(KV60ReaderTest, AngularUnitsAndTheMetricScaleIndexAreDecoded) {
+  KVFileBuilder file;
+  file.header.units = 0;  // metric
+  file.header.angular_units = 2 << 8;
+  file.header.default_scale = 22;
+  ASSERT_TRUE(Read(file.Build()));
+  EXPECT_EQ(doc.GetAngularUnits(), 2);
+  EXPECT_EQ(doc.m_nDefaultScaleIndex, 21);
+  file.header.angular_units = 1384;
+  file.header.default_scale = 21;
+  ASSERT_TRUE(Read(file.Build()));
+  EXPECT_EQ(doc.GetAngularUnits(), -360);
+  EXPECT_EQ(doc.m_nDefaultScaleIndex, 21);
+}
+
+TEST_F(KV60ReaderTest, AnEmptyPaletteBlockKeepsThePalette) {
+  const std::vector<COLORREF> before = GetPaletteColours(doc.m_palette);
+  KVFileBuilder file;
+  file.SetBlock(kRefPalette, KVFileBuilder::Store([](KVFileBuilder::archive& ar) {
+                  std::int64_t none = 0;
+                  ar.io_int64(&none);
+                }));
+  ASSERT_TRUE(Read(file.Build()));
+  EXPECT_EQ(GetPaletteColours(doc.m_palette), before);
+}
+
+// ---- layers and shapes
+
+TEST_F(KV60ReaderTest, LayersTheirShapesAndThePaletteOpen) {
+  const int before = doc.GetLayerCount();
+  KVFileBuilder file;
+  file.AddPaletteColour(0xFFFF, 0, 0);
+  file.AddPaletteColour(0, 0xFFFF, 0);
+  file.AddPaletteColour(0, 0, 0xFFFF);
+  file.AddLayer("Plan");
+  RnKVRectangle rect = Rect(1);
+  file.AddShape(rect);
+  RnKVLine line = Line(2);
+  file.AddShape(line);
+  RnKVRndRectangle rounded;
+  Head(rounded, 11, 3);
+  std::copy(rect.corners, rect.corners + 4, rounded.corners);
+  rounded.corner_kind = 2;
+  rounded.radii = P(10, 6);
+  file.AddShape(rounded);
+  file.AddLayer("Empty");
+  LayerStruct& hidden = file.AddLayer("Hidden");
+  hidden.layer_flags = 0x10;
+  hidden.active = 1;
+  for (int i = 0; i < before; ++i) file.AddLayer("More");
+  ASSERT_TRUE(Read(file.Build()));
+
+  ASSERT_EQ(doc.GetLayerCount(), 3 + before);
+  EXPECT_EQ(doc.GetLayer(0)->m_strName, "Plan");
+  ASSERT_EQ(Shapes(0).GetSize(), 3);
+  // Records come in from the last slot towards the first: the first record lies on top.
+  auto* top = DYNAMIC_DOWNCAST(CKVRectangle, Shapes(0)[2]);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->GetShapePoint(2), Pt(50, 30));
+  auto* l = DYNAMIC_DOWNCAST(CKVLineShape, Shapes(0)[1]);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->GetShapePoint(1), Pt(30, 40));
+  auto* r = DYNAMIC_DOWNCAST(CKVRndRectangle, Shapes(0)[0]);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetCornerRadii(), Pt(5, 3));
+  EXPECT_EQ(Shapes(1).GetSize(), 0);
+  EXPECT_EQ(doc.m_nActiveLayer, 2);
+  EXPECT_FALSE(doc.GetLayer(2)->m_bHidden);
+  EXPECT_TRUE(doc.m_bActiveLayerShownTemporarily);
+  const std::vector<COLORREF> colours = GetPaletteColours(doc.m_palette);
+  ASSERT_GE(colours.size(), 3u);
+  EXPECT_EQ(colours[1], RGB(0, 255, 0));
+}
+
+TEST_F(KV60ReaderTest, FewerLayersLeaveTheRestAndAnUnknownTypeIdFails) {
+  doc.m_layers.Add(new CLayer);
+  const int before = doc.GetLayerCount();
+  KVFileBuilder file;
+  file.AddLayer("Only");
+  ASSERT_TRUE(Read(file.Build()));
+  EXPECT_EQ(doc.GetLayerCount(), before);
+  EXPECT_EQ(doc.GetLayer(0)->m_strName, "Only");
+
+  KVFileBuilder unknown;
+  RnKVLine line = Line(1);
+  line.type_id = 77;
+  unknown.AddShape(line);
+  EXPECT_FALSE(Read(unknown.Build()));
+}
+
+TEST_F(KV60ReaderTest, GroupsTakeTheirMembersAtTheHead) {
+  KVFileBuilder file;
+  RnKVGroup first = Group(5);
+  file.AddShape(first);
+  RnKVLine a = Line(6, 5), b = Line(7, 5);
+  b.end = P(31, 41);
+  file.AddShape(a);
+  file.AddShape(b);
+  // A member before its group sends all through the pending list.
+  RnKVRectangle c = Rect(8, 9), d = Rect(10, 9);
+  d.corners[2] = P(60, 30);
+  file.AddShape(c);
+  RnKVGroup second = Group(9);
+  file.AddShape(second);
+  file.AddShape(d);
+  // A group whose only member made nothing goes.
+  RnKVGroup empty = Group(11);
+  file.AddShape(empty);
+  RnKVRndRectangle failed;
+  Head(failed, 11, 12, 11);
+  file.AddShape(failed);
+  ASSERT_TRUE(Read(file.Build()));
+
+  ASSERT_EQ(Shapes().GetSize(), 2);
+  auto* g1 = DYNAMIC_DOWNCAST(CKVGroupShape, Shapes()[1]);
+  auto* g2 = DYNAMIC_DOWNCAST(CKVGroupShape, Shapes()[0]);
+  ASSERT_TRUE(g1 && g2);
+  ASSERT_EQ(g1->GetMembers().GetCount(), 2);
+  EXPECT_EQ(g1->GetMembers().GetHead()->GetShapePoint(1), Pt(31, 41));
+  ASSERT_EQ(g2->GetMembers().GetCount(), 2);
+  EXPECT_EQ(g2->GetMembers().GetHead()->GetShapePoint(2), Pt(60, 30));
+}
+
+TEST_F(KV60ReaderTest, SmoothedPolygonsTakeTheirVertexPoints) {
+  KVFileBuilder file;
+  RnKVFreeSpline spline;
+  Head(spline, 13, 1);
+  for (int i = 0; i < 13; ++i) spline.points.Add(P(i, i % 3, static_cast<BYTE>(i % 2)));
+  for (int i = 0; i < 4; ++i) spline.points.Add(P(10 * i, 5, 129));
+  spline.point_count = spline.points.GetSize();
+  file.AddShape(spline);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  EXPECT_EQ(Shapes()[0]->GetNumShapePoints(), 4);
+}
+
+TEST_F(KV60ReaderTest, ATextRunKeepsOneStyleAndLineFeeds) {
+  KVFileBuilder file;
+  RnKVText text;
+  Head(text, 40, 1);
+  const DDBPoint corners[4] = {P(0, 0), P(40, 0), P(40, 20), P(0, 20)};
+  std::copy(corners, corners + 4, text.corners);
+  text.chars = "x\ry";
+  text.char_count = 3;
+  RnKVTextScript run;
+  run.size = 12;
+  text.runs.Add(run);
+  text.run_count = 1;
+  file.AddShape(text);
+  ASSERT_TRUE(Read(file.Build()));
+  auto* shape = DYNAMIC_DOWNCAST(CKVText, Shapes()[0]);
+  ASSERT_NE(shape, nullptr);
+  const CStyledText& chars = shape->GetStyledText();
+  ASSERT_EQ(chars.GetLength(), 3);
+  EXPECT_EQ(chars.GetByteAt(1), '\n');
+  CStyledTextStyle first, last;
+  chars.GetStyleAt(0, first);
+  chars.GetStyleAt(2, last);
+  EXPECT_EQ(first.font.lfHeight, -16);
+  EXPECT_EQ(last.font.lfHeight, -16);
+}
+
+TEST_F(KV60ReaderTest, LayerNamesAreReadInTheCodePage) {
+  CodePageGuard japanese(932);
+  KVFileBuilder file;
+  file.AddLayer("\x83\x8C\x83\x43\x83\x84");
+  ASSERT_TRUE(Read(file.Build()));
+  EXPECT_EQ(doc.GetLayer(0)->m_strName, "レイヤ");
+}
+
+TEST_F(KV60ReaderTest, AHatchIsConsumedAndLabelsNeedTheirOwners) {
+  KVFileBuilder file;
+  RnKVHatch hatch;
+  Head(hatch, 61, 1);
+  hatch.has_info = 1;
+  hatch.info[0] = "skipped";
+  hatch.tail_mode = 0;
+  file.AddShape(hatch);
+  RnKVRectangle rect = Rect(2);
+  file.AddShape(rect);
+  // A dimension string before any dimension line makes nothing.
+  RnKVDimStr text;
+  Head(text, 99, 3);
+  text.owner_id = 4;
+  file.AddShape(text);
+  for (int k = 0; k < 2; ++k) {
+    RnKVArea area;
+    Head(area, 94, 5 + k);
+    area.owner_id = 2;
+    area.area_text = "12";
+    file.AddShape(area);
+  }
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 2);
+  EXPECT_TRUE(Shapes()[1]->IsKindOf(RUNTIME_CLASS(CKVRectangle)));
+  EXPECT_EQ(static_cast<CObject*>(Shapes()[1]->GetAttachedLabel()), static_cast<CObject*>(Shapes()[0]));
+}
+
+// ---- patterns, images and reports
+
+TEST_F(KV60ReaderTest, PatternItemsKeepTheirSlots) {
+  KVFileBuilder file;
+  gradient_item gradient;
+  gradient.linear = 1;
+  gradient.centre_x = gradient.centre_y = 0.5f;
+  for (int k = 0; k < 3; ++k) gradient.stops.Add(RGBAPos{k == 0 ? 1.5f : 0.0f, 0, 0, 1, 0.5f * k});
+  const Bytes item = KVFileBuilder::GradientItem(gradient);
+  EXPECT_EQ(item.size(), 92u);
+  file.AddPatternItem(item);
+  // An item of an unknown type keeps its slot empty.
+  file.AddPatternItem(KVFileBuilder::Store([](KVFileBuilder::archive& ar) {
+    std::int64_t head[2] = {16, 0x1000099};
+    io_item_head(ar, head);
+  }));
+  bitmap_item bitmap;
+  bitmap.width = 2;
+  bitmap.height = 1;
+  bitmap.pixels.Add(0xFF0000FFu);
+  bitmap.pixels.Add(0xFFFFFFFFu);
+  file.AddPatternItem(KVFileBuilder::BitmapItem(bitmap));
+  ASSERT_TRUE(Read(file.Build()));
+
+  ASSERT_EQ(doc.GetPackedItemCount(), 3);
+  EXPECT_EQ(doc.GetPackedItem(0)->GetKind(), CPackedItem::kindGradient);
+  EXPECT_EQ(doc.GetPackedItem(1)->GetKind(), CPackedItem::kindEmpty);
+  EXPECT_EQ(doc.GetPackedItem(2)->GetKind(), CPackedItem::kindPattern);
+  const CGradientPack& g = doc.GetGradients()[0];
+  EXPECT_EQ(g.m_positions.GetSize(), 3);
+  EXPECT_EQ(g.m_centerX, 0.0);
+  EXPECT_EQ(g.m_centerY, 0.0);
+  EXPECT_EQ(g.m_colors[0] & 0xFF, 255u);
+}
+
+TEST_F(KV60ReaderTest, BitmapEntriesBecomeImages) {
+  KVFileBuilder file;
+  auto plain = std::make_unique<RnBitmapIOStruct>();
+  plain->bitmap.bounds = kvformat::rect16{0, 0, 2, 8};
+  plain->bitmap.row_bytes = 2;
+  plain->bitmap.image_size = 4;
+  for (BYTE b : {0xA5, 0, 0x3C, 0}) plain->bits.Add(b);
+  file.AddBitmap(std::move(plain));
+  auto indexed = std::make_unique<RnBitmapIOStruct>();
+  indexed->is_pixmap = 1;
+  indexed->pixmap.bounds = kvformat::rect16{0, 0, 1, 1};
+  indexed->pixmap.row_bytes = static_cast<std::int16_t>(0x8002);
+  indexed->pixmap.pixel_size = 8;
+  indexed->pixmap.image_size = 2;
+  indexed->pixmap.color_table = 24;
+  // An 8-byte head, then black and red.
+  for (BYTE b : {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0, 0, 0, 0}) indexed->color_table.Add(b);
+  for (BYTE b : {1, 0}) indexed->bits.Add(b);
+  file.AddBitmap(std::move(indexed));
+  for (int k = 0; k < 2; ++k) {
+    RnKVBitmap shape;
+    Head(shape, 48, k + 1);
+    const DDBPoint corners[4] = {P(0, 0), P(8, 0), P(8, 2), P(0, 2)};
+    std::copy(corners, corners + 4, shape.corners);
+    shape.image_index = k;
+    file.AddShape(shape);
+  }
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 2);
+
+  auto bits = [](CKVShape* shape) {
+    DIBSECTION ds{};
+    auto* bitmap = DYNAMIC_DOWNCAST(CKVBitmap, shape);
+    EXPECT_NE(bitmap, nullptr);
+    if (!bitmap || !GetDIBSection(bitmap->GetImage(), ds)) return std::make_pair(ds, static_cast<const BYTE*>(nullptr));
+    return std::make_pair(ds, static_cast<const BYTE*>(ds.dsBm.bmBits));
+  };
+  const auto [one, oneBits] = bits(Shapes()[1]);
+  ASSERT_NE(oneBits, nullptr);
+  EXPECT_EQ(one.dsBm.bmWidth, 8);
+  EXPECT_EQ(std::abs(one.dsBm.bmHeight), 2);
+  EXPECT_EQ(one.dsBm.bmBitsPixel, 1);
+  // Bottom-up: the file's first row is the image's last.
+  EXPECT_EQ(oneBits[one.dsBm.bmWidthBytes], 0xA5);
+  EXPECT_EQ(oneBits[0], 0x3C);
+  const auto [red, redBits] = bits(Shapes()[0]);
+  ASSERT_NE(redBits, nullptr);
+  EXPECT_EQ(red.dsBm.bmBitsPixel, 32);
+  EXPECT_EQ(Bytes(redBits, redBits + 4), (Bytes{0, 0, 0xFF, 0xFF}));
+}
+
+TEST_F(KV60ReaderTest, ReportRowsComeFromTheInfosThatHaveRows) {
+  KVFileBuilder file;
+  auto report = std::make_unique<RnReport>();
+  report->name = "Rooms";
+  report->column_widths[0] = 120;
+  const BYTE kinds[3] = {1, 3, 2};
+  for (BYTE kind : kinds) {
+    RnReportRowInfo info;
+    info.kind = kind;
+    report->row_infos.Add(info);
+  }
+  report->row_info_count = 3;
+  report->row_count = 2;
+  auto text = std::make_unique<RnTextRow>();
+  text->cells[0] = "Room";
+  auto function = std::make_unique<RnFunctionRow>();
+  function->function = 11;
+  report->rows.push_back(std::move(text));
+  report->rows.push_back(std::move(function));
+  file.AddReport(std::move(report));
+  ASSERT_TRUE(Read(file.Build()));
+
+  ASSERT_EQ(doc.m_reports.GetSize(), 1);
+  const CKVReport* read = doc.m_reports[0];
+  EXPECT_EQ(read->m_strName, "Rooms");
+  EXPECT_EQ(read->m_columnWidths[0], 120);
+  ASSERT_EQ(read->m_rows.GetSize(), 2);
+  EXPECT_EQ(read->m_rows[0]->m_nKind, CKVReportRow::kindText);
+  EXPECT_EQ(read->m_rows[0]->m_cells[0], "Room");
+  EXPECT_EQ(read->m_rows[1]->m_nKind, CKVReportRow::kindResult);
+  EXPECT_EQ(read->m_rows[1]->m_nFunction, 10);
+  EXPECT_STREQ(read->m_font.lfFaceName, TextParams().font.lfFaceName);
+}
+
+// ---- refusals
+
+TEST_F(KV60ReaderTest, HostileValuesAreRefused) {
+  auto refused = [&](KVFileBuilder& file) { return !Read(file.Build()); };
+  {
+    KVFileBuilder file;
+    file.AddLayer().scale[1] = 0;
+    EXPECT_TRUE(refused(file));
+  }
+  {
+    KVFileBuilder file;
+    RnKVGroup a = Group(5), b = Group(5);
+    file.AddShape(a);
+    file.AddShape(b);
+    EXPECT_TRUE(refused(file));
+  }
+  {
+    KVFileBuilder file;
+    RnKVLine line = Line(1);
+    line.end.x = std::numeric_limits<double>::infinity();
+    file.AddShape(line);
+    EXPECT_TRUE(refused(file));
+  }
+  {
+    KVFileBuilder file;
+    RnKVLine line = Line(1);
+    line.end.x = 1e12;
+    file.AddShape(line);
+    EXPECT_TRUE(refused(file));
+  }
+  {
+    KVFileBuilder file;
+    file.AddPatternItem(KVFileBuilder::Store([](KVFileBuilder::archive& ar) {
+      std::int64_t head[2] = {8, kBitmapItemType};
+      io_item_head(ar, head);
+    }));
+    EXPECT_TRUE(refused(file));
+  }
+  {
+    // A group inside itself: the inner group is a member of its own member.
+    KVFileBuilder file;
+    RnKVGroup outer = Group(5);
+    outer.parent_id = 6;
+    RnKVGroup inner = Group(6);
+    inner.parent_id = 5;
+    file.AddShape(outer);
+    file.AddShape(inner);
+    EXPECT_TRUE(refused(file));
+  }
+}
+
+KVFileBuilder EveryBlock() {
+  KVFileBuilder file;
+  file.AddFont(3, "Osaka");
+  file.AddPaletteColour(0xFFFF, 0, 0);
+  file.SetInfoLabels("A", "B", "C", "D");
+  gradient_item gradient;
+  gradient.stops.Add(RGBAPos{1, 0, 0, 1, 0});
+  file.AddPatternItem(KVFileBuilder::GradientItem(gradient));
+  auto plain = std::make_unique<RnBitmapIOStruct>();
+  plain->bitmap.bounds = kvformat::rect16{0, 0, 1, 8};
+  plain->bitmap.row_bytes = 2;
+  plain->bitmap.image_size = 2;
+  plain->bits.Add(0xFF);
+  plain->bits.Add(0);
+  file.AddBitmap(std::move(plain));
+  RnKVRectangle rect = Rect(1);
+  file.AddShape(rect);
+  RnKVLine line = Line(2);
+  file.AddShape(line);
+  return file;
+}
+
+TEST_F(KV60ReaderTest, AFileCutAtAnyBlockBoundaryIsRefused) {
+  std::vector<std::int64_t> boundaries;
+  const Bytes whole = EveryBlock().Build(&boundaries);
+  ASSERT_TRUE(Read(whole));
+  boundaries.push_back(sizeof(file_header));
+  boundaries.push_back(kDataArea);
+  std::sort(boundaries.begin(), boundaries.end());
+  boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
+  for (std::int64_t cut : boundaries) {
+    if (cut >= static_cast<std::int64_t>(whole.size())) continue;
+    CVellaraDoc fresh;
+    ASSERT_TRUE(fresh.OnNewDocument());
+    fresh.m_bAutoDelete = FALSE;
+    const Bytes part(whole.begin(), whole.begin() + cut);
+    EXPECT_FALSE(siblings.ReadKV60Document(fresh, Save(part).c_str(), false)) << cut;
+  }
+}
+
+TEST_F(KV60ReaderTest, TheKvdEntryHandsKestova6FilesToTheSiblings) {
+  CBinaryDrawingFiles files(&siblings);
+  SetDrawingFiles(&files);
+  Bytes damaged = EveryBlock().Build();
+  damaged.resize(damaged.size() - 10);
+  EXPECT_FALSE(files.ReadKvdDocument(doc, Save(damaged, "damaged.kvd").c_str()));
+  EXPECT_TRUE(files.ReadKvdDocument(doc, Save(EveryBlock().Build(), "whole.kvd").c_str()));
+  EXPECT_EQ(Shapes().GetSize(), 2);
+}
+
+}  // namespace
