@@ -1,6 +1,6 @@
 #pragma once
 // What the drawing benchmarks share: the GUI application that fonts need (the benchmarks run
-// without a screen), and a square 32-bit section selected into a memory context.
+// without a screen), and a 32-bit section selected into a memory context.
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +22,10 @@ inline void EnsureBenchApplication() {
 }
 
 struct BenchTarget {
-  explicit BenchTarget(int size) {
+  explicit BenchTarget(int size) : BenchTarget(size, size) {}
+  BenchTarget(int width, int height) {
     BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     dc.Attach(::CreateCompatibleDC(nullptr));

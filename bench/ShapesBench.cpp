@@ -1,7 +1,7 @@
 // A drawing of 100,000 shapes of mixed kinds (lines, rectangles, rounded rectangles, circles,
 // arcs, polygons, Bezier chains, double lines and groups; all stroked, every other one filled)
 // drawn through the drawing context into a 2000 x 2000 image, beside QPainter drawing the same
-// primitives; and one click hit-tested against all of them (extent first, then the shape).
+// primitives; and one click on a layer of them.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "document/Layer.h"
 #include "geometry/Mapper.h"
 #include "platform/files/Collections.h"
 #include "platform/gdi/DC.h"
@@ -177,25 +178,17 @@ void QPainterShapes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kShapes);
 }
 
-// One click on the drawing: every shape whose extent holds it (with a few pixels to spare) is
-// hit-tested.
+// One click on the drawing, through the layer: the frontmost shape under it.
 void HitOneClick(benchmark::State& state) {
   EnsureBenchApplication();
-  const auto& shapes = TheDrawing();
+  static CLayer* layer = [] {
+    auto* made = new CLayer;
+    for (int i = 0; i < kShapes; ++i) made->m_shapes.Add(MakeShape(i));
+    return made;
+  }();
   CMapper mapper;
   const POINT click{1003, 997};
-  const LongPoint at = mapper.FromDevicePoint(click);
-  const Fixed slack(4);
-  for (auto _ : state) {
-    // Every shape under the click, not only the frontmost.
-    int hits = 0;
-    for (const auto& shape : shapes) {
-      const LongRect& e = shape->GetExtent();
-      if (at.x < e.left - slack || at.x > e.right + slack || at.y < e.top - slack || at.y > e.bottom + slack) continue;
-      hits += shape->HitTest(click, &mapper) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(layer->FindShapeAt(click, &mapper, false, false, nullptr));
 }
 
 BENCHMARK(DrawShapes)->Unit(benchmark::kMillisecond);

@@ -454,16 +454,20 @@ void CMainFrame::OnInitMenu(CMenu* menu) {
   if (file < 0) return;
   CString text;
   if (HMENU preference = ::GetSubMenu(menu->GetSafeHmenu(), file + kPreferenceAfterFile)) {
+    // The menus stay attached, to draw their items; a rebuild leaves the old handle to the
+    // menu bar, which destroys it when the item changes.
+    CPackedItem* packed = doc->GetPackedItemCount() > 0 ? doc->GetPackedItem(0) : nullptr;
     m_colorMenu.Build(doc->GetPalette(), IDS_COLORS_TITLE, ID_EDIT_COLORS_PICKER);
     text.LoadString(IDS_EDIT_COLORS);
-    ::ModifyMenu(preference, 2, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_colorMenu.Detach()), text);
-    m_editPatternMenu.Build(doc->GetPackedItemCount(), IDS_PATTERNS_TITLE, ID_EDIT_PATTERNS_PICKER);
+    ::ModifyMenu(preference, 2, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_colorMenu.GetSafeHmenu()), text);
+    m_editPatternMenu.Build(packed, doc->GetPackedItemCount(), IDS_PATTERNS_TITLE, ID_EDIT_PATTERNS_PICKER);
     text.LoadString(IDS_EDIT_PATTERNS);
-    ::ModifyMenu(preference, 3, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_editPatternMenu.Detach()), text);
-    m_duplicatePatternMenu.Build(doc->GetPackedItemCount(), IDS_PATTERNS_TITLE, ID_DUPLICATE_PATTERNS_PICKER);
-    text.LoadString(IDS_DUPLICATE_PATTERNS);
-    ::ModifyMenu(preference, 4, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_duplicatePatternMenu.Detach()),
+    ::ModifyMenu(preference, 3, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_editPatternMenu.GetSafeHmenu()),
                  text);
+    m_duplicatePatternMenu.Build(packed, doc->GetPackedItemCount(), IDS_PATTERNS_TITLE, ID_DUPLICATE_PATTERNS_PICKER);
+    text.LoadString(IDS_DUPLICATE_PATTERNS);
+    ::ModifyMenu(preference, 4, MF_BYPOSITION | MF_POPUP,
+                 reinterpret_cast<UINT_PTR>(m_duplicatePatternMenu.GetSafeHmenu()), text);
   }
   if (HMENU layout = ::GetSubMenu(menu->GetSafeHmenu(), file + kLayoutAfterFile)) {
     CStringArray grid, angles;
@@ -490,9 +494,9 @@ void CMainFrame::ShowRibbonMenu(UINT commandId) {
     if (chosen) PostMessage(WM_COMMAND, chosen);
   };
   // A picker: its first command plus the chosen index.
-  auto pick = [&](CPickerMenu& picker) {
+  auto pick = [&](CAttributeMenu& picker) {
     const int index = picker.PickAtCursor(this);
-    if (index >= 0) PostMessage(WM_COMMAND, picker.GetFirstCommand() + static_cast<UINT>(index));
+    if (index >= 0) PostMessage(WM_COMMAND, picker.GetFirstId() + static_cast<UINT>(index));
   };
   HMENU main = m_pMainMenu->GetSafeHmenu();
   const int file = main ? FindFileSubmenu(main) : -1;
@@ -519,7 +523,8 @@ void CMainFrame::ShowRibbonMenu(UINT commandId) {
     case ID_DUPLICATE_PATTERNS_PICKER: {
       if (!doc) return;
       CPatternMenu& picker = commandId == ID_EDIT_PATTERNS_PICKER ? m_editPatternMenu : m_duplicatePatternMenu;
-      picker.Build(doc->GetPackedItemCount(), IDS_PATTERNS_TITLE, commandId);
+      picker.Build(doc->GetPackedItemCount() > 0 ? doc->GetPackedItem(0) : nullptr, doc->GetPackedItemCount(),
+                   IDS_PATTERNS_TITLE, commandId);
       pick(picker);
       break;
     }

@@ -14,10 +14,6 @@ namespace {
 constexpr DWORD kPaletteStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kPaletteBarStyle = CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED;
 
-// Where a picker menu opens: beside the cursor, clear of it.
-constexpr int kPickerOffsetX = 18;
-constexpr int kPickerOffsetY = 9;
-
 }  // namespace
 
 CSize CPaletteBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
@@ -47,45 +43,6 @@ bool CResizePalette::Create(CFrameWnd* frame) {
 }
 bool CShowSizePalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, WS_CHILD, kShowSizePaletteId, kPaletteBarStyle) != FALSE;
-}
-
-CPickerMenu::~CPickerMenu() {
-  if (m_menu.GetSafeHmenu()) m_menu.DestroyMenu();
-}
-
-void CPickerMenu::BuildItems(int count, UINT titleId, UINT firstId) {
-  if (m_menu.GetSafeHmenu()) m_menu.DestroyMenu();
-  m_menu.CreatePopupMenu();
-  m_nFirst = firstId;
-  m_nCount = count < 0 ? 0 : count;
-  CString title;
-  title.LoadString(titleId);
-  m_menu.AppendMenu(MF_STRING | MF_GRAYED, 0, title);
-  for (int k = 0; k < m_nCount; ++k) {
-    CString text;
-    text.Format("%d", k);
-    m_menu.AppendMenu(MF_STRING, firstId + static_cast<UINT>(k), text);
-  }
-}
-
-int CPickerMenu::PickAtCursor(CWnd* owner) {
-  if (!m_menu.GetSafeHmenu() || !owner) return -1;
-  POINT at{};
-  GetCursorPos(&at);
-  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(m_menu.GetSafeHmenu(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN,
-                                                         at.x + kPickerOffsetX, at.y + kPickerOffsetY, 0, owner->m_hWnd,
-                                                         nullptr));
-  if (chosen < m_nFirst || chosen >= m_nFirst + static_cast<UINT>(m_nCount)) return -1;
-  return static_cast<int>(chosen - m_nFirst);
-}
-
-void CPickerMenu::TrackAtCursor(CWnd* owner) {
-  const int index = PickAtCursor(owner);
-  if (index >= 0) owner->SendMessage(WM_COMMAND, m_nFirst + static_cast<UINT>(index));
-}
-
-void CColorMenu::Build(CPalette* palette, UINT titleId, UINT firstId) {
-  BuildItems(palette ? palette->GetEntryCount() : 0, titleId, firstId);
 }
 
 namespace {

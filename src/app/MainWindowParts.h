@@ -7,6 +7,7 @@
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/FrameWnd.h"
+#include "mainwindow/AttributeMenus.h"
 #include "platform/afx/Menu.h"
 #include "mainwindow/CustomMiniFrameWnd.h"
 #include "mainwindow/DimPalette.h"
@@ -71,41 +72,6 @@ class CShowSizePalette : public CPaletteBar {
 
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
-
-// A picker menu: item k is command first + k. Shown 18 pixels right of and 9 below the cursor.
-class CPickerMenu {
- public:
-  virtual ~CPickerMenu();
-  // The chosen item's index, -1 when the menu is dismissed.
-  int PickAtCursor(CWnd* owner);
-  // Sends the chosen command to the owner.
-  void TrackAtCursor(CWnd* owner);
-  HMENU GetSafeHmenu() const { return m_menu.GetSafeHmenu(); }
-  // Gives the menu up (to a menu item that now holds it).
-  HMENU Detach() { return m_menu.Detach(); }
-  UINT GetFirstCommand() const { return m_nFirst; }
-  int GetItemCount() const { return m_nCount; }
-
- protected:
-  void BuildItems(int count, UINT titleId, UINT firstId);
-
- private:
-  CMenu m_menu;
-  UINT m_nFirst = 0;
-  int m_nCount = 0;
-};
-
-// The colours of a palette: item k is palette entry k.
-class CColorMenu : public CPickerMenu {
- public:
-  void Build(CPalette* palette, UINT titleId, UINT firstId);
-};
-
-// A document's packed patterns and gradients.
-class CPatternMenu : public CPickerMenu {
- public:
-  void Build(int itemCount, UINT titleId, UINT firstId) { BuildItems(itemCount, titleId, firstId); }
-};
 
 // The modeless Find/Replace dialog and the window list, as empty windows.
 class CFindReplaceDlg : public CDialog {

@@ -181,6 +181,7 @@ void CKVAssocDim::SetPenModelRaw(const PenModel& pen) {
   m_startMark = static_cast<BYTE>(pen.GetStartMark());
   m_endMark = static_cast<BYTE>(pen.GetEndMark());
   m_pen.endMarks = 0;
+  BoundsChanged();
 }
 
 void CKVAssocDim::SetFillModelRaw(const FillModel& fill) {

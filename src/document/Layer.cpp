@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/GroupAccess.h"
+#include "document/ShapeIndex.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "resources/DocumentIds.h"
@@ -144,14 +145,26 @@ void CLayer::Serialize(CArchive& ar) {
 bool CLayer::Draw(CDrawContext& dc, bool ignoreGrayed, bool skipText, CKVShape* skip) {
   if (m_bHidden) return false;
   dc.m_bGrayed = m_bGrayed && !ignoreGrayed;
-  for (INT_PTR i = m_shapes.GetSize() - 1; i >= 0; --i) {
-    if ((::GetAsyncKeyState(VK_CONTROL) & 0x8000) && (::GetAsyncKeyState(VK_CANCEL) & 0x8000)) return true;
-    CKVShape* shape = m_shapes[i];
-    if (shape == skip || (skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) continue;
-    LongRect bounds = shape->GetExtent();
-    shape->InflateByPenWidth(bounds);
-    if (dc.RectVisible(bounds)) shape->Draw(&dc);
+  const CKVShapeArray& shapes = m_shapes;
+  // Ctrl+Break is asked before every shape drawn; the window system is asked at most every
+  // few milliseconds.
+  const CAsyncKeyPollScope polling;
+  const auto drawOne = [&](CKVShape* shape) {
+    if ((::GetAsyncKeyState(VK_CONTROL) & 0x8000) && (::GetAsyncKeyState(VK_CANCEL) & 0x8000)) return false;
+    if (shape == skip || (skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) return true;
+    if (dc.RectVisible(shape->GetDrawnBounds())) shape->Draw(&dc);
+    return true;
+  };
+  LongRect area;
+  if (!dc.GetVisibleArea(area) || m_index.Covers(shapes, area)) {
+    for (INT_PTR i = shapes.GetSize() - 1; i >= 0; --i)
+      if (!drawOne(shapes[i])) return true;
+    return false;
   }
+  std::vector<std::uint32_t> candidates;
+  m_index.Query(shapes, area, candidates);
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+    if (!drawOne(shapes[*it])) return true;
   return false;
 }
 
@@ -214,23 +227,34 @@ bool CLayer::ReplaceShapeWithList(CKVShape* oldShape, const CObList& shapes) {
 
 CKVShape* CLayer::FindShapeAt(POINT devicePoint, const CMapper* mapper, bool skipText, bool intoGroups,
                               CKVShape* startAfter) {
-  const INT_PTR count = m_shapes.GetSize();
-  INT_PTR first = 0, tested = count;
+  const CKVShapeArray& shapes = m_shapes;
+  const INT_PTR count = shapes.GetSize();
+  INT_PTR first = 0;
+  bool skipFirst = false;
   if (count > 1 && startAfter) {
     const int at = FindShape(startAfter);
     if (at < 0) return nullptr;
     // Every shape but the starting one, from the one behind it round to the one before.
-    first = at + 1;
-    tested = count - 1;
+    first = (at + 1) % count;
+    skipFirst = true;
   }
-  for (INT_PTR k = 0; k < tested; ++k) {
-    CKVShape* shape = m_shapes[(first + k) % count];
-    if (intoGroups && group_access::IsGroup(shape)) {
-      if (CKVShape* member = group_access::FindMemberAt(shape, devicePoint, mapper)) return member;
-      continue;
-    }
+  const auto hits = [&](CKVShape* shape) -> CKVShape* {
+    if (intoGroups && group_access::IsGroup(shape)) return group_access::FindMemberAt(shape, devicePoint, mapper);
     if (shape->HitTest(devicePoint, mapper) && !(skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) return shape;
-  }
+    return nullptr;
+  };
+  // Only shapes whose drawn bounds reach the click's area can be hit; they are tested in the
+  // order of a walk from the first.
+  std::vector<std::uint32_t> candidates;
+  m_index.Query(shapes, PickArea(devicePoint, mapper), candidates);
+  const auto split = std::lower_bound(candidates.begin(), candidates.end(), static_cast<std::uint32_t>(first));
+  const INT_PTR last = skipFirst ? (first + count - 1) % count : -1;  // the starting shape
+  for (auto it = split; it != candidates.end(); ++it)
+    if (static_cast<INT_PTR>(*it) != last)
+      if (CKVShape* found = hits(shapes[*it])) return found;
+  for (auto it = candidates.begin(); it != split; ++it)
+    if (static_cast<INT_PTR>(*it) != last)
+      if (CKVShape* found = hits(shapes[*it])) return found;
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 // A layer of schema 1 has neither links nor the reserved value. While g_bLayerSettingsOnly
 // is set, only the settings up to the grid index are written or read.
 
+#include "document/ShapeIndex.h"
 #include "geometry/Fixed.h"
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
@@ -95,6 +96,8 @@ class CLayer : public CObject {
   void SortByLayerOrder(CObList& shapes, bool dropLocked) const;
   // The list position of the frontmost entry that is in the list; null for none.
   POSITION FindFirstListed(const CObList& shapes) const;
+  // The bytes the spatial index of the shapes takes.
+  std::size_t GetIndexMemory() { return m_index.MemoryBytes(m_shapes); }
   void UpdateMeasureLabels(CShapeView* view);
   // Palette colours of every shape but dimension texts become their RGB values.
   void ResolvePaletteColours(CRenderDocument* doc);
@@ -117,4 +120,8 @@ class CLayer : public CObject {
   CKVShapeArray m_shapes;  // index 0 frontmost
   CLinkVertexList m_links;
   LONG m_nReserved = 0;  // stored and read back, nothing else
+
+ private:
+  // By the shapes' drawn bounds; it checks itself against the shapes before every answer.
+  CShapeIndex m_index;
 };

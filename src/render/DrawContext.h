@@ -143,6 +143,9 @@ class CDrawContext {
   // Ends the path; with a region, the path's area in device pixels without the viewport origin.
   bool EndPathToRegion(CRgn* region);
   bool RectVisible(const LongRect& rect) const;
+  // A drawing area that holds every rectangle RectVisible would pass (a little more, never
+  // less); false when the device cannot say where it clips.
+  bool GetVisibleArea(LongRect& area) const;
 
   // ---- dimensions ----
   // The lines of a dimension from its computed geometry, with the pen object and brush

@@ -446,6 +446,21 @@ bool CDrawContext::EndPathToRegion(CRgn* region) {
   return true;
 }
 
+bool CDrawContext::GetVisibleArea(LongRect& area) const {
+  CRect box;
+  if (m_pDC->GetClipBox(&box) == ERROR) return false;
+  // Two pixels for the mapper's rounding either way.
+  constexpr int kMargin = 2;
+  box.InflateRect(kMargin, kMargin);
+  area = m_pMapper->FromDeviceRect(box);
+  area.Normalize();
+  // Far out, device coordinates wrap in drawing units: the area must map back over the box.
+  CRect back = m_pMapper->ToDeviceRect(area);
+  back.NormalizeRect();
+  return back.left <= box.left + 1 && back.top <= box.top + 1 && back.right >= box.right - 1 &&
+         back.bottom >= box.bottom - 1;
+}
+
 bool CDrawContext::RectVisible(const LongRect& rect) const {
   CRect r = m_pMapper->ToDeviceRect(rect);
   ++r.right;

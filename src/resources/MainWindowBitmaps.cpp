@@ -168,6 +168,102 @@ const Entry kImages[] = {
      }},
 };
 
+
+// ---- the attribute menus' pictures --------------------------------------------------------
+
+// Glyphs 3 pixels wide and 5 high for the line-width labels, rows top to bottom.
+struct Glyph {
+  char c;
+  const char* rows[5];
+};
+const Glyph kGlyphs[] = {
+    {'H', {"X.X", "X.X", "XXX", "X.X", "X.X"}}, {'0', {"XXX", "X.X", "X.X", "X.X", "XXX"}},
+    {'1', {".X.", "XX.", ".X.", ".X.", "XXX"}}, {'2', {"XXX", "..X", "XXX", "X..", "XXX"}},
+    {'3', {"XXX", "..X", ".XX", "..X", "XXX"}}, {'5', {"XXX", "X..", "XXX", "..X", "XXX"}},
+    {'7', {"XXX", "..X", ".X.", ".X.", ".X."}}, {'9', {"XXX", "X.X", "XXX", "..X", "XXX"}},
+    {'.', {"...", "...", "...", "...", ".X."}},
+};
+
+void Text(PixelCanvas& c, int x, int y, const char* text) {
+  for (; *text; ++text) {
+    for (const Glyph& g : kGlyphs)
+      if (g.c == *text)
+        for (int row = 0; row < 5; ++row)
+          for (int col = 0; col < 3; ++col)
+            if (g.rows[row][col] == 'X') c.Set(x + col, y + row, kInk);
+    x += *text == '.' ? 3 : 4;
+  }
+}
+
+constexpr COLORREF kPaper = RGB(255, 255, 255);
+
+// Eleven 16-pixel cells: the label, then a line of that width.
+std::vector<BYTE> LineWidths() {
+  PixelCanvas c(70, 16 * kLineWidthCells, kPaper);
+  const char* labels[kLineWidthCells] = {"H", "0.5", "0.75", "1", "2", "3", "5", "7", "9", "11", "13"};
+  const int widths[kLineWidthCells] = {1, 1, 1, 1, 2, 3, 5, 7, 9, 11, 13};
+  for (int i = 0; i < kLineWidthCells; ++i) {
+    const int top = 16 * i;
+    Text(c, 1, top + 6, labels[i]);
+    const int y0 = top + 8 - widths[i] / 2;
+    c.Fill(20, y0, 66, y0 + widths[i] - 1, kInk);
+  }
+  return c.DibMonochrome(kInk);
+}
+
+// One end mark pointing along dx (-1 left, 1 right), its tip at (x, y).
+void EndMark(PixelCanvas& c, int kind, int x, int y, int dx) {
+  const int back = x - 5 * dx;
+  switch (kind) {
+    case 1: c.ArrowHead(x, y, dx, 0, 6, kInk); break;
+    case 2:
+      c.Line(x, y, back, y - 3, kInk);
+      c.Line(x, y, back, y + 3, kInk);
+      break;
+    case 3: c.ArrowHead(x, y, dx, 0, 4, kInk); break;
+    case 4:
+      c.Line(x, y, x - 8 * dx, y - 2, kInk);
+      c.Line(x, y, x - 8 * dx, y + 2, kInk);
+      c.Line(x - 8 * dx, y - 2, x - 8 * dx, y + 2, kInk);
+      break;
+    case 5: c.Fill(x - 2, y - 2, x + 2, y + 2, kInk); break;
+    case 6: c.Circle(x - 2 * dx, y, 2, kInk); break;
+    case 7: c.Line(x - 3, y + 3, x + 3, y - 3, kInk); break;
+    case 8: c.Line(x, y - 4, x, y + 4, kInk); break;
+    case 9: c.Fill(x - 3 * dx - 2, y - 2, x - 3 * dx + 2, y + 2, kInk); break;
+    case 10: c.Frame(x - 3 * dx - 2, y - 2, x - 3 * dx + 2, y + 2, kInk); break;
+    case 11:
+      c.Line(x, y, x - 3 * dx, y - 3, kInk);
+      c.Line(x, y, x - 3 * dx, y + 3, kInk);
+      c.Line(x - 6 * dx, y, x - 3 * dx, y - 3, kInk);
+      c.Line(x - 6 * dx, y, x - 3 * dx, y + 3, kInk);
+      break;
+    case 12: c.ArrowHead(back, y, -dx, 0, 6, kInk); break;
+    case 13:
+      c.ArrowHead(x, y, dx, 0, 4, kInk);
+      c.ArrowHead(x - 4 * dx, y, dx, 0, 4, kInk);
+      break;
+    case 14: c.Line(x, y, back, y - 3, kInk); break;
+    case 15:
+      c.Line(x - 2, y - 2, x + 2, y + 2, kInk);
+      c.Line(x - 2, y + 2, x + 2, y - 2, kInk);
+      break;
+    default: break;  // kind 0: a plain end
+  }
+}
+
+// Sixteen 13-pixel rows, each a line with that kind of mark at both ends.
+std::vector<BYTE> Endmarks() {
+  PixelCanvas c(54, 13 * 16, kPaper);
+  for (int kind = 0; kind < 16; ++kind) {
+    const int y = 13 * kind + 6;
+    c.Line(3, y, 50, y, kInk);
+    EndMark(c, kind, 3, y, -1);
+    EndMark(c, kind, 50, y, 1);
+  }
+  return c.DibMonochrome(kInk);
+}
+
 }  // namespace
 
 void RegisterMainWindowBitmaps() {
@@ -175,4 +271,6 @@ void RegisterMainWindowBitmaps() {
     const Painter* paint = &entry.paint;
     AfxRegisterBitmap(entry.id, [paint] { return Image(*paint); });
   }
+  AfxRegisterBitmap(IDB_LINE_WIDTHS, [] { return LineWidths(); });
+  AfxRegisterBitmap(IDB_ENDMARKS, [] { return Endmarks(); });
 }

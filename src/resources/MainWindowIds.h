@@ -47,3 +47,18 @@ constexpr UINT ID_DISTRIBUTE_HORZ = 41206;
 constexpr UINT ID_DISTRIBUTE_VERT = 41207;
 constexpr UINT ID_DISTRIBUTE_DATUM_HORZ = 41208;
 constexpr UINT ID_DISTRIBUTE_DATUM_VERT = 41209;
+
+// The attribute menus' pictures: eleven 16-pixel line-width cells (70 x 176) and sixteen
+// 13-pixel end-mark rows in three 18-pixel columns (54 x 208), both monochrome.
+constexpr UINT IDB_LINE_WIDTHS = 3046;
+constexpr UINT IDB_ENDMARKS = 3048;
+constexpr int kLineWidthCells = 11;
+
+// Titles of the attribute menus.
+constexpr UINT IDS_FILL_COLOR_TITLE = 1105;
+constexpr UINT IDS_PARALLEL_FILL_COLOR_TITLE = 1106;
+constexpr UINT IDS_PEN_COLOR_TITLE = 1107;
+constexpr UINT IDS_FILL_PATTERN_TITLE = 1108;
+constexpr UINT IDS_PARALLEL_FILL_PATTERN_TITLE = 1109;
+constexpr UINT IDS_PEN_PATTERN_TITLE = 1110;
+constexpr UINT IDS_PATTERN_COLOR_TITLE = 1116;

@@ -8,6 +8,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/DocumentIds.h"
 #include "resources/FileformatsIds.h"
+#include "resources/MainWindowIds.h"
 #include "resources/LibrariesIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
@@ -36,6 +37,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
 #include "resources/en/strings_ribbon.inc"
+#include "resources/en/strings_mainwindow.inc"
 #include "resources/en/strings_view.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
@@ -51,6 +53,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
 #include "resources/ja/strings_ribbon.inc"
+#include "resources/ja/strings_mainwindow.inc"
 #include "resources/ja/strings_view.inc"
     {0, nullptr}};
 #undef VELLARA_STRING

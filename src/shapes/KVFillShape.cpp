@@ -53,8 +53,14 @@ void CKVFillShape::AddFillPath(CDrawContext* dc) { DrawShape(dc); }
 
 bool CKVFillShape::HitFill(POINT devicePoint, const CMapper* mapper) {
   if (!IsFilled()) return false;
-  CDC dc;
-  if (!dc.CreateCompatibleDC(nullptr)) return false;
+  // One memory context per thread serves every test, each from the state it was made in.
+  thread_local CDC dc;
+  if (!dc.GetSafeHdc() && !dc.CreateCompatibleDC(nullptr)) return false;
+  struct Restore {
+    CDC& dc;
+    int saved;
+    ~Restore() { dc.RestoreDC(saved); }
+  } restore{dc, dc.SaveDC()};
   // The context only reads the mapper.
   CDrawContext draw(&dc, const_cast<CMapper*>(mapper), nullptr, nullptr);
   CRgn region;

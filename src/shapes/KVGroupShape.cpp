@@ -102,6 +102,7 @@ CKVGroupShape::~CKVGroupShape() {
 void CKVGroupShape::Adopt(CKVShape* shape) {
   m_members.AddTail(shape);
   Owners()[shape] = this;
+  BoundsChanged();
 }
 
 void CKVGroupShape::MemberDestroyed(const CKVShape* shape) {
@@ -111,6 +112,7 @@ void CKVGroupShape::MemberDestroyed(const CKVShape* shape) {
   if (it == owners.end()) return;
   MemberList& members = it->second->m_members;
   if (POSITION p = members.Find(const_cast<CKVShape*>(shape))) members.RemoveAt(p);
+  it->second->BoundsChanged();
   owners.erase(it);
 }
 
@@ -143,9 +145,11 @@ void CKVGroupShape::AddMemberHead(CKVShape* shape) {
   if (!shape) return;
   m_members.AddHead(shape);
   Owners()[shape] = this;
+  BoundsChanged();
 }
 
 void CKVGroupShape::ReleaseMembers(CObList& shapes) {
+  BoundsChanged();
   while (!m_members.IsEmpty()) {
     CKVShape* member = m_members.RemoveHead();
     Owners().erase(member);
@@ -306,10 +310,10 @@ LongPoint CKVGroupShape::GetDefaultDatumPoint() const {
     const CKVShape* member = m_members.GetNext(p);
     if (!member->IsKindOf(RUNTIME_CLASS(CKVGroupShape))) return member->GetDatum();
   }
-  return m_rcExtent.GetCorner(0);
+  return CachedExtent().GetCorner(0);
 }
 
-LongPoint CKVGroupShape::GetCentrePoint() const { return m_rcExtent.CenterPoint(); }
+LongPoint CKVGroupShape::GetCentrePoint() const { return CachedExtent().CenterPoint(); }
 
 LongRect CKVGroupShape::CalcExtent() const {
   LongRect extent = kEmptyExtent;
@@ -325,7 +329,7 @@ void CKVGroupShape::InflateByPenWidth(LongRect&) const {}
 
 int CKVGroupShape::GetNumHandles() const { return 8; }
 
-LongPoint CKVGroupShape::GetHandle(int index) const { return BoxHandlePoint(m_rcExtent, index); }
+LongPoint CKVGroupShape::GetHandle(int index) const { return BoxHandlePoint(CachedExtent(), index); }
 
 // ---- drawing and hit testing ----
 
@@ -370,6 +374,7 @@ void CKVGroupShape::Resize(const LongRect& from, const LongRect& to, CKVShape*& 
     if (!replaced || replaced == member) continue;
     // The replacement takes the member's place; the member waits for its links to be moved.
     m_members.SetAt(at, replaced);
+    BoundsChanged();
     Owners().erase(member);
     Owners()[replaced] = this;
     CReplacedShapes::Retire(member);
@@ -380,7 +385,7 @@ void CKVGroupShape::Resize(const LongRect& from, const LongRect& to, CKVShape*& 
 }
 
 void CKVGroupShape::Rotate(Fixed angle, SHORT pivotMode, const LongPoint& point) {
-  const LongPoint pivot = PivotOf(pivotMode, m_rcExtent, m_ptDatum, point);
+  const LongPoint pivot = PivotOf(pivotMode, CachedExtent(), m_ptDatum, point);
   ForEachMember([&](CKVShape* member) { member->Rotate(angle, pivotPoint, pivot); });
   CKVShape::Rotate(angle, pivotMode, point);
   RefreshDatum();
@@ -393,7 +398,7 @@ void CKVGroupShape::Mirror(const LongPoint& a, const LongPoint& b) {
 
 void CKVGroupShape::Flip(bool vertical, const LongPoint* sums) {
   const LongPoint axis = sums ? *sums
-                              : LongPoint(m_rcExtent.left + m_rcExtent.right, m_rcExtent.top + m_rcExtent.bottom);
+                              : LongPoint(CachedExtent().left + CachedExtent().right, CachedExtent().top + CachedExtent().bottom);
   ForEachMember([&](CKVShape* member) {
     member->Flip(vertical, &axis);
     member->UpdateExtent();
@@ -425,7 +430,7 @@ int CKVGroupShape::FindShapePointInRect(LongPoint& out, const LongRect& rect, SH
 
 CTrackContext* CKVGroupShape::CreateTrackContext(int handle, const RotateTrackParams* params, const CMapper*) {
   auto context = std::make_unique<CGroupTrackContext>(handle, params);
-  context->m_box = m_rcExtent;
+  context->m_box = CachedExtent();
   return context.release();
 }
 
@@ -439,10 +444,10 @@ void CKVGroupShape::TrackUpdate(Fixed x, Fixed y, CTrackContext* context) {
     return;
   }
   if (handle < 0 || handle > 7) return;
-  const double w = m_rcExtent.Width().Raw(), h = m_rcExtent.Height().Raw();
+  const double w = CachedExtent().Width().Raw(), h = CachedExtent().Height().Raw();
   if (handle < 4 && !track->m_bAlt && w > 0 && h > 0) {
     // Proportional: the opposite corner stays, the drag keeps the extent's shape.
-    const LongPoint anchor = m_rcExtent.GetCorner(handle ^ 2);
+    const LongPoint anchor = CachedExtent().GetCorner(handle ^ 2);
     const double dx = (x - anchor.x).Raw(), dy = (y - anchor.y).Raw();
     double ax = std::abs(dx), ay = std::abs(dy);
     if (ax / w > ay / h)
@@ -455,7 +460,7 @@ void CKVGroupShape::TrackUpdate(Fixed x, Fixed y, CTrackContext* context) {
     const int cornerX = handle == 1 || handle == 2 ? 1 : -1, cornerY = handle >= 2 ? 1 : -1;
     const double sx = onDiagonal ? (dx < 0 ? -1 : 1) : cornerX, sy = onDiagonal ? (dy < 0 ? -1 : 1) : cornerY;
     const LongPoint moved(anchor.x + Fixed::FromRawDouble(sx * ax), anchor.y + Fixed::FromRawDouble(sy * ay));
-    box = m_rcExtent;
+    box = CachedExtent();
     (cornerX < 0 ? box.left : box.right) = moved.x;
     (cornerY < 0 ? box.top : box.bottom) = moved.y;
     return;
@@ -479,7 +484,7 @@ void CKVGroupShape::TrackDraw(CDrawContext* dc, CTrackContext* context) {
   if (handle == CTrackContext::handleRotated) {
     if (!track->m_pParams) return;
     const RotateTrackParams turn{track->m_pParams->angle, pivotPoint,
-                                 PivotOf(track->m_pParams->pivotMode, m_rcExtent, m_ptDatum, track->m_pParams->point)};
+                                 PivotOf(track->m_pParams->pivotMode, CachedExtent(), m_ptDatum, track->m_pParams->point)};
     ForEachMember([&](CKVShape* member) {
       const std::unique_ptr<CTrackContext> own(member->CreateTrackContext(CTrackContext::handleRotated, &turn, mapper));
       if (!own) return;
@@ -506,7 +511,7 @@ void CKVGroupShape::TrackApply(CTrackContext* context) {
   auto* track = static_cast<CGroupTrackContext*>(context);
   if (track->m_nHandle < 0) return;
   CKVShape* none = nullptr;
-  Resize(m_rcExtent, track->m_box, none);
+  Resize(CachedExtent(), track->m_box, none);
   CShapeView* view = track->m_pView;
   FlushPendingLinkUpdates(view ? view->GetActiveLinkVertexList() : nullptr);
   if (!view) return;

@@ -114,7 +114,7 @@ SHORT CKVMetaPolyShape::GetDefaultDatumIndex() const { return datumFree; }
 
 LongPoint CKVMetaPolyShape::GetDefaultDatumPoint() const { return GetFirstShapePoint(); }
 
-LongPoint CKVMetaPolyShape::GetCentrePoint() const { return m_rcExtent.CenterPoint(); }
+LongPoint CKVMetaPolyShape::GetCentrePoint() const { return CachedExtent().CenterPoint(); }
 
 LongRect CKVMetaPolyShape::CalcExtent() const {
   LongRect extent = kEmptyExtent;
@@ -134,7 +134,7 @@ LongPoint CKVMetaPolyShape::GetLastShapePoint() const {
 
 int CKVMetaPolyShape::GetNumHandles() const { return 4; }
 
-LongPoint CKVMetaPolyShape::GetHandle(int index) const { return m_rcExtent.GetCorner(index); }
+LongPoint CKVMetaPolyShape::GetHandle(int index) const { return CachedExtent().GetCorner(index); }
 
 int CKVMetaPolyShape::GetNumEdges() const { return static_cast<int>(m_edges.GetCount()); }
 
@@ -210,7 +210,7 @@ void CKVMetaPolyShape::Mirror(const LongPoint& a, const LongPoint& b) {
 
 void CKVMetaPolyShape::Flip(bool vertical, const LongPoint* sums) {
   const LongPoint axis = sums ? *sums
-                              : LongPoint(m_rcExtent.left + m_rcExtent.right, m_rcExtent.top + m_rcExtent.bottom);
+                              : LongPoint(CachedExtent().left + CachedExtent().right, CachedExtent().top + CachedExtent().bottom);
   ForEachEdge([&](CEdge* edge) { edge->Flip(vertical, axis); });
   ReverseOutline();
   CKVFillShape::Flip(vertical, &axis);
@@ -301,7 +301,7 @@ bool CKVMetaPolyShape::ChainShape(const CKVShape* shape) {
 
 CTrackContext* CKVMetaPolyShape::CreateTrackContext(int handle, const RotateTrackParams* params, const CMapper*) {
   auto context = std::make_unique<CMetaTrackContext>(handle, params);
-  context->m_box = m_rcExtent;
+  context->m_box = CachedExtent();
   return context.release();
 }
 
@@ -313,8 +313,8 @@ void CKVMetaPolyShape::TrackUpdate(Fixed x, Fixed y, CTrackContext* context) {
     box = LongRect(box.left + x, box.top + y, box.right + x, box.bottom + y);
     return;
   }
-  if (k < 0 || k > 3 || !CanScaleFrom(m_rcExtent)) return;
-  const double w = m_rcExtent.Width().Raw(), h = m_rcExtent.Height().Raw();
+  if (k < 0 || k > 3 || !CanScaleFrom(CachedExtent())) return;
+  const double w = CachedExtent().Width().Raw(), h = CachedExtent().Height().Raw();
   const LongPoint anchor = box.GetCorner(k ^ 2);
   const double dx = double(x.Raw()) - anchor.x.Raw(), dy = double(y.Raw()) - anchor.y.Raw();
   const double ax = std::abs(dx), ay = std::abs(dy);
@@ -333,7 +333,7 @@ void CKVMetaPolyShape::TrackUpdate(Fixed x, Fixed y, CTrackContext* context) {
   const int cornerX = k == 1 || k == 2 ? 1 : -1, cornerY = k >= 2 ? 1 : -1;
   const int signX = alongDiagonal ? (dx < 0 ? -1 : 1) : cornerX;
   const int signY = alongDiagonal ? (dy < 0 ? -1 : 1) : cornerY;
-  const LongPoint from = m_rcExtent.GetCorner(k ^ 2);
+  const LongPoint from = CachedExtent().GetCorner(k ^ 2);
   const Fixed movedX = from.x + Fixed::FromRawDouble(signX * offsetX);
   const Fixed movedY = from.y + Fixed::FromRawDouble(signY * offsetY);
   (cornerX < 0 ? box.left : box.right) = movedX;
@@ -365,8 +365,8 @@ void CKVMetaPolyShape::TrackDraw(CDrawContext* dc, CTrackContext* context) {
 
 void CKVMetaPolyShape::TrackApply(CTrackContext* context) {
   auto* track = static_cast<CMetaTrackContext*>(context);
-  if (track->m_nHandle < 0 || !CanScaleFrom(m_rcExtent)) return;
-  const LongRect from = m_rcExtent;
+  if (track->m_nHandle < 0 || !CanScaleFrom(CachedExtent())) return;
+  const LongRect from = CachedExtent();
   CKVShape* none = nullptr;
   Resize(from, track->m_box, none);
 }
@@ -386,13 +386,13 @@ const ResizeField* CKVMetaPolyShape::GetResizeFieldTable() const { return kMetaF
 void CKVMetaPolyShape::GetResizeValues(ResizeValues& values, int handle) const {
   CKVFillShape::GetResizeValues(values, handle);
   values.values[0].integer = 100;
-  values.values[1].length = m_rcExtent.Width();
-  values.values[2].length = m_rcExtent.Height();
+  values.values[1].length = CachedExtent().Width();
+  values.values[2].length = CachedExtent().Height();
 }
 
 void CKVMetaPolyShape::SetResizeValues(const ResizeValues& values, int reference) {
   CKVFillShape::SetResizeValues(values, 0);
-  const LongRect extent = m_rcExtent;
+  const LongRect extent = CachedExtent();
   if (!CanScaleFrom(extent)) return;
   const LONG percent = values.values[0].integer;
   const Fixed w = percent == 100 ? values.values[1].length : PercentOfLength(extent.Width(), percent);

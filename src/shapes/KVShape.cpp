@@ -157,7 +157,7 @@ void CKVShape::Serialize(CArchive& ar) {
   std::int32_t rotation = 0, left = 0, top = 0, right = 0, bottom = 0;
   ar >> rotation >> m_nDatumIndex >> m_ptDatum >> left >> top >> right >> bottom;
   m_rotation = Fixed::FromRaw(rotation);
-  m_rcExtent = LongRect::FromRaw(left, top, right, bottom);
+  SetCachedExtent(LongRect::FromRaw(left, top, right, bottom));
   BYTE locked = 0;
   ar >> locked;
   m_bLocked = locked == 1;
@@ -302,7 +302,7 @@ void CKVShape::DeleteAreaLabel(CShapeView* view) {
 
 // ---- the other drawing formats ----
 
-int CKVShape::ToKV60Record(formatKV60::write_context*) { return 0; }
-int CKVShape::ToKV70Record(formatKV70::write_context*) { return 0; }
+int CKVShape::ToKV60Record(IKVShapeExport*) { return 0; }
+int CKVShape::ToKV70Record(IKVShapeExport*) { return 0; }
 int CKVShape::CountShapes() const { return 1; }
 

@@ -8,6 +8,8 @@
 // The slots are declared in their stored order; a subclass overrides only where its kind
 // needs more. A creator sets the points, then calls UpdateExtent and SetDatumIndex(-3).
 
+#include <cstdint>
+
 #include "geometry/Fixed.h"
 #include "platform/base/Object.h"
 #include "platform/base/Rect.h"
@@ -55,6 +57,8 @@ class CKVShape : public CObject {
   virtual void InflateByPenWidth(LongRect& rect) const;
   virtual void UpdateExtent();
   virtual const LongRect& GetExtent() const;
+  // The extent grown by the pen: what drawing and picking cull by.
+  LongRect GetDrawnBounds() const;
   virtual void SetExtent(const LongRect& rect);
 
   // ---- attributes ----
@@ -187,8 +191,10 @@ class CKVShape : public CObject {
   // converter's format (".kvd" or ".v55"): both slots of every shape share one body.
   virtual int WriteKvd(CMacDocConverter* converter);
   virtual int WriteNative(CMacDocConverter* converter);
-  virtual int ToKV60Record(formatKV60::write_context* context);
-  virtual int ToKV70Record(formatKV70::write_context* context);
+  // The Kestova 6 and 7 records: a concrete class hands itself to the exporter's call of its
+  // class (IKVShapeExport) and returns the records written; the base writes none.
+  virtual int ToKV60Record(IKVShapeExport* exporter);
+  virtual int ToKV70Record(IKVShapeExport* exporter);
   virtual int CountShapes() const;
 
   // ---- patterns between documents ----
@@ -262,6 +268,12 @@ class CKVShape : public CObject {
   bool IsLocked() const { return m_bLocked; }
   void SetLocked(bool locked) { m_bLocked = locked; }
 
+  // ---- the layers' spatial indexes ----
+  // An index that holds the shape marks it; from then on every change of what its drawn
+  // bounds are made of counts in IndexedBoundsEdits, which the indexes compare before use.
+  void MarkIndexed() const { m_bIndexed = true; }
+  static std::uint64_t IndexedBoundsEdits();
+
  protected:
   // Points the shape at a label (or none), keeping the record of who points at it.
   void AssignAreaLabel(CKVDimStr* label);
@@ -274,16 +286,42 @@ class CKVShape : public CObject {
   void InflateForPen(LongRect& rect, int borderPosition) const;
   // The attached label follows the extent's centre from where it was.
   void MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre);
+  const LongRect& CachedExtent() const { return m_rcExtent; }
+  // The extent, the pen or (for a group) the members changed.
+  void BoundsChanged() const;
 
   PenModel m_pen;
   Fixed m_rotation;
   SHORT m_nDatumIndex = datumCentre;
   LongPoint m_ptDatum;
+
+ private:
+  // Written only through SetCachedExtent, so that no change escapes the indexes.
   LongRect m_rcExtent;
+  void SetCachedExtent(const LongRect& rect);
+
+ protected:
   CString m_strInfo[kInfoFields];
   bool m_bLocked = false;
+
+ private:
+  mutable bool m_bIndexed = false;
+
+ protected:
   CKVDimStr* m_pAreaLabel = nullptr;  // not owned: the label is a shape of the layer
 };
+
+// The drawing area a click at the device point reaches: kPickSlop device pixels each way,
+// beyond which no outline or fill test of any shape answers. The whole plane when the mapper
+// cannot map the square there and back.
+constexpr int kPickSlop = 8;
+LongRect PickArea(POINT devicePoint, const CMapper* mapper);
+// Whether a shape of the drawn bounds can be hit, or drawn, in the area (edges included). A
+// shape without ordered bounds is always tested itself.
+constexpr bool BoundsMayMeet(const LongRect& bounds, const LongRect& area) {
+  if (bounds.left > bounds.right || bounds.top > bounds.bottom) return true;
+  return bounds.left <= area.right && area.left <= bounds.right && bounds.top <= area.bottom && area.top <= bounds.bottom;
+}
 
 // The devices' hit square of one handle: from 5 pixels left and above to 5 right and below
 // the handle's device position, the right and bottom edges outside.

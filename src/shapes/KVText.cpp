@@ -250,7 +250,7 @@ void CKVText::Resize(const LongRect& from, const LongRect& to, CKVShape*&) {
 }
 
 void CKVText::Mirror(const LongPoint& a, const LongPoint& b) {
-  const LongPoint centre = m_rcExtent.CenterPoint();
+  const LongPoint centre = CachedExtent().CenterPoint();
   LongPoint foot;
   if (!PerpendicularFoot(centre, a, b, foot)) return;
   Offset((foot - centre) << 1);
@@ -273,7 +273,7 @@ CTrackContext* CKVText::CreateTrackContext(int handle, const RotateTrackParams* 
   auto* context = new CTextTrackContext(handle, params);
   for (int i = 0; i < 4; ++i) context->m_corners[i] = m_corners[i];
   if (handle == CTrackContext::handleRotated && params) {
-    LongPoint pivot = m_rcExtent.CenterPoint();
+    LongPoint pivot = CachedExtent().CenterPoint();
     if (params->pivotMode == pivotDatum) pivot = m_ptDatum;
     if (params->pivotMode == pivotPoint) pivot = params->point;
     for (LongPoint& corner : context->m_corners) corner = RotatePoint(corner, params->angle, pivot);

@@ -3,6 +3,7 @@
 // Coordinates values. They work through the shape points alone, so a concrete shape that
 // supplies its points gets all of them.
 
+#include <atomic>
 #include <memory>
 
 #include "geometry/Angles.h"
@@ -143,11 +144,32 @@ void CKVShape::InflateForPen(LongRect& rect, int border) const {
   addMark(m_pen.GetEndMark(), GetLastShapePoint());
 }
 
-void CKVShape::UpdateExtent() { m_rcExtent = CalcExtent(); }
+void CKVShape::UpdateExtent() { SetCachedExtent(CalcExtent()); }
 
 const LongRect& CKVShape::GetExtent() const { return m_rcExtent; }
 
-void CKVShape::SetExtent(const LongRect& rect) { m_rcExtent = rect; }
+LongRect CKVShape::GetDrawnBounds() const {
+  LongRect bounds = GetExtent();
+  InflateByPenWidth(bounds);
+  return bounds;
+}
+
+void CKVShape::SetExtent(const LongRect& rect) { SetCachedExtent(rect); }
+
+namespace {
+std::atomic<std::uint64_t> g_indexedBoundsEdits{0};
+}  // namespace
+
+std::uint64_t CKVShape::IndexedBoundsEdits() { return g_indexedBoundsEdits.load(std::memory_order_relaxed); }
+
+void CKVShape::BoundsChanged() const {
+  if (m_bIndexed) g_indexedBoundsEdits.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CKVShape::SetCachedExtent(const LongRect& rect) {
+  m_rcExtent = rect;
+  BoundsChanged();
+}
 
 // ---- attributes ----
 
@@ -164,12 +186,16 @@ bool CKVShape::SetPenModelMasked(const PenModel& pen, BYTE mask) {
   }
   if (mask) {
     m_pen.CopyMasked(pen, mask);
+    BoundsChanged();
     UpdateExtent();
   }
   return taken;
 }
 
-void CKVShape::SetPenModelRaw(const PenModel& pen) { m_pen = pen; }
+void CKVShape::SetPenModelRaw(const PenModel& pen) {
+  m_pen = pen;
+  BoundsChanged();
+}
 
 bool CKVShape::IsFilled() const { return false; }
 
@@ -266,7 +292,23 @@ void CKVShape::DrawShape(CDrawContext*) {}
 
 void CKVShape::AddFillPath(CDrawContext*) {}
 
+LongRect PickArea(POINT p, const CMapper* mapper) {
+  constexpr LongRect kEverywhere = LongRect::FromRaw(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  const RECT square{p.x - kPickSlop, p.y - kPickSlop, p.x + kPickSlop, p.y + kPickSlop};
+  LongRect area = mapper->FromDeviceRect(square);
+  area.Normalize();
+  // Far out, device coordinates wrap in drawing units; the square must come back round the point.
+  CRect back = mapper->ToDeviceRect(area);
+  back.NormalizeRect();
+  if (back.left > p.x - kPickSlop + 1 || back.top > p.y - kPickSlop + 1 || back.right < p.x + kPickSlop - 1 ||
+      back.bottom < p.y + kPickSlop - 1)
+    return kEverywhere;
+  return area;
+}
+
 bool CKVShape::HitTest(POINT devicePoint, const CMapper* mapper) {
+  // Far from its bounds nothing of a shape is hit: no fill region or outline is worked out.
+  if (!BoundsMayMeet(GetDrawnBounds(), PickArea(devicePoint, mapper))) return false;
   return HitFill(devicePoint, mapper) || HitOutline(devicePoint, mapper);
 }
 
@@ -290,8 +332,8 @@ void CKVShape::Offset(const LongPoint& displacement) {
   const int count = GetNumShapePoints();
   for (int i = 0; i < count; ++i) SetShapePoint(i, GetShapePoint(i) + displacement);
   m_ptDatum += displacement;
-  m_rcExtent = LongRect(m_rcExtent.left + displacement.x, m_rcExtent.top + displacement.y,
-                        m_rcExtent.right + displacement.x, m_rcExtent.bottom + displacement.y);
+  SetCachedExtent(LongRect(m_rcExtent.left + displacement.x, m_rcExtent.top + displacement.y,
+                           m_rcExtent.right + displacement.x, m_rcExtent.bottom + displacement.y));
 }
 
 void CKVShape::MoveDatumTo(const LongPoint& point) {

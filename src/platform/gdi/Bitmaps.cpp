@@ -627,3 +627,28 @@ QImage PlatformBitmapImage(HBITMAP bitmap) {
   }
   return out;
 }
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name) {
+  if (!IS_INTRESOURCE(name)) return nullptr;
+  const UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+  if (instance) return LoadBitmapResource(id);
+  if (id != OBM_CHECK) return nullptr;
+  // Rows of 16 bits, the mark's pixels cleared: a tick from (3, 7) down to (6, 10) and up to (11, 5).
+  WORD rows[15];
+  for (WORD& row : rows) row = 0xFFFF;
+  auto ink = [&](int x, int y) { rows[y] = static_cast<WORD>(rows[y] & ~(0x8000u >> x)); };
+  for (int i = 0; i <= 3; ++i) {
+    ink(3 + i, 7 + i);
+    ink(3 + i, 8 + i);
+  }
+  for (int i = 0; i <= 5; ++i) {
+    ink(6 + i, 10 - i);
+    ink(6 + i, 9 - i);
+  }
+  BYTE bits[30];
+  for (int y = 0; y < 15; ++y) {
+    bits[2 * y] = static_cast<BYTE>(rows[y] >> 8);
+    bits[2 * y + 1] = static_cast<BYTE>(rows[y] & 0xFF);
+  }
+  return CreateBitmap(15, 15, 1, 1, bits);
+}

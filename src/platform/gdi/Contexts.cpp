@@ -737,7 +737,17 @@ BOOL RectVisible(HDC dc, const RECT* rect) {
   Dc* d = FindDc(dc);
   if (!d || !rect) return FALSE;
   const QRect r = ToDeviceRect(*d, rect->left, rect->top, rect->right, rect->bottom);
-  return !r.isEmpty() && EffectiveClip(*d).intersects(r);
+  if (r.isEmpty()) return FALSE;
+  // Culling asks this for every shape: a clip of one rectangle (the usual case) is answered
+  // from rectangles, without building the region.
+  QRect box = Universe(*d);
+  const auto narrow = [&](const QRegion& clip) {
+    if (clip.rectCount() > 1) return false;
+    box &= clip.boundingRect();
+    return true;
+  };
+  if ((!d->s.hasClip || narrow(d->s.clip)) && (!d->hasSystemClip || narrow(d->systemClip))) return box.intersects(r);
+  return EffectiveClip(*d).intersects(r);
 }
 
 BOOL PtVisible(HDC dc, int x, int y) {

@@ -55,6 +55,10 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 // The program's built-in bitmap resource `id` (a packed DIB) as a device-dependent bitmap;
 // one-bit images stay monochrome.
 HBITMAP LoadBitmapResource(UINT id);
+// With a null instance, a system bitmap: OBM_CHECK is a 15 x 15 monochrome check mark (ink 0,
+// background 1); otherwise the program's bitmap resource as above.
+constexpr UINT OBM_CHECK = 32760;
+HBITMAP LoadBitmap(HINSTANCE instance, LPCTSTR name);
 // A Windows bitmap file ("BM", the file header, a packed DIB) as a DIB section holding the
 // file's pixels in its own format; null for a file that is missing or not a whole bitmap.
 HBITMAP LoadBitmapFile(LPCTSTR path);
@@ -285,6 +289,9 @@ constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
+// The room a menu keeps for its check mark: 15 x 15, the usual value at 96 DPI.
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
 constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 constexpr int SM_CXVIRTUALSCREEN = 78;

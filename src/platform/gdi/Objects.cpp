@@ -50,12 +50,33 @@ void Bury(std::unique_ptr<CObject> wrapper) {
   if (wrapper) Graveyard().push_back(std::move(wrapper));
 }
 
+namespace {
+
+// The handles found last: a drawing asks for the same context, pen and brush call after call,
+// and a lookup in the set of every live object costs more than the call's own work.
+constexpr std::size_t kRecentHandles = 4;
+// One table like the set of live objects it stands for: the drawing layer's objects live on
+// one thread.
+const void* g_recent[kRecentHandles] = {};
+std::size_t g_nextRecent = 0;
+
+void ForgetRecent(const void* handle) {
+  for (const void*& recent : g_recent)
+    if (recent == handle) recent = nullptr;
+}
+
+}  // namespace
+
 void Register(Object* object) { Live().insert(object); }
 
 Object* Find(const void* handle) {
   if (!handle) return nullptr;
-  auto& live = Live();
-  return live.count(handle) ? static_cast<Object*>(const_cast<void*>(handle)) : nullptr;
+  for (const void* recent : g_recent)
+    if (recent == handle) return static_cast<Object*>(const_cast<void*>(handle));
+  if (!Live().count(handle)) return nullptr;
+  g_recent[g_nextRecent] = handle;
+  g_nextRecent = (g_nextRecent + 1) % kRecentHandles;
+  return static_cast<Object*>(const_cast<void*>(handle));
 }
 
 void Destroy(Object* object) {
@@ -65,6 +86,7 @@ void Destroy(Object* object) {
     return;
   }
   Live().erase(object);
+  ForgetRecent(object);
   delete object;
 }
 

@@ -193,6 +193,8 @@ int GetSystemMetrics(int index) {
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
     case SM_CXPADDEDBORDER: return 4;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return 15;
     default: return 0;
   }
 }

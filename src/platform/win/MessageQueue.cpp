@@ -531,10 +531,35 @@ SHORT GetKeyState(int vk) {
   return static_cast<SHORT>(((b & 0x80) ? 0x8000 : 0) | (b & 1));
 }
 
+namespace {
+
+constexpr auto kAsyncPollInterval = std::chrono::milliseconds(50);
+thread_local int g_asyncPollScopes = 0;
+thread_local bool g_asyncPolled = false;
+thread_local std::chrono::steady_clock::time_point g_asyncPolledAt;
+
+// Inside a poll scope only when the last answer is older than the interval.
+bool AsyncKeysDue() {
+  if (g_asyncPollScopes == 0) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (g_asyncPolled && now - g_asyncPolledAt < kAsyncPollInterval) return false;
+  g_asyncPolled = true;
+  g_asyncPolledAt = now;
+  return true;
+}
+
+}  // namespace
+
+CAsyncKeyPollScope::CAsyncKeyPollScope() {
+  if (g_asyncPollScopes++ == 0) g_asyncPolled = false;
+}
+
+CAsyncKeyPollScope::~CAsyncKeyPollScope() { --g_asyncPollScopes; }
+
 SHORT GetAsyncKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   State& s = S();
-  if (s.screen) RefreshAsyncModifiers();
+  if (s.screen && AsyncKeysDue()) RefreshAsyncModifiers();
   BYTE b = s.asyncKeys[static_cast<size_t>(vk)];
   return static_cast<SHORT>((b & 0x80) ? 0x8000 : 0);
 }

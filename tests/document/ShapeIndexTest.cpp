@@ -1,0 +1,273 @@
+// The layers' spatial index against walks of every shape: a drawing of every kind on three
+// layers goes through random edits of every sort (the document's services, replacing,
+// grouping and ungrouping, moving group members behind their group's back, merging and
+// deleting layers, reading back, dragging, every transform, pens, area labels), and after
+// each one a click and a paint give what a walk of every shape gives.
+//
+// Seeded and reproducible. VELLARA_INDEX_SHAPES and VELLARA_INDEX_OPERATIONS set the size of
+// the drawing and the number of edits (a long run: 20000 and 100000); the defaults keep the
+// test quick under the sanitizers.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/DocumentTestSupport.h"
+#include "document/GroupAccess.h"
+#include "document/Layer.h"
+#include "document/VellaraDoc.h"
+#include "geometry/Mapper.h"
+#include "render/DrawContext.h"
+#include "shapes/KVGroupShape.h"
+#include "shapes/KVText.h"
+#include "shapes/TrackContext.h"
+#include "support/EveryKindDrawing.h"
+#include "support/GdiTestSupport.h"
+
+namespace {
+
+constexpr int kCanvas = 40;
+
+// The walk the layer made before it had an index: every shape, front to back.
+CKVShape* WalkPick(const CLayer& layer, POINT point, const CMapper* mapper, bool skipText, bool intoGroups,
+                   CKVShape* startAfter) {
+  const CKVShapeArray& shapes = layer.m_shapes;
+  const INT_PTR count = shapes.GetSize();
+  INT_PTR first = 0, tested = count;
+  if (count > 1 && startAfter) {
+    const int at = layer.FindShape(startAfter);
+    if (at < 0) return nullptr;
+    first = at + 1;
+    tested = count - 1;
+  }
+  for (INT_PTR k = 0; k < tested; ++k) {
+    CKVShape* shape = shapes[(first + k) % count];
+    if (intoGroups && group_access::IsGroup(shape)) {
+      if (CKVShape* member = group_access::FindMemberAt(shape, point, mapper)) return member;
+      continue;
+    }
+    if (shape->HitTest(point, mapper) && !(skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) return shape;
+  }
+  return nullptr;
+}
+
+// And its paint: every shape, back to front, where its drawn bounds are visible.
+void WalkPaint(const CLayer& layer, CDrawContext& dc, bool skipText) {
+  const CKVShapeArray& shapes = layer.m_shapes;
+  dc.m_bGrayed = layer.m_bGrayed;
+  for (INT_PTR i = shapes.GetSize() - 1; i >= 0; --i) {
+    CKVShape* shape = shapes[i];
+    if (skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText))) continue;
+    if (dc.RectVisible(shape->GetDrawnBounds())) shape->Draw(&dc);
+  }
+}
+
+int Setting(const char* name, int byDefault) {
+  const char* set = std::getenv(name);
+  return set ? std::atoi(set) : byDefault;
+}
+
+class IndexedDrawing {
+ public:
+  IndexedDrawing() : m_random(20261217) {
+    const int shapes = Setting("VELLARA_INDEX_SHAPES", 2400);
+    // About one shape in each 50-unit square of every layer: stacks of a few under a point.
+    m_plane = static_cast<int>(std::sqrt(shapes / 3.0) * 50);
+    for (int i = 0; i < 3; ++i) doc.AddLayer(("Layer " + std::to_string(i)).c_str());
+    for (int i = 0; i < shapes; ++i) Layer(i % 3).m_shapes.Add(NewShape());
+  }
+
+  CLayer& Layer(int i) { return *doc.GetLayer(i); }
+  int Any(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+  bool OneIn(int n) { return Any(n) == 0; }
+  LongPoint AnyPoint() { return LongPoint(Fixed(Any(m_plane)), Fixed(Any(m_plane))); }
+
+  CKVShape* NewShape() { return MakeEveryKindShape(Any(kEveryKindCount), AnyPoint(), OneIn(2)); }
+
+  // A shape of the layer, or null when it has none.
+  CKVShape* AnyShape(CLayer& layer) {
+    const INT_PTR count = layer.m_shapes.GetSize();
+    return count ? static_cast<const CKVShapeArray&>(layer.m_shapes)[Any(static_cast<int>(count))] : nullptr;
+  }
+
+  // One random edit; returns its name for the failure message.
+  std::string Edit() {
+    const int active = Any(doc.GetLayerCount());
+    doc.SetActiveLayer(active);
+    CLayer& layer = Layer(active);
+    CKVShape* shape = AnyShape(layer);
+    switch (shape ? Any(15) : 0) {
+      case 0: doc.AddShape(NewShape(), nullptr); return "add";
+      case 1: doc.DeleteShape(shape); return "delete";
+      case 2: layer.ReplaceShape(shape, NewShape()); return "replace";
+      case 3: {
+        const int at = layer.FindShape(shape);
+        layer.m_shapes.RemoveAt(at);
+        layer.m_shapes.InsertAt(OneIn(2) ? 0 : layer.m_shapes.GetSize(), shape);
+        return "reorder";
+      }
+      case 4: shape->Offset(LongPoint(Fixed(Any(200) - 100), Fixed(Any(200) - 100))); return "offset";
+      case 5: shape->Rotate(Fixed(Any(360)), CKVShape::pivotExtentCentre, LongPoint()); return "rotate";
+      case 6: {
+        const LongRect from = shape->GetExtent();
+        LongRect to = from;
+        to.right = to.right + Fixed(Any(80));
+        to.bottom = to.bottom + Fixed(Any(80));
+        CKVShape* replacement = nullptr;
+        shape->Resize(from, to, replacement);
+        if (replacement && replacement != shape) layer.ReplaceShape(shape, replacement);
+        return "resize";
+      }
+      case 7: {
+        const LongPoint a = shape->GetExtent().CenterPoint();
+        shape->Mirror(a, LongPoint(a.x + Fixed(Any(50) + 1), a.y + Fixed(Any(50))));
+        shape->UpdateExtent();
+        return "mirror";
+      }
+      case 8: {
+        PenModel pen = shape->GetPenModel();
+        pen.width = static_cast<BYTE>(1 + Any(6));
+        shape->SetPenModel(pen);
+        return "pen";
+      }
+      case 9: return Group(layer);
+      case 10: {
+        if (!group_access::IsGroup(shape)) return Group(layer);
+        CObList members;
+        static_cast<CKVGroupShape*>(shape)->ReleaseMembers(members);
+        layer.ReplaceShapeWithList(shape, members);
+        return "ungroup";
+      }
+      case 11: {
+        if (!group_access::IsGroup(shape)) return "move member (no group)";
+        // Behind its group's back: the group's extent stays where it was.
+        std::vector<CKVShape*> members;
+        group_access::GetMembers(shape, members);
+        members[static_cast<std::size_t>(Any(static_cast<int>(members.size())))]->Offset(
+            LongPoint(Fixed(Any(300) - 150), Fixed(Any(300) - 150)));
+        return "move member";
+      }
+      case 12: return Track(shape);
+      case 13: {
+        if (OneIn(20)) return LayersChange();
+        if (OneIn(10)) return ReadBack(layer);
+        shape->MoveDatumTo(AnyPoint());
+        return "move datum";
+      }
+      default: {
+        if (!shape->CanHaveArea() || shape->GetAttachedLabel() || group_access::IsGroup(shape)) return "label (none)";
+        auto* label = new CKVDimStr(true, shape);
+        label->m_strValue = "12.5";
+        label->SetShapePoint(0, shape->GetExtent().CenterPoint());
+        label->UpdateExtent();
+        layer.m_shapes.InsertAt(0, label);
+        shape->SetAreaLabel(label);
+        shape->MoveDatumTo(AnyPoint());
+        return "label";
+      }
+    }
+  }
+
+  std::string Group(CLayer& layer) {
+    // A few shapes near one another, as a user groups them; groups in groups, but none
+    // spanning much of the drawing, which every paint would draw.
+    const CKVShapeArray& shapes = layer.m_shapes;
+    if (shapes.GetSize() < 3) return "group (too few)";
+    const LongPoint seed = AnyShape(layer)->GetExtent().CenterPoint();
+    std::vector<int> near;
+    for (INT_PTR i = 0; i < shapes.GetSize() && near.size() < 2u + static_cast<unsigned>(Any(3)); ++i) {
+      const LongPoint c = shapes[i]->GetExtent().CenterPoint();
+      if ((c.x - seed.x).Abs() < Fixed(120) && (c.y - seed.y).Abs() < Fixed(120) && shapes[i]->CountShapes() <= 6)
+        near.push_back(static_cast<int>(i));
+    }
+    if (near.size() < 2) return "group (none near)";
+    CObList members;
+    for (int i : near) members.AddTail(shapes[i]);
+    for (auto it = near.rbegin(); it != near.rend(); ++it) layer.m_shapes.RemoveAt(*it);
+    auto* group = new CKVGroupShape(members);
+    group->UpdateExtent();
+    layer.m_shapes.InsertAt(near.front(), group);
+    return "group";
+  }
+
+  std::string Track(CKVShape* shape) {
+    CMapper mapper;
+    const int handles = shape->GetNumHandles();
+    std::unique_ptr<CTrackContext> context(shape->CreateTrackContext(handles ? Any(handles) : 0, nullptr, &mapper));
+    if (!context) return "track (none)";
+    const LongPoint to = shape->GetExtent().CenterPoint() + LongPoint(Fixed(Any(100) - 50), Fixed(Any(100) - 50));
+    shape->TrackUpdate(to.x, to.y, context.get());
+    shape->TrackApply(context.get());
+    return "track";
+  }
+
+  std::string ReadBack(CLayer& layer) {
+    const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { layer.Serialize(ar); });
+    EXPECT_TRUE(LoadBytes(bytes, [&](CArchive& ar) { layer.Serialize(ar); }));
+    return "read back";
+  }
+
+  std::string LayersChange() {
+    if (doc.GetLayerCount() > 1 && OneIn(2)) {
+      const int indexes[] = {0, doc.GetLayerCount() - 1};
+      doc.MergeLayers(2, indexes);
+      return "merge layers";
+    }
+    if (doc.GetLayerCount() > 2) {
+      doc.DeleteLayer(Any(doc.GetLayerCount()));
+      return "delete layer";
+    }
+    doc.AddLayer("Another");
+    for (int i = 0; i < 500; ++i) Layer(doc.GetLayerCount() - 1).m_shapes.Add(NewShape());
+    return "add layer";
+  }
+
+  // A click and a paint of every layer, through the layers and as walks.
+  void Compare(const std::string& edit, int step) {
+    const double factor = 0.25 * (1 + Any(4));
+    CFactorMapper mapper(factor, LongPoint(Fixed(Any(m_plane) - 100), Fixed(Any(m_plane) - 100)));
+    const bool skipText = OneIn(4), intoGroups = OneIn(2);
+    for (int l = 0; l < doc.GetLayerCount(); ++l) {
+      CLayer& layer = Layer(l);
+      const POINT point{Any(2 * kCanvas) - kCanvas / 2, Any(2 * kCanvas) - kCanvas / 2};
+      CKVShape* startAfter = OneIn(3) ? AnyShape(layer) : nullptr;
+      // Repeated picks cycle through the shapes under the point.
+      for (int k = 0; k < 3; ++k) {
+        CKVShape* expected = WalkPick(layer, point, &mapper, skipText, intoGroups, startAfter);
+        CKVShape* found = layer.FindShapeAt(point, &mapper, skipText, intoGroups, startAfter);
+        ASSERT_EQ(found, expected) << "pick after " << edit << " (step " << step << ", layer " << l << ")";
+        if (!found || group_access::IsGroup(found) || layer.FindShape(found) < 0) break;
+        startAfter = found;
+      }
+      DibCanvas indexed(kCanvas, kCanvas), walked(kCanvas, kCanvas);
+      CDrawContext indexedDc(&indexed.dc, &mapper, nullptr, nullptr);
+      CDrawContext walkedDc(&walked.dc, &mapper, nullptr, nullptr);
+      layer.Draw(indexedDc, false, skipText, nullptr);
+      WalkPaint(layer, walkedDc, skipText);
+      ASSERT_EQ(indexed.Snapshot(), walked.Snapshot()) << "paint after " << edit << " (step " << step << ")";
+    }
+  }
+
+  CVellaraDoc doc;
+
+ private:
+  std::mt19937 m_random;
+  int m_plane = 0;  // drawing units each way
+};
+
+TEST(ShapeIndex, AnswersAsAWalkOfEveryShapeThroughRandomEdits) {
+  IndexedDrawing drawing;
+  drawing.Compare("nothing", 0);
+  for (int step = 1; step <= Setting("VELLARA_INDEX_OPERATIONS", 400) && !testing::Test::HasFatalFailure(); ++step) {
+    const std::string edit = drawing.Edit();
+    drawing.Compare(edit, step);
+  }
+}
+
+}  // namespace
