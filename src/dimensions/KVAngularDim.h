@@ -8,6 +8,7 @@
 #include "dimensions/DimContext.h"
 #include "dimensions/KVAssocDim.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CMapper;
 
@@ -19,6 +20,7 @@ class CKVAngularDim : public CKVAssocDim {
   DECLARE_SERIAL(CKVAngularDim)
 
  public:
+  KV_SHAPE_EXPORT(ExportAngularDim)
   static constexpr int kNumShapePoints = 13;
   static constexpr int kKvdRecordBytes = 378;
 

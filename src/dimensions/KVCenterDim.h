@@ -9,11 +9,13 @@
 
 #include "dimensions/KVAssocDim.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVCenterDim : public CKVAssocDim {
   DECLARE_SERIAL(CKVCenterDim)
 
  public:
+  KV_SHAPE_EXPORT(ExportCenterDim)
   static constexpr int kNumHandles = 5;
   static constexpr int kKvdRecordBytes = 262;
 

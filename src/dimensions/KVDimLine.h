@@ -5,11 +5,13 @@
 // the line's length in the document's units and sits on the line as the text placement says.
 
 #include "shapes/KVLineShape.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVDimLine : public CKVLineShape {
   DECLARE_SERIAL(CKVDimLine)
 
  public:
+  KV_SHAPE_EXPORT(ExportDimLine)
   // Text placements: horizontal on the midpoint; along the line, centred on it, above it or
   // below it.
   enum : int { placeHorizontal = 0, placeAlong = 1, placeAbove = 2, placeBelow = 3 };

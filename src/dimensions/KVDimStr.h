@@ -8,6 +8,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CKvdRecord;
 
@@ -15,6 +16,7 @@ class CKVDimStr : public CKVFillShape {
   DECLARE_SERIAL(CKVDimStr)
 
  public:
+  KV_SHAPE_EXPORT(ExportDimStr)
   // How the box sits on the anchor.
   enum : int { alignCentred = 0, alignRight = 1, alignLeft = 2, alignBelow = 3, alignAbove = 4 };
   // The Kestova record of a dimension text, without its length word.
@@ -50,6 +52,7 @@ class CKVDimStr : public CKVFillShape {
   void TrackDraw(CDrawContext* dc, CTrackContext* context) override;
   void TrackApply(CTrackContext* context) override;
   CKVShape* GetAreaLabel() const override;
+  CKVShape* GetPartOwner() const override;
   int WriteKvd(CMacDocConverter* converter) override;
   int WriteNative(CMacDocConverter* converter) override;
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;
@@ -99,6 +102,7 @@ class CKVArea : public CKVDimStr {
   DECLARE_SERIAL(CKVArea)
 
  public:
+  KV_SHAPE_EXPORT(ExportArea)
   CKVArea() : CKVArea(true, nullptr) {}
   // A dimension text without a font face: the drawing device's default face stands in.
   CKVArea(bool attached, CKVShape* owner);

@@ -8,6 +8,7 @@
 #include "dimensions/DimContext.h"
 #include "dimensions/KVAssocDim.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CMapper;
 
@@ -20,6 +21,7 @@ class CKVLineDim : public CKVAssocDim {
   DECLARE_SERIAL(CKVLineDim)
 
  public:
+  KV_SHAPE_EXPORT(ExportLineDim)
   enum : LONG { kindHorizontal = 0, kindVertical = 1, kindAligned = 2, kindPerpendicular = 3 };
   static constexpr int kNumShapePoints = 12;
   static constexpr int kKvdRecordBytes = 374;

@@ -8,6 +8,7 @@
 #include "dimensions/DimContext.h"
 #include "dimensions/KVAssocDim.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CMapper;
 
@@ -23,6 +24,7 @@ class CKVRadialDim : public CKVAssocDim {
   DECLARE_SERIAL(CKVRadialDim)
 
  public:
+  KV_SHAPE_EXPORT(ExportRadialDim)
   static constexpr int kNumShapePoints = 8;
   static constexpr int kKvdRecordBytes = 374;
 

@@ -172,17 +172,24 @@ void CLayer::Serialize(CArchive& ar) {
     CLayerLoadScope::Expect(count, ArchiveBytesLeft(ar));
     for (DWORD_PTR n = count; n > 0; --n) {
       auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
-      if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
-      // A group's members belong to it alone; a member named again elsewhere leaves the
-      // group unowned rather than deleted twice.
-      if (group_access::IsGroup(shape)) {
-        bool membersFree = true;
-        group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
-          if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
-        });
-        if (!membersFree) ThrowBadIndex(ar);
-      }
+      // A part of another shape is deleted with it: as an entry too it would go twice.
+      if (!shape || shape->GetPartOwner() || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
       shapes.push_back(shape);
+      // A group's members and a shape's part belong to it alone; one named again elsewhere
+      // is refused. Whichever was read first goes first on the way out, which frees it from
+      // its owner, so nothing is deleted twice.
+      bool partsFree = true;
+      const auto claimParts = [&](CKVShape* s) {
+        if (s != shape && (s->GetPartOwner() || !CLayerLoadScope::Claim(s))) partsFree = false;
+        if (CKVShape* part = s->GetOwnedPart(); part && !CLayerLoadScope::Claim(part)) partsFree = false;
+      };
+      // Shapes come by the million: only a group is walked.
+      if (group_access::IsGroup(shape)) {
+        group_access::ForEachShapeDeep({shape}, claimParts);
+      } else {
+        claimParts(shape);
+      }
+      if (!partsFree) ThrowBadIndex(ar);
     }
   } catch (...) {
     for (CKVShape* shape : shapes) delete shape;
@@ -330,6 +337,15 @@ CKVShape* CLayer::FindShapeAt(POINT devicePoint, const CMapper* mapper, bool ski
     if (static_cast<INT_PTR>(*it) != last)
       if (CKVShape* found = hits(shapes[*it])) return found;
   return nullptr;
+}
+
+void CLayer::FindShapesNear(const LongRect& area, std::vector<CKVShape*>& shapes) {
+  const CKVShapeArray& entries = m_shapes;
+  std::vector<std::uint32_t> candidates;
+  m_index.Query(entries, area, candidates);
+  shapes.clear();
+  shapes.reserve(candidates.size());
+  for (std::uint32_t at : candidates) shapes.push_back(entries[at]);
 }
 
 CKVShape* CLayer::FindShapeWithEdge(const CEdge& edge, int* firstIndex, int* secondIndex) {

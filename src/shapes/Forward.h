@@ -43,12 +43,7 @@ class CLinkVertexContext;
 // travels with copied shapes.
 class CMacDocConverter;
 class CPackedItemList;
-namespace formatKV60 {
-class write_context;
-}
-namespace formatKV70 {
-class write_context;
-}
+class IKVShapeExport;
 
 // Texts.
 class CKVText;

@@ -11,6 +11,7 @@
 
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 // The working copy of an arc during a drag.
 class CArcTrackContext : public CTrackContext {
@@ -27,6 +28,7 @@ class CKVArcShape : public CKVFillShape {
   DECLARE_SERIAL(CKVArcShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportArc)
   enum : LONG { methodRadius = 0, methodElliptical = 1, methodThreePoints = 2 };
   enum : LONG { directionCounterClockwise = 1, directionClockwise = 2 };
   static constexpr int kMiddleHandle = 3;

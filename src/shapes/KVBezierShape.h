@@ -5,11 +5,13 @@
 // Anchors are added and removed with their two controls, so the chain keeps 3k + 1 points.
 
 #include "shapes/KVPolygonShape.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVBezierShape : public CKVPolygonShape {
   DECLARE_SERIAL(CKVBezierShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportBezier)
   // An empty chain, for the archive to fill.
   CKVBezierShape();
   // An open chain of `count` points at (0, 0), for the creator to set.

@@ -8,6 +8,7 @@
 #include "platform/gdi/SectionBitmap.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CBitmapTrackContext : public CTrackContext {
  public:
@@ -21,6 +22,7 @@ class CKVBitmap : public CKVFillShape {
   DECLARE_SERIAL(CKVBitmap)
 
  public:
+  KV_SHAPE_EXPORT(ExportBitmap)
   // No image.
   CKVBitmap();
   // Takes the image; the fill is palette colour 0.

@@ -5,6 +5,7 @@
 
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 // The working defining points of a circle during a drag.
 class CCircleTrackContext : public CTrackContext {
@@ -18,6 +19,7 @@ class CKVCircle : public CKVFillShape {
   DECLARE_SERIAL(CKVCircle)
 
  public:
+  KV_SHAPE_EXPORT(ExportCircle)
   enum : LONG { methodDiameter = 0, methodCentreRadius = 1, methodThreePoints = 2 };
 
   // Centre and radius, all points (0, 0).

@@ -9,11 +9,13 @@
 // round to P(1).
 
 #include "shapes/KVPolygonShape.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVCubicShape : public CKVPolygonShape {
   DECLARE_SERIAL(CKVCubicShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportCubic)
   // No vertices, for the archive to fill.
   CKVCubicShape();
   // `count` vertices at (0, 0), for the creator to set.

@@ -5,6 +5,7 @@
 // centre. It cannot be broken up, made a polygon or linked at its corners.
 
 #include "shapes/KVRectangle.h"
+#include "shapes/KVShapeExport.h"
 
 // The working corners and rotation of an ellipse during a drag.
 class CEllipseTrackContext : public CRectTrackContext {
@@ -18,6 +19,7 @@ class CKVEllipse : public CKVRectangle {
   DECLARE_SERIAL(CKVEllipse)
 
  public:
+  KV_SHAPE_EXPORT(ExportEllipse)
   CKVEllipse();
   explicit CKVEllipse(LONG method);
   ~CKVEllipse() override;

@@ -12,6 +12,7 @@
 #include "render/FillModel.h"
 #include "shapes/KVShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 // The group's frame while it is dragged, and the move of a whole-group drag.
 class CGroupTrackContext : public CTrackContext {
@@ -26,6 +27,7 @@ class CKVGroupShape : public CKVShape {
   DECLARE_SERIAL(CKVGroupShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportGroup)
   using MemberList = CTypedPtrList<CObList, CKVShape*>;
 
   CKVGroupShape();

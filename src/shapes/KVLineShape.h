@@ -5,11 +5,13 @@
 
 #include "shapes/KVShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVLineShape : public CKVShape {
   DECLARE_SERIAL(CKVLineShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportLine)
   // From (0, 0) to (0, 0), unconstrained.
   CKVLineShape();
   // The creator sets the extent and the datum afterwards.

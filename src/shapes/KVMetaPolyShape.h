@@ -9,6 +9,7 @@
 #include "shapes/Edge.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 // The working copy of the extent while a corner is dragged.
 class CMetaTrackContext : public CTrackContext {
@@ -22,6 +23,7 @@ class CKVMetaPolyShape : public CKVFillShape {
   DECLARE_SERIAL(CKVMetaPolyShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportMetaPoly)
   // No edges, for the archive to fill.
   CKVMetaPolyShape();
   // Takes over the edges of the list, in order; the caller empties its list without deleting

@@ -7,11 +7,13 @@
 
 #include "shapes/KVLineShape.h"
 #include "shapes/ParallelBand.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVParallelLine : public ParallelBandOf<CKVLineShape> {
   DECLARE_SERIAL(CKVParallelLine)
 
  public:
+  KV_SHAPE_EXPORT(ExportParallelLine)
   // The corners of the band: line A from aStart to aEnd, line B from bStart to bEnd.
   struct Band {
     LongPoint aStart, aEnd, bStart, bEnd;

@@ -9,11 +9,13 @@
 
 #include "shapes/KVPolygonShape.h"
 #include "shapes/ParallelBand.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVParallelPolygon : public ParallelBandOf<CKVPolygonShape> {
   DECLARE_SERIAL(CKVParallelPolygon)
 
  public:
+  KV_SHAPE_EXPORT(ExportParallelPolygon)
   // The corners of the band at each vertex: on the A side and on the B side.
   struct Corners {
     std::vector<LongPoint> a, b;

@@ -13,6 +13,7 @@
 #include "platform/files/Collections.h"
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 // One cubic Bezier segment: start, the control next to it, the control next to the end, end.
 struct BezierSegment {
@@ -23,6 +24,7 @@ class CKVPolygonShape : public CKVFillShape {
   DECLARE_SERIAL(CKVPolygonShape)
 
  public:
+  KV_SHAPE_EXPORT(ExportPolygon)
   enum : LONG {
     kindFreehand = 0,  // corners, no edge handles
     kindPolygon = 1,   // corners with a handle at each edge's midpoint

@@ -8,6 +8,7 @@
 
 #include "shapes/KVFillShape.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVPolygonShape;
 class CKvdRecord;
@@ -24,6 +25,7 @@ class CKVRectangle : public CKVFillShape {
   DECLARE_SERIAL(CKVRectangle)
 
  public:
+  KV_SHAPE_EXPORT(ExportRectangle)
   enum : LONG { methodCentre = 0, methodCorner = 1 };
 
   // Drawn from a corner, all corners (0, 0).

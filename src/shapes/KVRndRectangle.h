@@ -5,6 +5,7 @@
 // drawn from a corner.
 
 #include "shapes/KVRectangle.h"
+#include "shapes/KVShapeExport.h"
 
 // The working corners, radii and rotation of a rounded rectangle during a drag.
 class CRndRectTrackContext : public CRectTrackContext {
@@ -23,6 +24,7 @@ class CKVRndRectangle : public CKVRectangle {
   DECLARE_SERIAL(CKVRndRectangle)
 
  public:
+  KV_SHAPE_EXPORT(ExportRndRectangle)
   enum : LONG { cornersElliptical = 0, cornersCircular = 1, cornersScaling = 2 };
   static constexpr int kRadiusHandle = 8;
 

@@ -252,6 +252,10 @@ CKVDimStr* CKVShape::DetachAreaLabel() {
 
 bool CKVShape::HasAreaLabel() const { return CanHaveArea() && m_pAreaLabel; }
 
+CKVShape* CKVShape::GetOwnedPart() const { return nullptr; }
+
+CKVShape* CKVShape::GetPartOwner() const { return nullptr; }
+
 CKVShape* CKVShape::GetAreaLabel() const { return m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr; }
 
 namespace {
@@ -315,7 +319,7 @@ void CKVShape::DeleteAreaLabel(CShapeView* view) {
 
 // ---- the other drawing formats ----
 
-int CKVShape::ToKV60Record(formatKV60::write_context*) { return 0; }
-int CKVShape::ToKV70Record(formatKV70::write_context*) { return 0; }
+int CKVShape::ToKV60Record(IKVShapeExport*) { return 0; }
+int CKVShape::ToKV70Record(IKVShapeExport*) { return 0; }
 int CKVShape::CountShapes() const { return 1; }
 

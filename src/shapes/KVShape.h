@@ -208,8 +208,10 @@ class CKVShape : public CObject {
   // converter's format (".kvd" or ".v55"): both slots of every shape share one body.
   virtual int WriteKvd(CMacDocConverter* converter);
   virtual int WriteNative(CMacDocConverter* converter);
-  virtual int ToKV60Record(formatKV60::write_context* context);
-  virtual int ToKV70Record(formatKV70::write_context* context);
+  // The Kestova 6 and 7 records: a concrete class hands itself to the exporter's call of its
+  // class (IKVShapeExport) and returns the records written; the base writes none.
+  virtual int ToKV60Record(IKVShapeExport* exporter);
+  virtual int ToKV70Record(IKVShapeExport* exporter);
   virtual int CountShapes() const;
 
   // ---- patterns between documents ----
@@ -230,6 +232,13 @@ class CKVShape : public CObject {
   virtual bool FindLinks(CLinkVertexList* list, int vertex, CKVShape*& other);
   // This shape when one of its edges equals the edge with both ends at shape points.
   virtual CKVShape* FindMatchingEdge(const CEdge* edge, int& startVertex, int& endVertex);
+
+  // ---- parts ----
+  // The part this shape owns and deletes with itself (a dimension's text), or null.
+  virtual CKVShape* GetOwnedPart() const;
+  // The shape this one is a part of, or null. A part is never a layer entry or a group
+  // member as well: readers refuse a file that lists it so.
+  virtual CKVShape* GetPartOwner() const;
 
   // ---- not virtual ----
   // A deep copy through the archive form, its label copied too; the caller owns both, and

@@ -9,11 +9,13 @@
 #include "shapes/KVFillShape.h"
 #include "shapes/StyledText.h"
 #include "shapes/TrackContext.h"
+#include "shapes/KVShapeExport.h"
 
 class CKVText : public CKVFillShape {
   DECLARE_SERIAL(CKVText)
 
  public:
+  KV_SHAPE_EXPORT(ExportText)
   enum : LONG { boxAutoSize = 0, boxFixed = 1 };
   // The margin between the box and its text on every side, drawing units.
   static constexpr int kMargin = 3;

@@ -11,6 +11,7 @@
 #include "document/VellaraDoc.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/files/MemFile.h"
+#include "resources/PlatformIds.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Cursor.h"
@@ -45,9 +46,13 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_UPDATE_COMMAND_UI(ID_VIEW_RESTORE_PREV_ZOOM, OnUpdateAlways)
   ON_UPDATE_COMMAND_UI(ID_VIEW_HOME_VIEW, OnUpdateAlways)
   ON_STN_CLICKED(kZoomBoxId, OnZoomBoxClicked)
+  ON_COMMAND_RANGE(ID_GRID_CHOICE_FIRST, ID_GRID_CHOICE_LAST, OnGridChoice)
+  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+  ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
+  RegisterUndoList();
   if (CViewToolFactory* tools = GetViewToolFactory()) {
     attachContext = tools->CreateEditContext(EditContextKind::Attach);
     addContext = tools->CreateEditContext(EditContextKind::Add);
@@ -59,9 +64,7 @@ CVellaraView::CVellaraView() {
 }
 
 CVellaraView::~CVellaraView() {
-  delete pendingSnapshot;
-  for (INT_PTR i = 0; i < undoItems.GetSize(); ++i) delete static_cast<CObject*>(undoItems[i]);
-  undoItems.RemoveAll();
+  ReleaseUndoList();
   delete keptLineDimSketcher;
   if (repeatedPasteData) ::GlobalFree(repeatedPasteData);
   if (dragImageList) ImageList_Destroy(dragImageList);
@@ -262,9 +265,6 @@ void CVellaraView::SendFillToAttributePane() {
 
 // ---- calls whose work comes with later parts of the view ----
 
-void CVellaraView::SetGridIndex(int) {}
-void CVellaraView::SnapToGridPoint(LongPoint&) {}
-void CVellaraView::SaveUndo(UINT) {}
 void CVellaraView::SetCursorPrompt(UINT stringId) { promptId = stringId; }
 const PenModel& CVellaraView::GetCommonPenModel() { return GetDocument()->m_defaultPen; }
 HBITMAP CVellaraView::MakeFillPreview(const FillModel&, CSize) { return nullptr; }
@@ -282,16 +282,6 @@ void CVellaraView::UpdateShowSize(int, int, Fixed) {}
 void CVellaraView::ClearShowSize() {
   for (CString& text : showSizeTexts) text.Empty();
 }
-void CVellaraView::InvalidateShape(CKVShape*, bool) {}
-bool CVellaraView::SelectShape(CKVShape* shape, bool add, bool) {
-  if (selection.Find(shape)) return false;
-  if (!add) selection.RemoveAll();
-  selection.AddTail(shape);
-  return true;
-}
-void CVellaraView::DeselectShape(CKVShape* shape, bool) {
-  if (POSITION pos = selection.Find(shape)) selection.RemoveAt(pos);
-}
 CLinkVertexList* CVellaraView::GetActiveLinkVertexList() {
   CLayer* layer = GetDocument()->GetActiveLayer();
   return layer ? &layer->m_links : nullptr;
@@ -300,11 +290,6 @@ bool CVellaraView::FindLinkedShape(CKVShape*, int, CKVShape*& other) {
   other = nullptr;
   return false;
 }
-void CVellaraView::RoundToStep(Fixed&, const LongRatio&) {}
-void CVellaraView::SnapToGrid(Fixed&) {}
-void CVellaraView::SnapPoint(LongPoint&, bool) {}
-bool CVellaraView::ClampToDrawing(LongPoint&) { return false; }
-bool CVellaraView::IsInsideDrawing(const LongPoint&) { return true; }
 bool CVellaraView::UpdateCursorPosition(POINT, bool) { return true; }
 void CVellaraView::EndMouseTracking(bool) { mouseTracking = false; }
 void CVellaraView::ShowDragImage(bool) {}

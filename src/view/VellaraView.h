@@ -8,6 +8,7 @@
 // Coordinates: a drawing point at zoomed pixel (px, py) shows at client point
 // (px - ox + R, py - oy + R), with (ox, oy) the scroll origin and R the rulers' band.
 
+#include <cstdint>
 #include <memory>
 
 #include "document/DocMapper.h"
@@ -106,10 +107,54 @@ class CVellaraView : public CView, public CShapeView {
   // The zoom pop-up of the zoom box.
   void ShowZoomMenu();
 
-  // ---- calls whose work comes with later parts of the view ----
+  // ---- snapping ----
+  // The grid of a grid choice of the active layer, its phase through the zero point.
   void SetGridIndex(int gridIndex);
   void SnapToGridPoint(LongPoint& point);
-  void SaveUndo(UINT actionId);
+  // A vertex of the active layer's shapes within 4 or 5 pixels, front shape first.
+  bool SnapToNearbyVertex(LongPoint& point);
+  // The centre (1), an edge's end (2) or an edge's midpoint (3) of the shape under the point.
+  bool SnapToObjectPoint(LongPoint& point, int mode);
+  // The end moved along the line from the start so that the length is on the grid.
+  void SnapLineLength(const LongPoint& start, LongPoint& end);
+  // The direction of (dx, dy) as the screen shows it, 0 to 360 degrees.
+  static void VectorAngle(Fixed& angle, double dx, double dy);
+  // g brought down to a multiple of n/d whole units, in 32-bit arithmetic.
+  static std::int32_t DownToMultiple(std::int32_t g, LONG n, LONG d);
+
+  // ---- undo ----
+  struct CUndoItem {
+    ~CUndoItem();
+    ULONGLONG Bytes() const;
+    int action = 0;
+    CMemFile* snapshot = nullptr;  // owned
+    ULONGLONG sequence = 0;        // order of recording among all views
+  };
+  // The document in its archive form, then the selection as references to its shapes.
+  void SaveSnapshot(CMemFile& file);
+  // Discards the redo steps; with an action, records a step (the snapshot given, owned from
+  // now on, or one taken now). The new count of steps.
+  int SaveUndo(UINT action, CMemFile* snapshot = nullptr);
+  // A snapshot kept until the gesture commits or drops it; a second call keeps the first.
+  void PrepareUndo();
+  void CommitUndo(UINT action);
+  void DropPendingSnapshot();
+  // The document and selection as the snapshot has them; rulers, zoom and hide fills stay.
+  void RestoreSnapshot(CMemFile& file);
+  void Undo();
+  void Redo();
+
+  // ---- calls whose work comes with later parts of the view ----
+  void DeselectAll();
+  // Selects the frontmost shape of the active layer at the device point.
+  bool SelectAtPoint(POINT devicePoint, bool add);
+  // Adds the shapes the rectangle encloses (or touches) to the selection.
+  void SelectInRect(const LongRect& rect, bool touch);
+  // The rubber rectangle from the device point until the button comes up.
+  void TrackMarquee(POINT start, bool touch, bool fromArrow);
+  void MoveSelectionBy(const LongPoint& delta, bool lastOnly);
+  // The selection follows the mouse until the button comes up; false when nothing moved.
+  bool DragMoveSelection(POINT devicePoint, bool lastOnly);
   void SetCursorPrompt(UINT stringId) override;
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
@@ -167,7 +212,7 @@ class CVellaraView : public CView, public CShapeView {
   std::unique_ptr<CViewEditContext> attachContext, addContext, subContext, trimContext, chamferContext, filletContext;
   CTransparencyBar transparencyBar;
   CLibraryDragDrop libraryDrop;
-  CPtrArray undoItems;
+  CArray<CUndoItem*, CUndoItem*> undoItems;
   int undoPosition = 0;
   bool initialised = false;
   struct MistakeCount {
@@ -239,19 +284,32 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnUpdateZoomOut4(CCmdUI* cmdUI);
   afx_msg void OnUpdateAlways(CCmdUI* cmdUI);
   afx_msg void OnZoomBoxClicked();
+  afx_msg void OnGridChoice(UINT id);
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditRedo();
   DECLARE_MESSAGE_MAP()
 
  private:
   // The bars' positions, the drawing's origin in device pixels.
   CPoint ScrollPosition() const;
   CPoint DeviceOrigin();
+  void ArrowToolClick(UINT flags, CPoint device);
   // Shifts what the window shows by the change of the scroll positions (the rulers with it).
   void ScrollContents(int dx, int dy);
   void BuildStripBitmaps();
   int GridSpacing() const;
   // The layer's grid, or none; the moving step follows it.
   void TakeActiveLayerGrid();
+  void AppendUndoItem(int action, CMemFile* snapshot);
+  // Drops the oldest steps of all views while they hold more than the budget; `newest` stays.
+  static void KeepWithinBudget(const CUndoItem* newest);
+  void RegisterUndoList();
+  void ReleaseUndoList();
 };
+
+// The memory the undo lists of all views may hold together; 0 goes back to a quarter of the
+// machine's memory.
+void SetUndoMemoryBudget(ULONGLONG bytes);
 
 // Command ids of the zoom commands.
 constexpr UINT ID_VIEW_ZOOM_IN_4X = 40500;
@@ -260,3 +318,6 @@ constexpr UINT ID_VIEW_ZOOM_OUT_2X = 40502;
 constexpr UINT ID_VIEW_ZOOM_OUT_4X = 40503;
 constexpr UINT ID_VIEW_RESTORE_PREV_ZOOM = 40504;
 constexpr UINT ID_VIEW_HOME_VIEW = 40505;
+// The grid choices 0 (none) to 9 of the active layer.
+constexpr UINT ID_GRID_CHOICE_FIRST = 33750;
+constexpr UINT ID_GRID_CHOICE_LAST = 33759;

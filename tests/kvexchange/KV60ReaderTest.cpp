@@ -1,6 +1,6 @@
 // Whole Kestova 6 files, built with the record archive, opened through the sibling drawing
 // files: the header and page setup, layers and their shapes, groups, patterns, images and
-// reports, and the files that are refused.
+// reports, and the files that are refused; and shapes written as records and read back.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,8 @@
 #include "reports/KVReport.h"
 #include "dimensions/KVDimStr.h"
 #include "shapes/KVBitmap.h"
+#include "shapes/KVCircle.h"
+#include "shapes/KVCubicShape.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
@@ -40,6 +42,7 @@
 #include "shapes/KVText.h"
 #include "support/CodePageGuard.h"
 #include "support/KVFileBuilder.h"
+#include "support/PlacedShape.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTestSupport.h"
 
@@ -581,6 +584,154 @@ TEST_F(KV60ReaderTest, TheKvdEntryHandsKestova6FilesToTheSiblings) {
   EXPECT_FALSE(files.ReadKvdDocument(doc, Save(damaged, "damaged.kvd").c_str()));
   EXPECT_TRUE(files.ReadKvdDocument(doc, Save(EveryBlock().Build(), "whole.kvd").c_str()));
   EXPECT_EQ(Shapes().GetSize(), 2);
+}
+
+// ---- shapes written as records
+
+// The records the shapes write, in a layer of a whole file.
+struct Exported {
+  Bytes records;
+  int count = 0;
+};
+Exported Export(std::initializer_list<CKVShape*> shapes, CPalette* palette = nullptr) {
+  CMemFile file;
+  write_context ctx(&file);
+  ctx.pixels_per_inch = 96;
+  ctx.palette = palette;
+  Exported out;
+  for (CKVShape* shape : shapes) out.count += shape->ToKV60Record(&ctx);
+  out.records = MemFileBytes(file);
+  return out;
+}
+
+// Every record of the bytes, each read back through the factory: type id and record.
+std::vector<std::pair<std::int32_t, std::unique_ptr<RnKVShape>>> Records(Bytes bytes) {
+  std::vector<std::pair<std::int32_t, std::unique_ptr<RnKVShape>>> records;
+  archive ar;
+  ar.reader.attach(bytes.data(), bytes.size());
+  while (ar.reader.left()) {
+    BYTE* const head = ar.reader.cur;
+    const std::int32_t type = ar.reader.read_int32();
+    const std::int32_t size = ar.reader.read_int32();
+    ar.reader.read_int32();
+    auto record = CreateKV60Record(type);
+    record->serialize(ar);
+    record->serialize_tail(ar);
+    // The size is the bytes after the head.
+    EXPECT_EQ(ar.reader.cur - head - 12, size) << type;
+    records.emplace_back(type, std::move(record));
+  }
+  return records;
+}
+
+TEST_F(KV60ReaderTest, GroupsWriteTheirMembersAfterThemLastFirst) {
+  auto* a = PlaceShape(new CKVLineShape(Pt(0, 0), Pt(10, 0), 0));
+  auto* b = PlaceShape(new CKVLineShape(Pt(0, 5), Pt(10, 5), 0));
+  CObList inner;
+  inner.AddTail(a);
+  inner.AddTail(b);
+  auto* group = PlaceShape(new CKVGroupShape(inner));
+  CObList outer;
+  outer.AddTail(group);
+  outer.AddTail(PlaceShape(new CKVLineShape(Pt(1, 1), Pt(2, 2), 0)));
+  std::unique_ptr<CKVGroupShape> top(PlaceShape(new CKVGroupShape(outer)));
+  std::unique_ptr<CKVGroupShape> empty(new CKVGroupShape());
+  const Exported e = Export({empty.get(), top.get()});
+  EXPECT_EQ(e.count, 5);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 5u);
+  // Depth first: the outer group, its last member, the inner group, its last member, its first.
+  const std::int32_t types[] = {51, 1, 51, 1, 1};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i].first, types[i]);
+  auto& innerRecord = static_cast<RnKVGroup&>(*records[2].second);
+  ASSERT_EQ(innerRecord.members.GetSize(), 2);
+  EXPECT_EQ(innerRecord.members[0], +records[3].second->id);
+  EXPECT_EQ(+records[3].second->parent_id, +innerRecord.id);
+  EXPECT_EQ(+records[4].second->parent_id, +innerRecord.id);
+  EXPECT_EQ(+records[1].second->parent_id, +records[0].second->id);
+  EXPECT_EQ(+records[0].second->property_count, 0);
+
+  // Read back, the groups hold their members in their own order.
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  auto* read = DYNAMIC_DOWNCAST(CKVGroupShape, Shapes()[0]);
+  ASSERT_NE(read, nullptr);
+  auto* readInner = DYNAMIC_DOWNCAST(CKVGroupShape, read->GetMembers().GetHead());
+  ASSERT_NE(readInner, nullptr);
+  EXPECT_EQ(readInner->GetMembers().GetHead()->GetShapePoint(1), Pt(10, 0));
+  // Two exports of one drawing are the same bytes.
+  EXPECT_EQ(Export({top.get()}).records, Export({top.get()}).records);
+}
+
+TEST_F(KV60ReaderTest, ShapesComeBackFromTheirRecords) {
+  std::unique_ptr<CKVRndRectangle> rounded(
+      PlaceShape(new CKVRndRectangle(CKVRndRectangle::cornersCircular), {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
+  rounded->SetCornerRadii(Pt(12, 6));
+  std::unique_ptr<CKVCubicShape> cubic(PlaceShape(new CKVCubicShape(2, false), {Pt(0, 0), Pt(30, 10)}));
+  std::unique_ptr<CKVCircle> byDiameter(PlaceShape(new CKVCircle(CKVCircle::methodDiameter), {Pt(0, 0), Pt(10, 0)}));
+  std::unique_ptr<CKVCircle> byRadius(PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {Pt(5, 5), Pt(9, 5)}));
+  std::unique_ptr<CKVPolygonShape> smooth(
+      PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindSmoothed, 4, true), {Pt(0, 0), Pt(20, 0), Pt(20, 20), Pt(0, 20)}));
+  const Exported e = Export({rounded.get(), cubic.get(), byDiameter.get(), byRadius.get(), smooth.get()});
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 5u);
+  auto& r = static_cast<RnKVRndRectangle&>(*records[0].second);
+  EXPECT_NEAR(+r.radii.y, L(12), 1e-9);
+  EXPECT_NEAR(+r.radii.x, L(24), 1e-9);
+  auto& c = static_cast<RnKVCubic&>(*records[1].second);
+  ASSERT_EQ(c.points.GetSize(), 4);
+  EXPECT_EQ(c.points[1].x, c.points[0].x);
+  EXPECT_EQ(c.points[2].x, c.points[3].x);
+  EXPECT_EQ(+static_cast<RnKVCircle&>(*records[2].second).method, 1);
+  EXPECT_EQ(static_cast<RnKVCircle&>(*records[2].second).points.GetSize(), 3);
+  EXPECT_EQ(+static_cast<RnKVCircle&>(*records[3].second).method, 0);
+  EXPECT_EQ(static_cast<RnKVCircle&>(*records[3].second).points.GetSize(), 2);
+  EXPECT_EQ(records[4].first, 13);
+  EXPECT_EQ(+static_cast<RnKVPolygon&>(*records[4].second).point_count, 17);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 5);
+  auto* back = DYNAMIC_DOWNCAST(CKVRndRectangle, Shapes()[4]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetCornerRadii(), Pt(12, 6));
+  EXPECT_EQ(Shapes()[0]->GetNumShapePoints(), 4);
+  EXPECT_EQ(Shapes()[0]->GetShapePoint(2), Pt(20, 20));
+  EXPECT_EQ(Shapes()[3]->GetShapePoint(1), Pt(30, 10));
+}
+
+TEST_F(KV60ReaderTest, TextsWriteALineBreakAndARunPerLine) {
+  std::unique_ptr<CKVText> empty(PlaceShape(new CKVText(CKVText::boxFixed), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)}));
+  std::unique_ptr<CKVText> text(PlaceShape(new CKVText(CKVText::boxFixed), {Pt(0, 0), Pt(40, 0), Pt(40, 20), Pt(0, 20)}));
+  CStyledTextStyle style;
+  style.font = TextParams().font;
+  style.font.lfHeight = -16;
+  style.color = 0x01000000 | 300;
+  for (char ch : {'a', '\n', 'b'}) text->GetStyledText().AppendChar(static_cast<BYTE>(ch), style);
+  std::unique_ptr<CKVLineShape> after(PlaceShape(new CKVLineShape(Pt(0, 0), Pt(1, 1), 0)));
+  std::vector<PALETTEENTRY> entries(301, PALETTEENTRY{0, 0, 0, 0});
+  entries[300] = PALETTEENTRY{0, 200, 0, 0};
+  CPalette palette;
+  std::vector<BYTE> block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
+  auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = static_cast<WORD>(entries.size());
+  std::copy(entries.begin(), entries.end(), logical->palPalEntry);
+  ASSERT_TRUE(palette.CreatePalette(logical));
+  const Exported e = Export({empty.get(), text.get(), after.get()}, &palette);
+  EXPECT_EQ(e.count, 2);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 2u);
+  auto& t = static_cast<RnKVText&>(*records[0].second);
+  EXPECT_EQ(t.chars, "a\rb");
+  ASSERT_EQ(t.runs.GetSize(), 2);
+  EXPECT_EQ(t.runs[1].start, 2u);
+  EXPECT_EQ(+t.runs[0].color.green, 200 << 8);
+  EXPECT_EQ(+t.property_count, 2);
+  EXPECT_EQ(+records[1].second->property_count, 0);
 }
 
 }  // namespace

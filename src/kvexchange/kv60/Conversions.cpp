@@ -39,6 +39,131 @@ Fixed FixedFromFileLength(double f) { return FixedFromRawDouble(f * 0.28 * 65536
 
 Fixed FixedFromFileAngle(double degrees) { return FixedFromRawDouble(degrees * 65536.0 + 0.5); }
 
+void ColourBytes(const CPalette* palette, DWORD word, BYTE rgb[3]) {
+  rgb[0] = static_cast<BYTE>(word);
+  rgb[1] = static_cast<BYTE>(word >> 8);
+  rgb[2] = static_cast<BYTE>(word >> 16);
+  if ((word & 0xFF000000) == 0) return;
+  PALETTEENTRY entry{};
+  if (palette && const_cast<CPalette*>(palette)->GetPaletteEntries(word & 0xFFFFFF, 1, &entry) == 1) {
+    rgb[0] = entry.peRed;
+    rgb[1] = entry.peGreen;
+    rgb[2] = entry.peBlue;
+  } else {
+    rgb[0] = rgb[1] = rgb[2] = 0;
+  }
+}
+
+void PenLineToStruct(const PenModel& pen, RnPenStruct& s) {
+  const int style = pen.GetDashStyle();
+  std::memcpy(s.dash, dash_table[style > 15 ? 0 : style], 16);
+  s.start_mark = static_cast<BYTE>(pen.endMarks & 0x0F);
+  s.end_mark = static_cast<BYTE>(pen.endMarks >> 4);
+  s.position = pen.GetBorderPosition() + 1;
+  switch (pen.width) {
+    case 129:
+      s.width = 0.24;
+      break;
+    case 161:
+      s.width = 0.5;
+      break;
+    case 193:
+      s.width = 0.75;
+      break;
+    default:
+      s.width = pen.width;
+  }
+}
+
+void PenLineFromStruct(const RnPenStruct& s, PenModel& pen) {
+  pen.endMarks = static_cast<BYTE>(s.end_mark << 4 | (s.start_mark & 0x0F));
+  pen.flags = static_cast<BYTE>((pen.flags & 0xC0) | ((static_cast<unsigned>(s.position) - 1u) & 3u) << 4);
+  const double w = s.width;
+  if (!std::isfinite(w) || w < 0 || w >= 256) fail();
+  if (w > 0.2 && w < 0.25)
+    pen.width = 129;
+  else if (w > 0.41 && w < 0.59)
+    pen.width = 161;
+  else if (w > 0.66 && w < 0.84)
+    pen.width = 193;
+  else
+    pen.width = static_cast<BYTE>(w);
+  for (int row = 0; row < 16; ++row) {
+    if (std::memcmp(s.dash, dash_table[row], 16) == 0) {
+      pen.flags = static_cast<BYTE>((pen.flags & ~PenModel::dashMask) | row);
+      break;
+    }
+  }
+}
+
+namespace {
+// Tolerances and standard lengths travel unchanged; they must be numbers.
+double FileValue(double v) {
+  if (!std::isfinite(v)) fail();
+  return v;
+}
+}  // namespace
+
+void DimFormatFieldsToStruct(const DimFormat& format, RnDimFormatStruct& s) {
+  s.type = format.type;
+  s.text_centred = format.textCentred;
+  s.text_framed = format.textFramed;
+  s.arrows_inside = format.arrowsInside;
+  s.label_shown = format.labelShown;
+  s.witness_lines = format.witnessLines;
+  s.text_display = format.textDisplay;
+  s.leader = format.leader;
+  s.rd_symbol = format.symbol;
+  s.tolerance_mode = format.tolerance;
+  s.tolerance1 = format.tolerance1;
+  s.tolerance2 = format.tolerance2;
+}
+
+void DimFormatFieldsFromStruct(const RnDimFormatStruct& s, DimFormat& format) {
+  format.type = s.type;
+  format.textCentred = s.text_centred != 0;
+  format.textFramed = s.text_framed != 0;
+  format.arrowsInside = s.arrows_inside != 0;
+  format.labelShown = s.label_shown != 0;
+  format.witnessLines = s.witness_lines != 0;
+  format.textDisplay = s.text_display;
+  format.leader = s.leader;
+  format.symbol = s.rd_symbol;
+  format.tolerance = s.tolerance_mode;
+  format.tolerance1 = FileValue(s.tolerance1);
+  format.tolerance2 = FileValue(s.tolerance2);
+  format.roundOff = 0;
+}
+
+
+void DimStandardFieldsToStruct(const DimStandard& standard, RnDimStandardStruct& s) {
+  s.standard = standard.standard;
+  s.witness_extension = standard.witnessExtension;
+  s.witness_gap = standard.witnessGap;
+  s.text_gap = standard.textGap;
+  s.leader_length = standard.leaderLength;
+  s.outside_length = standard.outsideLength;
+  s.tolerance_text_scale = standard.toleranceTextScale;
+  s.tolerance_space_scale = standard.toleranceSpaceScale;
+  s.centre_length = standard.centreLength;
+  s.centre_gap = standard.centreGap;
+  s.centre_extension = standard.centreExtension;
+}
+
+void DimStandardFieldsFromStruct(const RnDimStandardStruct& s, DimStandard& standard) {
+  standard.standard = s.standard;
+  standard.witnessExtension = FileValue(s.witness_extension);
+  standard.witnessGap = FileValue(s.witness_gap);
+  standard.textGap = FileValue(s.text_gap);
+  standard.leaderLength = FileValue(s.leader_length);
+  standard.outsideLength = FileValue(s.outside_length);
+  standard.toleranceTextScale = s.tolerance_text_scale;
+  standard.toleranceSpaceScale = s.tolerance_space_scale;
+  standard.centreLength = FileValue(s.centre_length);
+  standard.centreGap = FileValue(s.centre_gap);
+  standard.centreExtension = FileValue(s.centre_extension);
+}
+
 }  // namespace kvformat
 
 namespace formatKV60 {
@@ -46,28 +171,12 @@ namespace formatKV60 {
 using kvformat::ByteToComponent;
 using kvformat::ComponentToByte;
 
-namespace {
-constexpr DWORD kPaletteIndexBits = 0xFF000000;
-}
-
 int write_context::PixelsPerInch() const { return pixels_per_inch > 0 ? pixels_per_inch : GetScreenDpi(); }
 
 void write_context::ColorComponents(DWORD word, float* rgb) const {
-  BYTE r = static_cast<BYTE>(word), g = static_cast<BYTE>(word >> 8), b = static_cast<BYTE>(word >> 16);
-  if (word & kPaletteIndexBits) {
-    // An index beyond the palette gives black.
-    PALETTEENTRY entry{};
-    if (palette && palette->GetPaletteEntries(word & 0xFFFFFF, 1, &entry) == 1) {
-      r = entry.peRed;
-      g = entry.peGreen;
-      b = entry.peBlue;
-    } else {
-      r = g = b = 0;
-    }
-  }
-  rgb[0] = ByteToComponent(r);
-  rgb[1] = ByteToComponent(g);
-  rgb[2] = ByteToComponent(b);
+  BYTE bytes[3];
+  kvformat::ColourBytes(palette, word, bytes);
+  for (int i = 0; i < 3; ++i) rgb[i] = ByteToComponent(bytes[i]);
 }
 
 void write_context::ColorToStruct(BYTE kind, DWORD word, LONG opacity, HBITMAP bitmap, kvformat::RnFillStruct& s) {
@@ -102,24 +211,7 @@ void write_context::FillFromStruct(const kvformat::RnFillStruct& s, FillModel& f
 
 void write_context::PenToStruct(const PenModel& pen, kvformat::RnPenStruct& s) {
   ColorToStruct(pen.kind, pen.color, pen.opacity, pen.bitmap.get(), s.color);
-  const int style = pen.GetDashStyle();
-  std::memcpy(s.dash, kvformat::dash_table[style > 15 ? 0 : style], 16);
-  s.start_mark = static_cast<BYTE>(pen.endMarks & 0x0F);
-  s.end_mark = static_cast<BYTE>(pen.endMarks >> 4);
-  s.position = pen.GetBorderPosition() + 1;
-  switch (pen.width) {
-    case 129:
-      s.width = 0.24;
-      break;
-    case 161:
-      s.width = 0.5;
-      break;
-    case 193:
-      s.width = 0.75;
-      break;
-    default:
-      s.width = pen.width;
-  }
+  kvformat::PenLineToStruct(pen, s);
 }
 
 void write_context::PenFromStruct(const kvformat::RnPenStruct& s, PenModel& pen) {
@@ -128,24 +220,7 @@ void write_context::PenFromStruct(const kvformat::RnPenStruct& s, PenModel& pen)
   pen.kind = color.kind;
   pen.color = color.value;
   pen.opacity = color.opacity;
-  pen.endMarks = static_cast<BYTE>(s.end_mark << 4 | (s.start_mark & 0x0F));
-  pen.flags = static_cast<BYTE>((pen.flags & 0xC0) | ((static_cast<unsigned>(s.position) - 1u) & 3u) << 4);
-  const double w = s.width;
-  if (!std::isfinite(w) || w < 0 || w >= 256) kvformat::fail();
-  if (w > 0.2 && w < 0.25)
-    pen.width = 129;
-  else if (w > 0.41 && w < 0.59)
-    pen.width = 161;
-  else if (w > 0.66 && w < 0.84)
-    pen.width = 193;
-  else
-    pen.width = static_cast<BYTE>(w);
-  for (int row = 0; row < 16; ++row) {
-    if (std::memcmp(s.dash, kvformat::dash_table[row], 16) == 0) {
-      pen.flags = static_cast<BYTE>((pen.flags & ~PenModel::dashMask) | row);
-      break;
-    }
-  }
+  kvformat::PenLineFromStruct(s, pen);
 }
 
 void write_context::ParallelToStruct(const ParallelAttr& attr, kvformat::RnParallelStruct& s) {
@@ -244,72 +319,21 @@ void write_context::FontFromStruct(std::int16_t number, std::int16_t size, BYTE 
 }
 
 void write_context::DimFormatToStruct(const DimFormat& format, kvformat::RnDimFormatStruct& s) {
-  s.type = format.type;
-  s.text_centred = format.textCentred;
-  s.text_framed = format.textFramed;
-  s.arrows_inside = format.arrowsInside;
-  s.label_shown = format.labelShown;
-  s.witness_lines = format.witnessLines;
-  s.text_display = format.textDisplay;
-  s.leader = format.leader;
-  s.rd_symbol = format.symbol;
-  s.tolerance_mode = format.tolerance;
-  s.tolerance1 = format.tolerance1;
-  s.tolerance2 = format.tolerance2;
+  kvformat::DimFormatFieldsToStruct(format, s);
   s.has_label = format.labelShown && !format.label.IsEmpty() ? 1 : 0;
 }
 
-namespace {
-// Tolerances and standard lengths travel unchanged; they must be numbers.
-double FileValue(double v) {
-  if (!std::isfinite(v)) kvformat::fail();
-  return v;
-}
-}  // namespace
-
 void write_context::DimFormatFromStruct(const kvformat::RnDimFormatStruct& s, DimFormat& format) {
-  format.type = s.type;
-  format.textCentred = s.text_centred != 0;
-  format.textFramed = s.text_framed != 0;
-  format.arrowsInside = s.arrows_inside != 0;
-  format.labelShown = s.label_shown != 0;
-  format.witnessLines = s.witness_lines != 0;
-  format.textDisplay = s.text_display;
-  format.leader = s.leader;
-  format.symbol = s.rd_symbol;
-  format.tolerance = s.tolerance_mode;
-  format.tolerance1 = FileValue(s.tolerance1);
-  format.tolerance2 = FileValue(s.tolerance2);
+  kvformat::DimFormatFieldsFromStruct(s, format);
   format.label = CString();
-  format.roundOff = 0;
 }
 
 void write_context::DimStandardToStruct(const DimStandard& standard, kvformat::RnDimStandardStruct& s) {
-  s.standard = standard.standard;
-  s.witness_extension = standard.witnessExtension;
-  s.witness_gap = standard.witnessGap;
-  s.text_gap = standard.textGap;
-  s.leader_length = standard.leaderLength;
-  s.outside_length = standard.outsideLength;
-  s.tolerance_text_scale = standard.toleranceTextScale;
-  s.tolerance_space_scale = standard.toleranceSpaceScale;
-  s.centre_length = standard.centreLength;
-  s.centre_gap = standard.centreGap;
-  s.centre_extension = standard.centreExtension;
+  kvformat::DimStandardFieldsToStruct(standard, s);
 }
 
 void write_context::DimStandardFromStruct(const kvformat::RnDimStandardStruct& s, DimStandard& standard) {
-  standard.standard = s.standard;
-  standard.witnessExtension = FileValue(s.witness_extension);
-  standard.witnessGap = FileValue(s.witness_gap);
-  standard.textGap = FileValue(s.text_gap);
-  standard.leaderLength = FileValue(s.leader_length);
-  standard.outsideLength = FileValue(s.outside_length);
-  standard.toleranceTextScale = s.tolerance_text_scale;
-  standard.toleranceSpaceScale = s.tolerance_space_scale;
-  standard.centreLength = FileValue(s.centre_length);
-  standard.centreGap = FileValue(s.centre_gap);
-  standard.centreExtension = FileValue(s.centre_extension);
+  kvformat::DimStandardFieldsFromStruct(s, standard);
 }
 
 double AngleBetweenPoints(const DDBPoint& a, const DDBPoint& b) {

@@ -7,26 +7,7 @@ namespace formatKV60 {
 using kvformat::io_struct;
 
 void io_header(archive& ar, file_header& h) {
-  {
-    struct_scope scope(ar);
-    ar.io_int32(&h.magic);
-    ar.io_int16(&h.version);
-    ar.io_int16(&h.version2);
-    ar.io_int32(&h.file_tag);
-    ar.io_rect16(&h.page_rect);
-    ar.io_point16(&h.pages);
-    ar.io_int16(&h.units);
-    ar.io_int16(&h.length_places);
-    ar.io_int16(&h.angular_units);
-    ar.io_int16(&h.angle_places);
-    ar.io_int16(&h.resolution);
-    ar.io_int16(&h.resolution2);
-    ar.io_int16(&h.default_scale);
-    ar.io_int16(&h.unnamed38);
-  }
-  for (RnDimStandardStruct& standard : h.standards) io_struct(ar, &standard);
-  for (RnDimFormatStruct& format : h.formats) io_struct(ar, &format);
-  ar.io_double_point(&h.origin);
+  kvformat::io_file_info(ar, h);
   io_struct(ar, &h.default_fill);
   io_struct(ar, &h.default_pen);
   io_struct(ar, &h.default_text);

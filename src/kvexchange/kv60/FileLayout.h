@@ -9,24 +9,7 @@
 namespace formatKV60 {
 
 #pragma pack(push, 1)
-struct file_header {
-  std::int32_t magic = 0;  // "KV60" as a big-endian int32
-  std::uint16_t version = 0;
-  std::uint16_t version2 = 0;
-  std::int32_t file_tag = 0;
-  kvformat::rect16 page_rect;
-  kvformat::point16 pages;  // down, across
-  std::uint16_t units = 0;
-  std::uint16_t length_places = 0;
-  std::uint16_t angular_units = 0;
-  std::uint16_t angle_places = 0;
-  std::uint16_t resolution = 0;
-  std::uint16_t resolution2 = 0;
-  std::uint16_t default_scale = 0;
-  std::uint16_t unnamed38 = 0;
-  RnDimStandardStruct standards[2];  // English, metric
-  RnDimFormatStruct formats[6];      // English linear, radial, angular; metric likewise
-  kvformat::double_point origin;     // y, x, unnamed
+struct file_header : kvformat::file_info_fields {
   RnFillStruct default_fill;
   RnPenStruct default_pen;
   RnTextParamStruct default_text;

@@ -14,6 +14,7 @@ class archive : public kvformat::archive_engine<archive, write_context> {
  public:
   using archive_engine::archive_engine;
   using archive_engine::io_array;
+  static constexpr bool kestova7 = false;
 
   // One style run of a text: 20 bytes inside a structure scope.
   void io_text_script(RnKVTextScript* run);

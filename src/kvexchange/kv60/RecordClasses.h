@@ -187,9 +187,9 @@ void io_struct(A& ar, RnTextParamStruct* s) {
   ar.io_float_rect(s->margins);
 }
 
+// The fields both forms of the dimension format share, up to the tolerances.
 template <class A>
-void io_struct(A& ar, RnDimFormatStruct* s) {
-  struct_scope scope(ar);
+void io_format_fields(A& ar, RnDimFormatStruct* s) {
   ar.io_int16(&s->type);
   ar.io_byte(&s->text_centred);
   ar.io_byte(&s->text_framed);
@@ -203,8 +203,25 @@ void io_struct(A& ar, RnDimFormatStruct* s) {
   ar.io_int16(&s->tolerance_mode);
   ar.io_scaled_double(&s->tolerance1);
   ar.io_scaled_double(&s->tolerance2);
+}
+
+template <class A>
+void io_struct(A& ar, RnDimFormatStruct* s) {
+  struct_scope scope(ar);
+  io_format_fields(ar, s);
   ar.io_int64(&s->has_label);
   ar.io_int64(&s->reserved2);
+}
+
+// The form inside a Kestova 7 dimension record: the fields up to the tolerances, then the
+// label text.
+template <class A>
+void io_struct_record_form(A& ar, RnDimFormatStruct* s, CString* label) {
+  {
+    struct_scope scope(ar);
+    io_format_fields(ar, s);
+  }
+  ar.io_string(label);
 }
 
 template <class A>
@@ -876,15 +893,24 @@ struct angular_dim_fields {
 };
 #pragma pack(pop)
 
+// Kestova 6 names the text's font by number and size; Kestova 7 by face name and point size.
 template <class A>
 class RnKVDimension : public RnKVFillShape<A>, public dimension_fields {
  public:
+  CString font_name;      // Kestova 7 only
+  float font_points = 0;  // Kestova 7 only
+
   void serialize(A& ar) override {
     record_scope scope(ar);
     RnKVFillShape<A>::serialize(ar);
     ar.io_int16(&dim_kind);
-    ar.io_int32(&font);
-    ar.io_int32(&font_size);
+    if constexpr (A::kestova7) {
+      ar.io_string(&font_name);
+      ar.io_float(&font_points);
+    } else {
+      ar.io_int32(&font);
+      ar.io_int32(&font_size);
+    }
   }
 };
 
@@ -929,21 +955,28 @@ class RnKVAssocDim : public RnKVDimension<A>, public assoc_dim_fields {
   CString value_text;
   CString tolerance_text1;
   CString tolerance_text2;
-  CString label_text;  // on the wire only when label_count > 0
+  // Kestova 6: on the wire only when label_count > 0. Kestova 7: the format's label text,
+  // at the end of the format, and no label_count.
+  CString label_text;
 
   void serialize(A& ar) override {
     record_scope scope(ar);
     RnKVDimension<A>::serialize(ar);
     ar.io_double(&ad_value);
-    io_struct(ar, &format);
+    if constexpr (A::kestova7)
+      io_struct_record_form(ar, &format, &label_text);
+    else
+      io_struct(ar, &format);
     io_struct(ar, &standard);
     for (int i = 0; i < 16; ++i) ar.io_scaled_float(&ad_values[i]);
     ar.io_string(&value_text);
     ar.io_string(&tolerance_text1);
     ar.io_string(&tolerance_text2);
     ar.io_int64(&ad_reserved);
-    ar.io_int32(&label_count);
-    if (label_count > 0) ar.io_string(&label_text);
+    if constexpr (!A::kestova7) {
+      ar.io_int32(&label_count);
+      if (label_count > 0) ar.io_string(&label_text);
+    }
   }
 };
 
@@ -991,6 +1024,55 @@ class RnKVAngularDim : public RnKVAssocDim<A>, public angular_dim_fields {
     ar.io_int64(&ag_reserved);
   }
 };
+
+// ---- the file header's first 512 bytes, the same in both formats ----
+
+#pragma pack(push, 1)
+struct file_info_fields {
+  std::int32_t magic = 0;  // "KV60" or "KV70" as a big-endian int32
+  std::uint16_t version = 0;
+  std::uint16_t version2 = 0;
+  std::int32_t file_tag = 0;
+  rect16 page_rect;
+  point16 pages;  // down, across
+  std::uint16_t units = 0;
+  std::uint16_t length_places = 0;
+  std::uint16_t angular_units = 0;
+  std::uint16_t angle_places = 0;
+  std::uint16_t resolution = 0;
+  std::uint16_t resolution2 = 0;
+  std::uint16_t default_scale = 0;
+  std::uint16_t unnamed38 = 0;
+  RnDimStandardStruct standards[2];  // English, metric
+  RnDimFormatStruct formats[6];      // English linear, radial, angular; metric likewise
+  double_point origin;               // y, x, unnamed
+};
+#pragma pack(pop)
+static_assert(sizeof(file_info_fields) == 512);
+
+template <class A>
+void io_file_info(A& ar, file_info_fields& h) {
+  {
+    struct_scope scope(ar);
+    ar.io_int32(&h.magic);
+    ar.io_int16(&h.version);
+    ar.io_int16(&h.version2);
+    ar.io_int32(&h.file_tag);
+    ar.io_rect16(&h.page_rect);
+    ar.io_point16(&h.pages);
+    ar.io_int16(&h.units);
+    ar.io_int16(&h.length_places);
+    ar.io_int16(&h.angular_units);
+    ar.io_int16(&h.angle_places);
+    ar.io_int16(&h.resolution);
+    ar.io_int16(&h.resolution2);
+    ar.io_int16(&h.default_scale);
+    ar.io_int16(&h.unnamed38);
+  }
+  for (RnDimStandardStruct& standard : h.standards) io_struct(ar, &standard);
+  for (RnDimFormatStruct& format : h.formats) io_struct(ar, &format);
+  ar.io_double_point(&h.origin);
+}
 
 // ---- document and report records ----
 

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "kvexchange/kv60/KV60Archive.h"
 #include "platform/files/Collections.h"
+#include "shapes/KVShapeExport.h"
 
 class CPalette;
 struct FillModel;
@@ -19,8 +22,15 @@ struct DimFormat;
 struct DimStandard;
 struct LOGFONTA;
 class Fixed;
+class CVellaraDoc;
 
 namespace kvformat {
+template <class A>
+class RnKVShape;
+template <class A>
+class RnKVFillShape;
+template <class A>
+class RnKVDimension;
 struct RnFillStruct;
 struct RnPenStruct;
 struct RnParallelStruct;
@@ -40,15 +50,59 @@ double FileLength(Fixed v);
 Fixed FixedFromFileLength(double f);
 // A file angle in degrees as a Fixed angle, with the same refusals.
 Fixed FixedFromFileAngle(double degrees);
+
+// What both formats' conversions share. The red, green and blue bytes of a model colour
+// word, a palette index looked up (one beyond the palette is black).
+void ColourBytes(const CPalette* palette, DWORD word, BYTE rgb[3]);
+// The pen's dash row, end marks, border position and width code, both ways. A width that is
+// not finite or outside 0 to 256 throws "error"; a dash of no row reads as solid.
+void PenLineToStruct(const PenModel& pen, RnPenStruct& s);
+void PenLineFromStruct(const RnPenStruct& s, PenModel& pen);
+// The fields up to the tolerances, copied both ways (tolerances unchanged, and they must be
+// finite); the label is the caller's.
+void DimFormatFieldsToStruct(const DimFormat& format, RnDimFormatStruct& s);
+void DimFormatFieldsFromStruct(const RnDimFormatStruct& s, DimFormat& format);
+// The standard and its lengths and percentages, unchanged both ways.
+void DimStandardFieldsToStruct(const DimStandard& standard, RnDimStandardStruct& s);
+void DimStandardFieldsFromStruct(const RnDimStandardStruct& s, DimStandard& standard);
 }  // namespace kvformat
 
 namespace formatKV60 {
 
 using kvformat::DDBPoint;
 
-class write_context : public archive {
+class write_context : public archive, public IKVShapeExport {
  public:
   explicit write_context(CFile* file = nullptr) : archive(file) { context = this; }
+  ~write_context() override;
+
+  // The shapes' records (see IKVShapeExport): each call writes the shape's record and its
+  // tail at the file's position and returns the records written.
+  int ExportLine(CKVLineShape& shape) override;
+  int ExportRectangle(CKVRectangle& shape) override;
+  int ExportRndRectangle(CKVRndRectangle& shape) override;
+  int ExportEllipse(CKVEllipse& shape) override;
+  int ExportCircle(CKVCircle& shape) override;
+  int ExportArc(CKVArcShape& shape) override;
+  int ExportPolygon(CKVPolygonShape& shape) override;
+  int ExportBezier(CKVBezierShape& shape) override;
+  int ExportCubic(CKVCubicShape& shape) override;
+  int ExportText(CKVText& shape) override;
+  int ExportBitmap(CKVBitmap& shape) override;
+  int ExportGroup(CKVGroupShape& shape) override;
+  int ExportMetaPoly(CKVMetaPolyShape& shape) override;
+  int ExportParallelLine(CKVParallelLine& shape) override;
+  int ExportParallelPolygon(CKVParallelPolygon& shape) override;
+  int ExportDimLine(CKVDimLine& shape) override;
+  int ExportLineDim(CKVLineDim& shape) override;
+  int ExportRadialDim(CKVRadialDim& shape) override;
+  int ExportCenterDim(CKVCenterDim& shape) override;
+  int ExportAngularDim(CKVAngularDim& shape) override;
+  int ExportArea(CKVArea& shape) override;
+  int ExportDimStr(CKVDimStr& shape) override;
+
+  // The record id of the shape in this export: 1, 2, 3 ... in the order shapes are met.
+  std::int64_t IdOf(const CKVShape* shape);
 
   // Export.
   void FillToStruct(const FillModel& fill, kvformat::RnFillStruct& s);
@@ -88,7 +142,25 @@ class write_context : public archive {
   // The screen's vertical pixels per inch for font sizes; 0 asks the screen.
   int pixels_per_inch = 0;
 
+  // Export: the document (its palette, zoom and units), the group or meta polygon whose
+  // members are being written, the images of bitmap shapes in the order met (not owned), the
+  // shapes made for meta-polygon edges, and the runs of the text being written.
+  CVellaraDoc* document = nullptr;
+  CKVShape* parent = nullptr;
+  CArray<HBITMAP> bitmaps;
+  std::vector<CKVShape*> temporary_shapes;  // owned
+  int text_run_count = 0;
+  BYTE text_run_charsets[400] = {};
+
  private:
+  // The parts every record shares, then the record, its tail and its size written.
+  void ShapeToRecord(CKVShape& shape, kvformat::RnKVShape<archive>& r);
+  void FillToRecord(const CKVShape& shape, kvformat::RnKVFillShape<archive>& r);
+  void WriteRecord(CKVShape& shape, kvformat::RnKVShape<archive>& r);
+  // A dimension text's or area label's record up to its own fields.
+  void LabelToRecord(CKVDimStr& shape, kvformat::RnKVDimension<archive>& r, std::int32_t type, std::uint16_t kind);
+  std::map<const CKVShape*, std::int64_t> m_ids;
+
   void ColorToStruct(BYTE kind, DWORD word, LONG opacity, HBITMAP bitmap, kvformat::RnFillStruct& s);
   // The red, green and blue of a model colour word, a palette index looked up.
   void ColorComponents(DWORD word, float* rgb) const;

@@ -1,0 +1,443 @@
+// The shapes into Kestova 6 records: the parts every record shares, the tail and the size,
+// and one conversion per shape class.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "dimensions/KVDimLine.h"
+#include "dimensions/KVDimStr.h"
+#include "document/VellaraDoc.h"
+#include "geometry/GeometryUtils.h"
+#include "kvexchange/kv60/KV60Records.h"
+#include "render/FillModel.h"
+#include "render/TextParams.h"
+#include "shapes/KVBezierShape.h"
+#include "shapes/KVBitmap.h"
+#include "shapes/KVCircle.h"
+#include "shapes/KVCubicShape.h"
+#include "shapes/KVEllipse.h"
+#include "shapes/KVGroupShape.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVRndRectangle.h"
+#include "shapes/KVText.h"
+#include "shapes/StyledText.h"
+
+#pragma GCC diagnostic ignored "-Waddress-of-packed-member"
+
+namespace formatKV60 {
+
+using kvformat::FileLength;
+
+namespace {
+
+// A drawing point as a file point (y first), of the role.
+DDBPoint FilePoint(const LongPoint& p, BYTE role = 129) {
+  DDBPoint q;
+  q.y = FileLength(p.y);
+  q.x = FileLength(p.x);
+  q.kind = role;
+  return q;
+}
+
+// The Bezier chain through the shape's v vertices, n segments (v closed, v - 1 open): each
+// vertex between its neighbours smoothed, an open chain's ends their own controls.
+void BezierChain(const CKVShape& shape, int v, bool closed, BYTE anchor, BYTE control, CArray<DDBPoint>& points) {
+  const int n = closed ? v : v - 1;
+  const auto vertex = [&](int i) { return shape.GetShapePoint(((i % v) + v) % v); };
+  for (int i = 0; i <= n; ++i) {
+    LongPoint before = vertex(i), after = vertex(i);
+    if (closed || (i > 0 && i < v - 1)) SmoothVertex(vertex(i - 1), vertex(i), vertex(i + 1), before, after);
+    if (i > 0) points.Add(FilePoint(before, control));
+    points.Add(FilePoint(vertex(i), anchor));
+    if (i < n) points.Add(FilePoint(after, control));
+  }
+}
+
+}  // namespace
+
+write_context::~write_context() {
+  for (CKVShape* shape : temporary_shapes) delete shape;
+}
+
+std::int64_t write_context::IdOf(const CKVShape* shape) {
+  if (!shape) return 0;
+  const auto [at, added] = m_ids.emplace(shape, static_cast<std::int64_t>(m_ids.size()) + 1);
+  return at->second;
+}
+
+void write_context::ShapeToRecord(CKVShape& shape, RnKVShape& r) {
+  r.id = IdOf(&shape);
+  r.parent_id = IdOf(parent);
+  const PenModel& pen = shape.GetPenModel();
+  std::int32_t flags = 0;
+  if (pen.flags & 0x40) flags |= 0x400;
+  if (pen.flags & 0x80) flags |= 0x800;
+  if (shape.GetDatumIndex() == CKVShape::datumCentre) flags |= 0x20;
+  if (shape.GetDatumIndex() == CKVShape::datumFree) flags |= 0x40;
+  if (shape.IsLocked()) flags |= 0x8;
+  if (parent && parent->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape))) flags |= 0x100;
+  r.flags = flags;
+  r.rotation = shape.GetRotation().ToDouble();
+  CKVDimStr* label = shape.GetAttachedLabel();
+  r.has_properties = label && label->IsKindOf(RUNTIME_CLASS(CKVArea)) ? 1 : 0;
+  r.tail_mode = 0;
+  PenToStruct(pen, r.pen);
+  const LongPoint datum = shape.GetDatum();
+  r.datum = kvformat::double_point{FileLength(datum.y), FileLength(datum.x), 0};
+  r.has_info = 0;
+  for (int i = 0; i < CKVShape::kInfoFields; ++i) {
+    r.info[i] = shape.GetInfoField(i);
+    if (!r.info[i].IsEmpty()) r.has_info = 1;
+  }
+}
+
+void write_context::FillToRecord(const CKVShape& shape, RnKVFillShape& r) { FillToStruct(shape.GetFillModel(), r.fill); }
+
+void write_context::WriteRecord(CKVShape& shape, RnKVShape& r) {
+  // The tail: the area label, then an element for each run of the text just converted.
+  CKVDimStr* label = shape.GetAttachedLabel();
+  r.property_count = (label ? 1 : 0) + text_run_count;
+  r.properties.SetSize(static_cast<INT_PTR>(r.property_count));
+  for (INT_PTR i = 0; i < r.properties.GetSize(); ++i) {
+    const bool isLabel = label && i == 0;
+    r.properties[i].tag = isLabel ? 102 : static_cast<std::int32_t>(600 + i);
+    r.properties[i].value = isLabel ? IdOf(label) : 0;
+  }
+  r.serialize(*this);
+  r.serialize_tail(*this);
+  // The size counts the bytes after the 12-byte head.
+  const ULONGLONG end = file->GetPosition();
+  std::int32_t size = static_cast<std::int32_t>(end - static_cast<ULONGLONG>(record_start) - 12), zero = 0;
+  file->Seek(record_start + 4, CFile::begin);
+  io_int32(&size);
+  io_int32(&zero);
+  file->Seek(static_cast<LONGLONG>(end), CFile::begin);
+  // The run count belongs to the text alone.
+  text_run_count = 0;
+  std::memset(text_run_charsets, 0, sizeof text_run_charsets);
+}
+
+int write_context::ExportLine(CKVLineShape& shape) {
+  RnKVLine r;
+  r.type_id = 1;
+  ShapeToRecord(shape, r);
+  r.constrained = static_cast<std::int16_t>(shape.GetConstrained());
+  r.start = FilePoint(shape.GetShapePoint(0));
+  r.end = FilePoint(shape.GetShapePoint(1));
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportDimLine(CKVDimLine& shape) {
+  RnKVDim r;
+  r.type_id = 90;
+  ShapeToRecord(shape, r);
+  r.constrained = static_cast<std::int16_t>(shape.GetConstrained());
+  r.start = FilePoint(shape.GetShapePoint(0));
+  r.end = FilePoint(shape.GetShapePoint(1));
+  CKVDimStr* label = shape.GetAttachedLabel();
+  r.dim_flags = static_cast<std::int16_t>(2 | (label ? 1 : 0) | shape.GetTextStyleBits());
+  r.label_id = IdOf(label);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportRectangle(CKVRectangle& shape) {
+  RnKVRectangle r;
+  r.type_id = shape.GetMethod() == 0 ? 9 : 10;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  for (int i = 0; i < 4; ++i) r.corners[i] = FilePoint(shape.GetShapePoint(i));
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportRndRectangle(CKVRndRectangle& shape) {
+  RnKVRndRectangle r;
+  r.type_id = 11;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  for (int i = 0; i < 4; ++i) r.corners[i] = FilePoint(shape.GetShapePoint(i));
+  switch (shape.GetCornerKind()) {
+    case CKVRndRectangle::cornersElliptical: r.corner_kind = 3; break;
+    case CKVRndRectangle::cornersCircular: r.corner_kind = 2; break;
+    case CKVRndRectangle::cornersScaling: r.corner_kind = 1; break;
+  }
+  // Twice the radii, as the readers halve them.
+  const LongPoint radii = shape.GetCornerRadii();
+  r.radii = FilePoint(LongPoint(Fixed::FromRaw(radii.x.Raw() * 2), Fixed::FromRaw(radii.y.Raw() * 2)), 0);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportEllipse(CKVEllipse& shape) {
+  RnKVEllipse r;
+  r.type_id = 24;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  r.method = shape.GetMethod() != 0 ? 1 : 0;
+  r.centre = FilePoint(shape.GetCentre());
+  const LongPoint radii = shape.GetRadii();
+  r.radius_y = static_cast<float>(FileLength(radii.y));
+  r.radius_x = static_cast<float>(FileLength(radii.x));
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportCircle(CKVCircle& shape) {
+  RnKVCircle r;
+  r.type_id = 20;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  r.points.Add(FilePoint(shape.GetCentre()));
+  switch (shape.GetMethod()) {
+    case CKVCircle::methodDiameter:
+      r.method = 1;
+      for (int i = 0; i < 2; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
+      break;
+    case CKVCircle::methodCentreRadius:
+      r.method = 0;
+      r.points.Add(FilePoint(shape.GetShapePoint(1)));
+      break;
+    default:
+      r.method = 2;
+      for (int i = 0; i < 3; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
+  }
+  r.radius = FileLength(shape.GetRadii().x);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportPolygon(CKVPolygonShape& shape) {
+  const LONG kind = shape.GetPolygonKind();
+  const int v = shape.GetNumShapePoints();
+  const bool closed = shape.IsClosed();
+  const int segments = closed ? v : v - 1;
+  const auto start = [&](auto& r, std::int32_t type) {
+    r.type_id = type;
+    ShapeToRecord(shape, r);
+    FillToRecord(shape, r);
+    // The end marks of a polygon go the other way round.
+    std::swap(r.pen.start_mark, r.pen.end_mark);
+    r.closed = closed ? 1 : 0;
+  };
+  const auto vertex = [&](int i) { return shape.GetShapePoint(((i % v) + v) % v); };
+  if ((kind == CKVPolygonShape::kindSmoothed || kind == CKVPolygonShape::kindSpline) && segments >= 1 && v >= 2) {
+    // The Bezier chain through the vertices (anchors role 1, controls 0), then the vertices.
+    const auto smoothed = [&](auto& r, std::int32_t type) {
+      start(r, type);
+      BezierChain(shape, v, closed, 1, 0, r.points);
+      for (int i = 0; i < v; ++i) r.points.Add(FilePoint(vertex(i)));
+      r.point_count = r.points.GetSize();
+      WriteRecord(shape, r);
+    };
+    if (kind == CKVPolygonShape::kindSmoothed) {
+      RnKVFreeSpline r;
+      smoothed(r, 13);
+    } else {
+      RnKVPolySpline r;
+      smoothed(r, 14);
+    }
+    return 1;
+  }
+  RnKVPolygon r;
+  start(r, kind == CKVPolygonShape::kindFreehand ? 3 : 4);
+  for (int i = 0; i < v; ++i) r.points.Add(FilePoint(vertex(i)));
+  r.point_count = r.points.GetSize();
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportBezier(CKVBezierShape& shape) {
+  RnKVSpecificBezier r;
+  r.type_id = 30;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const int n = shape.GetNumShapePoints();
+  r.closed = shape.IsClosed() ? 1 : 0;
+  r.segment_count = (n - 1) / 3;
+  for (int i = 0; i < 3 * r.segment_count + 1; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportCubic(CKVCubicShape& shape) {
+  RnKVCubic r;
+  r.type_id = 31;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const int v = shape.GetNumShapePoints();
+  const bool closed = shape.IsClosed();
+  const int n = closed ? v : v - 1;
+  if (v < 2) return 0;
+  r.closed = closed ? 1 : 0;
+  r.segment_count = n;
+  BezierChain(shape, v, closed, 129, 129, r.points);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportText(CKVText& shape) {
+  const CStyledText& text = shape.GetStyledText();
+  const int length = text.GetLength();
+  if (length == 0) return 0;
+  RnKVText r;
+  r.type_id = 40;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const TextParams& params = shape.GetTextParams();
+  r.fixed_box = shape.GetBoxMode() == CKVText::boxFixed ? 1 : 0;
+  switch (params.spacing) {
+    case TextParams::spacingSingle: r.spacing = -3; break;
+    case TextParams::spacingOneAndHalf: r.spacing = -2; break;
+    case TextParams::spacingDouble: r.spacing = -1; break;
+  }
+  r.justification = params.horzJust == TextParams::justCentre ? 1 : params.horzJust == TextParams::justRight ? -1 : 0;
+  if (params.vertJust == 1) r.flags |= 0x400;
+  if (params.vertJust == 2) r.flags |= 0x800;
+  r.has_properties = 1;
+  if (shape.GetRotation() == Fixed() && document) {
+    const LongPoint a = shape.GetShapePoint(0), c = shape.GetShapePoint(2);
+    const auto device = [&](Fixed v) { return static_cast<double>(static_cast<std::int16_t>(document->DocToDeviceLength(v))); };
+    r.device_rect = kvformat::double_rect{device(a.y), device(a.x), device(c.y), device(c.x)};
+    r.device_rect2 = r.device_rect;
+  }
+  for (int i = 0; i < 4; ++i) r.corners[i] = FilePoint(shape.GetShapePoint(i), 0);
+  CString chars;
+  for (int i = 0; i < length; ++i) {
+    const BYTE c = text.GetByteAt(i);
+    chars += static_cast<char>(c == 10 ? 13 : c);
+  }
+  r.chars = chars;
+  r.char_count = length;
+  int position = text.GetStartPosition();
+  CString run;
+  CStyledTextStyle style;
+  bool lineEnded = false;
+  while (position >= 0 && position < length) {
+    RnKVTextScript script;
+    script.start = static_cast<std::uint32_t>(position);
+    text.GetNextRun(position, run, style, lineEnded);
+    std::int16_t number = 0, size = 0;
+    BYTE face = 0;
+    FontToStruct(style.font, number, size, face);
+    script.height = static_cast<std::int16_t>(std::abs(style.font.lfHeight));
+    script.ascent = size;
+    script.font = number;
+    script.face = face;
+    script.size = size;
+    COLORREF colour = style.color;
+    if (colour > 0xFFFFFF) {
+      BYTE rgb[3];
+      kvformat::ColourBytes(palette, colour, rgb);
+      colour = RGB(rgb[0], rgb[1], rgb[2]);
+    }
+    script.color = kvformat::rgb16{static_cast<std::uint16_t>(GetRValue(colour) << 8),
+                                   static_cast<std::uint16_t>(GetGValue(colour) << 8),
+                                   static_cast<std::uint16_t>(GetBValue(colour) << 8)};
+    if (r.runs.GetSize() < 400) text_run_charsets[r.runs.GetSize()] = style.font.lfCharSet;
+    r.runs.Add(script);
+  }
+  r.run_count = r.runs.GetSize();
+  text_run_count = static_cast<int>(r.runs.GetSize());
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportBitmap(CKVBitmap& shape) {
+  RnKVBitmap r;
+  r.type_id = 48;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const LongRect& placement = shape.GetPlacement();
+  for (int i = 0; i < 4; ++i) r.corners[i] = FilePoint(placement.GetCorner(i), 0);
+  const RECT& source = shape.GetSource();
+  r.source_rect = kvformat::rect16{static_cast<std::int16_t>(source.top), static_cast<std::int16_t>(source.left),
+                                   static_cast<std::int16_t>(source.bottom), static_cast<std::int16_t>(source.right)};
+  r.image_index = static_cast<std::int32_t>(bitmaps.Add(shape.GetImage()));
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportGroup(CKVGroupShape& shape) {
+  const CKVGroupShape::MemberList& members = shape.GetMembers();
+  if (members.IsEmpty()) return 0;
+  RnKVGroup r;
+  r.type_id = 51;
+  ShapeToRecord(shape, r);
+  // Members go last to first: the readers put each at the group's head.
+  std::vector<CKVShape*> order;
+  for (POSITION pos = members.GetTailPosition(); pos;) order.push_back(members.GetPrev(pos));
+  for (CKVShape* member : order) r.members.Add(IdOf(member));
+  r.member_count = r.members.GetSize();
+  WriteRecord(shape, r);
+  int written = 1;
+  CKVShape* const outer = parent;
+  parent = &shape;
+  try {
+    for (CKVShape* member : order) written += member->ToKV60Record(this);
+  } catch (...) {
+    parent = outer;
+    throw;
+  }
+  parent = outer;
+  return written;
+}
+
+void write_context::LabelToRecord(CKVDimStr& shape, kvformat::RnKVDimension<archive>& r, std::int32_t type,
+                                  std::uint16_t kind) {
+  r.type_id = type;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  r.dim_kind = kind;
+  std::int16_t number = 0, size = 0;
+  BYTE face = 0;
+  FontToStruct(shape.GetFont(), number, size, face);
+  r.font = number;
+  r.font_size = size;
+}
+
+int write_context::ExportDimStr(CKVDimStr& shape) {
+  RnKVDimStr r;
+  LabelToRecord(shape, r, 99, shape.m_bAttached ? 3 : 2);
+  r.text_pos = FilePoint(shape.m_ptAnchor);
+  r.zero_point = FilePoint(LongPoint());
+  r.owner_id = IdOf(shape.GetOwner());
+  CString tolerance1, tolerance2;
+  shape.GetStrings(r.value_text, tolerance1, tolerance2);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportArea(CKVArea& shape) {
+  RnKVArea r;
+  LabelToRecord(shape, r, 94, shape.m_bAttached ? 7 : 6);
+  CKVShape* owner = shape.GetOwner();
+  if (owner && document) {
+    LongRatio scale{1, 1};
+    document->GetActiveLayerScale(scale);
+    r.area = owner->GetArea(scale);
+  }
+  r.owner_id = IdOf(owner);
+  r.area_point = DDBPoint{};
+  CString tolerance1, tolerance2;
+  shape.GetStrings(r.area_text, tolerance1, tolerance2);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+// Not converted yet: these shapes write no record.
+int write_context::ExportArc(CKVArcShape&) { return 0; }
+int write_context::ExportMetaPoly(CKVMetaPolyShape&) { return 0; }
+int write_context::ExportParallelLine(CKVParallelLine&) { return 0; }
+int write_context::ExportParallelPolygon(CKVParallelPolygon&) { return 0; }
+int write_context::ExportLineDim(CKVLineDim&) { return 0; }
+int write_context::ExportRadialDim(CKVRadialDim&) { return 0; }
+int write_context::ExportCenterDim(CKVCenterDim&) { return 0; }
+int write_context::ExportAngularDim(CKVAngularDim&) { return 0; }
+
+}  // namespace formatKV60
