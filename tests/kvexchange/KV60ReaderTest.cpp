@@ -32,6 +32,7 @@
 #include "reports/KVReport.h"
 #include "dimensions/KVDimStr.h"
 #include "shapes/KVBitmap.h"
+#include "shapes/KVArcShape.h"
 #include "shapes/KVCircle.h"
 #include "shapes/KVCubicShape.h"
 #include "shapes/KVGroupShape.h"
@@ -735,3 +736,45 @@ TEST_F(KV60ReaderTest, TextsWriteALineBreakAndARunPerLine) {
 }
 
 }  // namespace
+
+TEST_F(KV60ReaderTest, ArcsComeBackWithTheirPointsAndDirection) {
+  std::unique_ptr<CKVArcShape> radius(PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(10, 0), Pt(0, 10)}));
+  radius->SetDirection(CKVArcShape::directionClockwise);
+  std::unique_ptr<CKVArcShape> through(
+      PlaceShape(new CKVArcShape(CKVArcShape::methodThreePoints), {Pt(0, 10), Pt(10, 0), Pt(20, 10)}));
+  // The middle point lies clockwise of the end.
+  through->SetDirection(CKVArcShape::directionClockwise);
+  std::unique_ptr<CKVArcShape> elliptical(
+      PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(20, 0), Pt(0, 10), Pt(20, 10)}));
+  const Exported e = Export({radius.get(), through.get(), elliptical.get()});
+  EXPECT_EQ(e.count, 3);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 3u);
+  const std::int32_t types[] = {21, 23, 22}, methods[] = {0, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(records[i].first, types[i]);
+    EXPECT_EQ(+static_cast<RnKVArc&>(*records[i].second).arc_method, methods[i]);
+  }
+  // Reversed, the angles swap: the end angle is the start point's, 90 for a point to the right.
+  auto& r = static_cast<RnKVArc&>(*records[0].second);
+  EXPECT_EQ(+r.arc_direction, 1);
+  EXPECT_DOUBLE_EQ(+r.end_angle, 90.0);
+  EXPECT_EQ(+static_cast<RnKVArc&>(*records[2].second).end_point2.kind, 0);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 3);
+  // The reader puts the last record first.
+  for (auto [index, arc] : {std::pair{2, radius.get()}, std::pair{1, through.get()}}) {
+    auto* back = DYNAMIC_DOWNCAST(CKVArcShape, Shapes()[index]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetMethod(), arc->GetMethod());
+    EXPECT_EQ(back->GetDirection(), arc->GetDirection());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back->GetShapePoint(i), arc->GetShapePoint(i));
+  }
+  auto* back = DYNAMIC_DOWNCAST(CKVArcShape, Shapes()[0]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetMethod(), +CKVArcShape::methodElliptical);
+  EXPECT_EQ(back->GetCentre(), elliptical->GetCentre());
+}

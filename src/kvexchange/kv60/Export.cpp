@@ -12,6 +12,8 @@
 #include "kvexchange/kv60/KV60Records.h"
 #include "render/FillModel.h"
 #include "render/TextParams.h"
+#include "geometry/Angles.h"
+#include "shapes/KVArcShape.h"
 #include "shapes/KVBezierShape.h"
 #include "shapes/KVBitmap.h"
 #include "shapes/KVCircle.h"
@@ -55,6 +57,20 @@ void BezierChain(const CKVShape& shape, int v, bool closed, BYTE anchor, BYTE co
     points.Add(FilePoint(vertex(i), anchor));
     if (i < n) points.Add(FilePoint(after, control));
   }
+}
+
+// Degrees brought into [0, 360).
+double FoldDegrees(double a) {
+  a = std::fmod(a, 360.0);
+  if (a < 0) a += 360.0;
+  return a >= 360.0 ? 0.0 : a;
+}
+
+// The record angle of file point q about file point c: 90 minus the screen angle.
+double RecordAngle(const DDBPoint& q, const DDBPoint& c) {
+  double a = 0;
+  if (q.y != c.y || q.x != c.x) a = FoldDegrees(360.0 - std::atan2(q.y - c.y, q.x - c.x) * 180.0 / kPi);
+  return FoldDegrees(90.0 - a);
 }
 
 }  // namespace
@@ -431,7 +447,47 @@ int write_context::ExportArea(CKVArea& shape) {
 }
 
 // Not converted yet: these shapes write no record.
-int write_context::ExportArc(CKVArcShape&) { return 0; }
+int write_context::ExportArc(CKVArcShape& shape) {
+  RnKVArc r;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const LongPoint centre = shape.GetCentre(), radii = shape.GetRadii();
+  r.radii = kvformat::double_point{FileLength(radii.y), FileLength(radii.x), 0};
+  r.centre = FilePoint(centre);
+  const bool reversed = shape.GetDirection() == CKVArcShape::directionClockwise;
+  const LongPoint p1 = shape.GetShapePoint(1), p2 = shape.GetShapePoint(2);
+  if (shape.GetMethod() == CKVArcShape::methodElliptical) {
+    r.type_id = 22;
+    r.arc_method = 3;
+    const LongPoint a = reversed ? p2 : p1, b = reversed ? p1 : p2;
+    r.end_point1 = FilePoint(a);
+    r.end_point2 = FilePoint(b, 0);
+    const Fixed start = NormalizeAngle(kAngle90 - AngleOfScaledVector(radii.x, radii.y, a, centre));
+    const Fixed end = NormalizeAngle(kAngle90 - AngleOfScaledVector(radii.x, radii.y, b, centre));
+    r.start_angle = start.ToDouble();
+    r.end_angle = end.ToDouble();
+    Fixed sweep = end - start;
+    if (sweep < Fixed()) sweep += kAngle360;
+    const Fixed middle = NormalizeAngle(start + Fixed::FromRaw(sweep.Raw() / 2));
+    const LongPoint onCurve(centre.x + Fixed::FromRawDouble(radii.x.Raw() * CosOfAngle(middle)),
+                            centre.y + Fixed::FromRawDouble(radii.y.Raw() * SinOfAngle(middle)));
+    r.mid_point = FilePoint(RotatePoint(onCurve, shape.GetRotation(), centre));
+  } else {
+    const bool threePoints = shape.GetMethod() == CKVArcShape::methodThreePoints;
+    r.type_id = threePoints ? 23 : 21;
+    r.arc_method = threePoints ? 2 : 0;
+    // A three-point arc runs from point 0 through point 1 to point 2, as the reader takes it.
+    r.end_point1 = FilePoint(threePoints ? shape.GetShapePoint(0) : p1);
+    r.end_point2 = FilePoint(p2);
+    r.mid_point = threePoints ? FilePoint(p1) : DDBPoint{};
+    r.arc_direction = reversed ? 1 : 0;
+    const double fromA = RecordAngle(r.end_point1, r.centre), fromB = RecordAngle(r.end_point2, r.centre);
+    r.start_angle = reversed ? fromB : fromA;
+    r.end_angle = reversed ? fromA : fromB;
+  }
+  WriteRecord(shape, r);
+  return 1;
+}
 int write_context::ExportMetaPoly(CKVMetaPolyShape&) { return 0; }
 int write_context::ExportParallelLine(CKVParallelLine&) { return 0; }
 int write_context::ExportParallelPolygon(CKVParallelPolygon&) { return 0; }
