@@ -32,8 +32,10 @@
 #include "reports/KVReport.h"
 #include "dimensions/KVDimStr.h"
 #include "shapes/KVBitmap.h"
+#include "shapes/BezierEdge.h"
 #include "shapes/KVArcShape.h"
 #include "shapes/KVCircle.h"
+#include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVCubicShape.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
@@ -777,4 +779,37 @@ TEST_F(KV60ReaderTest, ArcsComeBackWithTheirPointsAndDirection) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetMethod(), +CKVArcShape::methodElliptical);
   EXPECT_EQ(back->GetCentre(), elliptical->GetCentre());
+}
+
+TEST_F(KV60ReaderTest, MetaPolygonsWriteTheirEdgesAsShapesAfterThem) {
+  CEdgeList edges;
+  edges.AddTail(new CEdge(Pt(0, 0), Pt(200, 0)));
+  edges.AddTail(new CEdge(Pt(200, 0), Pt(200, 100)));
+  edges.AddTail(new CEdge(Pt(200, 100), Pt(0, 100)));
+  edges.AddTail(new CBezierEdge(Pt(0, 100), Pt(0, 70), Pt(0, 30), Pt(0, 0)));
+  std::unique_ptr<CKVMetaPolyShape> box(PlaceShape(new CKVMetaPolyShape(edges)));
+  std::unique_ptr<CKVMetaPolyShape> empty(new CKVMetaPolyShape());
+  const Exported e = Export({empty.get(), box.get()});
+  EXPECT_EQ(e.count, 5);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 5u);
+  const std::int32_t types[] = {53, 1, 1, 1, 30};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i].first, types[i]);
+  auto& meta = static_cast<RnKVMetaPoly&>(*records[0].second);
+  EXPECT_EQ(+meta.closed, 1);
+  ASSERT_EQ(meta.edges.GetSize(), 4);
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(meta.edges[i - 1], +records[i].second->id);
+    EXPECT_EQ(+records[i].second->parent_id, +meta.id);
+    EXPECT_NE(records[i].second->flags & 0x100, 0);
+  }
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  auto* back = DYNAMIC_DOWNCAST(CKVMetaPolyShape, Shapes()[0]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetEdges().GetCount(), 4);
+  EXPECT_TRUE(back->IsClosed());
 }

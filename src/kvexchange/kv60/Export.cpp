@@ -14,6 +14,7 @@
 #include "render/TextParams.h"
 #include "geometry/Angles.h"
 #include "shapes/KVArcShape.h"
+#include "shapes/Edge.h"
 #include "shapes/KVBezierShape.h"
 #include "shapes/KVBitmap.h"
 #include "shapes/KVCircle.h"
@@ -488,7 +489,44 @@ int write_context::ExportArc(CKVArcShape& shape) {
   WriteRecord(shape, r);
   return 1;
 }
-int write_context::ExportMetaPoly(CKVMetaPolyShape&) { return 0; }
+int write_context::ExportMetaPoly(CKVMetaPolyShape& shape) {
+  const CEdgeList& edges = shape.GetEdges();
+  if (edges.IsEmpty()) return 0;
+  // Each edge as a shape of its own with the outline's pen, kept until the export ends.
+  std::vector<CKVShape*> parts;
+  for (POSITION pos = edges.GetHeadPosition(); pos;) {
+    CKVShape* part = edges.GetNext(pos)->CreateShape();
+    if (!part) continue;
+    temporary_shapes.push_back(part);
+    part->SetPenModel(shape.GetPenModel());
+    part->UpdateExtent();
+    part->SetDatumIndex(CKVShape::datumDefault);
+    parts.push_back(part);
+  }
+  if (parts.empty()) return 0;
+  RnKVMetaPoly r;
+  r.type_id = 53;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const LongPoint first = edges.GetHead()->m_ptStart;
+  r.start = kvformat::double_point{FileLength(first.y), FileLength(first.x), 0};
+  r.closed = shape.IsClosed() ? 1 : 0;
+  r.mp_count = static_cast<std::int32_t>(parts.size());
+  for (CKVShape* part : parts) r.edges.Add(IdOf(part));
+  r.edge_count = r.edges.GetSize();
+  WriteRecord(shape, r);
+  int written = 1;
+  CKVShape* const outer = parent;
+  parent = &shape;
+  try {
+    for (CKVShape* part : parts) written += part->ToKV60Record(this);
+  } catch (...) {
+    parent = outer;
+    throw;
+  }
+  parent = outer;
+  return written;
+}
 int write_context::ExportParallelLine(CKVParallelLine&) { return 0; }
 int write_context::ExportParallelPolygon(CKVParallelPolygon&) { return 0; }
 int write_context::ExportLineDim(CKVLineDim&) { return 0; }
