@@ -32,9 +32,12 @@
 #include "reports/KVReport.h"
 #include "dimensions/KVDimStr.h"
 #include "shapes/KVBitmap.h"
+#include "render/ParallelAttr.h"
 #include "shapes/BezierEdge.h"
 #include "shapes/KVArcShape.h"
 #include "shapes/KVCircle.h"
+#include "shapes/KVParallelPolygon.h"
+#include "shapes/KVParallelLine.h"
 #include "shapes/KVMetaPolyShape.h"
 #include "shapes/KVCubicShape.h"
 #include "shapes/KVGroupShape.h"
@@ -812,4 +815,36 @@ TEST_F(KV60ReaderTest, MetaPolygonsWriteTheirEdgesAsShapesAfterThem) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetEdges().GetCount(), 4);
   EXPECT_TRUE(back->IsClosed());
+}
+
+TEST_F(KV60ReaderTest, DoubleLinesWriteTheirVerticesFirstAndTheirSidesAfter) {
+  ParallelAttr attr(FillModel::kindColor);
+  attr.width = Fixed(4);
+  std::unique_ptr<CKVParallelLine> line(PlaceShape(new CKVParallelLine(Pt(0, 10), Pt(50, 10), attr)));
+  std::unique_ptr<CKVParallelPolygon> triangle(
+      PlaceShape(new CKVParallelPolygon(3, true, attr), {Pt(0, 0), Pt(40, 0), Pt(20, 30)}));
+  const Exported e = Export({line.get(), triangle.get()});
+  EXPECT_EQ(e.count, 2);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 2u);
+  auto& l = static_cast<RnKVParallelLine&>(*records[0].second);
+  const BYTE lineRoles[] = {129, 144, 144, 129, 144, 144};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(l.points[i].kind, lineRoles[i]);
+  auto& p = static_cast<RnKVParallelPolygon&>(*records[1].second);
+  EXPECT_EQ(+p.vertex_count, 3);
+  ASSERT_EQ(p.points.GetSize(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(p.points[i].kind, i < 3 ? 129 : 144);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 2);
+  auto* polygon = DYNAMIC_DOWNCAST(CKVParallelPolygon, Shapes()[0]);
+  ASSERT_NE(polygon, nullptr);
+  EXPECT_TRUE(polygon->IsClosed());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(polygon->GetShapePoint(i), triangle->GetShapePoint(i));
+  auto* back = DYNAMIC_DOWNCAST(CKVParallelLine, Shapes()[1]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetShapePoint(1), Pt(50, 10));
+  EXPECT_EQ(back->GetParallelAttr().width, Fixed(4));
 }

@@ -23,6 +23,8 @@
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVParallelLine.h"
+#include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
@@ -527,8 +529,40 @@ int write_context::ExportMetaPoly(CKVMetaPolyShape& shape) {
   parent = outer;
   return written;
 }
-int write_context::ExportParallelLine(CKVParallelLine&) { return 0; }
-int write_context::ExportParallelPolygon(CKVParallelPolygon&) { return 0; }
+int write_context::ExportParallelLine(CKVParallelLine& shape) {
+  RnKVParallelLine r;
+  r.type_id = 100;
+  ShapeToRecord(shape, r);
+  ParallelToStruct(shape.GetParallelAttr(), r.parallel);
+  const CKVParallelLine::Band band = shape.GetBand();
+  r.points[0] = FilePoint(shape.GetShapePoint(0));
+  r.points[1] = FilePoint(band.aStart, 144);
+  r.points[2] = FilePoint(band.bStart, 144);
+  r.points[3] = FilePoint(shape.GetShapePoint(1));
+  r.points[4] = FilePoint(band.aEnd, 144);
+  r.points[5] = FilePoint(band.bEnd, 144);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportParallelPolygon(CKVParallelPolygon& shape) {
+  const int v = shape.GetNumShapePoints();
+  const CKVParallelPolygon::Corners corners = shape.GetCorners();
+  if (v < 2 || corners.a.size() != static_cast<std::size_t>(v) || corners.b.size() != corners.a.size()) return 0;
+  RnKVParallelPolygon r;
+  r.type_id = 101;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  r.closed = shape.IsClosed() ? 1 : 0;
+  r.vertex_count = v;
+  // The vertices, where the readers take them, then the joints of side A and of side B.
+  for (int i = 0; i < v; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
+  for (const LongPoint& joint : corners.a) r.points.Add(FilePoint(joint, 144));
+  for (const LongPoint& joint : corners.b) r.points.Add(FilePoint(joint, 144));
+  ParallelToStruct(shape.GetParallelAttr(), r.parallel);
+  WriteRecord(shape, r);
+  return 1;
+}
 int write_context::ExportLineDim(CKVLineDim&) { return 0; }
 int write_context::ExportRadialDim(CKVRadialDim&) { return 0; }
 int write_context::ExportCenterDim(CKVCenterDim&) { return 0; }
