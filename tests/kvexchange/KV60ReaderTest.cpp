@@ -14,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
 #include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "document/DrawingFiles.h"
 #include "document/HintView.h"
 #include "document/Hints.h"
@@ -47,6 +53,7 @@
 #include "shapes/KVRndRectangle.h"
 #include "shapes/KVText.h"
 #include "support/CodePageGuard.h"
+#include "support/InchMapper.h"
 #include "support/KVFileBuilder.h"
 #include "support/PlacedShape.h"
 #include "support/TestEnvironment.h"
@@ -847,4 +854,72 @@ TEST_F(KV60ReaderTest, DoubleLinesWriteTheirVerticesFirstAndTheirSidesAfter) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetShapePoint(1), Pt(50, 10));
   EXPECT_EQ(back->GetParallelAttr().width, Fixed(4));
+}
+
+TEST_F(KV60ReaderTest, DimensionsComeBackWithTheirMeasuredPoints) {
+  const CInchMapper inches;
+  DimStandard standard;
+  standard.SetDefaults(DimStandard::kInches);
+  DimFormat linearFormat, radialFormat, angularFormat;
+  linearFormat.SetDefaults(DimFormat::kLinear, false);
+  radialFormat.SetDefaults(DimFormat::kRadial, false);
+  angularFormat.SetDefaults(DimFormat::kAngular, false);
+  const auto finished = [&](CKVAssocDim* dim, const char* value) {
+    auto* text = new CKVDimStr(true, nullptr);
+    text->m_strValue = value;
+    dim->SetDimStr(text);
+    dim->UpdateDimStr(&inches);
+    dim->SetDatumIndex(CKVShape::datumDefault);
+    return dim;
+  };
+  auto* linear = new CKVLineDim(standard, linearFormat, 2, 3, CKVLineDim::kindHorizontal, Fixed());
+  linear->SetShapePoint(0, Pt(4, 40));
+  linear->SetShapePoint(1, Pt(52, 40));
+  linear->SetShapePoint(2, Pt(28, 20));
+  std::unique_ptr<CKVShape> a(finished(linear, "0.67"));
+  std::unique_ptr<CKVShape> b(
+      finished(new CKVRadialDim(standard, radialFormat, 2, 3, false, Pt(20, 30), Fixed(16), Pt(46, 30)), "R.22"));
+  auto* centre = new CKVCenterDim(standard, radialFormat, Pt(10, 10), Fixed(5), Fixed(7));
+  centre->UpdateDimStr(&inches);
+  std::unique_ptr<CKVShape> c(centre);
+  auto* angular = new CKVAngularDim(standard, angularFormat, 2, 2, true);
+  angular->SetShapePoint(0, Pt(54, 50));
+  angular->SetShapePoint(1, Pt(4, 4));
+  angular->SetShapePoint(2, Pt(40, 30));
+  angular->SetShapePoint(12, Pt(4, 50));
+  std::unique_ptr<CKVShape> d(finished(angular, "45"));
+  const Exported e = Export({d.get(), a.get(), b.get(), c.get()});
+  EXPECT_EQ(e.count, 4);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 4u);
+  const std::int32_t types[] = {88, 81, 85, 87};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(records[i].first, types[i]);
+  EXPECT_EQ(static_cast<RnKVAssocDim&>(*records[1].second).value_text, "0.67");
+  // The legs run right and up from the vertex: a quarter turn.
+  auto& legs = static_cast<RnKVAngularDim&>(*records[0].second);
+  EXPECT_NEAR(std::abs(+legs.sweep_angle), 90.0, 1e-9);
+  EXPECT_NEAR(+legs.ad_value, 90.0, 1e-9);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 4);
+  auto* legsBack = DYNAMIC_DOWNCAST(CKVAngularDim, Shapes()[3]);
+  ASSERT_NE(legsBack, nullptr);
+  for (int i : {0, 1, 2, 12}) EXPECT_EQ(legsBack->GetShapePoint(i), angular->GetShapePoint(i));
+  auto* mark = DYNAMIC_DOWNCAST(CKVCenterDim, Shapes()[0]);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetMarkCentre(), Pt(10, 10));
+  EXPECT_EQ(mark->GetXRadius(), Fixed(5));
+  EXPECT_EQ(mark->GetYRadius(), Fixed(7));
+  auto* radial = DYNAMIC_DOWNCAST(CKVRadialDim, Shapes()[1]);
+  ASSERT_NE(radial, nullptr);
+  EXPECT_FALSE(radial->IsDiameter());
+  EXPECT_EQ(radial->GetShapePoint(0), Pt(20, 30));
+  auto* line = DYNAMIC_DOWNCAST(CKVLineDim, Shapes()[2]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetKind(), +CKVLineDim::kindHorizontal);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(line->GetShapePoint(i), linear->GetShapePoint(i));
+  EXPECT_EQ(line->GetStartMark(), 2);
+  EXPECT_EQ(line->GetEndMark(), 3);
 }

@@ -5,8 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dimensions/DimFormat.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "document/VellaraDoc.h"
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
@@ -563,9 +568,103 @@ int write_context::ExportParallelPolygon(CKVParallelPolygon& shape) {
   WriteRecord(shape, r);
   return 1;
 }
-int write_context::ExportLineDim(CKVLineDim&) { return 0; }
-int write_context::ExportRadialDim(CKVRadialDim&) { return 0; }
-int write_context::ExportCenterDim(CKVCenterDim&) { return 0; }
-int write_context::ExportAngularDim(CKVAngularDim&) { return 0; }
+void write_context::AssocToRecord(CKVAssocDim& shape, RnKVAssocDim& r, std::int32_t type) {
+  r.type_id = type;
+  ShapeToRecord(shape, r);
+  CKVDimStr* text = shape.GetDimStr();
+  FillToStruct(text ? text->GetFillModel() : FillModel(), r.fill);
+  r.pen.start_mark = shape.GetStartMark();
+  r.pen.end_mark = shape.GetEndMark();
+  const DimFormat& format = shape.GetDimFormat();
+  r.dim_kind = static_cast<std::uint16_t>(2 | (format.roundOff & 0x0F) << 8);
+  if (text) {
+    std::int16_t number = 0, size = 0;
+    BYTE face = 0;
+    FontToStruct(text->GetFont(), number, size, face);
+    r.font = number;
+    r.font_size = size;
+    text->GetStrings(r.value_text, r.tolerance_text1, r.tolerance_text2);
+  }
+  DimFormatToStruct(format, r.format);
+  DimStandardToStruct(shape.GetDimStandard(), r.standard);
+  r.label_text = format.label;
+  r.label_count = format.label.IsEmpty() ? 0 : 1;
+}
+
+int write_context::ExportLineDim(CKVLineDim& shape) {
+  RnKVLineDim r;
+  AssocToRecord(shape, r, static_cast<std::int32_t>(81 + (shape.GetKind() & 3)));
+  // The rotation field carries the dimension's direction, or its text's slant when the text
+  // does not stand level; the shape's own rotation is not touched.
+  Fixed angle = shape.GetAngle();
+  if (CKVDimStr* text = shape.GetDimStr(); text && shape.GetDimFormat().textDisplay != 0)
+    angle = AngleOfVectorSigned(text->GetCorners()[1] - text->GetCorners()[0]);
+  r.rotation = angle.ToDouble();
+  const LinearDimContext& c = shape.GetContext();
+  const LongPoint points[13] = {c.firstPoint,  c.secondPoint, c.linePoint, c.witness1Start, c.witness1End,
+                                c.witness2Start, c.witness2End, c.lineStart, c.lineEnd,       c.lineEnd,
+                                c.extensionEnd, c.extensionEnd, c.leaderEnd};
+  for (int i = 0; i < 13; ++i) r.dim_points[i] = FilePoint(points[i]);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportRadialDim(CKVRadialDim& shape) {
+  RnKVLineDim r;
+  AssocToRecord(shape, r, shape.IsDiameter() ? 86 : 85);
+  const LinearDimContext& c = shape.GetContext();
+  if (CKVDimStr* text = shape.GetDimStr()) {
+    const LongPoint* corners = text->GetCorners();
+    Fixed angle = AngleOfVectorSigned(corners[1] - corners[0]);
+    // Turned half round when the text's far side lies left of the centre.
+    int far = 0;
+    for (int i = 1; i < 4; ++i)
+      if (std::abs((corners[i].x - c.firstPoint.x).ToDouble()) > std::abs((corners[far].x - c.firstPoint.x).ToDouble()))
+        far = i;
+    if (corners[far].x < c.firstPoint.x) angle += kAngle180;
+    r.rotation = angle.ToDouble();
+  }
+  const LongPoint level(Fixed(), c.linePoint.y);
+  const LongPoint points[13] = {c.firstPoint, c.firstPoint, c.linePoint, level,        level,
+                                level,        level,        c.lineStart, c.lineEnd,    c.lineEnd,
+                                c.extensionEnd, c.extensionEnd, c.leaderEnd};
+  for (int i = 0; i < 13; ++i) r.dim_points[i] = FilePoint(points[i]);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportCenterDim(CKVCenterDim& shape) {
+  RnKVCenterDim r;
+  AssocToRecord(shape, r, 87);
+  r.centre = FilePoint(shape.GetMarkCentre());
+  r.sizes = kvformat::double_point{FileLength(shape.GetYRadius()), FileLength(shape.GetXRadius()), 0};
+  WriteRecord(shape, r);
+  return 1;
+}
+int write_context::ExportAngularDim(CKVAngularDim& shape) {
+  RnKVAngularDim r;
+  AssocToRecord(shape, r, 88);
+  const AngularDimContext& c = shape.GetContext();
+  const struct {
+    const LongPoint& point;
+    BYTE role;
+  } points[11] = {{c.firstPoint, 129},    {c.secondPoint, 129}, {c.lineStart, 0},     {c.lineEnd, 0},
+                  {c.linePoint, 129},     {c.extensionEnd, 0},  {c.vertex, 145},      {c.witness1Start, 0},
+                  {c.witness1End, 0},     {c.witness2Start, 0}, {c.witness2End, 0}};
+  for (int i = 0; i < 11; ++i) r.dim_points[i] = FilePoint(points[i].point, points[i].role);
+  const DDBPoint& vertex = r.dim_points[6];
+  // Angles of the file points about the vertex, the y axis as the file has it.
+  const auto angle = [&](const DDBPoint& q) {
+    if (q.y == vertex.y && q.x == vertex.x) return 0.0;
+    return -std::atan2(q.y - vertex.y, q.x - vertex.x) * 180.0 / kPi;
+  };
+  r.ag_length = std::hypot(r.dim_points[4].y - vertex.y, r.dim_points[4].x - vertex.x);
+  r.leg_angle = angle(r.dim_points[0]);
+  r.sweep_angle = angle(r.dim_points[1]) - r.leg_angle;
+  r.ag_mode = 4;
+  r.ad_value = std::abs(r.sweep_angle);
+  WriteRecord(shape, r);
+  return 1;
+}
 
 }  // namespace formatKV60
