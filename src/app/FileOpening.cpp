@@ -128,7 +128,7 @@ CDocument* CVellaraApp::OpenDocumentFile(LPCTSTR path) {
     RefreshTitle(doc);
     return doc;
   }
-  if (ext.CompareNoCase(".bmp") == 0 || ext.CompareNoCase(".tif") == 0) {
+  if (ext.CompareNoCase(".bmp") == 0 || IsTiffExtension(ext)) {
     CVellaraDoc* doc = newDrawing();
     if (!doc) return nullptr;
     HBITMAP image = nullptr;

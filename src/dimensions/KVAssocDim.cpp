@@ -1,5 +1,6 @@
 #include "dimensions/KVAssocDim.h"
 
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "render/TextParams.h"
 #include "resources/DimensionsIds.h"
 #include "resources/ShapesIds.h"
+#include "shapes/KVGroupShape.h"
 #include "shapes/ResizeValues.h"
 #include "geometry/HitTest.h"
 #include "geometry/Mapper.h"
@@ -138,8 +140,12 @@ void CKVAssocDim::Serialize(CArchive& ar) {
   auto* text = static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr)));
   // Two dimensions naming one text would both delete it.
   if (text && text->m_pDim && text->m_pDim != this) AfxThrowArchiveException(CArchiveException::genericException);
+  // So would a group and its dimension.
+  if (text && CKVGroupShape::GroupOf(text)) AfxThrowArchiveException(CArchiveException::badIndex);
   SetDimStr(text);
 }
+
+CKVShape* CKVAssocDim::GetOwnedPart() const { return m_pDimStr; }
 
 void CKVAssocDim::InflateByPenWidth(LongRect& rect) const {
   CKVShape::InflateByPenWidth(rect);

@@ -91,6 +91,7 @@ class CKVAssocDim : public CKVShape {
   // Deletes the present text and takes the new one (or none).
   void SetDimStr(CKVDimStr* text);
   CKVDimStr* GetDimStr() const { return m_pDimStr; }
+  CKVShape* GetOwnedPart() const override;
   // The text with the dimension's standard in the context, and its frame when the format asks
   // for one. Subclasses call it at the end of their drawing.
   void DrawText(CDrawContext* dc);

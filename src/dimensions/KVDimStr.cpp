@@ -194,6 +194,8 @@ void CKVDimStr::TrackApply(CTrackContext* context) {
 
 CKVShape* CKVDimStr::GetAreaLabel() const { return m_bAttached ? m_pOwner : nullptr; }
 
+CKVShape* CKVDimStr::GetPartOwner() const { return m_pDim; }
+
 void CKVDimStr::CollectLinkablePoint(CUIntArray&, CObArray&, POINT, const CMapper*) {}
 
 void CKVDimStr::SetStrings(CDrawContext* dc, const CString& value, const CString& tolerance1,

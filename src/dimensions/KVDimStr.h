@@ -52,6 +52,7 @@ class CKVDimStr : public CKVFillShape {
   void TrackDraw(CDrawContext* dc, CTrackContext* context) override;
   void TrackApply(CTrackContext* context) override;
   CKVShape* GetAreaLabel() const override;
+  CKVShape* GetPartOwner() const override;
   int WriteKvd(CMacDocConverter* converter) override;
   int WriteNative(CMacDocConverter* converter) override;
   void CollectLinkablePoint(CUIntArray& handles, CObArray& shapes, POINT devicePoint, const CMapper* mapper) override;

@@ -98,15 +98,18 @@ void CLayer::Serialize(CArchive& ar) {
     CLayerLoadScope::Expect(count, ArchiveBytesLeft(ar));
     for (DWORD_PTR n = count; n > 0; --n) {
       auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
-      if (!shape || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
-      // A group's members belong to it alone; a member named again elsewhere leaves the
-      // group unowned rather than deleted twice.
-      bool membersFree = true;
-      group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
-        if (s != shape && !CLayerLoadScope::Claim(s)) membersFree = false;
-      });
-      if (!membersFree) ThrowBadIndex(ar);
+      // A part of another shape is deleted with it: as an entry too it would go twice.
+      if (!shape || shape->GetPartOwner() || !CLayerLoadScope::Claim(shape)) ThrowBadIndex(ar);
       shapes.push_back(shape);
+      // A group's members and a shape's part belong to it alone; one named again elsewhere
+      // is refused. Whichever was read first goes first on the way out, which frees it from
+      // its owner, so nothing is deleted twice.
+      bool partsFree = true;
+      group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
+        if (s != shape && (s->GetPartOwner() || !CLayerLoadScope::Claim(s))) partsFree = false;
+        if (CKVShape* part = s->GetOwnedPart(); part && !CLayerLoadScope::Claim(part)) partsFree = false;
+      });
+      if (!partsFree) ThrowBadIndex(ar);
     }
   } catch (...) {
     for (CKVShape* shape : shapes) delete shape;

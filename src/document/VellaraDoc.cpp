@@ -211,7 +211,7 @@ bool CVellaraDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings) {
   bool sizeReported = false;
   auto reportSize = [&] {
     ok = false;
-    if (!sizeReported) AfxMessageBox(IDS_MAX_DRAWING_SIZE_EXCEEDED);
+    if (!sizeReported && !settings.quiet) AfxMessageBox(IDS_MAX_DRAWING_SIZE_EXCEEDED);
     sizeReported = true;
   };
   if (newResolution == m_nResolution) {
@@ -243,7 +243,7 @@ bool CVellaraDoc::SetScaleAndUnits(const ScaleUnitsSettings& settings) {
       if (!matched && oldIndex != oldDefault) {
         // Keeps its scale; the user hears of the first such layer.
         ok = false;
-        if (!unmatchedReported && settings.messageId) {
+        if (!unmatchedReported && settings.messageId && !settings.quiet) {
           CString text;
           AfxFormatString1(text, settings.messageId, layer->m_strName);
           AfxMessageBox(text);

@@ -48,6 +48,7 @@ struct ScaleUnitsSettings {
   const DimStandard* dimStandard = nullptr;  // null: the defaults of the unit system
   UINT messageId = 0;  // shown, with the layer's name, for a layer whose scale has no equal
   const LongRatio* customScale = nullptr;  // null: the document's own
+  bool quiet = false;  // no message box at all: the caller answers for the result
 };
 
 class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocument {

@@ -6,9 +6,11 @@
 #include "fileformats/DrawingFile.h"
 #include "fileformats/DrawingFileView.h"
 #include "fileformats/KvdHeader.h"
+#include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
+#include "resources/FileformatsIds.h"
 #include "resources/PlatformIds.h"
 
 namespace {
@@ -45,8 +47,9 @@ bool WritePath(CVellaraDoc& doc, LPCTSTR path, MacFormat format) {
     return false;
   }
   CWaitCursor wait;
+  int reduced = 0;
   try {
-    WriteDrawing(doc, *file, format);
+    reduced = WriteDrawing(doc, *file, format);
     file->Flush();
     file->Close();  // a close that fails is a failed save too
   } catch (CException* e) {
@@ -56,6 +59,12 @@ bool WritePath(CVellaraDoc& doc, LPCTSTR path, MacFormat format) {
     return false;
   }
   doc.ReleaseFile(file, FALSE);
+  if (reduced > 0) {
+    CString count, message;
+    count.Format("%d", reduced);
+    AfxFormatString1(message, IDS_PICTURES_SAVED_REDUCED, count);
+    AfxMessageBox(message, MB_ICONINFORMATION);
+  }
   return true;
 }
 

@@ -36,7 +36,9 @@ bool ReadV55Drawing(CVellaraDoc& doc, CFile& file);
 // ".kvd" of a document on a custom scale is written at the first table scale not above it,
 // and the document is put back as it was afterwards, also when writing throws. File errors
 // pass as the class library's exceptions.
-void WriteDrawing(CVellaraDoc& doc, CFile& file, MacFormat format);
+// Returns how many pictures the file holds reduced (wider than its pixel maps hold); the
+// drawing keeps them whole.
+int WriteDrawing(CVellaraDoc& doc, CFile& file, MacFormat format);
 
 // The readers and writers of the two formats behind the document's entry points. The paths
 // are opened here; a read that throws answers false, a write reports its failure through the

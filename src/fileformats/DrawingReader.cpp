@@ -120,6 +120,9 @@ void ReadUnits(CVellaraDoc& doc, const KvdHeader& h, MacFormat format) {
   settings.defaultScaleIndex = DocumentScaleIndex(h.defaultScale, english);
   settings.dimStandard = nullptr;
   settings.messageId = 0;
+  // The layers rescaled here are the new document's, which the file's own replace: what
+  // cannot follow concerns nobody, and a reader stops on no message box.
+  settings.quiet = true;
   // A ratio that is no scale leaves the document's own.
   const LongRatio custom{h.customNumerator, h.customDenominator};
   if (format == MacFormat::v55 && custom.numerator > 0 && custom.denominator > 0) settings.customScale = &custom;

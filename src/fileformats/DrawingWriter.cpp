@@ -180,7 +180,7 @@ std::vector<LayerRecord> WriteLayers(CVellaraDoc& doc, CMacDocFileConverter& con
   return records;
 }
 
-void WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG defaultScale, LONG kvdCustomIndex) {
+int WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG defaultScale, LONG kvdCustomIndex) {
   CMacDocFileConverter converter(format, &file, &doc);
   converter.TakeDocumentSettings(doc);
   std::size_t shapes = 0;
@@ -214,7 +214,7 @@ void WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG default
   WritePatternResources(converter, file, blockSize);
   if (format == MacFormat::v55) {
     WriteEntry(file, blockSize, BuildGradientTable(doc), "GRAD", 128);
-    WriteEntry(file, blockSize, BuildPackedItems(doc), "PCKI", 128);
+    WriteEntry(file, blockSize, BuildPackedItems(doc, static_cast<int>(converter.m_handles.GetSize())), "PCKI", 128);
   }
   if (doc.m_savedViews.GetSize() > 0) WriteEntry(file, blockSize, BuildViewList(converter, doc.m_savedViews), "VIEW", 1);
   const CString labels[4] = {doc.m_fieldNames[1], doc.m_fieldNames[2], doc.m_fieldNames[3], doc.m_fieldNames[4]};
@@ -224,6 +224,7 @@ void WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG default
   BYTE trailer[ResourceTrailer::kBytes];
   ResourceTrailer::ForBlock(blockSize).Store(trailer);
   file.Write(trailer, sizeof trailer);
+  return converter.m_nReducedImages;
 }
 
 // The document in its archive form, taken before a ".kvd" save changes its scale and put back
@@ -260,12 +261,10 @@ class CDocumentSnapshot {
 
 }  // namespace
 
-void WriteDrawing(CVellaraDoc& doc, CFile& file, MacFormat format) {
+int WriteDrawing(CVellaraDoc& doc, CFile& file, MacFormat format) {
   const LONG customIndex = SubstituteScaleIndex(doc.m_bEnglish, doc.m_customScale);
-  if (format == MacFormat::v55 || doc.m_nDefaultScaleIndex >= 0) {
-    WriteContents(doc, file, format, doc.m_nDefaultScaleIndex, customIndex);
-    return;
-  }
+  if (format == MacFormat::v55 || doc.m_nDefaultScaleIndex >= 0)
+    return WriteContents(doc, file, format, doc.m_nDefaultScaleIndex, customIndex);
   // ".kvd" has no custom scale: the drawing is written at the table scale that stands in.
   CDocumentSnapshot snapshot(doc);
   try {
@@ -279,10 +278,11 @@ void WriteDrawing(CVellaraDoc& doc, CFile& file, MacFormat format) {
     settings.dimStandard = &doc.m_dimStandard;
     settings.messageId = IDS_UNITS_NOT_CHANGED;
     doc.SetScaleAndUnits(settings);
-    WriteContents(doc, file, format, customIndex, customIndex);
+    const int reduced = WriteContents(doc, file, format, customIndex, customIndex);
+    snapshot.Restore();
+    return reduced;
   } catch (...) {
     snapshot.Restore();
     throw;
   }
-  snapshot.Restore();
 }

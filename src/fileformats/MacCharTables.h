@@ -1,15 +1,18 @@
 #pragma once
 // The 256-entry tables through which the length-prefixed strings of the binary drawing files
-// pass byte by byte. They are the bytes that Kestova and earlier versions of this program
-// wrote and expect, so they stay as they are even where a round trip changes a character.
+// pass byte by byte. The files hold Mac Roman: every character of the Windows code page that
+// Mac Roman has goes to its Mac byte, and the few it lacks go to the Mac bytes no Windows
+// character takes, so that the pair is one to one and a string survives any number of saves.
+// Under a double-byte code page strings pass as their bytes (the sibling's Japanese files hold
+// the same Shift JIS bytes).
 
 #include "platform/base/WinTypes.h"
 
-// Mac Roman to the Windows code page: reading ".kvd" strings.
-const BYTE* MacToWindowsTable();
-// The Windows code page to Mac Roman: writing ".v55" strings.
+// The program's code page to the file's bytes, and back: the Mac Roman pair, or the identity
+// under a double-byte code page.
+const BYTE* FileStringWriteTable();
+const BYTE* FileStringReadTable();
+
+// The pair itself: Windows-1252 to Mac Roman and its inverse.
 const BYTE* WindowsToMacTable();
-// Writing ".kvd" strings: the bytes as they are but Windows 0xD8, which becomes Mac 0xAF.
-const BYTE* KvdWriteTable();
-// Reading ".v55" strings: the bytes as they are but Mac 0xAF, which becomes Windows 0xD8.
-const BYTE* V55ReadTable();
+const BYTE* MacToWindowsTable();

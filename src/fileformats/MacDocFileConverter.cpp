@@ -10,6 +10,7 @@
 #include "document/DocMapper.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/MacCharTables.h"
+#include "fileformats/ResourceBlock.h"
 #include "geometry/Mapper.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Exception.h"
@@ -73,6 +74,7 @@ CMacDocFileConverter::CMacDocFileConverter(MacFormat format, CFile* file, CRende
   if (document) {
     m_pPalette = document->GetPalette();
     m_nPatternBase = document->GetPatternCount();
+    m_nPackedBase = document->GetPackedItemCount();
   }
 }
 
@@ -105,7 +107,7 @@ WORD CMacDocFileConverter::ColourNumber(DWORD color) {
 WORD CMacDocFileConverter::ExtraPatternNumber(HBITMAP bitmap) {
   if (m_bOwnsHandles) AfxThrowInvalidArgException();
   const INT_PTR position = m_handles.Add(bitmap);
-  return static_cast<WORD>(m_nPatternBase + position + 1);
+  return static_cast<WORD>((IsV55() ? m_nPackedBase : m_nPatternBase) + position + 1);
 }
 
 DWORD CMacDocFileConverter::RgbOfEntry(int entry) const {
@@ -422,11 +424,14 @@ void CMacDocFileConverter::ImportDimStandard(std::span<const BYTE> in, DimStanda
   standard.centreExtension = FromMacFixed(mac.centreExtension);
 }
 
+SIZE CMacDocFileConverter::StoredImageSize(HBITMAP image) { return StoredPictureSize(image); }
+
 // ---- strings
 
-const BYTE* CMacDocFileConverter::ReadTable() const { return IsV55() ? V55ReadTable() : MacToWindowsTable(); }
+// One pair for both formats: what is read is what was written.
+const BYTE* CMacDocFileConverter::ReadTable() const { return FileStringReadTable(); }
 
-const BYTE* CMacDocFileConverter::WriteTable() const { return IsV55() ? WindowsToMacTable() : KvdWriteTable(); }
+const BYTE* CMacDocFileConverter::WriteTable() const { return FileStringWriteTable(); }
 
 int CMacDocFileConverter::WritePString(const CString& string, BYTE* buffer, int size) {
   if (!buffer || size < 1) return 0;

@@ -55,6 +55,7 @@ class CMacDocFileConverter : public CMacDocConverter {
   void ExportParallelAttr(const ParallelAttr& attr, BYTE* out);
   int DocToDeviceLength(Fixed length) override;
   CPalette* GetPalette() override { return m_pPalette; }
+  SIZE StoredImageSize(HBITMAP image) override;
 
   // The 0-based entry of the font table with this face and character set, appended when
   // there is none.
@@ -97,10 +98,15 @@ class CMacDocFileConverter : public CMacDocConverter {
   CArray<HBITMAP, HBITMAP> m_handles;
   // ".kvd" reading: the document index of each extra pattern, pattern number 72 on.
   CWordArray m_patternMap;
-  // Writing: the document's pattern count when writing started.
+  // Writing: the document's pattern count and packed-item count when writing started. An
+  // extra pattern is numbered after the patterns in ".kvd" (its pattern map finds it) and
+  // after the packed items in ".v55", whose fills name packed items (it gets one there).
   int m_nPatternBase = 0;
+  int m_nPackedBase = 0;
   // Writing: the images of the bitmap shapes, in order.
   CArray<HBITMAP, HBITMAP> m_bitmaps;
+  // Writing: how many of the images the file holds reduced (too wide for its pixel maps).
+  int m_nReducedImages = 0;
   CArray<HGDIOBJ, HGDIOBJ> m_temporaryObjects;
   // Reading: font number to face name and to character set.
   CMap<SHORT, SHORT, CString, const CString&> m_fontNames;

@@ -39,14 +39,16 @@ SHORT ChunkId(int chunk, int n) {
 }
 
 // A cell as written: its length byte, the bytes as they are, a zero byte.
-void AppendCell(std::vector<BYTE>& out, const CString& text) {
+// Through the format's writing table, as the reader takes them through its reading one.
+void AppendCell(std::vector<BYTE>& out, const CString& text, const BYTE* table) {
   const int n = std::min(text.GetLength(), kMaxCellBytes);
   out.push_back(static_cast<BYTE>(n));
-  out.insert(out.end(), text.GetString(), text.GetString() + n);
+  const auto* chars = reinterpret_cast<const BYTE*>(text.GetString());
+  for (int i = 0; i < n; ++i) out.push_back(table[chars[i]]);
   out.push_back(0);
 }
 
-std::vector<BYTE> RowData(const CKVReportRow& row) {
+std::vector<BYTE> RowData(const CKVReportRow& row, const BYTE* table) {
   std::vector<BYTE> data;
   Put16(data, 0);
   switch (row.m_nKind) {
@@ -61,7 +63,7 @@ std::vector<BYTE> RowData(const CKVReportRow& row) {
       data.push_back(static_cast<BYTE>(function > 8 ? function + 1 : function));
       data.insert(data.end(), row.m_cellBytes, row.m_cellBytes + CKVReportRow::kCells);
       data.insert(data.end(), 8 + 6, 0);
-      for (const CString& cell : row.m_cells) AppendCell(data, cell);
+      for (const CString& cell : row.m_cells) AppendCell(data, cell, table);
       break;
     }
     default:
@@ -69,7 +71,7 @@ std::vector<BYTE> RowData(const CKVReportRow& row) {
       data.push_back(0);
       data.insert(data.end(), row.m_cellBytes, row.m_cellBytes + CKVReportRow::kCells);
       Put16(data, 0);
-      for (const CString& cell : row.m_cells) AppendCell(data, cell);
+      for (const CString& cell : row.m_cells) AppendCell(data, cell, table);
       break;
   }
   return data;
@@ -167,7 +169,7 @@ void WriteReportResources(CMacDocFileConverter& converter, CFile& file, DWORD& b
     Put16(index, 0);
     Put16(index, 0);
     Put16(index, 1);
-    const std::vector<BYTE> data = RowData(row);
+    const std::vector<BYTE> data = RowData(row, converter.WriteTable());
     Put16(chunks[k], static_cast<WORD>(data.size()));
     chunks[k].insert(chunks[k].end(), data.begin(), data.end());
     if (++counts[k] % kReportChunkRows == 0) {

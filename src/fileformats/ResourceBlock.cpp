@@ -298,14 +298,19 @@ void ReadGradientTable(CRenderDocument& document, const BYTE* data, DWORD length
   document.SetGradientCount(count);
 }
 
-std::vector<BYTE> BuildPackedItems(CRenderDocument& document) {
+std::vector<BYTE> BuildPackedItems(CRenderDocument& document, int extraPatterns) {
   std::vector<BYTE> out;
   const int count = document.GetPackedItemCount();
-  PutLittle32(out, count);
+  if (extraPatterns > 0 && static_cast<long long>(count) + extraPatterns > kMaxPackedItems) AfxThrowInvalidArgException();
+  PutLittle32(out, count + extraPatterns);
   for (int i = 0; i < count; ++i) {
     const CPackedItem* item = document.GetPackedItem(i);
     PutLittle32(out, item ? item->GetKind() : CPackedItem::kindEmpty);
     PutLittle32(out, item ? item->GetIndex(&document) : -1);
+  }
+  for (int k = 0; k < extraPatterns; ++k) {
+    PutLittle32(out, CPackedItem::kindPattern);
+    PutLittle32(out, document.GetPatternCount() + k);
   }
   return out;
 }

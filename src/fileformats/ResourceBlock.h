@@ -139,7 +139,11 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
 // m_images) at the file's position; the BITL data, empty when there are no images.
 std::vector<BYTE> WriteBitmapBlocks(CMacDocFileConverter& converter, CFile& file);
 // One image's data block (the int32 count first); empty when it is no section.
-std::vector<BYTE> BuildBitmapBlock(HBITMAP section);
+// A picture wider or taller than the pixel map holds is stored reduced to the most it holds,
+// its aspect kept, and `reduced` (when given) is set; the section itself stays as it is.
+std::vector<BYTE> BuildBitmapBlock(HBITMAP section, bool* reduced = nullptr);
+// The size at which BuildBitmapBlock stores the section; {0, 0} for no section.
+SIZE StoredPictureSize(HBITMAP section);
 // The block's image (the bytes after its count) as a new section owned by the caller; null
 // for a pixel size or layout this program does not store.
 HBITMAP ReadBitmapBlock(const BYTE* block, DWORD length);
@@ -165,7 +169,9 @@ std::vector<BYTE> BuildGradientTable(CRenderDocument& document);
 // Replaces the document's gradients; CFileException invalidFile for a count outside 0-2048
 // or gradients the data does not hold.
 void ReadGradientTable(CRenderDocument& document, const BYTE* data, DWORD length);
-std::vector<BYTE> BuildPackedItems(CRenderDocument& document);
+// The document's packed items, then one for each of `extraPatterns` extra patterns (the
+// patterns that follow the document's own in PATL).
+std::vector<BYTE> BuildPackedItems(CRenderDocument& document, int extraPatterns = 0);
 // Replaces the document's packed items, each bound to the document's pattern or gradient;
 // CFileException invalidFile for a count above 4096 or one its data cannot hold.
 void ReadPackedItems(CRenderDocument& document, const BYTE* data, DWORD length);

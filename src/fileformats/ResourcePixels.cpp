@@ -6,6 +6,7 @@
 // pixels hold 16-bit components.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 #include "fileformats/BigEndian.h"
 #include "fileformats/MacDocFileConverter.h"
 #include "fileformats/ResourceBlock.h"
+#include "fileformats/RowPixels.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
 #include "platform/gdi/Gdi.h"
@@ -401,11 +403,14 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
     if (converter.m_patternMap.GetSize() <= entry) converter.m_patternMap.SetSize(entry + 1);
     converter.m_patternMap[entry] = static_cast<WORD>(mapped);
   };
+  // ".v55" has no pattern map: its packed items name the patterns by position, so every
+  // record keeps its own place, equal or not, readable or not.
+  const bool byPosition = converter.IsV55();
   for (int i = 1; i < count; ++i) {
     const BYTE* record = table.get() + static_cast<std::size_t>(i) * kPatternRecordBytes;
     const bool pixels = Get16(record) != 0;
     const WORD id = Get16(record + 2);
-    if (pixels && i > standard) {
+    if (pixels && i > standard && !byPosition) {
       if (const auto seen = extraOfId.find(id); seen != extraOfId.end()) {
         if (seen->second >= 0) mapExtra(i, seen->second);
         continue;
@@ -420,6 +425,10 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
       const auto pattern = FindResourceEntry(ResourceType("ppat"), static_cast<SHORT>(id), block, size, length);
       if (pattern) bitmap.reset(ReadPixelPattern(pattern.get(), length));
     }
+    if (!bitmap && byPosition && i > standard) {
+      static const BYTE blank[8] = {};
+      bitmap.reset(OneBitPattern(blank));
+    }
     if (!bitmap) continue;
     const DWORD hash = HashBitmapBits(bitmap.get());
     if (i <= standard) {
@@ -431,7 +440,7 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
       if (slot == doc->GetPatternCount()) doc->SetPatternCount(slot + 1);
       continue;
     }
-    int mapped = FindEqualPattern(*doc, bitmap.get(), hash);
+    int mapped = byPosition ? -1 : FindEqualPattern(*doc, bitmap.get(), hash);
     if (mapped >= 0) {
       mapped = ItemOfPattern(*doc, mapped);
     } else {
@@ -450,7 +459,70 @@ void ReadPatternResources(CMacDocFileConverter& converter, const BYTE* block, DW
 
 // ---- bitmaps
 
-std::vector<BYTE> BuildBitmapBlock(HBITMAP bitmap) {
+namespace {
+
+// Row bytes below 0x4000 (the field's two high bits are flags), in whole words.
+constexpr int kMostImageRowBytes = 0x3FFC;
+
+bool FitsPixMap(const Section& s) {
+  return Stride(s.width, s.bpp) <= kMostImageRowBytes && s.width <= kMaxSide && s.height <= kMaxSide;
+}
+
+// The widest and tallest a pixel map holds of the image, its aspect kept. A 24-bit image is
+// stored with 32 bits.
+SIZE ReducedSize(const Section& s) {
+  const int bpp = s.bpp == 24 ? 32 : s.bpp;
+  const int widest = std::min(kMostImageRowBytes * 8 / bpp, kMaxSide);
+  const double scale = std::min({1.0, static_cast<double>(widest) / s.width, static_cast<double>(kMaxSide) / s.height});
+  return SIZE{std::clamp(static_cast<int>(std::lround(s.width * scale)), 1, widest),
+              std::clamp(static_cast<int>(std::lround(s.height * scale)), 1, kMaxSide)};
+}
+
+// The image at its reduced size: 32-bit pixels as the average of those they stand for, others
+// as the first of them.
+HBITMAP ReducedCopy(HBITMAP bitmap, const Section& s) {
+  const SIZE size = ReducedSize(s);
+  const int w = static_cast<int>(size.cx), h = static_cast<int>(size.cy);
+  RGBQUAD colors[256] = {};
+  const int count = s.bpp <= 8 ? static_cast<int>(GetDIBSectionColors(bitmap, 256, colors)) : 0;
+  BYTE* bits = nullptr;
+  HBITMAP out = NewSection(w, h, s.bpp, colors, count, bits);
+  if (!out) return nullptr;
+  const std::size_t stride = static_cast<std::size_t>(Stride(w, s.bpp));
+  for (int y = 0; y < h; ++y) {
+    BYTE* row = bits + static_cast<std::size_t>(h - 1 - y) * stride;
+    const int y0 = static_cast<int>(static_cast<long long>(y) * s.height / h);
+    const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * s.height / h));
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(static_cast<long long>(x) * s.width / w);
+      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * s.width / w));
+      if (s.bpp != 32) {
+        SetRowPixel(row, static_cast<std::size_t>(x), static_cast<unsigned>(s.bpp),
+                    RowPixel(s.Row(y0), static_cast<std::size_t>(x0), static_cast<unsigned>(s.bpp)));
+        continue;
+      }
+      unsigned long long sum[4] = {};
+      for (int sy = y0; sy < y1; ++sy) {
+        const BYTE* in = s.Row(sy);
+        for (int sx = x0; sx < x1; ++sx)
+          for (int k = 0; k < 4; ++k) sum[k] += in[4 * sx + k];
+      }
+      const unsigned long long n = static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
+      for (int k = 0; k < 4; ++k) row[4 * x + k] = static_cast<BYTE>((sum[k] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SIZE StoredPictureSize(HBITMAP section) {
+  Section s;
+  if (!s.Load(section)) return SIZE{0, 0};
+  return FitsPixMap(s) && (s.bpp != 24 || Stride(s.width, 32) <= kMostImageRowBytes) ? SIZE{s.width, s.height} : ReducedSize(s);
+}
+
+std::vector<BYTE> BuildBitmapBlock(HBITMAP bitmap, bool* reduced) {
   Section s;
   if (!s.Load(bitmap)) return {};
   // 24-bit images are stored as 32-bit ones.
@@ -468,7 +540,13 @@ std::vector<BYTE> BuildBitmapBlock(HBITMAP bitmap) {
         out[4 * x + 3] = 0;
       }
     }
-    return BuildBitmapBlock(wide.get());
+    return BuildBitmapBlock(wide.get(), reduced);
+  }
+  if (!FitsPixMap(s)) {
+    UniqueBitmap small(ReducedCopy(bitmap, s));
+    if (!small) return {};
+    if (reduced) *reduced = true;
+    return BuildBitmapBlock(small.get());
   }
   const int rowBytes = (s.ds.dsBm.bmWidthBytes + 3) / 4 * 4;
   std::vector<BYTE> rows;
@@ -516,7 +594,9 @@ std::vector<BYTE> WriteBitmapBlocks(CMacDocFileConverter& converter, CFile& file
   header.keySize = 4;
   header.Append(list);
   for (HBITMAP image : images) {
-    const std::vector<BYTE> data = BuildBitmapBlock(image);
+    bool reduced = false;
+    const std::vector<BYTE> data = BuildBitmapBlock(image, &reduced);
+    if (reduced) ++converter.m_nReducedImages;
     const ULONGLONG at = file.GetPosition();
     if (at > 0x7FFFFFFF || data.size() > 0x7FFFFFFF - at) AfxThrowInvalidArgException();
     if (!data.empty()) file.Write(data.data(), static_cast<UINT>(data.size()));

@@ -192,8 +192,9 @@ struct Record {
   }
 };
 
-// The information block: five strings taken as they are, each up to its NUL.
-void ReadInfoBlock(SectionReader& section, CString (&strings)[kInfoStrings]) {
+// The information block: five strings, each up to its NUL, through the table they were
+// written through the other way.
+void ReadInfoBlock(SectionReader& section, CString (&strings)[kInfoStrings], const BYTE* table) {
   const WORD length = section.Big16();
   SectionReader block(section.Take(length), length);
   block.Take(4);  // two words of 1
@@ -202,7 +203,9 @@ void ReadInfoBlock(SectionReader& section, CString (&strings)[kInfoStrings]) {
     const BYTE n = *block.Take(1);
     const BYTE* text = block.Take(std::size_t{n} + 1);
     const std::size_t chars = std::find(text, text + n, 0) - text;
-    s = CString(reinterpret_cast<const char*>(text), static_cast<int>(chars));
+    std::string converted(chars, '\0');
+    for (std::size_t i = 0; i < chars; ++i) converted[i] = static_cast<char>(table[text[i]]);
+    s = CString(converted.c_str(), static_cast<int>(chars));
   }
 }
 
@@ -451,7 +454,7 @@ CKVShape* ReadText(Record& r) {
   section.Take(r.length);
   if (r.hasInfo) {
     CString strings[kInfoStrings];
-    ReadInfoBlock(section, strings);
+    ReadInfoBlock(section, strings, r.converter->ReadTable());
     shape->SetInfoFields(strings[0], strings[1], strings[2], strings[3], strings[4]);
   }
   std::vector<BYTE> charsets;
@@ -512,7 +515,7 @@ CString FieldString(const RecordData& d, int offset, int width, const BYTE* tabl
 void ReadTrailingBlocks(Record& r, CKVShape& shape) {
   if (r.hasInfo) {
     CString strings[kInfoStrings];
-    ReadInfoBlock(*r.section, strings);
+    ReadInfoBlock(*r.section, strings, r.converter->ReadTable());
     shape.SetInfoFields(strings[0], strings[1], strings[2], strings[3], strings[4]);
   }
   if (r.hasLabel) SkipBlock(*r.section);
@@ -795,7 +798,7 @@ ReadShape ReadRecord(CMacDocFileConverter& converter, SectionReader& section, st
     CString strings[kInfoStrings];
     if (r.hasInfo) {
       if (result.shape)
-        ReadInfoBlock(section, strings);
+        ReadInfoBlock(section, strings, converter.ReadTable());
       else
         SkipBlock(section);
     }

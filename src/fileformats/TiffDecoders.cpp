@@ -1,5 +1,6 @@
 #include "fileformats/TiffDecoders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fileformats/TiffReader.h"
@@ -275,6 +276,11 @@ int DecodeCcittRow(const uint8_t* in, size_t inBytes, size_t& pos, uint8_t* row,
   }
   pos = static_cast<size_t>((bit + 7) / 8);
   return kTiffOk;
+}
+
+uint64_t CcittLeastRowBytes(uint32_t width) {
+  const uint64_t leastBits = (uint64_t{width} * 6 + 1663) / 1664;
+  return std::max<uint64_t>(1, (leastBits + 7) / 8);
 }
 
 // ---- Predictor -------------------------------------------------------------------------------

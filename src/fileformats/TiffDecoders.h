@@ -24,6 +24,9 @@ class CLzwDecoder {
 // Modified Huffman (CCITT Group 3, one-dimensional): one row of `width` pixels starting at the
 // byte `pos`, white as 1 bits and black as 0; pos moves to the byte after the row.
 int DecodeCcittRow(const uint8_t* in, size_t inBytes, size_t& pos, uint8_t* row, uint32_t width);
+// The fewest bytes such a row of `width` pixels takes: the longest run for its length is the
+// six-bit white make-up code of 1664 pixels, and every row starts on a byte.
+uint64_t CcittLeastRowBytes(uint32_t width);
 
 // Undoes horizontal differencing of 8-bit samples, `samples` to a pixel.
 void UndoHorizontalDifferencing(uint8_t* row, size_t rowBytes, unsigned samples);

@@ -1,12 +1,14 @@
 #include "fileformats/TiffReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <set>
 #include <vector>
 
+#include "fileformats/RowPixels.h"
 #include "fileformats/TiffDecoders.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/File.h"
@@ -22,7 +24,9 @@ enum : WORD {
   kTagBitsPerSample = 258,
   kTagCompression = 259,
   kTagPhotometric = 262,
+  kTagFillOrder = 266,
   kTagStripOffsets = 273,
+  kTagOrientation = 274,
   kTagSamplesPerPixel = 277,
   kTagRowsPerStrip = 278,
   kTagStripByteCounts = 279,
@@ -63,6 +67,7 @@ constexpr KnownTag kKnownTags[] = {
     {kTagPlanarConfiguration, kTypeShort}, {kTagGrayResponseUnit, kTypeShort},
     {kTagGrayResponseCurve, kTypeShort}, {kTagResolutionUnit, kTypeShort},
     {kTagPredictor, kTypeShort},         {kTagSubIFDs, kTypeLong},
+    {kTagFillOrder, kTypeShort},         {kTagOrientation, kTypeShort},
 };
 constexpr size_t kKnownTagCount = sizeof(kKnownTags) / sizeof(kKnownTags[0]);
 
@@ -268,6 +273,8 @@ struct ImageDescription {
   DWORD rowsPerStrip = 0;
   DWORD strips = 0;
   ULONGLONG rowBytes = 0;
+  bool lowBitFirst = false;  // FillOrder 2: the first pixel of a byte in its lowest bit
+  unsigned orientation = 1;  // where the first row and column lie, 1 to 8; 1 is top left
 };
 
 struct ColorMap {
@@ -344,6 +351,9 @@ int CheckDescription(ImageDescription& d) {
   if (d.predictor == 2 && d.bits != 8) return kTiffPredictorBits;
   d.compression = d.Get(kTagCompression, kCompressionNone);
   d.rowBytes = (ULONGLONG{d.width} * d.bits * d.samples + 7) / 8;
+  d.lowBitFirst = d.Get(kTagFillOrder, 1) == 2;
+  d.orientation = d.Get(kTagOrientation, 1);
+  if (d.orientation < 1 || d.orientation > 8) d.orientation = 1;
   if (d.predictor == 0 && d.compression == kCompressionNone) {
     d.predictor = 1;
     d.rowsPerStrip = 1;
@@ -372,6 +382,19 @@ int CheckDescription(ImageDescription& d) {
 }
 
 // ---- rows ------------------------------------------------------------------------------------
+
+void ReverseBits(BYTE* bytes, size_t count) {
+  static const auto table = [] {
+    std::array<BYTE, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) {
+      unsigned r = 0;
+      for (unsigned b = 0; b < 8; ++b) r |= ((v >> b) & 1u) << (7 - b);
+      t[v] = static_cast<BYTE>(r);
+    }
+    return t;
+  }();
+  for (size_t i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
+}
 
 // Hands out the image's rows one at a time: straight from the file, or from the decoded strip,
 // which is kept while the rows come from it.
@@ -444,15 +467,15 @@ class RowSource {
   bool OwnStrips() const { return m_d.strips > 1 && m_d.Tag(kTagStripOffsets).Count() == m_d.strips; }
 
   // The most each compression can make of `bytes`: PackBits 128 bytes of every two, modified
-  // Huffman at least a byte a row, LZW no more per code than codes read since the last Clear
-  // (and never more than the table's longest string).
+  // Huffman no more pixels a bit than its longest run for its code, LZW no more per code than
+  // codes read since the last Clear (and never more than the table's longest string).
   int CanHold(DWORD bytes, DWORD rows) const {
     const ULONGLONG wanted = rows * m_d.rowBytes;
     switch (m_d.compression) {
       case kCompressionPackBits:
         return ULONGLONG{bytes} * 64 >= wanted ? kTiffOk : kTiffPackBitsRow;
       case kCompressionCcitt:
-        return bytes >= rows ? kTiffOk : kTiffBadCcittCode;
+        return ULONGLONG{bytes} >= rows * CcittLeastRowBytes(m_d.width) ? kTiffOk : kTiffBadCcittCode;
       default: {
         const ULONGLONG codes = ULONGLONG{bytes} * 8 / 9;
         return std::min(codes * (codes + 1) / 2, codes * 4096) >= wanted ? kTiffOk : kTiffBadLzwCode;
@@ -467,13 +490,16 @@ class RowSource {
       at = ULONGLONG{offsets.values[row / m_d.rowsPerStrip]} + ULONGLONG{row % m_d.rowsPerStrip} * m_d.rowBytes;
     else
       at = ULONGLONG{offsets.Value()} + ULONGLONG{row} * m_d.rowBytes;
-    return m_reader.Read(at, out, static_cast<size_t>(m_d.rowBytes));
+    if (!m_reader.Read(at, out, static_cast<size_t>(m_d.rowBytes))) return false;
+    if (m_d.lowBitFirst) ReverseBits(out, static_cast<size_t>(m_d.rowBytes));
+    return true;
   }
 
   int DecodeStrip(DWORD strip) {
     const DWORD offset = m_d.Tag(kTagStripOffsets).values[strip];
     const DWORD count = m_d.Tag(kTagStripByteCounts).values[strip];
     if (!m_reader.Read(offset, m_packed.Data(), count)) return kTiffReadFailed;
+    if (m_d.lowBitFirst) ReverseBits(m_packed.Data(), count);
     const DWORD rows = RowsIn(strip);
     const size_t rowBytes = static_cast<size_t>(m_d.rowBytes);
     BYTE* out = m_strip.Data();
@@ -494,9 +520,10 @@ class RowSource {
         for (DWORD i = 0; i < rows && r == kTiffOk; ++i) {
           BYTE* line = out + i * rowBytes;
           r = DecodeCcittRow(in, count, pos, line, m_d.width);
-          // The decoder gives white as 1; under WhiteIsZero white is colour 0.
-          if (m_d.photometric == kWhiteIsZero)
-            for (size_t k = 0; k < bitRow; ++k) line[k] = static_cast<BYTE>(~line[k]);
+          // The decoder gives white runs as 1 bits; as samples they are 0, which the
+          // photometric interpretation then shows (white under WhiteIsZero, black under
+          // BlackIsZero), as every other reader of these files takes them.
+          for (size_t k = 0; k < bitRow; ++k) line[k] = static_cast<BYTE>(~line[k]);
           std::memset(line + bitRow, 0, rowBytes - bitRow);
         }
         produced = rows * rowBytes;
@@ -524,6 +551,45 @@ class RowSource {
 };
 
 // ---- the bitmap ------------------------------------------------------------------------------
+
+// The image as it is meant to be seen, from the rows as they are stored: Orientation says
+// where the first stored row and column lie (2 to 4 mirror or turn by half; 5 to 8 swap rows
+// for columns). `info` describes the stored image; its size becomes the one shown.
+int Reorient(unsigned orientation, HBITMAP stored, SectionInfo& info, UniqueBitmap& shown) {
+  DIBSECTION from;
+  if (!GetDIBSection(stored, from)) return kTiffNoMemory;
+  const size_t w = static_cast<size_t>(info.header.biWidth), h = static_cast<size_t>(info.header.biHeight);
+  const bool swapped = orientation >= 5;
+  if (swapped) std::swap(info.header.biWidth, info.header.biHeight);
+  void* bits = nullptr;
+  shown.reset(::CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0));
+  DIBSECTION to;
+  if (!shown || !bits || !GetDIBSection(shown.get(), to)) return kTiffNoMemory;
+  const unsigned bitCount = info.header.biBitCount;
+  const size_t shownHeight = swapped ? w : h;
+  const auto* source = static_cast<const BYTE*>(from.dsBm.bmBits);
+  auto* target = static_cast<BYTE*>(bits);
+  for (size_t r = 0; r < h; ++r) {
+    // Both sections are bottom-up: stored row r lies h - 1 - r rows up from the first.
+    const BYTE* line = source + (h - 1 - r) * static_cast<size_t>(from.dsBm.bmWidthBytes);
+    for (size_t c = 0; c < w; ++c) {
+      size_t x = c, y = r;
+      switch (orientation) {
+        case 2: x = w - 1 - c; break;
+        case 3: x = w - 1 - c; y = h - 1 - r; break;
+        case 4: y = h - 1 - r; break;
+        case 5: x = r; y = c; break;
+        case 6: x = h - 1 - r; y = c; break;
+        case 7: x = h - 1 - r; y = w - 1 - c; break;
+        case 8: x = r; y = w - 1 - c; break;
+        default: break;
+      }
+      SetRowPixel(target + (shownHeight - 1 - y) * static_cast<size_t>(to.dsBm.bmWidthBytes), x, bitCount,
+                  RowPixel(line, c, bitCount));
+    }
+  }
+  return kTiffOk;
+}
 
 int DecodeImage(FileReader& reader, const ImageDescription& d, bool direct, const ColorMap& map, HBITMAP& out) {
   SectionInfo info{};
@@ -575,6 +641,12 @@ int DecodeImage(FileReader& reader, const ImageDescription& d, bool direct, cons
       std::memcpy(target, p, rowBytes);
     }
   }
+  if (d.orientation != 1) {
+    UniqueBitmap shown;
+    r = Reorient(d.orientation, section.get(), info, shown);
+    if (r != kTiffOk) return r;
+    section = std::move(shown);
+  }
   out = section.release();
   return kTiffOk;
 }
@@ -608,8 +680,9 @@ int ReadTiff(CFile& file, HBITMAP& bitmap, int& width, int& height) {
     }
     r = DecodeImage(reader, d, r == kRowsDirect, map, bitmap);
     if (r != kTiffOk) return r;
-    width = static_cast<int>(d.width);
-    height = static_cast<int>(d.length);
+    const bool swapped = d.orientation >= 5;
+    width = static_cast<int>(swapped ? d.length : d.width);
+    height = static_cast<int>(swapped ? d.width : d.length);
     return kTiffOk;
   }
   return result;
@@ -649,4 +722,9 @@ BOOL ReadTiffToDib(LPCTSTR lpszPathName, HBITMAP& hBitmap, int& width, int& heig
   const BOOL ok = ReadTiffToDib(file, hBitmap, width, height, pError);
   file.Abort();
   return ok;
+}
+
+bool IsTiffExtension(LPCTSTR extension) {
+  const CString ext(extension ? extension : "");
+  return ext.CompareNoCase(".tif") == 0 || ext.CompareNoCase(".tiff") == 0;
 }

@@ -45,3 +45,6 @@ enum TiffError : int {
 BOOL ReadTiffToDib(LPCTSTR lpszPathName, HBITMAP& hBitmap, int& width, int& height, int* pError = nullptr);
 // The same from an open file, read from its start; the file stays open.
 BOOL ReadTiffToDib(CFile& file, HBITMAP& hBitmap, int& width, int& height, int* pError = nullptr);
+
+// Whether a file extension (with its dot) names a TIFF file: ".tif" or ".tiff", in any case.
+bool IsTiffExtension(LPCTSTR extension);

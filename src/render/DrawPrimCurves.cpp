@@ -191,17 +191,22 @@ void CDrawPrim::StrokeArc(CDrawContext* context, const ArcStroke& given, bool ad
 
   const double radius = std::max(arc.radiusX, arc.radiusY);
   double step = ArcStepAngle(static_cast<float>(radius)).ToDouble();
-  const ArcDashes dashes = ArcDashesOf(*this, mapper, pen.GetDashStyle());
+  // A pen wider than its curve (an inside border past the centre) has no edge to measure
+  // dashes along: it draws as the solid pen of its width.
+  const bool widerThanCurve = arc.radiusX <= 0 || arc.radiusY <= 0;
+  const int dashStyle = widerThanCurve ? 0 : pen.GetDashStyle();
+  const ArcDashes dashes = ArcDashesOf(*this, mapper, dashStyle);
   if (dashes.invisible) return;
   // Dashes are measured along the chords: they must be short.
-  if (pen.GetDashStyle() != 0 && step > 1.0) step = 60.0 / radius;
+  if (dashStyle != 0 && step > 1.0) step = 60.0 / radius;
 
   const bool gradient = context->IsGradientPen();
   const double band = BandWidth(pen.width, arc.penWidth);
   double half = band / 2;
   if (half <= 0.5 && !gradient) half = 0;
   const double outerX = arc.radiusX + half, outerY = arc.radiusY + half;
-  const double innerX = arc.radiusX - half, innerY = arc.radiusY - half;
+  // A band wider than the curve reaches its centre and stops there.
+  const double innerX = std::max(0.0, arc.radiusX - half), innerY = std::max(0.0, arc.radiusY - half);
   const bool polyline = band < 2 && !gradient;
   const bool oneEdge = polyline || (band <= 1 && !gradient);
   CKVFiloPoly strip(polyline ? CKVFiloPoly::modePolyline : CKVFiloPoly::modeBand);

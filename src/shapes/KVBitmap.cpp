@@ -340,8 +340,15 @@ int CKVBitmap::WriteKvd(CMacDocConverter* converter) {
   record.SetType(kKvdBitmap);
   for (int i = 0; i < 4; ++i)
     record.PutFlaggedPoint(kCornersOffset + d + CKvdRecord::kFlaggedPointBytes * i, 0, 0, m_placement.GetCorner(i));
-  const SHORT source[4] = {Clamped16(m_source.top), Clamped16(m_source.left), Clamped16(m_source.bottom),
-                           Clamped16(m_source.right)};
+  // The file may hold the image reduced: its part of the image in the image as held.
+  RECT part = m_source;
+  const SIZE whole = GetImageSize(), stored = converter->StoredImageSize(m_image.get());
+  if (whole.cx > 0 && whole.cy > 0 && stored.cx > 0 && (stored.cx != whole.cx || stored.cy != whole.cy)) {
+    auto scaled = [](LONG v, LONG to, LONG from) { return static_cast<LONG>(static_cast<long long>(v) * to / from); };
+    part = RECT{scaled(part.left, stored.cx, whole.cx), scaled(part.top, stored.cy, whole.cy),
+                scaled(part.right, stored.cx, whole.cx), scaled(part.bottom, stored.cy, whole.cy)};
+  }
+  const SHORT source[4] = {Clamped16(part.top), Clamped16(part.left), Clamped16(part.bottom), Clamped16(part.right)};
   for (int i = 0; i < 4; ++i) record.Put<SHORT>(kSourceOffset + d + 2 * i, source[i]);
   // The image's position must fit its field: a record that does not read back fails the save.
   if (converter->m_images.size() >= 0x7FFF) AfxThrowInvalidArgException();

@@ -132,8 +132,8 @@ void CKVGroupShape::Serialize(CArchive& ar) {
   const DWORD_PTR count = ar.ReadCount();
   for (DWORD_PTR i = 0; i < count; ++i) {
     auto* member = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
-    // One owner per shape, and no group inside itself.
-    if (!member || member == this || IsBeingRead(member) || GroupOf(member))
+    // One owner per shape, and no group inside itself; a shape's part belongs to that shape.
+    if (!member || member == this || IsBeingRead(member) || GroupOf(member) || member->GetPartOwner())
       AfxThrowArchiveException(CArchiveException::badIndex);
     Adopt(member);
   }

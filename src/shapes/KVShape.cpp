@@ -235,6 +235,10 @@ CKVDimStr* CKVShape::DetachAreaLabel() {
 
 bool CKVShape::HasAreaLabel() const { return CanHaveArea() && m_pAreaLabel; }
 
+CKVShape* CKVShape::GetOwnedPart() const { return nullptr; }
+
+CKVShape* CKVShape::GetPartOwner() const { return nullptr; }
+
 CKVShape* CKVShape::GetAreaLabel() const { return m_pAreaLabel && m_pAreaLabel->m_bAttached ? m_pAreaLabel : nullptr; }
 
 namespace {

@@ -216,6 +216,13 @@ class CKVShape : public CObject {
   // This shape when one of its edges equals the edge with both ends at shape points.
   virtual CKVShape* FindMatchingEdge(const CEdge* edge, int& startVertex, int& endVertex);
 
+  // ---- parts ----
+  // The part this shape owns and deletes with itself (a dimension's text), or null.
+  virtual CKVShape* GetOwnedPart() const;
+  // The shape this one is a part of, or null. A part is never a layer entry or a group
+  // member as well: readers refuse a file that lists it so.
+  virtual CKVShape* GetPartOwner() const;
+
   // ---- not virtual ----
   // A deep copy through the archive form, its label copied too; the caller owns both, and
   // the label copy's owner is the copy.

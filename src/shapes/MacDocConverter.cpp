@@ -11,6 +11,8 @@
 #include "render/ParallelAttr.h"
 #include "shapes/KVShape.h"
 
+SIZE CMacDocConverter::StoredImageSize(HBITMAP) { return SIZE{0, 0}; }
+
 CMacDocConverter::~CMacDocConverter() {
   for (CKVShape* shape : m_metaMembers) delete shape;
 }

@@ -65,6 +65,9 @@ class CMacDocConverter {
   virtual int DocToDeviceLength(Fixed length) = 0;
   // The document's palette, which palette colours index; null for none.
   virtual CPalette* GetPalette() = 0;
+  // The size in pixels at which the file will hold the image: its own, or less where the
+  // file's pixel maps cannot hold it whole. {0, 0}: as it is.
+  virtual SIZE StoredImageSize(HBITMAP image);
 
   // Whether records are written in the native (".v55") layout rather than the ".kvd" one.
   bool IsNative() const { return m_bNative; }

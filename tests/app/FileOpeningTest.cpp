@@ -131,6 +131,12 @@ std::string TiffFile(int width, int height, uint16_t compression = 1) {
 
 TEST_F(FileOpeningTest, ATiffBecomesAnUntitledDrawingOfOneBitmapShape) {
   WriteTextFile(Path("scan.TIF"), TiffFile(300, 200));
+  WriteTextFile(Path("a.tiff"), TiffFile(30, 20));
+  auto* other = static_cast<CVellaraDoc*>(app->OpenDocumentFile(Path("a.tiff").c_str()));
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other->GetActiveLayer(), nullptr);
+  EXPECT_EQ(other->GetActiveLayer()->m_shapes.GetSize(), 1);
+  other->OnCloseDocument();
   auto* doc = static_cast<CVellaraDoc*>(app->OpenDocumentFile(Path("scan.TIF").c_str()));
   ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(PlatformMessageBoxes().empty());

@@ -10,11 +10,14 @@
 #include "document/Layer.h"
 #include "document/SavedView.h"
 #include "document/ZoomCode.h"
+#include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
 #include "platform/base/GlobalMemory.h"
 #include "render/DIBSection.h"
 #include "render/GradientPack.h"
 #include "render/PackedDIB.h"
 #include "shapes/KVFillShape.h"
+#include "shapes/KVGroupShape.h"
 #include "shapes/LinkVertex.h"
 #include "support/ExceptionCause.h"
 #include "support/FakeRenderDocument.h"
@@ -307,6 +310,42 @@ TEST(DrawingDocument, RefusesSharedShapesAndForeignLinks) {
   CVellaraDoc read;
   EXPECT_EQ(ArchiveCause([&] { LoadDocument(read, shared); }), CArchiveException::badIndex);
   EXPECT_EQ(ArchiveCause([&] { LoadDocument(read, foreign); }), CArchiveException::badIndex);
+}
+
+// A dimension's text is a part of the dimension: listed as a layer entry or a group member
+// as well it would be deleted twice. Each order is refused, and the document keeps its own.
+TEST(DrawingDocument, RefusesADimensionTextListedAsAShapeOfItsOwn) {
+  enum Listing { textAfter, textBefore, textInGroup };
+  auto store = [](Listing listing) {
+    CVellaraDoc doc;
+    doc.m_layers.Add(new CLayer);
+    CKVShapeArray& shapes = doc.GetLayer(0)->m_shapes;
+    auto* dim = new CKVLineDim;
+    auto* text = new CKVDimStr;
+    dim->SetDimStr(text);
+    auto* group = listing == textInGroup ? new CKVGroupShape(text) : nullptr;
+    if (listing == textBefore) shapes.Add(text);
+    shapes.Add(dim);
+    if (listing == textAfter) shapes.Add(text);
+    if (group) shapes.Add(group);
+    const std::vector<BYTE> bytes = StoreDocument(doc);
+    // Let the dimension alone own its text again before the document goes.
+    if (group) {
+      CObList members;
+      group->ReleaseMembers(members);
+    }
+    for (INT_PTR i = shapes.GetSize() - 1; i >= 0; --i)
+      if (shapes[i] == text) shapes.RemoveAt(i);
+    return bytes;
+  };
+  for (Listing listing : {textAfter, textBefore, textInGroup}) {
+    CVellaraDoc read;
+    read.m_layers.Add(new CLayer);
+    read.GetLayer(0)->m_strName = "Walls";
+    EXPECT_EQ(ArchiveCause([&] { LoadDocument(read, store(listing)); }), CArchiveException::badIndex) << listing;
+    ASSERT_EQ(read.m_layers.GetSize(), 1);
+    EXPECT_EQ(read.GetLayer(0)->m_strName, "Walls");
+  }
 }
 
 // ---- old versions ----

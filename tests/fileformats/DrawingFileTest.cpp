@@ -51,6 +51,10 @@
 #include "support/PlacedShape.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTestSupport.h"
+#include "render/DIBSection.h"
+#include "render/PackedDIB.h"
+#include "render/PackedItem.h"
+#include "platform/gdi/GdiHandle.h"
 
 namespace {
 
@@ -470,6 +474,21 @@ TEST_F(DrawingFileTest, DamagedRecordsThrowAfterTheEnvelopeHeld) {
 
 // ---- layers
 
+// A header whose page is wider than a drawing may be, on a scale the new document does not
+// have: its layers cannot follow, but the file's own replace them. The drawing opens with no
+// message box on the way.
+TEST_F(DrawingFileTest, AHeaderPastTheMaximumDrawingSizeOpensWithNoMessageWhileItIsRead) {
+  HandKvd hand;
+  Put16(hand.header, 22, 5000);  // page right, in points
+  Put16(hand.header, 158, 2);
+  const std::size_t before = PlatformMessageBoxes().size();
+  ASSERT_TRUE(Read(doc, hand.Build()));
+  EXPECT_EQ(PlatformMessageBoxes().size(), before);
+  EXPECT_EQ(doc.m_pageSize.cx, 5000);
+  ASSERT_EQ(doc.GetLayerCount(), 1);
+  EXPECT_EQ(doc.GetLayer(0)->m_strName, "Walls");
+}
+
 TEST_F(DrawingFileTest, AnEmptyLayerWritesFourZeroBytes) {
   const Bytes file = Write(doc, MacFormat::kvd);
   const Bytes list = EntryData(file, "LAYI", 0);
@@ -673,15 +692,112 @@ TEST_P(DrawingRoundTripTest, TheActiveLayerShownForTheWhileStaysHidden) {
   EXPECT_TRUE(back.m_bActiveLayerShownTemporarily);
 }
 
-// The header's default fill can name a pattern that only the resource block brings (a
-// pattern bitmap of its own, stored as an extra pattern): it is resolved once the patterns
-// are read, instead of refusing the file.
-TEST_P(DrawingRoundTripTest, ADefaultFillOfAnExtraPatternOpens) {
-  doc.m_defaultFill.SetOwnBitmap(MakeSection32(8, 8, 0x00123456));
+// The pattern a fill or pen of a read drawing names, through its packed item.
+HBITMAP NamedPattern(CVellaraDoc& d, DWORD packedIndex) {
+  if (packedIndex >= static_cast<DWORD>(d.GetPackedItemCount())) return nullptr;
+  const CPackedItem* item = d.GetPackedItem(static_cast<int>(packedIndex));
+  if (!item || item->GetKind() != CPackedItem::kindPattern) return nullptr;
+  const int index = item->GetIndex(&d);
+  if (index < 0 || index >= d.GetPatternCount()) return nullptr;
+  return d.GetPatterns()[index].CreateDIBSection();
+}
+
+// Fills and pens with pattern bitmaps of their own (as shapes carry them between drawings),
+// the header's default fill among them, come back naming packed items with those pixels;
+// extra patterns equal to an earlier one keep their own place.
+TEST_P(DrawingRoundTripTest, OwnPatternBitmapsComeBackAsPackedItemsWithTheirPixels) {
+  const DWORD colours[] = {0x00123456, 0x00123456, 0x00654321, 0x00ABCDEF};  // the second equals the first
+  doc.m_defaultFill.SetOwnBitmap(MakeSection32(8, 8, colours[3]));
+  CLayer* layer = doc.GetLayer(0);
+  for (int k = 0; k < 2; ++k) {
+    CKVShape* ellipse = PlaceShape(new CKVEllipse(0), {Pt(0, 0), Pt(9, 0), Pt(9, 9), Pt(0, 9)});
+    FillModel fill;
+    fill.SetOwnBitmap(MakeSection32(8, 8, colours[k]));
+    ellipse->SetFillModelRaw(fill);
+    layer->m_shapes.Add(ellipse);
+  }
+  CKVShape* line = PlaceShape(new CKVLineShape(Pt(0, 0), Pt(10, 5), 0));
+  PenModel pen = line->GetPenModel();
+  pen.SetOwnBitmap(MakeSection32(8, 8, colours[2]));
+  line->SetPenModelRaw(pen);
+  layer->m_shapes.Add(line);
+
   CVellaraDoc back;
   ASSERT_TRUE(back.OnNewDocument());
   ASSERT_TRUE(Read(back, Write(doc, GetParam())));
-  EXPECT_EQ(back.m_defaultFill.kind, FillModel::kindPattern);
+  const CKVShapeArray& shapes = back.GetLayer(0)->m_shapes;
+  ASSERT_EQ(shapes.GetSize(), 3);
+  auto expectPixels = [&](const char* what, BYTE kind, DWORD named, DWORD colour) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(kind, FillModel::kindPattern);
+    UniqueBitmap got(NamedPattern(back, named)), want(MakeSection32(8, 8, colour));
+    ASSERT_TRUE(got.get());
+    EXPECT_EQ(CompareBitmapBits(got.get(), want.get()), 0);
+  };
+  expectPixels("first fill", shapes[0]->GetFillModel().kind, shapes[0]->GetFillModel().value, colours[0]);
+  expectPixels("equal fill", shapes[1]->GetFillModel().kind, shapes[1]->GetFillModel().value, colours[1]);
+  expectPixels("pen", shapes[2]->GetPenModel().kind, shapes[2]->GetPenModel().color, colours[2]);
+  expectPixels("default fill", back.m_defaultFill.kind, back.m_defaultFill.value, colours[3]);
+}
+
+// The strings of the string tables (saved views, reports and their cells, field labels,
+// information strings) read back as they were written, save after save: in Mac Roman under
+// Windows-1252, as their bytes under the Japanese code page.
+TEST_P(DrawingRoundTripTest, StringsSurviveSaveAfterSave) {
+  struct Case {
+    UINT codePage;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {1252, {"North \xE9", "\xC6r\xF8", "\xFC \xDF", "\x80 \xBD \x8A \xA4"}},
+      {932, {"\x96\x6B\x91\xA4\x82\xCC\x95\xC7", "\x96\x6B\x91\xA4", "\x82\xCC\x95\xC7 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    CodePageGuard page{c.codePage};
+    auto current = std::make_unique<CVellaraDoc>();
+    ASSERT_TRUE(current->OnNewDocument());
+    CKVShape* line = PlaceShape(new CKVLineShape(Pt(0, 0), Pt(10, 5), 0));
+    const std::string& t0 = c.texts[0];
+    const std::string& t1 = c.texts[1];
+    const std::string& t2 = c.texts[2];
+    line->SetInfoFields(t0.c_str(), t1.c_str(), t2.c_str(), t0.c_str(), t1.c_str());
+    current->GetLayer(0)->m_shapes.Add(line);
+    for (const std::string& t : c.texts) {
+      auto* view = new CSavedView;
+      view->m_strName = t.c_str();
+      current->m_savedViews.Add(view);
+    }
+    CKVReport* report = current->AddReport(t1.c_str());
+    ASSERT_TRUE(report);
+    ASSERT_GE(report->m_rows.GetSize(), 1);
+    report->m_rows[0]->m_cells[0] = t2.c_str();
+    report->m_rows[0]->m_cells[1] = t0.c_str();
+    for (int k = 1; k < CVellaraDoc::kFieldNames; ++k) current->m_fieldNames[k] = c.texts[static_cast<std::size_t>(k) % c.texts.size()].c_str();
+
+    for (int save = 1; save <= 10; ++save) {
+      SCOPED_TRACE(save);
+      auto back = std::make_unique<CVellaraDoc>();
+      ASSERT_TRUE(back->OnNewDocument());
+      ASSERT_TRUE(Read(*back, Write(*current, GetParam())));
+      ASSERT_EQ(back->m_savedViews.GetSize(), static_cast<INT_PTR>(c.texts.size()));
+      for (std::size_t i = 0; i < c.texts.size(); ++i)
+        EXPECT_STREQ(static_cast<const CSavedView*>(back->m_savedViews[static_cast<INT_PTR>(i)])->m_strName.GetString(), c.texts[i].c_str());
+      ASSERT_EQ(back->m_reports.GetSize(), 1);
+      EXPECT_STREQ(back->m_reports[0]->m_strName.GetString(), t1.c_str());
+      ASSERT_GE(back->m_reports[0]->m_rows.GetSize(), 1);
+      EXPECT_STREQ(back->m_reports[0]->m_rows[0]->m_cells[0].GetString(), t2.c_str());
+      EXPECT_STREQ(back->m_reports[0]->m_rows[0]->m_cells[1].GetString(), t0.c_str());
+      for (int k = 1; k < CVellaraDoc::kFieldNames; ++k)
+        EXPECT_STREQ(back->m_fieldNames[k].GetString(), current->m_fieldNames[k].GetString());
+      ASSERT_EQ(back->GetLayer(0)->m_shapes.GetSize(), 1);
+      CString f[5];
+      back->GetLayer(0)->m_shapes[0]->GetInfoFields(f[0], f[1], f[2], f[3], f[4]);
+      EXPECT_STREQ(f[0].GetString(), t0.c_str());
+      EXPECT_STREQ(f[1].GetString(), t1.c_str());
+      EXPECT_STREQ(f[2].GetString(), t2.c_str());
+      current = std::move(back);
+    }
+  }
 }
 
 TEST_F(DrawingFileTest, V55KeepsTheCustomScale) {
@@ -791,6 +907,41 @@ class CFailingDoc : public CVellaraDoc {
   }
   ULONGLONG budget = 2000;
 };
+
+// A picture wider than the file's pixel maps hold no longer fails the save: the file holds it
+// reduced to the widest they hold, its aspect kept, one message says so, and the open drawing
+// keeps the whole picture.
+TEST_F(DrawingFileTest, APictureTooWideForTheFileIsSavedReduced) {
+  CBinaryDrawingFiles files;
+  SetDrawingFiles(&files);
+  auto* picture = new CKVBitmap(RECT{0, 0, 5000, 100}, LongRect(Fixed(0), Fixed(0), Fixed(500), Fixed(10)),
+                                MakeSection32(5000, 100, 0x00336699));
+  doc.GetLayer(0)->m_shapes.Add(PlaceShape(picture));
+  const std::string path = Path("photo.v55");
+  {
+    MessageBoxAnswers answers({IDOK});
+    ASSERT_TRUE(doc.WriteV55Document(path.c_str()));
+    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+    EXPECT_NE(PlatformMessageBoxes()[0].text.Find("1 picture"), -1) << PlatformMessageBoxes()[0].text.GetString();
+  }
+  BITMAP whole{};
+  ASSERT_NE(::GetObject(picture->GetImage(), sizeof whole, &whole), 0);
+  EXPECT_EQ(whole.bmWidth, 5000);
+
+  CVellaraDoc back;
+  ASSERT_TRUE(back.OnNewDocument());
+  ASSERT_TRUE(files.ReadV55Document(back, path.c_str()));
+  ASSERT_EQ(back.GetLayer(0)->m_shapes.GetSize(), 1);
+  auto* read = DYNAMIC_DOWNCAST(CKVBitmap, back.GetLayer(0)->m_shapes[0]);
+  ASSERT_NE(read, nullptr);
+  BITMAP stored{};
+  ASSERT_NE(::GetObject(read->GetImage(), sizeof stored, &stored), 0);
+  EXPECT_EQ(stored.bmWidth, 4095);  // row bytes below 0x4000
+  EXPECT_EQ(stored.bmHeight, 82);   // 100 x 4095 / 5000
+  EXPECT_EQ(CompareBitmapBits(read->GetImage(), UniqueBitmap(MakeSection32(4095, 82, 0x00336699)).get()), 0);
+  EXPECT_EQ(read->CalcExtent(), picture->CalcExtent());
+  EXPECT_EQ(PlatformMessageBoxes().size(), 1u);
+}
 
 TEST_F(DrawingFileTest, SavingReportsItsFailuresAndKeepsTheOldFile) {
   CBinaryDrawingFiles files;

@@ -176,14 +176,18 @@ TEST_F(MacRecordsTest, DocumentPatternsAndTheKvdLimit) {
   EXPECT_EQ(FillBytes(kvd, FillModel()), (Bytes{0, 0, 0, 0}));
 }
 
-TEST_F(MacRecordsTest, OwnPatternBitmapsAreNumberedAfterTheDocumentsPatterns) {
+TEST_F(MacRecordsTest, OwnPatternBitmapsAreNumberedAfterWhatTheFillsOfTheFormatName) {
   FillModel own;
   own.SetOwnBitmap(CreateBitmap(8, 8, 1, 1, nullptr));
   FillModel bare(FillModel::kindBitmap, 0);
+  // ".kvd" numbers them after the patterns (its pattern map finds them), ".v55" after the
+  // packed items, which its fills name.
+  kvd.m_nPatternBase = 71;
+  v55.m_nPackedBase = 79;
   for (CMacDocFileConverter* c : {&kvd, &v55}) {
-    c->m_nPatternBase = 71;
-    EXPECT_EQ(Slice(FillBytes(*c, own), 0, 4), (Bytes{0, 2, 0, 72}));
-    EXPECT_EQ(Slice(FillBytes(*c, own), 0, 4), (Bytes{0, 2, 0, 73}));
+    const BYTE first = c == &kvd ? 72 : 80;
+    EXPECT_EQ(Slice(FillBytes(*c, own), 0, 4), (Bytes{0, 2, 0, first}));
+    EXPECT_EQ(Slice(FillBytes(*c, own), 0, 4), (Bytes{0, 2, 0, static_cast<BYTE>(first + 1)}));
     ASSERT_EQ(c->m_handles.GetSize(), 2);
     EXPECT_EQ(c->m_handles[0], own.bitmap.get());
     // Without its bitmap: the first palette colour, nothing listed.
@@ -516,23 +520,25 @@ std::string Read(CMacDocFileConverter& c, Bytes b, int width = 0) {
   return c.ReadPString(cursor, width);
 }
 
-TEST_F(MacRecordsTest, StringsPassTheirFormatsTables) {
-  const CString high("\xC4\xD8\x41");
-  EXPECT_EQ(Written(v55, high, 32), (Bytes{3, 0x80, 0xAF, 0x41}));
-  EXPECT_EQ(Written(kvd, high, 32), (Bytes{3, 0xC4, 0xAF, 0x41}));
-  EXPECT_EQ(Read(v55, {3, 0x80, 0xD8, 0xAF}), "\x80\xD8\xD8");
-  EXPECT_EQ(Read(kvd, {3, 0xC4, 0x80, 0xAF}), "\x83\xC4\xD8");
-  // The low half never changes.
-  Bytes all(129);
-  all[0] = 128;
-  for (int i = 0; i < 128; ++i) all[static_cast<std::size_t>(i) + 1] = static_cast<BYTE>(i == 0 ? 1 : i);
+// Both formats hold Mac Roman: one table pair, each the other's inverse, so every byte reads
+// back as written; under the Japanese code page strings pass as their bytes.
+TEST_F(MacRecordsTest, StringsPassOneMacRomanPairBothWays) {
+  CodePageGuard western(1252);
+  const CString high("\xC4\xD8\xE9\x41");  // Ä Ø é A
   for (CMacDocFileConverter* c : {&kvd, &v55}) {
-    const std::string read = Read(*c, all);
-    ASSERT_EQ(read.size(), 128u);
-    for (int i = 1; i < 128; ++i) EXPECT_EQ(static_cast<BYTE>(read[static_cast<std::size_t>(i)]), i);
-    const BYTE* table = c->WriteTable();
-    for (int i = 0; i < 128; ++i) EXPECT_EQ(table[i], i);
+    EXPECT_EQ(Written(*c, high, 32), (Bytes{4, 0x80, 0xAF, 0x8E, 0x41}));
+    EXPECT_EQ(Read(*c, {4, 0x80, 0xAF, 0x8E, 0x41}), "\xC4\xD8\xE9\x41");
+    const BYTE* write = c->WriteTable();
+    const BYTE* read = c->ReadTable();
+    for (int i = 0; i < 256; ++i) {
+      EXPECT_EQ(read[write[i]], i);
+      if (i < 128) EXPECT_EQ(write[i], i);
+    }
   }
+  CodePageGuard japanese(CP_SJIS);
+  const CString kita("\x96\x6B\x91\xA4");
+  EXPECT_EQ(Written(kvd, kita, 32), (Bytes{4, 0x96, 0x6B, 0x91, 0xA4}));
+  EXPECT_EQ(Read(v55, {4, 0x96, 0x6B, 0x91, 0xA4}), "\x96\x6B\x91\xA4");
 }
 
 TEST_F(MacRecordsTest, StringsAreCutToTheirField) {

@@ -225,6 +225,8 @@ WrittenBlock PatternBlock(const std::vector<int>& seeds) {
   return WritePatterns(doc);
 }
 
+// ".kvd" maps an extra record to an equal pattern through its pattern map; ".v55" has no map
+// (its packed items name patterns by position), so every record keeps its own place.
 TEST(ResourcePixelsTest, ExtraPatternsMapToEqualOnesOrAreAppended) {
   std::vector<int> seeds;
   for (int i = 0; i < 71; ++i) seeds.push_back(i);
@@ -235,16 +237,19 @@ TEST(ResourcePixelsTest, ExtraPatternsMapToEqualOnesOrAreAppended) {
     CFakeRenderDocument reader;
     CMacDocFileConverter converter(format, nullptr, &reader);
     ReadPatternResources(converter, block.bytes.data(), block.Size());
-    ASSERT_EQ(reader.GetPatternCount(), 72);
-    UniqueBitmap expected(OneBitPattern(200)), appended(reader.GetPatterns()[71].CreateDIBSection());
+    const bool kvd = format == MacFormat::kvd;
+    ASSERT_EQ(reader.GetPatternCount(), kvd ? 72 : 73);
+    UniqueBitmap expected(OneBitPattern(200)), appended(reader.GetPatterns()[kvd ? 71 : 72].CreateDIBSection());
     EXPECT_EQ(CompareBitmapBits(expected.get(), appended.get()), 0);
-    if (format == MacFormat::kvd) {
+    if (kvd) {
       ASSERT_EQ(converter.m_patternMap.GetSize(), 2);
       EXPECT_EQ(converter.m_patternMap[0], 5);
       ASSERT_EQ(reader.GetPackedItemCount(), 1);
       EXPECT_EQ(reader.GetPackedItem(0)->GetIndex(&reader), 71);
       EXPECT_EQ(converter.m_patternMap[1], 0);
     } else {
+      UniqueBitmap again(OneBitPattern(5)), kept(reader.GetPatterns()[71].CreateDIBSection());
+      EXPECT_EQ(CompareBitmapBits(again.get(), kept.get()), 0);
       EXPECT_EQ(reader.GetPackedItemCount(), 0);
       EXPECT_EQ(converter.m_patternMap.GetSize(), 0);
     }

@@ -368,8 +368,8 @@ TEST_P(ShapeRecordReadTest, InformationStrings) {
   // 4 + (30 + 2) + 2 + (2 + 2) + 2 + (4 + 2)
   ASSERT_EQ(Big16At(out, block), 50u);
   EXPECT_EQ(out[block + 6], 30);
-  // ".kvd" writes the byte as it is, ".v55" through its table.
-  EXPECT_EQ(out[block + 6 + 32 + 2 + 1], Native() ? 0x80 : 0xC4);
+  // Both formats write Mac Roman.
+  EXPECT_EQ(out[block + 6 + 32 + 2 + 1], 0x80);
   // The second rectangle has no strings: no flag, no block.
   const std::size_t second = block + 2 + 50;
   EXPECT_EQ(Big32At(out, second + 2 + 36 + H()), 0u);
@@ -378,8 +378,8 @@ TEST_P(ShapeRecordReadTest, InformationStrings) {
   ASSERT_EQ(layer.m_shapes.GetSize(), 2);
   const CKVShape* back = layer.m_shapes[1];
   EXPECT_EQ(back->GetInfoField(0), CString(std::string(30, 'n').c_str()));
-  // Read as stored.
-  EXPECT_EQ(back->GetInfoField(2), CString(Native() ? "\x80t" : "\xC4t"));
+  // Read back as written.
+  EXPECT_EQ(back->GetInfoField(2), CString("\xC4t"));
   EXPECT_EQ(back->GetInfoField(4), CString("last"));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiHandle.h"
 #include "platform/gdi/SectionBitmap.h"
 #include "resources/FileformatsIds.h"
+#include "support/AllocationWatch.h"
 #include "support/TiffFiles.h"
 
 using namespace tiff_files;
@@ -234,12 +235,13 @@ TEST(TiffReader, ModifiedHuffman) {
     std::string code;
     Bytes pixels;
   } cases[] = {
-      // 3 white, 2 black, 3 white: 1000 11 1000.
-      {"BlackIsZero", 8, 1, 1, "1000 11 1000", {0xE7}},
+      // 3 white, 2 black, 3 white: 1000 11 1000. The runs are samples, white runs 0 and
+      // black runs 1, which the photometric interpretation then shows.
+      {"BlackIsZero", 8, 1, 1, "1000 11 1000", {0x18}},
       {"WhiteIsZero", 8, 1, 0, "1000 11 1000", {0x18}},
-      {"rows start on a byte", 8, 2, 1, "1000 11 1000 000000 1000 11 1000", {0xE7, 0xE7}},
-      {"starting black", 5, 1, 1, "00110101 0011", {0x07}},  // white 0, black 5
-      {"make-up codes", 2000, 1, 1, wide, wideRow},
+      {"rows start on a byte", 8, 2, 1, "1000 11 1000 000000 1000 11 1000", {0x18, 0x18}},
+      {"starting black", 5, 1, 1, "00110101 0011", {0xF8}},  // white 0, black 5
+      {"make-up codes", 2000, 1, 1, wide, wideInverted},
       {"make-up codes, WhiteIsZero", 2000, 1, 0, wide, wideInverted},
   };
   for (const Case& c : cases) {
@@ -249,6 +251,8 @@ TEST(TiffReader, ModifiedHuffman) {
     ASSERT_TRUE(d.ok) << d.code;
     EXPECT_EQ(d.ds.dsBmih.biBitCount, 1);
     EXPECT_EQ(d.Pixels(), c.pixels);
+    // A white run shows white under WhiteIsZero and black under BlackIsZero.
+    EXPECT_EQ(Color(d.colors[0]), c.photometric == 0 ? RGB(255, 255, 255) : RGB(0, 0, 0));
   }
 }
 
@@ -397,6 +401,114 @@ TEST(TiffReader, FailureCodes) {
     EXPECT_EQ(d.width, 0);
     EXPECT_EQ(d.height, 0);
   }
+}
+
+// An image file with these entries besides the usual ones.
+Bytes WithEntries(const Image& image, const Entries& more) {
+  Writer w;
+  Entries e = AddStrips(w, image);
+  for (const Entry& entry : more) Set(e, entry);
+  w.AddDirectory(e);
+  return w.bytes;
+}
+
+constexpr uint16_t kFillOrder = 266, kOrientation = 274;
+
+Bytes Reversed(Bytes bytes) {
+  for (uint8_t& b : bytes) {
+    uint8_t r = 0;
+    for (int k = 0; k < 8; ++k) r = static_cast<uint8_t>(r | (((b >> k) & 1) << (7 - k)));
+    b = r;
+  }
+  return bytes;
+}
+
+// FillOrder 2 stores the first pixel of every byte in its lowest bit: such a file reads as its
+// twin with the bits of every byte turned round.
+TEST(TiffReader, FillOrderTwoTurnsTheBitsOfEveryByteRound) {
+  const Bytes code = Bits("1000 11 1000 000000 1000 11 1000");  // two rows of 8: white 3, black 2, white 3
+  const Bytes plain = {0xE0, 0x3A, 0x81, 0x17};  // 2 rows of 16 pixels
+  const Image images[] = {
+      {8, 2, 1, 1, 0, 2, 0, 2, {code}},
+      {16, 2, 1, 1, 1, 1, 0, 2, {plain}},
+      {16, 2, 1, 1, 0, 32773, 0, 2, {PackBitsEncode(plain, 2)}},
+  };
+  for (const Image& image : images) {
+    SCOPED_TRACE(image.compression);
+    const Decoded upright = Decode(SingleImage(image));
+    ASSERT_TRUE(upright.ok) << upright.code;
+    Image low = image;
+    low.strips = {Reversed(image.strips[0])};
+    const Decoded d = Decode(WithEntries(low, {{kFillOrder, kShort, {2}}}));
+    ASSERT_TRUE(d.ok) << d.code;
+    EXPECT_EQ(d.Pixels(), upright.Pixels());
+  }
+}
+
+// Orientation names where the first stored row and column lie: every one of the eight shows
+// the same upright picture, in 24 bits and in one bit a pixel.
+TEST(TiffReader, EveryOrientationShowsTheImageUpright) {
+  struct Kind {
+    uint16_t bits, samples, photometric;
+  };
+  for (const Kind kind : {Kind{8, 3, 2}, Kind{1, 1, 1}}) {
+    const uint32_t w = 11, h = 3;
+    // The upright picture: a value at each place.
+    auto value = [&](uint32_t x, uint32_t y) { return static_cast<uint8_t>(kind.bits == 1 ? (x * 7 + y * 3) % 5 < 2 : x * 20 + y * 70 + 1); };
+    auto store = [&](unsigned orientation) {
+      const bool swapped = orientation >= 5;
+      const uint32_t sw = swapped ? h : w, sh = swapped ? w : h;
+      const size_t rowBytes = (size_t{sw} * kind.bits * kind.samples + 7) / 8;
+      Bytes pixels(rowBytes * sh, 0);
+      for (uint32_t r = 0; r < sh; ++r)
+        for (uint32_t c = 0; c < sw; ++c) {
+          uint32_t x = c, y = r;
+          switch (orientation) {
+            case 2: x = w - 1 - c; break;
+            case 3: x = w - 1 - c; y = h - 1 - r; break;
+            case 4: y = h - 1 - r; break;
+            case 5: x = r; y = c; break;
+            case 6: x = w - 1 - r; y = c; break;
+            case 7: x = w - 1 - r; y = h - 1 - c; break;
+            case 8: x = r; y = h - 1 - c; break;
+            default: break;
+          }
+          const uint8_t v = value(x, y);
+          if (kind.bits == 1) {
+            if (v) pixels[r * rowBytes + c / 8] |= static_cast<uint8_t>(0x80 >> (c % 8));
+          } else {
+            for (uint32_t k = 0; k < 3; ++k) pixels[r * rowBytes + c * 3 + k] = static_cast<uint8_t>(v + 60 * k);
+          }
+        }
+      const Image image{sw, sh, kind.bits, kind.samples, kind.photometric, 1, 0, sh, {pixels}};
+      return WithEntries(image, {{kOrientation, kShort, {orientation}}});
+    };
+    const Decoded upright = Decode(store(1));
+    ASSERT_TRUE(upright.ok) << upright.code;
+    for (unsigned orientation = 2; orientation <= 8; ++orientation) {
+      SCOPED_TRACE(orientation);
+      const Decoded d = Decode(store(orientation));
+      ASSERT_TRUE(d.ok) << d.code;
+      EXPECT_EQ(d.width, static_cast<int>(w));
+      EXPECT_EQ(d.height, static_cast<int>(h));
+      EXPECT_EQ(d.Pixels(), upright.Pixels());
+    }
+  }
+}
+
+// 64 KiB of modified Huffman can make at most some 18 million pixels: a file claiming four
+// thousand million of them is refused before anything of that size is asked for.
+TEST(TiffReader, AClaimOfMorePixelsThanTheStripsCanMakeCostsNoMemory) {
+  if (!allocation_watch::Available()) GTEST_SKIP() << "no allocator to watch";
+  // Rows of white 1664 (six bits) would still need 40 bytes each.
+  const Bytes file = SingleImage(Image{65535, 65535, 1, 1, 1, 2, 0, 65535, {Bytes(65535, 0x60)}});
+  allocation_watch::Reset();
+  const std::size_t before = allocation_watch::Peak();
+  const Decoded d = Decode(file);
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(d.code, kTiffBadCcittCode);
+  EXPECT_LT(allocation_watch::Peak() - before, std::size_t{64} << 20);
+  EXPECT_LT(allocation_watch::Largest(), std::size_t{64} << 20);
 }
 
 TEST(TiffReader, EntriesThatDoNotConvertAreLeftOut) {

@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "FuzzAllocation.h"
 #include "FuzzSeeds.h"
+#include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
 #include "document/Layer.h"
 #include "document/SavedView.h"
 #include "document/VellaraDoc.h"
@@ -26,6 +29,7 @@
 #include "shapes/KVText.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/StyledText.h"
+#include "shapes/TrackContext.h"
 #include "support/ArchiveBytes.h"
 
 namespace {
@@ -68,7 +72,23 @@ std::vector<BYTE> Stored(CVellaraDoc& doc, Reader part) {
   return StoreBytes([&](CArchive& ar) { (doc.*part)(ar); });
 }
 
+// A dimension's drag replaces its text, as the user's first drag does: whatever the layer
+// lists must still be whole afterwards.
+void DragDimensions(CLayer& layer) {
+  const CMapper mapper;
+  for (INT_PTR i = 0; i < layer.m_shapes.GetSize(); ++i) {
+    CKVShape* shape = layer.m_shapes[i];
+    if (!shape->IsKindOf(RUNTIME_CLASS(CKVAssocDim))) continue;
+    std::unique_ptr<CTrackContext> context(shape->CreateTrackContext(CTrackContext::handleWhole, nullptr, &mapper));
+    if (!context) continue;
+    const LongPoint to = shape->GetExtent().CenterPoint();
+    shape->TrackUpdate(to.x + Fixed(5), to.y, context.get());
+    shape->TrackApply(context.get());
+  }
+}
+
 void WorkOnLayer(CLayer& layer) {
+  DragDimensions(layer);
   LongRect extent;
   layer.GetExtent(extent, false);
   layer.GetExtent(extent, true);
@@ -161,8 +181,10 @@ std::vector<FuzzBytes> MakeSeeds() {
   filled->SetAreaLabel(label);
   auto* text = new CKVText;
   text->GetStyledText().AppendChar('A', CStyledTextStyle{});
+  auto* dim = new CKVLineDim;
+  dim->SetDimStr(new CKVDimStr);
   for (CKVShape* s : {static_cast<CKVShape*>(shape), static_cast<CKVShape*>(filled), static_cast<CKVShape*>(label),
-                      static_cast<CKVShape*>(text)})
+                      static_cast<CKVShape*>(text), static_cast<CKVShape*>(dim)})
     layer.m_shapes.Add(s);
   layer.m_links.AddTail(new CLinkVertex(1, shape, 0));
   layer.m_links.AddTail(new CLinkVertex(1, filled, 2));
@@ -190,6 +212,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   CountCreated<CKVText>(CKVText::classCKVText);
   CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
   CountCreated<CKVArea>(CKVArea::classCKVArea);
+  CountCreated<CKVLineDim>(CKVLineDim::classCKVLineDim);
   CountCreated<CLinkVertex>(CLinkVertex::classCLinkVertex);
   CountCreated<CStyledText>(CStyledText::classCStyledText);
   WatchFuzzAllocations();

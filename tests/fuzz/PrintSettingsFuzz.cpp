@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   office.marginLeft = office.marginTop = office.marginRight = office.marginBottom = 6.35;
   PlatformSetPrinters({office, PlatformPdfPrinter()});
   PlatformSetModalResponder([](const PlatformModalRequest&) -> INT_PTR { return 1; });  // OK
+  PlatformKeepPrintJobs(true);
 
   DEVMODEA dm = PlatformDefaultDevMode(office);
   DEVMODEA custom = dm;
@@ -100,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       LineTo(dc, 100, 100);
       EndPage(dc);
       EndDoc(dc);
+      // Settings from a file never name a file to print into.
+      for (const PlatformPrintJob& job : PlatformPrintJobs()) Check(job.output.IsEmpty());
+      PlatformClearPrintJobs();
     }
     DeleteDC(dc);
   }

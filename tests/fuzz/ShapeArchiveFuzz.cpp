@@ -483,6 +483,9 @@ void RunOps(CArchive& ar, CFile& file) {
   }
   CheckStoredAgain(roots);
   CEdge::ResetCrossingMemory();
+  // A dimension's text is worked on through its dimension, which may replace it: as a shape
+  // of its own here it would be used after that. Readers refuse a layer that lists it so.
+  std::erase_if(shapes, [](const CKVShape* shape) { return shape->GetPartOwner() != nullptr; });
   for (CStyledText* text : texts) WorkOnStyledText(*text);
   for (CKVShape* shape : shapes) {
     if (auto* text = DYNAMIC_DOWNCAST(CKVText, shape)) WorkOnStyledText(text->GetStyledText());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzAllocation.h"
 #include "FuzzSeeds.h"
 #include "fileformats/TiffReader.h"
 #include "platform/files/MemFile.h"
@@ -109,13 +110,18 @@ std::vector<FuzzBytes> MakeSeeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  WatchFuzzAllocations();
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzBuffer input(data, size);
+  ResetFuzzAllocations();
   const Result first = Read(input);
+  // No strip makes more than 4096 bytes of a byte read (an LZW code of the longest string), and
+  // a bitmap's row is at most four times the row it holds (one pixel a row, words aligned).
+  CheckFuzzAllocations(4 * 4096 * size + (1 << 20), "TIFF read");
   const DIBSECTION ds = Check(first);
   const Result again = Read(input);
   const DIBSECTION ds2 = Check(again);

@@ -204,4 +204,46 @@ TEST_F(CurvesTest, ThickArcsAreFilledBandsJoinedToTheSegmentsAroundThem) {
   EXPECT_EQ(target.canvas.At(60, 60), 0xFFFFFFu);
 }
 
+// Every dash style and border on small curves, with pens up to far wider than the curve: the
+// walk of each is bounded, and a dashed band that passes the centre fills up to it, no further.
+TEST(WidePenCurvesTest, EveryPenOnSmallCurvesDrawsInBoundedSteps) {
+  CDrawTestDocument doc;
+  // Width codes at zooms giving pens of 1 to 200 pixels.
+  const struct {
+    BYTE code;
+    double zoom;
+  } widths[] = {{1, 1}, {5, 1}, {31, 1}, {31, 2}, {25, 8}};
+  RecordingCanvas canvas{120, 120};
+  std::size_t most = 0;
+  for (const auto& w : widths) {
+    CFactorMapper mapper(w.zoom, LongPoint());
+    CDrawContext context(&canvas.dc(), &mapper, &doc, nullptr);
+    for (double r : {0, 4, 10, 50}) {  // pixels
+      const double radius = r / w.zoom, centre = 60 / w.zoom;
+      const LongPoint c = At(centre, centre), radii = At(radius, radius);
+      for (int border : {PenModel::borderInside, PenModel::borderCentred, PenModel::borderOutside}) {
+        for (int dash = 0; dash < kDashStyleCount; ++dash) {
+          for (bool ellipse : {false, true}) {
+            canvas.canvas.Fill(0xFFFFFF);
+            canvas.record.Clear();
+            PenModel pen = ColourPen(RGB(0, 0, 255), w.code, dash);
+            pen.flags = static_cast<BYTE>((pen.flags & ~PenModel::borderMask) | (border << 4));
+            context.SetPen(pen);
+            if (ellipse)
+              context.Ellipse(c, radii, Fixed());
+            else
+              context.Arc(c, radii, At(centre + radius, centre), At(centre - radius, centre), 1, Fixed(), 0, 0, true);
+            most = std::max(most, canvas.record.size());
+            if (border == PenModel::borderInside && dash != 0 && r >= 10 && w.code * w.zoom > 2 * r)
+              EXPECT_EQ(canvas.canvas.At(60, static_cast<int>(60 - r - 3)), 0xFFFFFFu)
+                  << int{w.code} << " " << w.zoom << " " << r << " " << dash << " " << ellipse;
+          }
+        }
+      }
+    }
+  }
+  // The calls of the longest: a dash of a pixel at most along a few hundred pixels of edge.
+  EXPECT_LT(most, 1000u);
+}
+
 }  // namespace

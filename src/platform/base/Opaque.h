@@ -48,8 +48,11 @@ class Opaque {
   friend bool operator==(const Opaque& a, const T& b) { return *a == b; }
 
  private:
-  T* Get() { return std::launder(reinterpret_cast<T*>(m_bytes)); }
-  const T* Get() const { return std::launder(reinterpret_cast<const T*>(m_bytes)); }
+  // The value is made in m_bytes once and lives there until the destructor: it is never
+  // replaced, so the storage's address is its own. (std::launder would want the class
+  // complete, which a header naming it this way cannot give.)
+  T* Get() { return reinterpret_cast<T*>(m_bytes); }
+  const T* Get() const { return reinterpret_cast<const T*>(m_bytes); }
 
   alignas(double) unsigned char m_bytes[Size];
 };

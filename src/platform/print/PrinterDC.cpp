@@ -227,8 +227,11 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devMod
   }
   HDC dc = PlatformCreateImageDC(nullptr);
   if (!dc) return nullptr;
-  auto job = std::make_unique<PrinterJob>(dc, std::move(printer), std::move(bytes), driver ? driver : "",
-                                          output ? output : "");
+  // The port comes from settings that drawings store, and one naming a file would be
+  // overwritten by the pages: only the printer's own port is taken. Printing into a file is
+  // asked for by the job (the file the user chose), never by the settings.
+  const CString port = output && printer.port.CompareNoCase(output) == 0 ? CString(output) : printer.port;
+  auto job = std::make_unique<PrinterJob>(dc, std::move(printer), std::move(bytes), driver ? driver : "", port);
   PlatformSetDeviceCaps(dc, PlatformPrinterCaps(job->Page()));
   PlatformAttachDevice(dc, std::move(job));
   return dc;

@@ -503,7 +503,7 @@ TEST_F(FrameworkTest, PrintSwitchesPrintTheFileHiddenAndEnd) {
     EXPECT_TRUE(job.ended);
     if (std::string(c.device) == "Office") {
       EXPECT_EQ(job.driver, "hpcups");
-      EXPECT_EQ(job.port, "usb:");
+      EXPECT_EQ(job.port, "CUPS:");  // the printer's own: a port it does not have is not taken
     } else {
       EXPECT_EQ(ReadPdfInfo(pdf.c_str()).pages, 1);
     }

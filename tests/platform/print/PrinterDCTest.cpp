@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,6 +105,45 @@ TEST(PrinterDC, ThePdfPrinterWritesEveryPageOfTheSheet) {
   EXPECT_EQ(job.docName, "Plan");
   EXPECT_EQ(job.pages.size(), 3u);
   EXPECT_TRUE(job.ended);
+}
+
+// Printer settings come from drawings: a port there that names a file must not have the
+// pages written over it. The printer prints through its own port; a file is the job's choice.
+TEST(PrinterDC, APortFromStoredSettingsNeverNamesTheFilePrintedInto) {
+  PrintTestScope scope({FakeLetterPrinter(), FakePdfPrinter()});
+  const QString victim = scope.File("victim.txt");
+  {
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+  }
+  const QByteArray absolute = victim.toLocal8Bit();
+  const QString before = QDir::currentPath();
+  QDir().mkpath(scope.Folder() + "/sub");
+  ASSERT_TRUE(QDir::setCurrent(scope.Folder() + "/sub"));
+  for (const char* port : {"../victim.txt", absolute.constData()}) {
+    for (const char* device : {"Office", "PDF"}) {
+      HGLOBAL names = PlatformMakeDevNames("winspool", device, port, false);
+      HDC made = PlatformCreatePrinterDC(names, nullptr);
+      GlobalFree(names);
+      ASSERT_TRUE(made) << port;
+      CDC dc;
+      dc.Attach(made);
+      const bool printed = PrintPages(dc, QString(), 1);
+      // The PDF printer has no file of its own to write: without the user's choice it fails.
+      EXPECT_EQ(printed, std::string(device) == "Office") << port << " " << device;
+      dc.DeleteDC();
+    }
+  }
+  QDir::setCurrent(before);
+  QFile f(victim);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("keep"));
+  ASSERT_FALSE(PlatformPrintJobs().empty());
+  for (const PlatformPrintJob& job : PlatformPrintJobs()) {
+    EXPECT_EQ(job.port, "CUPS:");
+    EXPECT_TRUE(job.output.IsEmpty());
+  }
 }
 
 TEST(PrinterDC, AFailedOrCancelledJobLeavesNoFile) {
