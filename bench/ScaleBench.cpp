@@ -3,7 +3,8 @@
 // paper and on the back-most shape, through CLayer::FindShapeAt; repaints through CLayer::Draw
 // of a view showing about 2 % of the shapes (beside QPainter drawing the same visible
 // primitives), of an empty part of the plane and of the whole drawing; opening the layer
-// from its stored form, with the index its first click builds; the index's memory.
+// from its stored form, with the index its first click builds; the index's memory; and a
+// whole-drawing paint with the window layer's screen on.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "MixedShapes.h"
 #include "document/Layer.h"
 #include "geometry/Mapper.h"
+#include "platform/win/PlatformUi.h"
 #include "render/DrawContext.h"
 #include "support/ArchiveBytes.h"
 
@@ -176,6 +178,14 @@ void OpenAndIndex(benchmark::State& state) {
   state.counters["index_share"] = indexSeconds / openSeconds;
 }
 
+// The whole 100,000-shape drawing with the window layer's screen on, which asks the window
+// system for Ctrl+Break during the paint: run under QT_QPA_PLATFORM=xcb and =offscreen.
+void RepaintFitOnScreen(benchmark::State& state) {
+  PlatformUseScreen(true);
+  RepaintFit(state);
+  PlatformUseScreen(false);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000)->Arg(1000000); }
 
 BENCHMARK(ClickEmptyPaper)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
@@ -184,6 +194,7 @@ BENCHMARK(RepaintTwoPercent)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(QPainterTwoPercent)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(RepaintEmptyWindow)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RepaintFit)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(RepaintFitOnScreen)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndIndex)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -258,6 +258,15 @@ CKVShape* CLayer::FindShapeAt(POINT devicePoint, const CMapper* mapper, bool ski
   return nullptr;
 }
 
+void CLayer::FindShapesNear(const LongRect& area, std::vector<CKVShape*>& shapes) {
+  const CKVShapeArray& entries = m_shapes;
+  std::vector<std::uint32_t> candidates;
+  m_index.Query(entries, area, candidates);
+  shapes.clear();
+  shapes.reserve(candidates.size());
+  for (std::uint32_t at : candidates) shapes.push_back(entries[at]);
+}
+
 CKVShape* CLayer::FindShapeWithEdge(const CEdge& edge, int* firstIndex, int* secondIndex) {
   int first = -1, second = -1;
   for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {

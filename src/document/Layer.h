@@ -8,6 +8,9 @@
 // A layer of schema 1 has neither links nor the reserved value. While g_bLayerSettingsOnly
 // is set, only the settings up to the grid index are written or read.
 
+#include <cstddef>
+#include <vector>
+
 #include "document/ShapeIndex.h"
 #include "geometry/Fixed.h"
 #include "platform/base/Object.h"
@@ -89,6 +92,9 @@ class CLayer : public CObject {
   // finds nothing. intoGroups returns the member hit instead of the group.
   CKVShape* FindShapeAt(POINT devicePoint, const CMapper* mapper, bool skipText, bool intoGroups,
                         CKVShape* startAfter);
+  // The entries whose drawn bounds may reach the area (edges included; never fewer, at most a
+  // few more), front first: the shapes a snap or a marquee over the area needs to look at.
+  void FindShapesNear(const LongRect& area, std::vector<CKVShape*>& shapes);
   // The first shape with an edge equal to the edge, with the vertices of its ends.
   CKVShape* FindShapeWithEdge(const CEdge& edge, int* firstIndex, int* secondIndex);
   // The list's shapes in the layer's order, front first; shapes not of this layer (and, with

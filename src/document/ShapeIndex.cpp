@@ -65,6 +65,7 @@ struct CShapeIndex::Tree {
   // returns them, and their own tests decide, as a full walk's would.
   std::vector<std::uint32_t> always;
   LongRect all;  // the union of the indexed bounds
+  std::vector<const CKVShape*> entries;  // the array as it was built from
   bool anyIndexed = false;
 };
 
@@ -75,11 +76,22 @@ void CShapeIndex::Reset() { m_pTree.reset(); }
 
 void CShapeIndex::Refresh(const CKVShapeArray& shapes) {
   const std::uint64_t edits = CKVShape::IndexedBoundsEdits();
-  if (m_pTree && m_pBuiltFrom == &shapes && m_nRevision == shapes.GetRevision() && m_nBoundsEdits == edits) return;
+  if (m_pTree && m_pBuiltFrom == &shapes && m_nBoundsEdits == edits) {
+    if (m_nRevision == shapes.GetRevision()) return;
+    // A writable element was handed out, or the list changed and changed back: the same
+    // shapes in the same order need no new tree.
+    const auto count = static_cast<std::size_t>(shapes.GetSize());
+    if (count == m_pTree->entries.size() &&
+        (count == 0 || std::equal(m_pTree->entries.begin(), m_pTree->entries.end(), shapes.GetData()))) {
+      m_nRevision = shapes.GetRevision();
+      return;
+    }
+  }
 
   auto tree = std::make_unique<Tree>();
   std::vector<IndexValue> values;
   values.reserve(static_cast<std::size_t>(shapes.GetSize()));
+  tree->entries.assign(shapes.GetData(), shapes.GetData() + shapes.GetSize());
   std::vector<CKVShape*> members;
   for (INT_PTR i = 0; i < shapes.GetSize(); ++i) {
     const CKVShape* shape = shapes.GetAt(i);
@@ -143,5 +155,6 @@ bool CShapeIndex::Covers(const CKVShapeArray& shapes, const LongRect& area) {
 
 std::size_t CShapeIndex::MemoryBytes(const CKVShapeArray& shapes) {
   Refresh(shapes);
-  return sizeof(CShapeIndex) + sizeof(Tree) + m_pTree->bytes + m_pTree->always.capacity() * sizeof(std::uint32_t);
+  return sizeof(CShapeIndex) + sizeof(Tree) + m_pTree->bytes + m_pTree->always.capacity() * sizeof(std::uint32_t) +
+         m_pTree->entries.capacity() * sizeof(const CKVShape*);
 }

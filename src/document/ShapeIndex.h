@@ -4,7 +4,8 @@
 //
 // It can never answer from a stale state: before every query it compares the array's
 // revision and the count of changes of indexed shapes' bounds with those it was built from,
-// and builds itself again from the shapes when either moved. Its answers are a superset of
+// and builds itself again from the shapes when either moved (when only the revision moved,
+// and the array still holds the same shapes in the same order, it keeps its tree). Its answers are a superset of
 // the shapes whose drawn bounds meet the area; the callers test each one as a full walk
 // would, in the layer's order.
 

@@ -39,6 +39,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_ribbon.inc"
 #include "resources/en/strings_mainwindow.inc"
 #include "resources/en/strings_view.inc"
+#include "resources/en/strings_tools.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -55,6 +56,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_ribbon.inc"
 #include "resources/ja/strings_mainwindow.inc"
 #include "resources/ja/strings_view.inc"
+#include "resources/ja/strings_tools.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

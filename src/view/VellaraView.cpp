@@ -282,16 +282,6 @@ void CVellaraView::UpdateShowSize(int, int, Fixed) {}
 void CVellaraView::ClearShowSize() {
   for (CString& text : showSizeTexts) text.Empty();
 }
-void CVellaraView::InvalidateShape(CKVShape*, bool) {}
-bool CVellaraView::SelectShape(CKVShape* shape, bool add, bool) {
-  if (selection.Find(shape)) return false;
-  if (!add) selection.RemoveAll();
-  selection.AddTail(shape);
-  return true;
-}
-void CVellaraView::DeselectShape(CKVShape* shape, bool) {
-  if (POSITION pos = selection.Find(shape)) selection.RemoveAt(pos);
-}
 CLinkVertexList* CVellaraView::GetActiveLinkVertexList() {
   CLayer* layer = GetDocument()->GetActiveLayer();
   return layer ? &layer->m_links : nullptr;

@@ -145,6 +145,16 @@ class CVellaraView : public CView, public CShapeView {
   void Redo();
 
   // ---- calls whose work comes with later parts of the view ----
+  void DeselectAll();
+  // Selects the frontmost shape of the active layer at the device point.
+  bool SelectAtPoint(POINT devicePoint, bool add);
+  // Adds the shapes the rectangle encloses (or touches) to the selection.
+  void SelectInRect(const LongRect& rect, bool touch);
+  // The rubber rectangle from the device point until the button comes up.
+  void TrackMarquee(POINT start, bool touch, bool fromArrow);
+  void MoveSelectionBy(const LongPoint& delta, bool lastOnly);
+  // The selection follows the mouse until the button comes up; false when nothing moved.
+  bool DragMoveSelection(POINT devicePoint, bool lastOnly);
   void SetCursorPrompt(UINT stringId) override;
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
@@ -283,6 +293,7 @@ class CVellaraView : public CView, public CShapeView {
   // The bars' positions, the drawing's origin in device pixels.
   CPoint ScrollPosition() const;
   CPoint DeviceOrigin();
+  void ArrowToolClick(UINT flags, CPoint device);
   // Shifts what the window shows by the change of the scroll positions (the rulers with it).
   void ScrollContents(int dx, int dy);
   void BuildStripBitmaps();

@@ -335,6 +335,74 @@ void CVellaraView::OnUpdateAlways(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
 void CVellaraView::OnZoomBoxClicked() { ShowZoomMenu(); }
 
 // The mouse dispatch offers every left click to the rulers first.
-void CVellaraView::OnLButtonDown(UINT, CPoint point) {
+void CVellaraView::OnLButtonDown(UINT flags, CPoint point) {
   if (GetDocument()->m_bShowRulers && ClickRuler(point)) return;
+  CRect clip;
+  GetDrawingClipRect(clip);
+  if (!clip.PtInRect(point)) return;
+  const CPoint device = point + DeviceOrigin();
+  if (commandTool == 0 && paletteTool == 41000) ArrowToolClick(flags, device);
+}
+
+void CVellaraView::ArrowToolClick(UINT flags, CPoint device) {
+  const bool shift = (flags & MK_SHIFT) != 0;
+  const bool alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+  CLayer* layer = GetDocument()->GetActiveLayer();
+  if (!layer) return;
+  // The selection from its last entry: a handle resizes, a hit drags.
+  for (POSITION pos = selection.GetTailPosition(); pos;) {
+    auto* shape = static_cast<CKVShape*>(selection.GetPrev(pos));
+    if (!alt) {
+      const int handle = shape->FindHandleAt(device, &mapper);
+      if (handle != -1) {
+        if (shape->IsLocked()) return;
+        PrepareUndo();
+        CRect clip;
+        GetDrawingClipRect(clip);
+        if (shape->Track(handle, device, this, &clip)) {
+          CommitUndo(518);
+          GetDocument()->SetModifiedFlag(TRUE);
+        } else {
+          DropPendingSnapshot();
+        }
+        return;
+      }
+    }
+    if (!shape->HitTest(device, &mapper)) continue;
+    if (alt) return;
+    PrepareUndo();
+    if (shift) {
+      selection.RemoveAt(selection.Find(shape));
+      selection.AddTail(shape);
+    }
+    if (!shape->IsLocked() && DragMoveSelection(device, shift)) {
+      CommitUndo(517);
+      GetDocument()->SetModifiedFlag(TRUE);
+      return;
+    }
+    DropPendingSnapshot();
+    const bool hideText = GetDocument()->m_bHideText;
+    CKVShape* front = layer->FindShapeAt(device, &mapper, hideText, false, nullptr);
+    if (front && front != shape) {
+      SelectShape(front, shift, false);
+    } else if (shift) {
+      DeselectShape(shape, true);
+    } else if (CKVShape* below = layer->FindShapeAt(device, &mapper, hideText, false, shape); below && below != shape) {
+      SelectShape(below, false, false);
+    }
+    UpdateWindow();
+    return;
+  }
+  if (!SelectAtPoint(device, shift)) {
+    TrackMarquee(device, alt, true);
+    UpdateWindow();
+    return;
+  }
+  PrepareUndo();
+  if (DragMoveSelection(device, false)) {
+    CommitUndo(517);
+    GetDocument()->SetModifiedFlag(TRUE);
+  } else {
+    DropPendingSnapshot();
+  }
 }

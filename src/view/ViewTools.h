@@ -9,6 +9,8 @@
 #include "platform/base/Rect.h"
 
 class CDrawContext;
+class CEdge;
+class CKVShape;
 class CVellaraView;
 
 // One gesture of a tool: built for one press, tracked to its end, then asked for its result.
@@ -26,10 +28,16 @@ class CViewSketcher {
   virtual POINT GetEndClientPoint() const { return POINT{0, 0}; }
 };
 
-// What the zero-point and zoom tools are given besides their id.
+// What a tool is given besides its id: the zoom step of the zoom tools; for the tools that
+// start on a shape, what the press picked (the edge, which the view owns, its shape, and the
+// press point in drawing coordinates) and whether Alt was down.
 struct SketcherArgs {
   int exponentStep = 0;
   double factorMultiplier = 0;
+  const CEdge* edge = nullptr;
+  CKVShape* shape = nullptr;
+  LongPoint point;
+  bool alt = false;
 };
 
 // The state of an editing operation (fillet, chamfer, trim, ...) that the view owns.

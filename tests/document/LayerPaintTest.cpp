@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include "document/DocumentTestSupport.h"
 #include "document/Layer.h"
 #include "geometry/Mapper.h"
+#include "platform/win/PlatformUi.h"
 #include "render/DrawContext.h"
 #include "support/EveryKindDrawing.h"
 #include "support/GdiTestSupport.h"
@@ -58,6 +64,52 @@ TEST(LayerPaint, EveryKindAsBefore) {
   ExpectGolden(Painted(layer, 570, 610, 1.5, LongPoint()), "every_kind_paint.png");
   // A window onto the middle: the shapes that reach into it, and only they.
   ExpectGolden(Painted(layer, 160, 120, 2.0, LongPoint(Fixed(130), Fixed(150))), "every_kind_window.png");
+}
+
+// The window system's side of a keyboard: a press reaches the program when Qt delivers it.
+class CKeyboard : public QObject {
+ public:
+  void PressCtrlBreak() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    PlatformPostKey(VK_CONTROL, true);
+    PlatformPostKey(VK_CANCEL, true);
+    return true;
+  }
+};
+
+// A shape that takes its time to draw; the first one drawn has Ctrl+Break pressed.
+class CSlowShape : public CProbeShape {
+ public:
+  CSlowShape(CKeyboard* keyboard) : CProbeShape(Rect(0, 0, 10, 10)), m_pKeyboard(keyboard) {}
+  void Draw(CDrawContext* dc) override {
+    CProbeShape::Draw(dc);
+    if (m_pKeyboard) m_pKeyboard->PressCtrlBreak();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  CKeyboard* m_pKeyboard;
+};
+
+TEST(LayerPaint, CtrlBreakPressedDuringAPaintOnScreenStopsIt) {
+  PlatformUseScreen(true);
+  CKeyboard keyboard;
+  CLayer layer;
+  constexpr int kShapes = 20;
+  std::vector<CSlowShape*> shapes;
+  for (int i = 0; i < kShapes; ++i) {
+    shapes.push_back(new CSlowShape(i == kShapes - 1 ? &keyboard : nullptr));
+    layer.m_shapes.Add(shapes.back());
+  }
+  DibCanvas canvas(20, 20);
+  CMapper mapper;
+  CDrawContext dc(&canvas.dc, &mapper, nullptr, nullptr);
+  EXPECT_TRUE(layer.Draw(dc, false, false, nullptr));
+  int drawn = 0;
+  for (const CSlowShape* shape : shapes) drawn += shape->draws;
+  EXPECT_GE(drawn, 1);
+  EXPECT_LT(drawn, kShapes);
+  PlatformResetUi();
+  PlatformUseScreen(false);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // layers goes through random edits of every sort (the document's services, replacing,
 // grouping and ungrouping, moving group members behind their group's back, merging and
 // deleting layers, reading back, dragging, every transform, pens, area labels), and after
-// each one a click and a paint give what a walk of every shape gives.
+// each one a click, the shapes near an area and a paint give what a walk of every shape gives.
 //
 // Seeded and reproducible. VELLARA_INDEX_SHAPES and VELLARA_INDEX_OPERATIONS set the size of
 // the drawing and the number of edits (a long run: 20000 and 100000); the defaults keep the
@@ -245,6 +245,21 @@ class IndexedDrawing {
         if (!found || group_access::IsGroup(found) || layer.FindShape(found) < 0) break;
         startAfter = found;
       }
+      // What a snap or a marquee over an area looks at: every shape reaching it, front first.
+      const LongPoint corner = AnyPoint();
+      const LongRect area(corner.x, corner.y, corner.x + Fixed(Any(200)), corner.y + Fixed(Any(200)));
+      std::vector<CKVShape*> near;
+      layer.FindShapesNear(area, near);
+      std::size_t next = 0;
+      for (INT_PTR i = 0; i < layer.m_shapes.GetSize(); ++i) {
+        CKVShape* shape = static_cast<const CKVShapeArray&>(layer.m_shapes)[i];
+        const bool listed = next < near.size() && near[next] == shape;
+        if (listed) ++next;
+        if (BoundsMayMeet(shape->GetDrawnBounds(), area)) {
+          ASSERT_TRUE(listed) << "shapes near an area after " << edit << " (step " << step << ")";
+        }
+      }
+      ASSERT_EQ(next, near.size()) << "shapes near an area, in the layer's order";
       DibCanvas indexed(kCanvas, kCanvas), walked(kCanvas, kCanvas);
       CDrawContext indexedDc(&indexed.dc, &mapper, nullptr, nullptr);
       CDrawContext walkedDc(&walked.dc, &mapper, nullptr, nullptr);

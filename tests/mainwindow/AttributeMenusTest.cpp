@@ -10,6 +10,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Messages.h"
+#include "platform/win/PlatformUi.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "render/GradientPack.h"
@@ -310,6 +311,37 @@ TEST_F(AttributeMenusTest, PatternCellsTileThePatternAndPaintGradients) {
   EXPECT_GT(bottom.blue(), bottom.red());
   EXPECT_EQ(painted.pixel(7, 1) & 0xFFFFFF, 0xFFFFFFu);  // the checked cell's frame
   EXPECT_EQ(painted.pixel(5, 0) & 0xFFFFFF, 0xF0F0F0u);  // no outer frame for a gradient
+}
+
+
+TEST_F(AttributeMenusTest, TheMenuWindowStandsTheCellsInColumnsAndPaintsThem) {
+  Palette palette(20);
+  CColorMenu colors;
+  colors.Build(&palette.palette, IDS_FILL_COLOR_TITLE, 49000);
+  std::vector<RECT> rects;
+  QImage shown;
+  PopupMenuAnswers look([&](const PlatformPopupMenuRequest& request) -> UINT {
+    rects = request.itemRects;
+    if (request.image) shown = *request.image;
+    return 0;
+  });
+  EXPECT_EQ(colors.PickAtCursor(&owner), -1);
+  // Eight columns of a header and three cells; each box is 15 wider than its reported width.
+  ASSERT_EQ(rects.size(), 32u);
+  EXPECT_EQ(rects[0].left, 0);
+  EXPECT_EQ(rects[0].right, 14);
+  EXPECT_EQ(rects[0].bottom, 14);
+  EXPECT_EQ(rects[1].top, 14);
+  EXPECT_EQ(rects[1].bottom, 30);
+  EXPECT_EQ(rects[4].left, 14);  // the second column's header
+  EXPECT_EQ(rects[4].top, 0);
+  EXPECT_EQ(rects[28].left, 7 * 14);
+  EXPECT_EQ(rects[28].right, 7 * 14 + 17);  // the last column is wider
+  ASSERT_EQ(shown.width(), 7 * 14 + 17);
+  ASSERT_EQ(shown.height(), 14 + 3 * 16);
+  // Cell 8 (column 0, second cell) is framed black and filled with palette entry 7.
+  EXPECT_EQ(shown.pixel(5, 30 + 1) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(shown.pixel(5, 30 + 8) & 0xFFFFFF, static_cast<QRgb>((7 << 16) | (14 << 8) | 248));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace {
 constexpr int kTickMs = 10;
-constexpr int kPatienceTicks = 500;  // how long a step may wait to become possible
+// How long a step may wait to become possible, and the program after the last one: long
+// enough for a loaded machine, since only a failing test waits it out.
+constexpr int kPatienceTicks = 2000;
 }
 
 void ScreenUiTest::SetUp() {

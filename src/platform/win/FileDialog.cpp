@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 
@@ -30,6 +31,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformDialogs.h"
 #include "platform/win/PlatformUi.h"
+#include "platform/win/UiState.h"
 #include "resources/PlatformIds.h"
 
 struct ITEMIDLIST {
@@ -81,6 +83,7 @@ class FileDialogSession;
 
 class QtFileDialog : public QFileDialog {
  public:
+  explicit QtFileDialog(QWidget* parent) : QFileDialog(parent) {}
   FileDialogSession* session = nullptr;
   void accept() override;
   void reject() override;
@@ -119,11 +122,12 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   ~FileDialogSession() override {
     if (m_filter) m_filter->Release();
     if (IsWindow(m_standIn)) DestroyWindow(m_standIn);
-    delete m_qt;
+    delete m_qt.data();
   }
 
   bool Open() {
-    m_qt = new QtFileDialog;
+    // Transient for the owner's window: the desktop keeps it above, and places it there.
+    m_qt = new QtFileDialog(PresentingWidget(OwnerWindow()));
     m_qt->session = this;
     m_qt->setOption(QFileDialog::DontUseNativeDialog, true);
     m_qt->setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -288,7 +292,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
       }
-      m_qt->hide();
+      if (m_qt) m_qt->hide();
     }
     if (reenable && IsWindow(owner)) EnableWindow(owner, TRUE);
     return m_accepted;
@@ -631,7 +635,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   BROWSEINFOW* m_browse = nullptr;
   bool m_save = false;
   bool m_folderMode = false;
-  QtFileDialog* m_qt = nullptr;
+  QPointer<QtFileDialog> m_qt;
   QLineEdit* m_name = nullptr;
   HWND m_standIn = nullptr;
   HWND m_hook = nullptr;

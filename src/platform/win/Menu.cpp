@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QString>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "platform/base/Resource.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MenuOwnerDraw.h"
 #include "platform/win/PlatformUi.h"
@@ -143,6 +145,21 @@ void MeasureOwnerDrawn(HMENU menu, HWND owner) {
     SetMeasuringMenu(nullptr);
     if ((d = Data(menu)) && i < d->items.size()) d->items[i].measured = SIZE{static_cast<LONG>(mis.itemWidth), static_cast<LONG>(mis.itemHeight)};
   }
+}
+
+// Whether the menu is shown in a menu window of the layer (owner-drawn items or columns, no
+// pop-ups); its items then.
+bool NeedsMenuWindow(HMENU menu, std::vector<MenuWindowItem>& items) {
+  MenuData* d = Data(menu);
+  if (!d) return false;
+  bool needs = false;
+  for (const MenuItem& item : d->items) {
+    if (item.popup) return false;
+    if (item.flags & (MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK)) needs = true;
+  }
+  if (!needs) return false;
+  for (const MenuItem& item : d->items) items.push_back(MenuWindowItem{item.flags, item.id, item.data, item.measured, item.text});
+  return true;
 }
 
 // Builds a Qt menu that shows the menu's items; the chosen action carries the command id.
@@ -459,7 +476,26 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, LPCRE
   if (!IsMenu(menu)) return FALSE;
   MeasureOwnerDrawn(menu, owner);
   UINT command = 0;
-  if (S().screen && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  std::vector<MenuWindowItem> windowItems;
+  if (NeedsMenuWindow(menu, windowItems)) {
+    if (S().screen && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      command = TrackMenuWindow(menu, owner, windowItems, POINT{x, y}, flags);
+    } else {
+      const MenuWindowLayout layout = LayOutMenuWindow(windowItems);
+      QImage image(std::max<LONG>(1, layout.size.cx), std::max<LONG>(1, layout.size.cy), QImage::Format_RGB32);
+      image.fill(QColor(GetRValue(GetSysColor(COLOR_MENU)), GetGValue(GetSysColor(COLOR_MENU)),
+                        GetBValue(GetSysColor(COLOR_MENU))));
+      for (size_t i = 0; i < windowItems.size(); ++i)
+        DrawMenuWindowItem(image, menu, owner, windowItems[i], layout.rects[i], ODA_DRAWENTIRE, false);
+      PlatformPopupMenuRequest request{menu, flags, POINT{x, y}, owner, &image, layout.rects};
+      command = PlatformAnswerPopupMenu(request);
+      if (command && !Offers(menu, command)) {
+        std::string what = "the pop-up menu responder chose command " + std::to_string(command) +
+                           ", which the menu does not offer enabled";
+        Stall(what.c_str());
+      }
+    }
+  } else if (S().screen && qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QMenu qmenu;
     BuildQtMenu(&qmenu, menu, owner);
     QSize size = qmenu.sizeHint();

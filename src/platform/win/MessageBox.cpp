@@ -20,9 +20,8 @@ void PlatformRecordBeep(UINT type);
 namespace {
 
 int ShowQtMessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {
-  QWidget* parent = nullptr;
-  (void)owner;
-  QMessageBox box(parent);
+  // Transient for the owner's window: the desktop keeps it above and centres it there.
+  QMessageBox box(PresentingWidget(owner));
   box.setWindowTitle(ToQString(caption));
   box.setText(ToQString(text));
   switch (type & MB_ICONMASK) {

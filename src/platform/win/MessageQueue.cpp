@@ -559,7 +559,12 @@ CAsyncKeyPollScope::~CAsyncKeyPollScope() { --g_asyncPollScopes; }
 SHORT GetAsyncKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   State& s = S();
-  if (s.screen && AsyncKeysDue()) RefreshAsyncModifiers();
+  if (s.screen && AsyncKeysDue()) {
+    RefreshAsyncModifiers();
+    // A key pressed during a long loop of polls (Ctrl+Break in a paint) waits in the window
+    // system's queue: let it through, for the key state it brings.
+    if (g_asyncPollScopes > 0) ProcessScreenEvents();
+  }
   BYTE b = s.asyncKeys[static_cast<size_t>(vk)];
   return static_cast<SHORT>((b & 0x80) ? 0x8000 : 0);
 }

@@ -166,6 +166,8 @@ void PlatformPostKey(UINT vk, bool down, std::u16string text, ULONGLONG time) {
   bool wasDown = s.pendingKeys[vk] & 0x80;
   bool altBefore = s.pendingKeys[VK_MENU] & 0x80;
   SetKey(s.pendingKeys, vk, down);
+  // With a screen the key is down as of now, whenever the program takes its message.
+  if (s.screen) SetKey(s.asyncKeys, vk, down);
   bool alt = down ? static_cast<bool>(s.pendingKeys[VK_MENU] & 0x80) : altBefore;
   bool ctrl = s.pendingKeys[VK_CONTROL] & 0x80;
   bool sys = (alt && !ctrl) || vk == VK_F10;

@@ -112,6 +112,10 @@ struct PlatformPopupMenuRequest {
   UINT flags;
   POINT pt;
   HWND owner;
+  // A menu with owner-drawn items or columns: its menu window painted as it opens, and each
+  // item's rectangle in it (by position).
+  const QImage* image = nullptr;
+  std::vector<RECT> itemRects = {};
 };
 // The command picked, 0 when the menu is dismissed.
 void PlatformSetPopupMenuResponder(std::function<UINT(const PlatformPopupMenuRequest&)> responder);

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include "platform/text/FileNames.h"
 #include "platform/win/ControlBase.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Dialog.h"
 #include "platform/win/DragImage.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Input.h"
@@ -314,8 +316,20 @@ class WindowWidget : public QWidget {
     e->acceptProposedAction();
     PlatformPostDrop(Global(mapToGlobal(e->position())), std::move(files));
   }
-  void resizeEvent(QResizeEvent*) override { Geometry(); }
-  void moveEvent(QMoveEvent*) override { Geometry(); }
+  void resizeEvent(QResizeEvent*) override {
+    KeepFrameOnScreen();
+    Geometry();
+  }
+  void moveEvent(QMoveEvent*) override {
+    KeepFrameOnScreen();
+    Geometry();
+  }
+  void showEvent(QShowEvent* e) override {
+    m_shownAt.start();
+    QWidget::showEvent(e);
+    // The desktop's frame may come only after the window shows.
+    QTimer::singleShot(50, this, [this] { KeepFrameOnScreen(); });
+  }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::WindowStateChange && !placing && !isMinimized()) {
       // Brought back from the task bar.
@@ -412,8 +426,27 @@ class WindowWidget : public QWidget {
     });
   }
 
+  // A window the desktop frames shows its whole frame, title bar first, on the work area of
+  // its monitor when it opens (a dialog placed at the corner of a maximised owner would have
+  // its title bar above the screen); later moves are the user's.
+  void KeepFrameOnScreen() {
+    if (!isWindow() || !isVisible() || (windowFlags() & Qt::FramelessWindowHint) || isMaximized() || isMinimized()) return;
+    if (!m_shownAt.isValid() || m_shownAt.elapsed() > 1000) return;
+    QScreen* on = screen();
+    if (!on) return;
+    const QRect area = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    int dx = 0, dy = 0;
+    if (frame.right() > area.right()) dx = area.right() - frame.right();
+    if (frame.left() + dx < area.left()) dx = area.left() - frame.left();
+    if (frame.bottom() > area.bottom()) dy = area.bottom() - frame.bottom();
+    if (frame.top() + dy < area.top()) dy = area.top() - frame.top();
+    if (dx || dy) move(pos() + QPoint(dx, dy));
+  }
+
   HWND m_hwnd;
   QString m_preedit;
+  QElapsedTimer m_shownAt;
 };
 
 class QtPresenter : public Presenter {
@@ -423,9 +456,10 @@ class QtPresenter : public Presenter {
     Qt::WindowFlags flags = Qt::Window;
     QWidget* parent = nullptr;
     if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
-    if (Window* owner = Find(w->owner); owner && owner->presenter) {
+    if (Window* owner = Find(TopLevelOf(w->owner)); owner && owner->presenter) {
+      // Owned windows stay above their owner: the desktop makes them transient for it.
       parent = static_cast<QtPresenter*>(owner->presenter.get())->m_widget;
-      flags |= Qt::Tool;
+      flags |= IsClass(hwnd, WC_DIALOG) && !(w->exStyle & WS_EX_TOOLWINDOW) ? Qt::Dialog : Qt::Tool;
     } else if (w->exStyle & WS_EX_TOOLWINDOW) {
       flags |= Qt::Tool;
     }
@@ -481,6 +515,11 @@ class QtPresenter : public Presenter {
 };
 
 }  // namespace
+
+QWidget* PresentingWidget(HWND hwnd) {
+  Window* w = Find(TopLevelOf(hwnd));
+  return w && w->presenter ? static_cast<QtPresenter*>(w->presenter.get())->Widget() : nullptr;
+}
 
 std::unique_ptr<Presenter> MakePresenter(HWND hwnd) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;

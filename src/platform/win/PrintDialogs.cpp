@@ -393,7 +393,7 @@ class PrintSession : public PlatformPrintDialog {
     printer.setCopyCount(m_copies);
     printer.setCollateCopies(m_collate);
     printer.setFromTo(std::max(0, m_from), std::max(0, m_to));
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, PresentingWidget(m_pd->hwndOwner));
     dialog.setMinMax(m_pd->nMinPage, std::max(m_pd->nMinPage, m_pd->nMaxPage));
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
     if (!(m_pd->Flags & PD_NOPAGENUMS)) options |= QAbstractPrintDialog::PrintPageRange;

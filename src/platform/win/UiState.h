@@ -18,6 +18,7 @@
 
 class QImage;
 class QRegion;
+class QWidget;
 
 namespace ui {
 
@@ -228,6 +229,9 @@ class Presenter {
 std::unique_ptr<Presenter> MakePresenter(HWND hwnd);
 void FlushPresenters();
 void WaitForScreenEvents(int timeoutMs);
+// The Qt widget presenting the top-level window of hwnd, null without one: Qt's own dialogs
+// take it as their parent, so that the desktop keeps them above it.
+QWidget* PresentingWidget(HWND hwnd);
 void ProcessScreenEvents();
 void MarkPresenterDirty(Window* w);
 void RefreshAsyncModifiers();
