@@ -137,7 +137,11 @@ void CKVAssocDim::Serialize(CArchive& ar) {
   LoadDimStandard(ar, m_standard);
   LoadDimFormat(ar, m_format);
   ar >> m_startMark >> m_endMark;
+  const std::size_t loadedBefore = ar.GetLoadCount();
   auto* text = static_cast<CKVDimStr*>(ar.ReadObject(RUNTIME_CLASS(CKVDimStr)));
+  // A dimension's text is stored with it and nowhere else. One the stream named before has
+  // another holder already, and a failure later in this record would delete it under that one.
+  if (text && ar.GetLoadCount() == loadedBefore) AfxThrowArchiveException(CArchiveException::badIndex);
   // Two dimensions naming one text would both delete it.
   if (text && text->m_pDim && text->m_pDim != this) AfxThrowArchiveException(CArchiveException::genericException);
   // So would a group and its dimension.

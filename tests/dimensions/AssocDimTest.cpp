@@ -174,13 +174,28 @@ TEST(AssocDim, TextReferenceMustBeAnUnsharedText) {
     StoreDimFormat(ar, Format());
     ar << BYTE{5} << BYTE{6} << static_cast<const CObject*>(first.GetDimStr());
   });
-  EXPECT_EQ(ArchiveCause([&] {
-              LoadBytes(shared, [](CArchive& ar) {
-                std::unique_ptr<CObject> one(ar.ReadObject(nullptr));
-                std::unique_ptr<CObject> two(ar.ReadObject(nullptr));
-              });
-            }),
-            CArchiveException::genericException);
+  const auto loadTwo = [](const std::vector<BYTE>& bytes) {
+    return ArchiveCause([&] {
+      LoadBytes(bytes, [](CArchive& ar) {
+        std::unique_ptr<CObject> one(ar.ReadObject(nullptr));
+        std::unique_ptr<CObject> two(ar.ReadObject(nullptr));
+      });
+    });
+  };
+  EXPECT_EQ(loadTwo(shared), CArchiveException::badIndex);
+
+  // A text the stream gave before as an object of its own (a layer's entry, say) has a holder
+  // already: the dimension refuses it before it could delete it with itself.
+  CKVDimStr loose;
+  const std::vector<BYTE> namedBefore = StoreBytes([&](CArchive& ar) {
+    ar << static_cast<const CObject*>(&loose);
+    ar.WriteClass(RUNTIME_CLASS(CKVAssocDim));
+    CKVShape().Serialize(ar);
+    StoreDimStandard(ar, Standard(DimStandard::kInches));
+    StoreDimFormat(ar, Format());
+    ar << BYTE{5} << BYTE{6} << static_cast<const CObject*>(&loose);
+  });
+  EXPECT_EQ(loadTwo(namedBefore), CArchiveException::badIndex);
 }
 
 TEST(AssocDim, ArchiveRoundTrip) {

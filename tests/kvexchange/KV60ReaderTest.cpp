@@ -14,13 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "document/HintView.h"
+#include "dimensions/DimFormat.h"
+#include "dimensions/DimStandard.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
+#include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "document/DrawingFiles.h"
+#include "document/HintView.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
-#include "fileformats/DrawingPalette.h"
 #include "fileformats/DrawingFile.h"
+#include "fileformats/DrawingPalette.h"
 #include "kvexchange/SiblingDrawingFiles.h"
 #include "kvexchange/kv60/KV60Reader.h"
 #include "platform/files/File.h"
@@ -28,19 +35,25 @@
 #include "platform/print/DevMode.h"
 #include "render/GradientPack.h"
 #include "render/PackedItem.h"
+#include "render/ParallelAttr.h"
 #include "render/TextParams.h"
 #include "reports/KVReport.h"
-#include "dimensions/KVDimStr.h"
+#include "shapes/BezierEdge.h"
+#include "shapes/KVArcShape.h"
 #include "shapes/KVBitmap.h"
 #include "shapes/KVCircle.h"
 #include "shapes/KVCubicShape.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
+#include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVParallelLine.h"
+#include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
 #include "shapes/KVText.h"
 #include "support/CodePageGuard.h"
+#include "support/InchMapper.h"
 #include "support/KVFileBuilder.h"
 #include "support/PlacedShape.h"
 #include "support/TestEnvironment.h"
@@ -735,3 +748,178 @@ TEST_F(KV60ReaderTest, TextsWriteALineBreakAndARunPerLine) {
 }
 
 }  // namespace
+
+TEST_F(KV60ReaderTest, ArcsComeBackWithTheirPointsAndDirection) {
+  std::unique_ptr<CKVArcShape> radius(PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(10, 0), Pt(0, 10)}));
+  radius->SetDirection(CKVArcShape::directionClockwise);
+  std::unique_ptr<CKVArcShape> through(
+      PlaceShape(new CKVArcShape(CKVArcShape::methodThreePoints), {Pt(0, 10), Pt(10, 0), Pt(20, 10)}));
+  // The middle point lies clockwise of the end.
+  through->SetDirection(CKVArcShape::directionClockwise);
+  std::unique_ptr<CKVArcShape> elliptical(
+      PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(20, 0), Pt(0, 10), Pt(20, 10)}));
+  const Exported e = Export({radius.get(), through.get(), elliptical.get()});
+  EXPECT_EQ(e.count, 3);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 3u);
+  const std::int32_t types[] = {21, 23, 22}, methods[] = {0, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(records[i].first, types[i]);
+    EXPECT_EQ(+static_cast<RnKVArc&>(*records[i].second).arc_method, methods[i]);
+  }
+  // Reversed, the angles swap: the end angle is the start point's, 90 for a point to the right.
+  auto& r = static_cast<RnKVArc&>(*records[0].second);
+  EXPECT_EQ(+r.arc_direction, 1);
+  EXPECT_DOUBLE_EQ(+r.end_angle, 90.0);
+  EXPECT_EQ(+static_cast<RnKVArc&>(*records[2].second).end_point2.kind, 0);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 3);
+  // The reader puts the last record first.
+  for (auto [index, arc] : {std::pair{2, radius.get()}, std::pair{1, through.get()}}) {
+    auto* back = DYNAMIC_DOWNCAST(CKVArcShape, Shapes()[index]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetMethod(), arc->GetMethod());
+    EXPECT_EQ(back->GetDirection(), arc->GetDirection());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(back->GetShapePoint(i), arc->GetShapePoint(i));
+  }
+  auto* back = DYNAMIC_DOWNCAST(CKVArcShape, Shapes()[0]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetMethod(), +CKVArcShape::methodElliptical);
+  EXPECT_EQ(back->GetCentre(), elliptical->GetCentre());
+}
+
+TEST_F(KV60ReaderTest, MetaPolygonsWriteTheirEdgesAsShapesAfterThem) {
+  CEdgeList edges;
+  edges.AddTail(new CEdge(Pt(0, 0), Pt(200, 0)));
+  edges.AddTail(new CEdge(Pt(200, 0), Pt(200, 100)));
+  edges.AddTail(new CEdge(Pt(200, 100), Pt(0, 100)));
+  edges.AddTail(new CBezierEdge(Pt(0, 100), Pt(0, 70), Pt(0, 30), Pt(0, 0)));
+  std::unique_ptr<CKVMetaPolyShape> box(PlaceShape(new CKVMetaPolyShape(edges)));
+  std::unique_ptr<CKVMetaPolyShape> empty(new CKVMetaPolyShape());
+  const Exported e = Export({empty.get(), box.get()});
+  EXPECT_EQ(e.count, 5);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 5u);
+  const std::int32_t types[] = {53, 1, 1, 1, 30};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(records[i].first, types[i]);
+  auto& meta = static_cast<RnKVMetaPoly&>(*records[0].second);
+  EXPECT_EQ(+meta.closed, 1);
+  ASSERT_EQ(meta.edges.GetSize(), 4);
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(meta.edges[i - 1], +records[i].second->id);
+    EXPECT_EQ(+records[i].second->parent_id, +meta.id);
+    EXPECT_NE(records[i].second->flags & 0x100, 0);
+  }
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  auto* back = DYNAMIC_DOWNCAST(CKVMetaPolyShape, Shapes()[0]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetEdges().GetCount(), 4);
+  EXPECT_TRUE(back->IsClosed());
+}
+
+TEST_F(KV60ReaderTest, DoubleLinesWriteTheirVerticesFirstAndTheirSidesAfter) {
+  ParallelAttr attr(FillModel::kindColor);
+  attr.width = Fixed(4);
+  std::unique_ptr<CKVParallelLine> line(PlaceShape(new CKVParallelLine(Pt(0, 10), Pt(50, 10), attr)));
+  std::unique_ptr<CKVParallelPolygon> triangle(
+      PlaceShape(new CKVParallelPolygon(3, true, attr), {Pt(0, 0), Pt(40, 0), Pt(20, 30)}));
+  const Exported e = Export({line.get(), triangle.get()});
+  EXPECT_EQ(e.count, 2);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 2u);
+  auto& l = static_cast<RnKVParallelLine&>(*records[0].second);
+  const BYTE lineRoles[] = {129, 144, 144, 129, 144, 144};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(l.points[i].kind, lineRoles[i]);
+  auto& p = static_cast<RnKVParallelPolygon&>(*records[1].second);
+  EXPECT_EQ(+p.vertex_count, 3);
+  ASSERT_EQ(p.points.GetSize(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(p.points[i].kind, i < 3 ? 129 : 144);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 2);
+  auto* polygon = DYNAMIC_DOWNCAST(CKVParallelPolygon, Shapes()[0]);
+  ASSERT_NE(polygon, nullptr);
+  EXPECT_TRUE(polygon->IsClosed());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(polygon->GetShapePoint(i), triangle->GetShapePoint(i));
+  auto* back = DYNAMIC_DOWNCAST(CKVParallelLine, Shapes()[1]);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetShapePoint(1), Pt(50, 10));
+  EXPECT_EQ(back->GetParallelAttr().width, Fixed(4));
+}
+
+TEST_F(KV60ReaderTest, DimensionsComeBackWithTheirMeasuredPoints) {
+  const CInchMapper inches;
+  DimStandard standard;
+  standard.SetDefaults(DimStandard::kInches);
+  DimFormat linearFormat, radialFormat, angularFormat;
+  linearFormat.SetDefaults(DimFormat::kLinear, false);
+  radialFormat.SetDefaults(DimFormat::kRadial, false);
+  angularFormat.SetDefaults(DimFormat::kAngular, false);
+  const auto finished = [&](CKVAssocDim* dim, const char* value) {
+    auto* text = new CKVDimStr(true, nullptr);
+    text->m_strValue = value;
+    dim->SetDimStr(text);
+    dim->UpdateDimStr(&inches);
+    dim->SetDatumIndex(CKVShape::datumDefault);
+    return dim;
+  };
+  auto* linear = new CKVLineDim(standard, linearFormat, 2, 3, CKVLineDim::kindHorizontal, Fixed());
+  linear->SetShapePoint(0, Pt(4, 40));
+  linear->SetShapePoint(1, Pt(52, 40));
+  linear->SetShapePoint(2, Pt(28, 20));
+  std::unique_ptr<CKVShape> a(finished(linear, "0.67"));
+  std::unique_ptr<CKVShape> b(
+      finished(new CKVRadialDim(standard, radialFormat, 2, 3, false, Pt(20, 30), Fixed(16), Pt(46, 30)), "R.22"));
+  auto* centre = new CKVCenterDim(standard, radialFormat, Pt(10, 10), Fixed(5), Fixed(7));
+  centre->UpdateDimStr(&inches);
+  std::unique_ptr<CKVShape> c(centre);
+  auto* angular = new CKVAngularDim(standard, angularFormat, 2, 2, true);
+  angular->SetShapePoint(0, Pt(54, 50));
+  angular->SetShapePoint(1, Pt(4, 4));
+  angular->SetShapePoint(2, Pt(40, 30));
+  angular->SetShapePoint(12, Pt(4, 50));
+  std::unique_ptr<CKVShape> d(finished(angular, "45"));
+  const Exported e = Export({d.get(), a.get(), b.get(), c.get()});
+  EXPECT_EQ(e.count, 4);
+  auto records = Records(e.records);
+  ASSERT_EQ(records.size(), 4u);
+  const std::int32_t types[] = {88, 81, 85, 87};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(records[i].first, types[i]);
+  EXPECT_EQ(static_cast<RnKVAssocDim&>(*records[1].second).value_text, "0.67");
+  // The legs run right and up from the vertex: a quarter turn.
+  auto& legs = static_cast<RnKVAngularDim&>(*records[0].second);
+  EXPECT_NEAR(std::abs(+legs.sweep_angle), 90.0, 1e-9);
+  EXPECT_NEAR(+legs.ad_value, 90.0, 1e-9);
+
+  KVFileBuilder file;
+  file.AddLayerBytes(e.records, e.count);
+  ASSERT_TRUE(Read(file.Build()));
+  ASSERT_EQ(Shapes().GetSize(), 4);
+  auto* legsBack = DYNAMIC_DOWNCAST(CKVAngularDim, Shapes()[3]);
+  ASSERT_NE(legsBack, nullptr);
+  for (int i : {0, 1, 2, 12}) EXPECT_EQ(legsBack->GetShapePoint(i), angular->GetShapePoint(i));
+  auto* mark = DYNAMIC_DOWNCAST(CKVCenterDim, Shapes()[0]);
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetMarkCentre(), Pt(10, 10));
+  EXPECT_EQ(mark->GetXRadius(), Fixed(5));
+  EXPECT_EQ(mark->GetYRadius(), Fixed(7));
+  auto* radial = DYNAMIC_DOWNCAST(CKVRadialDim, Shapes()[1]);
+  ASSERT_NE(radial, nullptr);
+  EXPECT_FALSE(radial->IsDiameter());
+  EXPECT_EQ(radial->GetShapePoint(0), Pt(20, 30));
+  auto* line = DYNAMIC_DOWNCAST(CKVLineDim, Shapes()[2]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetKind(), +CKVLineDim::kindHorizontal);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(line->GetShapePoint(i), linear->GetShapePoint(i));
+  EXPECT_EQ(line->GetStartMark(), 2);
+  EXPECT_EQ(line->GetEndMark(), 3);
+}

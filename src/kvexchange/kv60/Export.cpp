@@ -5,13 +5,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dimensions/DimFormat.h"
+#include "dimensions/KVAngularDim.h"
+#include "dimensions/KVCenterDim.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "dimensions/KVRadialDim.h"
 #include "document/VellaraDoc.h"
+#include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
 #include "kvexchange/kv60/KV60Records.h"
 #include "render/FillModel.h"
 #include "render/TextParams.h"
+#include "shapes/Edge.h"
+#include "shapes/KVArcShape.h"
 #include "shapes/KVBezierShape.h"
 #include "shapes/KVBitmap.h"
 #include "shapes/KVCircle.h"
@@ -20,6 +28,8 @@
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVParallelLine.h"
+#include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
@@ -55,6 +65,20 @@ void BezierChain(const CKVShape& shape, int v, bool closed, BYTE anchor, BYTE co
     points.Add(FilePoint(vertex(i), anchor));
     if (i < n) points.Add(FilePoint(after, control));
   }
+}
+
+// Degrees brought into [0, 360).
+double FoldDegrees(double a) {
+  a = std::fmod(a, 360.0);
+  if (a < 0) a += 360.0;
+  return a >= 360.0 ? 0.0 : a;
+}
+
+// The record angle of file point q about file point c: 90 minus the screen angle.
+double RecordAngle(const DDBPoint& q, const DDBPoint& c) {
+  double a = 0;
+  if (q.y != c.y || q.x != c.x) a = FoldDegrees(360.0 - std::atan2(q.y - c.y, q.x - c.x) * 180.0 / kPi);
+  return FoldDegrees(90.0 - a);
 }
 
 }  // namespace
@@ -431,13 +455,216 @@ int write_context::ExportArea(CKVArea& shape) {
 }
 
 // Not converted yet: these shapes write no record.
-int write_context::ExportArc(CKVArcShape&) { return 0; }
-int write_context::ExportMetaPoly(CKVMetaPolyShape&) { return 0; }
-int write_context::ExportParallelLine(CKVParallelLine&) { return 0; }
-int write_context::ExportParallelPolygon(CKVParallelPolygon&) { return 0; }
-int write_context::ExportLineDim(CKVLineDim&) { return 0; }
-int write_context::ExportRadialDim(CKVRadialDim&) { return 0; }
-int write_context::ExportCenterDim(CKVCenterDim&) { return 0; }
-int write_context::ExportAngularDim(CKVAngularDim&) { return 0; }
+int write_context::ExportArc(CKVArcShape& shape) {
+  RnKVArc r;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const LongPoint centre = shape.GetCentre(), radii = shape.GetRadii();
+  r.radii = kvformat::double_point{FileLength(radii.y), FileLength(radii.x), 0};
+  r.centre = FilePoint(centre);
+  const bool reversed = shape.GetDirection() == CKVArcShape::directionClockwise;
+  const LongPoint p1 = shape.GetShapePoint(1), p2 = shape.GetShapePoint(2);
+  if (shape.GetMethod() == CKVArcShape::methodElliptical) {
+    r.type_id = 22;
+    r.arc_method = 3;
+    const LongPoint a = reversed ? p2 : p1, b = reversed ? p1 : p2;
+    r.end_point1 = FilePoint(a);
+    r.end_point2 = FilePoint(b, 0);
+    const Fixed start = NormalizeAngle(kAngle90 - AngleOfScaledVector(radii.x, radii.y, a, centre));
+    const Fixed end = NormalizeAngle(kAngle90 - AngleOfScaledVector(radii.x, radii.y, b, centre));
+    r.start_angle = start.ToDouble();
+    r.end_angle = end.ToDouble();
+    Fixed sweep = end - start;
+    if (sweep < Fixed()) sweep += kAngle360;
+    const Fixed middle = NormalizeAngle(start + Fixed::FromRaw(sweep.Raw() / 2));
+    const LongPoint onCurve(centre.x + Fixed::FromRawDouble(radii.x.Raw() * CosOfAngle(middle)),
+                            centre.y + Fixed::FromRawDouble(radii.y.Raw() * SinOfAngle(middle)));
+    r.mid_point = FilePoint(RotatePoint(onCurve, shape.GetRotation(), centre));
+  } else {
+    const bool threePoints = shape.GetMethod() == CKVArcShape::methodThreePoints;
+    r.type_id = threePoints ? 23 : 21;
+    r.arc_method = threePoints ? 2 : 0;
+    // A three-point arc runs from point 0 through point 1 to point 2, as the reader takes it.
+    r.end_point1 = FilePoint(threePoints ? shape.GetShapePoint(0) : p1);
+    r.end_point2 = FilePoint(p2);
+    r.mid_point = threePoints ? FilePoint(p1) : DDBPoint{};
+    r.arc_direction = reversed ? 1 : 0;
+    const double fromA = RecordAngle(r.end_point1, r.centre), fromB = RecordAngle(r.end_point2, r.centre);
+    r.start_angle = reversed ? fromB : fromA;
+    r.end_angle = reversed ? fromA : fromB;
+  }
+  WriteRecord(shape, r);
+  return 1;
+}
+int write_context::ExportMetaPoly(CKVMetaPolyShape& shape) {
+  const CEdgeList& edges = shape.GetEdges();
+  if (edges.IsEmpty()) return 0;
+  // Each edge as a shape of its own with the outline's pen, kept until the export ends.
+  std::vector<CKVShape*> parts;
+  for (POSITION pos = edges.GetHeadPosition(); pos;) {
+    CKVShape* part = edges.GetNext(pos)->CreateShape();
+    if (!part) continue;
+    temporary_shapes.push_back(part);
+    part->SetPenModel(shape.GetPenModel());
+    part->UpdateExtent();
+    part->SetDatumIndex(CKVShape::datumDefault);
+    parts.push_back(part);
+  }
+  if (parts.empty()) return 0;
+  RnKVMetaPoly r;
+  r.type_id = 53;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const LongPoint first = edges.GetHead()->m_ptStart;
+  r.start = kvformat::double_point{FileLength(first.y), FileLength(first.x), 0};
+  r.closed = shape.IsClosed() ? 1 : 0;
+  r.mp_count = static_cast<std::int32_t>(parts.size());
+  for (CKVShape* part : parts) r.edges.Add(IdOf(part));
+  r.edge_count = r.edges.GetSize();
+  WriteRecord(shape, r);
+  int written = 1;
+  CKVShape* const outer = parent;
+  parent = &shape;
+  try {
+    for (CKVShape* part : parts) written += part->ToKV60Record(this);
+  } catch (...) {
+    parent = outer;
+    throw;
+  }
+  parent = outer;
+  return written;
+}
+int write_context::ExportParallelLine(CKVParallelLine& shape) {
+  RnKVParallelLine r;
+  r.type_id = 100;
+  ShapeToRecord(shape, r);
+  ParallelToStruct(shape.GetParallelAttr(), r.parallel);
+  const CKVParallelLine::Band band = shape.GetBand();
+  r.points[0] = FilePoint(shape.GetShapePoint(0));
+  r.points[1] = FilePoint(band.aStart, 144);
+  r.points[2] = FilePoint(band.bStart, 144);
+  r.points[3] = FilePoint(shape.GetShapePoint(1));
+  r.points[4] = FilePoint(band.aEnd, 144);
+  r.points[5] = FilePoint(band.bEnd, 144);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportParallelPolygon(CKVParallelPolygon& shape) {
+  const int v = shape.GetNumShapePoints();
+  const CKVParallelPolygon::Corners corners = shape.GetCorners();
+  if (v < 2 || corners.a.size() != static_cast<std::size_t>(v) || corners.b.size() != corners.a.size()) return 0;
+  RnKVParallelPolygon r;
+  r.type_id = 101;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  r.closed = shape.IsClosed() ? 1 : 0;
+  r.vertex_count = v;
+  // The vertices, where the readers take them, then the joints of side A and of side B.
+  for (int i = 0; i < v; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
+  for (const LongPoint& joint : corners.a) r.points.Add(FilePoint(joint, 144));
+  for (const LongPoint& joint : corners.b) r.points.Add(FilePoint(joint, 144));
+  ParallelToStruct(shape.GetParallelAttr(), r.parallel);
+  WriteRecord(shape, r);
+  return 1;
+}
+void write_context::AssocToRecord(CKVAssocDim& shape, RnKVAssocDim& r, std::int32_t type) {
+  r.type_id = type;
+  ShapeToRecord(shape, r);
+  CKVDimStr* text = shape.GetDimStr();
+  FillToStruct(text ? text->GetFillModel() : FillModel(), r.fill);
+  r.pen.start_mark = shape.GetStartMark();
+  r.pen.end_mark = shape.GetEndMark();
+  const DimFormat& format = shape.GetDimFormat();
+  r.dim_kind = static_cast<std::uint16_t>(2 | (format.roundOff & 0x0F) << 8);
+  if (text) {
+    std::int16_t number = 0, size = 0;
+    BYTE face = 0;
+    FontToStruct(text->GetFont(), number, size, face);
+    r.font = number;
+    r.font_size = size;
+    text->GetStrings(r.value_text, r.tolerance_text1, r.tolerance_text2);
+  }
+  DimFormatToStruct(format, r.format);
+  DimStandardToStruct(shape.GetDimStandard(), r.standard);
+  r.label_text = format.label;
+  r.label_count = format.label.IsEmpty() ? 0 : 1;
+}
+
+int write_context::ExportLineDim(CKVLineDim& shape) {
+  RnKVLineDim r;
+  AssocToRecord(shape, r, static_cast<std::int32_t>(81 + (shape.GetKind() & 3)));
+  // The rotation field carries the dimension's direction, or its text's slant when the text
+  // does not stand level; the shape's own rotation is not touched.
+  Fixed angle = shape.GetAngle();
+  if (CKVDimStr* text = shape.GetDimStr(); text && shape.GetDimFormat().textDisplay != 0)
+    angle = AngleOfVectorSigned(text->GetCorners()[1] - text->GetCorners()[0]);
+  r.rotation = angle.ToDouble();
+  const LinearDimContext& c = shape.GetContext();
+  const LongPoint points[13] = {c.firstPoint,  c.secondPoint, c.linePoint, c.witness1Start, c.witness1End,
+                                c.witness2Start, c.witness2End, c.lineStart, c.lineEnd,       c.lineEnd,
+                                c.extensionEnd, c.extensionEnd, c.leaderEnd};
+  for (int i = 0; i < 13; ++i) r.dim_points[i] = FilePoint(points[i]);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportRadialDim(CKVRadialDim& shape) {
+  RnKVLineDim r;
+  AssocToRecord(shape, r, shape.IsDiameter() ? 86 : 85);
+  const LinearDimContext& c = shape.GetContext();
+  if (CKVDimStr* text = shape.GetDimStr()) {
+    const LongPoint* corners = text->GetCorners();
+    Fixed angle = AngleOfVectorSigned(corners[1] - corners[0]);
+    // Turned half round when the text's far side lies left of the centre.
+    int far = 0;
+    for (int i = 1; i < 4; ++i)
+      if (std::abs((corners[i].x - c.firstPoint.x).ToDouble()) > std::abs((corners[far].x - c.firstPoint.x).ToDouble()))
+        far = i;
+    if (corners[far].x < c.firstPoint.x) angle += kAngle180;
+    r.rotation = angle.ToDouble();
+  }
+  const LongPoint level(Fixed(), c.linePoint.y);
+  const LongPoint points[13] = {c.firstPoint, c.firstPoint, c.linePoint, level,        level,
+                                level,        level,        c.lineStart, c.lineEnd,    c.lineEnd,
+                                c.extensionEnd, c.extensionEnd, c.leaderEnd};
+  for (int i = 0; i < 13; ++i) r.dim_points[i] = FilePoint(points[i]);
+  WriteRecord(shape, r);
+  return 1;
+}
+
+int write_context::ExportCenterDim(CKVCenterDim& shape) {
+  RnKVCenterDim r;
+  AssocToRecord(shape, r, 87);
+  r.centre = FilePoint(shape.GetMarkCentre());
+  r.sizes = kvformat::double_point{FileLength(shape.GetYRadius()), FileLength(shape.GetXRadius()), 0};
+  WriteRecord(shape, r);
+  return 1;
+}
+int write_context::ExportAngularDim(CKVAngularDim& shape) {
+  RnKVAngularDim r;
+  AssocToRecord(shape, r, 88);
+  const AngularDimContext& c = shape.GetContext();
+  const struct {
+    const LongPoint& point;
+    BYTE role;
+  } points[11] = {{c.firstPoint, 129},    {c.secondPoint, 129}, {c.lineStart, 0},     {c.lineEnd, 0},
+                  {c.linePoint, 129},     {c.extensionEnd, 0},  {c.vertex, 145},      {c.witness1Start, 0},
+                  {c.witness1End, 0},     {c.witness2Start, 0}, {c.witness2End, 0}};
+  for (int i = 0; i < 11; ++i) r.dim_points[i] = FilePoint(points[i].point, points[i].role);
+  const DDBPoint& vertex = r.dim_points[6];
+  // Angles of the file points about the vertex, the y axis as the file has it.
+  const auto angle = [&](const DDBPoint& q) {
+    if (q.y == vertex.y && q.x == vertex.x) return 0.0;
+    return -std::atan2(q.y - vertex.y, q.x - vertex.x) * 180.0 / kPi;
+  };
+  r.ag_length = std::hypot(r.dim_points[4].y - vertex.y, r.dim_points[4].x - vertex.x);
+  r.leg_angle = angle(r.dim_points[0]);
+  r.sweep_angle = angle(r.dim_points[1]) - r.leg_angle;
+  r.ag_mode = 4;
+  r.ad_value = std::abs(r.sweep_angle);
+  WriteRecord(shape, r);
+  return 1;
+}
 
 }  // namespace formatKV60

@@ -23,6 +23,7 @@ struct DimStandard;
 struct LOGFONTA;
 class Fixed;
 class CVellaraDoc;
+class CKVAssocDim;
 
 namespace kvformat {
 template <class A>
@@ -31,6 +32,8 @@ template <class A>
 class RnKVFillShape;
 template <class A>
 class RnKVDimension;
+template <class A>
+class RnKVAssocDim;
 struct RnFillStruct;
 struct RnPenStruct;
 struct RnParallelStruct;
@@ -159,6 +162,8 @@ class write_context : public archive, public IKVShapeExport {
   void WriteRecord(CKVShape& shape, kvformat::RnKVShape<archive>& r);
   // A dimension text's or area label's record up to its own fields.
   void LabelToRecord(CKVDimStr& shape, kvformat::RnKVDimension<archive>& r, std::int32_t type, std::uint16_t kind);
+  // An associative dimension's record up to its own fields.
+  void AssocToRecord(CKVAssocDim& shape, kvformat::RnKVAssocDim<archive>& r, std::int32_t type);
   std::map<const CKVShape*, std::int64_t> m_ids;
 
   void ColorToStruct(BYTE kind, DWORD word, LONG opacity, HBITMAP bitmap, kvformat::RnFillStruct& s);

@@ -102,6 +102,9 @@ class CArchive {
   // The schema stored for the object being read, for its whole Serialize call; (UINT)-1 when
   // Serialize was called directly rather than through ReadObject.
   UINT GetObjectSchema() const { return m_nObjectSchema; }
+  // Loading: how many classes and objects the stream has given so far. An object read while
+  // this grows was new in the stream; one read without it growing was named before.
+  std::size_t GetLoadCount() const { return m_loadArray.size(); }
   void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
 
   // Scalars, little-endian. bool is one byte 0 or 1; WCHAR two bytes.
