@@ -162,7 +162,7 @@ void LinearDimensionMove(benchmark::State& state) {
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, second));
     PlatformPostMouse(WM_LBUTTONDOWN, Screen(d, second));
     PostMoves(d, P(250, 300), P(260, 310), kMoves);
-    PlatformPostKey(VK_ESCAPE, true);
+    PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(260, 310)));
     const double t = Track(d, *sketcher, first) / kMoves;
     // Its last picture, drawn by QPainter.
     auto* dim = static_cast<CLineDimSketcher*>(sketcher.get());
@@ -199,7 +199,7 @@ void AngularDimensionMove(benchmark::State& state) {
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, P(250, 250)));
     PlatformPostMouse(WM_LBUTTONDOWN, Screen(d, P(250, 250)));
     PostMoves(d, P(350, 300), P(360, 310), kMoves);
-    PlatformPostKey(VK_ESCAPE, true);
+    PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(360, 310)));
     const double t = Track(d, *sketcher, P(300, 400), CSketcher::kNoAutoScroll | CSketcher::kNoSnap) / kMoves;
     const QPointF v = Q(d, P(100, 400));
     const std::vector<QLineF> lines = {QLineF(v, Q(d, P(500, 400))), QLineF(v, Q(d, P(400, 100)))};
