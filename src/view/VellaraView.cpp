@@ -20,6 +20,8 @@
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 
+using namespace view_ids;
+
 IMPLEMENT_DYNCREATE(CVellaraView, CView)
 
 BEGIN_MESSAGE_MAP(CVellaraView, CView)

@@ -402,6 +402,7 @@ constexpr UINT ID_VIEW_HOME_VIEW = 40505;
 constexpr UINT ID_GRID_CHOICE_FIRST = 33750;
 constexpr UINT ID_GRID_CHOICE_LAST = 33759;
 // Edit and Arrange commands of the view.
+namespace view_ids {
 constexpr UINT ID_EDIT_PASTE_UNSCALED = 40200;
 constexpr UINT ID_EDIT_REPEATED_PASTE = 40201;
 constexpr UINT ID_EDIT_COPY_ATTRIBUTES = 40202;
@@ -444,6 +445,7 @@ constexpr UINT ID_ALIGN_VERTICAL_CENTRES = 41204;
 constexpr UINT ID_ALIGN_HORIZONTAL_CENTRES = 41205;
 constexpr UINT ID_DISTRIBUTE_FIRST = 41206;
 constexpr UINT ID_DISTRIBUTE_LAST = 41209;
+}  // namespace view_ids
 
 // The alignment of the application: mode 0 none, 1 to a clicked reference shape; the moving
 // and reference flags (4 left, 0x10 right, 0x14 centre; 2 top, 8 bottom, 0x0a middle), and the

@@ -17,13 +17,14 @@
 #include "platform/win/MessageBox.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVShape.h"
+#include "resources/ViewIds.h"
 #include "view/VellaraView.h"
 #include "view/ViewShapeSets.h"
 
+using namespace view_ids;
+
 namespace {
 
-constexpr UINT IDS_TIED_TO_LOCKED = 6118;
-constexpr UINT IDS_CLICK_REFERENCE_OBJECT = 687;
 constexpr int kLeft = 4, kRight = 0x10, kTop = 2, kBottom = 8;
 constexpr int kHorizontal = kLeft | kRight, kVertical = kTop | kBottom;
 

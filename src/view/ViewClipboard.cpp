@@ -48,6 +48,8 @@
 #include "view/VellaraView.h"
 #include "view/ViewShapeSets.h"
 
+using namespace view_ids;
+
 using view_sets::CopyLinksOf;
 using view_sets::SelectedDeep;
 

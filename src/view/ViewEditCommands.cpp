@@ -17,14 +17,14 @@
 #include "resources/PlatformIds.h"
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
+#include "resources/ViewIds.h"
 #include "view/VellaraView.h"
 #include "view/ViewShapeSets.h"
 
+using namespace view_ids;
+
 namespace {
 
-constexpr UINT IDS_TIED_TO_LOCKED = 6118;
-constexpr UINT IDS_MOVE_BEYOND_DOCUMENT = 1030;
-constexpr UINT IDS_RESIZE_BEYOND_DOCUMENT = 1028;
 
 Fixed RoundedUnits(double units) { return Fixed::FromRaw(static_cast<std::int32_t>(units < 0 ? std::ceil(units - 0.5) : std::floor(units + 0.5))); }
 

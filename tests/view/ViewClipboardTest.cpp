@@ -20,6 +20,8 @@
 #include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
 
+using namespace view_ids;
+
 namespace {
 
 LongPoint Pt(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
