@@ -35,7 +35,7 @@ struct DialogText {
 #include "resources/en/dialogs_document.inc"
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
-#include "resources/en/dialogs_view.inc"
+#include "resources/en/dialogs_view_commands.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -43,7 +43,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_document.inc"
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
-#include "resources/ja/dialogs_view.inc"
+#include "resources/ja/dialogs_view_commands.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 

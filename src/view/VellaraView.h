@@ -200,9 +200,6 @@ class CVellaraView : public CView, public CShapeView {
   // The least datum point of the unlocked selection (dimension texts aside), relative to the
   // document's origin; false when there is none.
   bool GetSelectionPosition(LongPoint& position);
-  // The links of the selected shapes follow them (each with the shapes selected up to it, or
-  // with all); false when a locked shape is tied, and the caller restores its snapshot.
-  bool PropagateSelectionLinks(bool allShapes);
   // The reference of an alignment: the picked shape's point by the reference flags.
   void AlignToShape(CKVShape* reference);
 
@@ -382,6 +379,9 @@ class CVellaraView : public CView, public CShapeView {
   void ReleaseUndoList();
   // Edit and Arrange helpers.
   void DropLockedFromSelection();
+  // The links of the selected shapes follow them (each with the shapes selected up to it, or
+  // with all); false when a locked shape is tied, and the caller restores its snapshot.
+  bool FollowSelectionLinks(bool allShapes);
   // The pending snapshot again, the shapes as before, and the message.
   void RefuseWithSnapshot(UINT messageId);
   void MoveInStack(int how);

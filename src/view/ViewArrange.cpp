@@ -268,7 +268,7 @@ void CVellaraView::OnRotateToZero() {
     shape->UpdateMeasureLabel(this);
     InvalidateShape(shape, true);
   }
-  if (!PropagateSelectionLinks(false)) {
+  if (!FollowSelectionLinks(false)) {
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return;
   }
@@ -278,7 +278,7 @@ void CVellaraView::OnRotateToZero() {
 }
 
 namespace {
-void FlipSelection(CVellaraView* view, bool vertical) {
+void FlipSelectedShapes(CVellaraView* view, bool vertical) {
   view->EndCommandTool();
   view->PrepareUndo();
   CShapeList& selection = view->GetSelection();
@@ -299,16 +299,16 @@ void FlipSelection(CVellaraView* view, bool vertical) {
 }  // namespace
 
 void CVellaraView::OnFlipHorizontal() {
-  FlipSelection(this, false);
-  if (!PropagateSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
+  FlipSelectedShapes(this, false);
+  if (!FollowSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
   CommitUndo(525);
   GetDocument()->SetModifiedFlag(TRUE);
   editCoordinatesShape = nullptr;
 }
 
 void CVellaraView::OnFlipVertical() {
-  FlipSelection(this, true);
-  if (!PropagateSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
+  FlipSelectedShapes(this, true);
+  if (!FollowSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
   CommitUndo(525);
   GetDocument()->SetModifiedFlag(TRUE);
   editCoordinatesShape = nullptr;
@@ -367,7 +367,7 @@ void CVellaraView::AlignSelection(const LongPoint* target) {
       InvalidateShape(shape, true);
     }
     doc->SetModifiedFlag(TRUE);
-    if (PropagateSelectionLinks(false)) {
+    if (FollowSelectionLinks(false)) {
       CommitUndo(541);
       editCoordinatesShape = nullptr;
     } else {
@@ -417,7 +417,7 @@ void CVellaraView::DistributeSelection(bool byDatum, bool vertical) {
     }
     doc->SetModifiedFlag(TRUE);
   }
-  if (PropagateSelectionLinks(false)) {
+  if (FollowSelectionLinks(false)) {
     if (n >= 2) {
       CommitUndo(542);
       editCoordinatesShape = nullptr;

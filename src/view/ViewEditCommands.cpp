@@ -47,7 +47,7 @@ void CVellaraView::RefuseWithSnapshot(UINT messageId) {
   if (messageId) AfxMessageBox(messageId, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CVellaraView::PropagateSelectionLinks(bool allShapes) {
+bool CVellaraView::FollowSelectionLinks(bool allShapes) {
   CLinkVertexList* links = GetActiveLinkVertexList();
   if (!links || links->IsEmpty()) return true;
   try {
@@ -58,7 +58,7 @@ bool CVellaraView::PropagateSelectionLinks(bool allShapes) {
       CLinkVertexContext context(links, this);
       for (POSITION p = selection.GetHeadPosition(); p;) {
         CKVShape* s = selection.GetNext(p);
-        context.Add(s);
+        s->AddToArray(context);
         if (!allShapes && s == shape) break;
       }
       shape->UpdateLinks(&context);
@@ -237,7 +237,7 @@ bool CVellaraView::MoveSelection(const LongPoint& delta, bool asCopies, int targ
     InvalidateShape(shape, true);
     moved.push_back(shape);
   }
-  if (!asCopies && !PropagateSelectionLinks(true)) {
+  if (!asCopies && !FollowSelectionLinks(true)) {
     links.DeleteAll();
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return false;
@@ -305,7 +305,7 @@ void CVellaraView::ExpandContractSelection(double fx, double fy, bool contract) 
     }
     InvalidateShape(shape, true);
   }
-  if (!PropagateSelectionLinks(true)) {
+  if (!FollowSelectionLinks(true)) {
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return;
   }
