@@ -70,7 +70,13 @@ struct ReadShapes {
   CLinkVertexList links;
   ~ReadShapes() {
     links.DeleteAll();
-    for (CKVShape* s : shapes) delete s;
+    for (CKVShape* s : shapes) DeleteWithLabel(s);
+  }
+  // A shape leaves its label behind, as a shape of the layer; here nobody else has it.
+  static void DeleteWithLabel(CKVShape* shape) {
+    CKVDimStr* label = shape->GetAttachedLabel();
+    delete shape;
+    delete label;
   }
 };
 
@@ -164,14 +170,17 @@ HGLOBAL CVellaraView::MakeShapeListData(bool forceTopLeft) {
   CObList ordered;
   for (POSITION pos = selection.GetHeadPosition(); pos;) ordered.AddTail(selection.GetNext(pos));
   layer->SortByLayerOrder(ordered, false);
-  std::vector<std::unique_ptr<CKVShape>> clones;  // back to front
+  struct CloneDeleter {
+    void operator()(CKVShape* s) const { ReadShapes::DeleteWithLabel(s); }
+  };
+  std::vector<std::unique_ptr<CKVShape, CloneDeleter>> clones;  // back to front
   std::vector<int> used(kItemTable, 0);
   try {
     for (POSITION pos = ordered.GetHeadPosition(); pos;) {
       auto* shape = static_cast<CKVShape*>(ordered.GetNext(pos));
       // Dimension texts and area labels travel with the shapes they belong to.
       if (shape->IsKindOf(RUNTIME_CLASS(CKVDimStr))) continue;
-      std::unique_ptr<CKVShape> clone(shape->Clone());
+      std::unique_ptr<CKVShape, CloneDeleter> clone(shape->Clone());
       if (!clone) continue;
       clone->ReplaceInLinks(&links, shape);
       clone->ResolvePaletteColours(doc, false);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "FuzzSeeds.h"
@@ -31,12 +32,33 @@
 
 namespace {
 
+// The labels a stream makes: a shape that fails half-way through its record lets go of the
+// label it had read, which is then nobody's (a label is a shape of its layer, never of its
+// owner), as when a drawing is read.
+std::unordered_set<CObject*>& Live() {
+  static std::unordered_set<CObject*> live;
+  return live;
+}
+
+template <class Base>
+class Tracked : public Base {
+ public:
+  Tracked() { Live().insert(this); }
+  ~Tracked() override { Live().erase(this); }
+};
+
+template <class T>
+void CountCreated(CRuntimeClass& c) {
+  c.m_pfnCreateObject = []() -> CObject* { return new Tracked<T>; };
+}
+
 LongPoint Pt(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 // A drawing with one layer seen by a view that has no window.
 struct Drawing {
   Drawing(bool metric) {
     doc = std::make_unique<CVellaraDoc>();
+    doc->m_bAutoDelete = FALSE;
     doc->m_bUsesPrinter = false;
     doc->OnNewDocument();
     if (!metric) {
@@ -125,6 +147,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QGuiApplication app(appArgc, appArgv);
   RegisterProgramResources();
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  CountCreated<CKVDimStr>(CKVDimStr::classCKVDimStr);
+  CountCreated<CKVArea>(CKVArea::classCKVArea);
   return 0;
 }
 
@@ -137,7 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(::GlobalLock(block), data + 1, size - 1);
     ::GlobalUnlock(block);
   }
-  const std::vector<BYTE> before = Stored(*target.doc);
   const POINT point{37, 21};
   const bool keepSize = (mode & 1) != 0;
   const POINT* at = (mode & 2) ? &point : nullptr;
@@ -154,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!taken) {
     // Patterns the block brought may stay; the shapes and links may not.
     if (layer.m_shapes.GetSize() != 0 || !layer.m_links.IsEmpty() || !target.view->GetSelection().IsEmpty()) std::abort();
-    (void)before;
+    while (!Live().empty()) delete *Live().begin();
     return 0;
   }
   for (POSITION pos = target.view->GetSelection().GetHeadPosition(); pos;)
@@ -166,5 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!LoadBytes(stored, [&](CArchive& ar) { again->Serialize(ar); })) std::abort();
   if (again->GetActiveLayer() && again->GetActiveLayer()->m_shapes.GetSize() != layer.m_shapes.GetSize()) std::abort();
   again->DeleteContents();
+  // What the drawing holds goes with it; only labels no shape took are left.
+  target.view->GetSelection().RemoveAll();
+  target.doc->DeleteContents();
+  while (!Live().empty()) delete *Live().begin();
   return 0;
 }
