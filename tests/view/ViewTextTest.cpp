@@ -202,3 +202,4 @@ TEST_F(ViewTextTest, TheFontDialogRecordsItsStepAndSetsTheFont) {
 }
 
 }  // namespace
+
