@@ -241,7 +241,11 @@ void CVellaraView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
       Invalidate(TRUE);
       SaveUndo(0);
       break;
-    case HINT_BEFORE_REVERT: selection.RemoveAll(); break;
+    case HINT_BEFORE_REVERT:
+      EndTextEditing();
+      selection.RemoveAll();
+      break;
+    case HINT_AFTER_RESTORE: DropTextEditing(); break;
     case HINT_SHAPE:
       if (auto* shape = dynamic_cast<CKVShape*>(hintObject)) InvalidateShape(shape, true);
       break;

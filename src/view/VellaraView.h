@@ -171,6 +171,8 @@ class CVellaraView : public CView, public CShapeView {
   void StartTextEditing(CKVText* text);
   // Writes the edited text back into its shape (deleting an emptied one) and ends editing.
   void EndTextEditing();
+  // Leaves editing without writing back: the edited shape went with a restored snapshot.
+  void DropTextEditing();
   afx_msg void OnFillChoice(UINT id);
   afx_msg void OnPenColourChoice(UINT id);
   afx_msg void OnPenPatternChoice(UINT id);
