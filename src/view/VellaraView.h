@@ -26,6 +26,8 @@
 #include "view/ViewTools.h"
 
 class CMemFile;
+struct CircularDupSettings;
+struct LinearDupSettings;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
@@ -236,6 +238,12 @@ class CVellaraView : public CView, public CShapeView {
   void ExpandContractSelection(double fx, double fy, bool contract);
   void SelectAllShapes();
   void DuplicateSelection(bool alt, bool shift);
+  // The duplications of the dialogs' values, each one Duplicate step.
+  void LinearDuplicate(const LinearDupSettings& settings);
+  void CircularDuplicate(const CircularDupSettings& settings);
+  // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
+  // with the drawing as before, when a locked shape is tied.
+  bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
 
   // ---- Arrange menu and alignment (ViewArrange.cpp) ----
   // Moves every unlocked selected shape so that its point named by the alignment's moving
@@ -386,6 +394,14 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();
+  afx_msg void OnLinearDuplicate();
+  afx_msg void OnCircularDuplicate();
+  afx_msg void OnEditMove();
+  afx_msg void OnEditExpand();
+  afx_msg void OnEditContract();
+  afx_msg void OnRotate();
+  afx_msg void OnRotateOptions();
+  afx_msg void OnDistributeOnLine();
   // Arrange menu and alignment palette.
   afx_msg void OnBringToFront();
   afx_msg void OnSendToBack();
@@ -430,6 +446,8 @@ class CVellaraView : public CView, public CShapeView {
   // The pending snapshot again, the shapes as before, and the message.
   void RefuseWithSnapshot(UINT messageId);
   void MoveInStack(int how);
+  // A copy frontmost, selected with its label.
+  void AddCopyToSelection(CKVShape* copy);
 };
 
 // The memory the undo lists of all views may hold together; 0 goes back to a quarter of the
