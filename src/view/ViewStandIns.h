@@ -59,7 +59,24 @@ class CLibraryDragDrop {
   CWnd* m_pWnd = nullptr;
 };
 
-class CTransparencyBar {};
+// The opacity pop-up: which opacity it edits, the value its slider starts at, where it shows.
+class CTransparencyBar {
+ public:
+  void Show(CWnd* view, CWnd* anchor, int target, int value, POINT at) {
+    m_pView = view;
+    m_pAnchor = anchor;
+    m_nTarget = target;
+    m_nValue = value;
+    m_position = at;
+    m_bShown = true;
+  }
+  CWnd* m_pView = nullptr;
+  CWnd* m_pAnchor = nullptr;
+  int m_nTarget = 0;
+  int m_nValue = 0;
+  POINT m_position{0, 0};
+  bool m_bShown = false;
+};
 
 class CInplaceEdit {};
 

@@ -1,0 +1,195 @@
+// The selection on 100,000 and 1,000,000 mixed shapes in a 1600 x 1000 view:
+// - a click's selection (SelectAtPoint) over the back-most shape and on empty paper, which the
+//   layer's spatial index answers: the time should not grow with the drawing;
+// - a marquee touching every shape (SelectInRect) followed by DeselectAll and the one repaint:
+//   the cost per shape should be the same at both sizes;
+// - the drag-move, per mouse move, with 1 and 10,000 shapes selected: composing the captured
+//   window and the faded selection image, set beside memcpy of the window's pixels measured
+//   in the same run; and the drag's start (the two renders of the selection image).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "MixedShapes.h"
+#include "document/Layer.h"
+#include "document/VellaraDoc.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/win/PlatformUi.h"
+#include "platform/win/Window.h"
+#include "resources/ProgramResources.h"
+#include "view/VellaraView.h"
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 1000;
+
+struct Drawing {
+  std::unique_ptr<CVellaraDoc> doc;
+  CFrameWnd* frame = nullptr;
+  CVellaraView* view = nullptr;
+  int count = 0;
+};
+
+Drawing& DrawingOf(int count) {
+  // Kept to the end: the documents outlive the benchmarks, not the program's static tables.
+  static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
+  auto& slot = (*drawings)[count];
+  if (slot) return *slot;
+  static bool started = [] {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "vellara_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    RegisterProgramResources();
+    return true;
+  }();
+  benchmark::DoNotOptimize(started);
+  slot = std::make_unique<Drawing>();
+  Drawing& d = *slot;
+  d.count = count;
+  d.doc = std::make_unique<CVellaraDoc>();
+  d.doc->m_bAutoDelete = FALSE;
+  d.doc->m_bUsesPrinter = false;
+  d.doc->OnNewDocument();
+  d.doc->SetScaleAndUnits(ScaleUnitsSettings{});
+  // Pages enough for the shapes' 20,000 units across and 20 units a thousand shapes down.
+  d.doc->m_pageSize = CVellaraDoc::kDefaultPageSize;
+  d.doc->m_nPagesAcross = 36;
+  d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
+  CLayer* layer = d.doc->GetActiveLayer();
+  layer->m_shapes.SetSize(0, count);
+  for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
+  d.doc->UpdateMaxZoom();
+
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CVellaraView);
+  context.m_pCurrentDoc = d.doc.get();
+  d.frame = new CFrameWnd;
+  d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, kWidth + 40, kHeight + 80), nullptr, nullptr, 0,
+                  &context);
+  d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
+  CRect client, outer;
+  d.view->GetClientRect(&client);
+  d.frame->GetWindowRect(&outer);
+  d.frame->MoveWindow(outer.left, outer.top, outer.Width() + kWidth - client.Width(), outer.Height() + kHeight - client.Height(), TRUE);
+  d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
+  d.view->snapMode = 0;
+  PlatformPumpUntilIdle();
+  return d;
+}
+
+double Seconds(std::chrono::steady_clock::duration t) { return std::chrono::duration<double>(t).count(); }
+
+POINT DevicePoint(Drawing& d, double x, double y) {
+  const CPoint p = d.view->GetDocMapper().ToDevicePoint(LongPoint(Fixed(x), Fixed(y)));
+  return POINT{p.x, p.y};
+}
+
+// A click's selection: range(1) 0 over the back-most shape, 1 on the paper between shapes.
+void SelectAtPointBench(benchmark::State& state) {
+  Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+  CLayer* layer = d.doc->GetActiveLayer();
+  const LongRect back = layer->m_shapes[d.count - 1]->GetExtent();
+  const bool paper = state.range(1) == 1;
+  // The back-most shape's middle, or the gap right of the middle shape's cell.
+  const int middle = d.count / 2;
+  const POINT at = paper ? DevicePoint(d, (middle % 1000) * 20 + 18.5, (middle / 1000) * 20 + 18.5)
+                         : d.view->GetDocMapper().ToDevicePoint(LongPoint((back.left + back.right) / 2, (back.top + back.bottom) / 2));
+  bool found = false;
+  for (auto _ : state) {
+    found = d.view->SelectAtPoint(at, false);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["selected"] = found ? 1 : 0;
+  d.view->DeselectAll();
+  PlatformPumpUntilIdle();
+}
+BENCHMARK(SelectAtPointBench)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Touch every shape, then deselect them all with one repaint: nanoseconds per shape.
+void SelectAllThenDeselectBench(benchmark::State& state) {
+  Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+  const LongRect all(Fixed(-10), Fixed(-10), Fixed(20010), Fixed(static_cast<int>(d.count / 1000 * 20 + 30)));
+  double select = 0, deselect = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    d.view->SelectInRect(all, true);
+    const double s = Seconds(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    d.view->DeselectAll();
+    d.view->UpdateWindow();
+    const double t = Seconds(std::chrono::steady_clock::now() - start);
+    select += s;
+    deselect += t;
+    state.SetIterationTime(s + t);
+  }
+  const double n = static_cast<double>(state.iterations()) * static_cast<double>(d.count);
+  state.counters["select_ns_per_shape"] = select / n * 1e9;
+  state.counters["deselect_ns_per_shape"] = deselect / n * 1e9;
+}
+BENCHMARK(SelectAllThenDeselectBench)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// One drag: `moves` posted mouse moves back and forth, then Escape, so the shapes stay.
+double TimeDrag(Drawing& d, const POINT& device, int moves) {
+  POINT o;
+  d.view->GetScrollOrigin(o, true);
+  const POINT client{device.x - o.x, device.y - o.y};
+  HWND hwnd = d.view->m_hWnd;
+  for (int i = 0; i < moves; ++i) {
+    const int dx = 5 + (i % 2) * 40, dy = 3 + (i % 2) * 20;
+    ::PostMessage(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x + dx, client.y + dy));
+  }
+  ::PostMessage(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(d.view->DragMoveSelection(device, false));
+  return Seconds(std::chrono::steady_clock::now() - start);
+}
+
+// Per mouse move of a drag with range(1) shapes selected (the first ones, along the top).
+void DragMoveBench(benchmark::State& state) {
+  Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+  const int selected = static_cast<int>(state.range(1));
+  d.view->ScrollToDocPosition(0, 0);
+  d.view->DeselectAll();
+  CLayer* layer = d.doc->GetActiveLayer();
+  for (int i = 0; i < selected; ++i) d.view->SelectShape(layer->m_shapes[i], true, true);
+  PlatformPumpUntilIdle();
+  const POINT grab = DevicePoint(d, 100 * 20 + 5, 5);
+  constexpr int kMoves = 40;
+  std::vector<std::uint32_t> from(static_cast<std::size_t>(kWidth) * kHeight, 0x00FFFFFF), to(from.size());
+  double perMove = 0, startCost = 0, copy = 0;
+  for (auto _ : state) {
+    const double empty = TimeDrag(d, grab, 0);
+    const double full = TimeDrag(d, grab, kMoves);
+    const double move = std::max(0.0, full - empty) / kMoves;
+    const auto c = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    copy += Seconds(std::chrono::steady_clock::now() - c);
+    perMove += move;
+    startCost += empty;
+    state.SetIterationTime(move);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["move_ms"] = perMove / n * 1000;
+  state.counters["start_ms"] = startCost / n * 1000;
+  state.counters["memcpy_ms"] = copy / n * 1000;
+  state.counters["ratio_to_memcpy"] = perMove / copy;
+  d.view->DeselectAll();
+  PlatformPumpUntilIdle();
+}
+BENCHMARK(DragMoveBench)->Args({100000, 1})->Args({100000, 10000})->Args({1000000, 1})->Args({1000000, 10000})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
