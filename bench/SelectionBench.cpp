@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "MixedShapes.h"
+#include "document/Hints.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/FrameWnd.h"
@@ -97,18 +98,23 @@ POINT DevicePoint(Drawing& d, double x, double y) {
 void SelectAtPointBench(benchmark::State& state) {
   Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
   CLayer* layer = d.doc->GetActiveLayer();
-  const LongRect back = layer->m_shapes[d.count - 1]->GetExtent();
+  // Zoomed in, so that the 5 units between cells are paper a click can hit.
+  d.doc->m_nZoomExponent = 2;
+  d.doc->m_zoomFactor = 0;
+  d.doc->UpdateAllViews(nullptr, HINT_ZOOM);
   const bool paper = state.range(1) == 1;
-  // The back-most shape's middle, or the gap right of the middle shape's cell.
+  // The back-most shape's first point, or the gap below right of the middle shape's cell.
   const int middle = d.count / 2;
-  const POINT at = paper ? DevicePoint(d, (middle % 1000) * 20 + 18.5, (middle / 1000) * 20 + 18.5)
-                         : d.view->GetDocMapper().ToDevicePoint(LongPoint((back.left + back.right) / 2, (back.top + back.bottom) / 2));
+  const POINT at = paper ? DevicePoint(d, (middle % 1000) * 20 + 18, (middle / 1000) * 20 + 18)
+                         : d.view->GetDocMapper().ToDevicePoint(layer->m_shapes[d.count - 1]->GetShapePoint(0));
   bool found = false;
   for (auto _ : state) {
     found = d.view->SelectAtPoint(at, false);
     benchmark::DoNotOptimize(found);
   }
   state.counters["selected"] = found ? 1 : 0;
+  d.doc->m_nZoomExponent = 0;
+  d.doc->UpdateAllViews(nullptr, HINT_ZOOM);
   d.view->DeselectAll();
   PlatformPumpUntilIdle();
 }

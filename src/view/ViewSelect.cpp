@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "dimensions/KVAssocDim.h"
+#include "dimensions/KVDimStr.h"
 #include "document/Layer.h"
 #include "platform/base/Resource.h"
 #include "platform/gdi/Gdi.h"
@@ -49,6 +51,27 @@ bool IntersectionIsEmpty(const LongRect& a, const LongRect& b) {
 }
 
 LongRect Between(const LongPoint& a, const LongPoint& b) { return LongRect(a.x, a.y, b.x, b.y); }
+
+// The repaint of many shapes at once: each rectangle on its own while they are few, their
+// union past that, so that selecting or deselecting a whole drawing costs the same per shape.
+class RepaintBatch {
+ public:
+  explicit RepaintBatch(CWnd* wnd) : m_wnd(wnd) {}
+  ~RepaintBatch() {
+    if (m_count > kFew) m_wnd->InvalidateRect(&m_bounds, TRUE);
+  }
+  void Add(const CRect& r) {
+    if (++m_count <= kFew) m_wnd->InvalidateRect(&r, TRUE);
+    if (m_count == 1) m_bounds = r;
+    else m_bounds.UnionRect(&m_bounds, &r);
+  }
+
+ private:
+  static constexpr int kFew = 64;
+  CWnd* m_wnd;
+  int m_count = 0;
+  CRect m_bounds;
+};
 
 WPARAM MouseKeyState() {
   WPARAM keys = 0;
@@ -98,14 +121,18 @@ bool CVellaraView::SelectShape(CKVShape* shape, bool add, bool withoutLabel) {
 }
 
 void CVellaraView::DeselectAll() {
+  if (!m_hWnd) {
+    selection.RemoveAll();
+    return;
+  }
   const CPoint origin = DeviceOrigin();
+  RepaintBatch repaint(this);
   while (!selection.IsEmpty()) {
     auto* shape = static_cast<CKVShape*>(selection.RemoveHead());
-    if (!m_hWnd) continue;
     CRect r = mapper.ToDeviceRect(Grown(shape->GetExtent(), kShapeMargin));
     r.InflateRect(3, 3);
     r.OffsetRect(-origin);
-    InvalidateRect(&r, TRUE);
+    repaint.Add(r);
   }
 }
 
@@ -140,14 +167,40 @@ void CVellaraView::SelectInRect(const LongRect& rect, bool touch) {
   CVellaraDoc* doc = GetDocument();
   CLayer* layer = doc->GetActiveLayer();
   if (!layer) return;
+  // As SelectShape (shape, true, false) for each, in one pass: a shape already listed stays
+  // once and brings nothing, a new one brings its area label. The layer holds each shape once,
+  // so only what was selected before and the area labels can come round a second time.
+  std::unordered_set<const CKVShape*> listed;
+  listed.reserve(static_cast<std::size_t>(selection.GetCount()) + 16);
+  for (POSITION pos = selection.GetHeadPosition(); pos;) listed.insert(selection.GetNext(pos));
+  const CPoint origin = m_hWnd ? DeviceOrigin() : CPoint(0, 0);
+  RepaintBatch repaint(this);
+  const auto append = [&](CKVShape* shape) {
+    selection.AddTail(shape);
+    if (!m_hWnd) return;
+    LongRect extent = shape->GetExtent();
+    shape->InflateByPenWidth(extent);
+    CRect r = mapper.ToDeviceRect(Grown(extent, kShapeMargin));
+    r.InflateRect(3, 3);
+    r.OffsetRect(-origin);
+    repaint.Add(r);
+  };
+  bool added = false;
   const CKVShapeArray& shapes = layer->m_shapes;
   for (INT_PTR i = shapes.GetSize() - 1; i >= 0; --i) {
     CKVShape* shape = shapes[i];
     if (doc->m_bHideText && dynamic_cast<CKVText*>(shape)) continue;
     const LongRect& extent = shape->GetExtent();
     const bool qualifies = touch ? !IntersectionIsEmpty(rect, extent) : Encloses(rect, extent);
-    if (qualifies) SelectShape(shape, true, false);
+    if (!qualifies || listed.count(shape)) continue;
+    if (dynamic_cast<CKVArea*>(shape)) listed.insert(shape);
+    append(shape);
+    if (CKVShape* label = shape->GetAreaLabel(); label && listed.insert(label).second) append(label);
+    added = true;
   }
+  if (!added) return;
+  ResetMoveStep();
+  SendFillToAttributePane();
 }
 
 void CVellaraView::TrackMarquee(POINT start, bool touch, bool fromArrow) {
