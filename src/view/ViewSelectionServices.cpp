@@ -4,6 +4,7 @@
 // item made of it, typed characters, and the stand-ins of the drop and the opacity pop-up.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -28,6 +29,8 @@
 #include "shapes/KVText.h"
 #include "shapes/LinkVertex.h"
 #include "shapes/TrackContext.h"
+#include "view/InplaceEdit.h"
+#include "view/TransparencyBar.h"
 #include "view/VellaraView.h"
 #include "view/ViewFillet.h"
 #include "view/ViewSurface.h"
@@ -110,24 +113,6 @@ const PenModel& CVellaraView::GetCommonPenModel() {
   for (POSITION pos = selection.GetHeadPosition(); pos;)
     if (selection.GetNext(pos)->GetPenModel().width != width) return doc->m_defaultPen;
   return selection.GetTail()->GetPenModel();
-}
-
-void CVellaraView::GetCurrentTextParams(TextParams& params, BYTE kind) {
-  CVellaraDoc* doc = GetDocument();
-  if (editingText && editedText) {
-    params = editedText->GetTextParams();
-    return;
-  }
-  CKVShape* only = nullptr;
-  int count = 0;
-  for (POSITION pos = selection.GetHeadPosition(); pos;) {
-    CKVShape* shape = selection.GetNext(pos);
-    if (!shape->IsLocked() && shape->UsesTextParams(kind)) {
-      only = shape;
-      ++count;
-    }
-  }
-  params = count == 1 ? only->GetTextParams() : doc->m_defaultTextParams;
 }
 
 // ---- filtering, unlocking and ordering ----
@@ -450,13 +435,7 @@ CLibraryItem* CVellaraView::CreateLibraryItemFromSelection() {
   return item.release();
 }
 
-// ---- text editing and typed characters ----
-
-void CVellaraView::StartTextEditing(CKVText* text) {
-  if (!text) return;
-  // The redo steps go; the in-place editor takes the text from here once it exists.
-  SaveUndo(0);
-}
+// ---- typed characters ----
 
 void CVellaraView::TypeCharacter(const CString& text, UINT repeat) {
   (void)text;
@@ -470,7 +449,10 @@ void CVellaraView::TypeCharacter(const CString& text, UINT repeat) {
 
 void CVellaraView::OnChar(UINT ch, UINT repeat, UINT flags) {
   (void)flags;
-  if (editingText) return;  // the in-place editor takes the characters while it runs
+  if (editingText) {
+    inplaceEdit.Char(ch);  // Backspace, Return and the rest
+    return;
+  }
   if (ch <= ' ') {
     Default();
     return;
@@ -480,7 +462,10 @@ void CVellaraView::OnChar(UINT ch, UINT repeat, UINT flags) {
 }
 
 LRESULT CVellaraView::OnImeChar(WPARAM ch, LPARAM flags) {
-  if (editingText) return 0;
+  if (editingText) {
+    inplaceEdit.ImeChar(static_cast<UINT>(ch));
+    return 0;
+  }
   const BYTE high = static_cast<BYTE>((ch >> 8) & 0xFF);
   CString text;
   if (high && ::IsDBCSLeadByte(high)) {
@@ -493,7 +478,7 @@ LRESULT CVellaraView::OnImeChar(WPARAM ch, LPARAM flags) {
   return 0;
 }
 
-// ---- stand-ins until the shape lists and the opacity pop-up exist ----
+// ---- the drop of shapes from another view, the opacity pop-up ----
 
 void CVellaraView::DropShapeList(HGLOBAL shapeList, POINT screenPoint) {
   // The receiving side of a drag from another drawing view inserts the shape list at the
@@ -504,11 +489,17 @@ void CVellaraView::DropShapeList(HGLOBAL shapeList, POINT screenPoint) {
 
 void CVellaraView::ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target) {
   CString text;
-  if (anchorWindow && anchorWindow->m_hWnd) anchorWindow->GetWindowText(text);
-  else if (anchorText) text = *anchorText;
   CRect anchor(0, 0, 0, 0);
-  if (anchorWindow && anchorWindow->m_hWnd) anchorWindow->GetWindowRect(&anchor);
-  transparencyBar.Show(this, anchorWindow, target, std::atoi(text), CPoint(anchor.left + 18, anchor.top + 18));
+  if (anchorWindow && anchorWindow->m_hWnd) {
+    anchorWindow->GetWindowText(text);
+    anchorWindow->GetWindowRect(&anchor);
+  } else if (anchorText) {
+    text = *anchorText;
+  }
+  if (!transparencyBar.m_hWnd && !transparencyBar.Create(this)) return;
+  transparencyBar.SetOwner(this, target);
+  transparencyBar.SetPosition(std::clamp(std::atoi(text), 0, 100));
+  transparencyBar.ShowAt(CPoint(anchor.left + 18, anchor.top + 18));
 }
 
 // ---- scrolling and the fill sample ----

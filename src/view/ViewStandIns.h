@@ -1,7 +1,7 @@
 #pragma once
 // The windows of the main window's and the libraries' code that the drawing view embeds, as
 // far as the view uses them until those are built: the two samples of its status row, the
-// library drop target, the opacity pop-up and the in-place text editor.
+// library drop target.
 
 #include <functional>
 
@@ -58,27 +58,6 @@ class CLibraryDragDrop {
  private:
   CWnd* m_pWnd = nullptr;
 };
-
-// The opacity pop-up: which opacity it edits, the value its slider starts at, where it shows.
-class CTransparencyBar {
- public:
-  void Show(CWnd* view, CWnd* anchor, int target, int value, POINT at) {
-    m_pView = view;
-    m_pAnchor = anchor;
-    m_nTarget = target;
-    m_nValue = value;
-    m_position = at;
-    m_bShown = true;
-  }
-  CWnd* m_pView = nullptr;
-  CWnd* m_pAnchor = nullptr;
-  int m_nTarget = 0;
-  int m_nValue = 0;
-  POINT m_position{0, 0};
-  bool m_bShown = false;
-};
-
-class CInplaceEdit {};
 
 // The main frame's attribute settings pane, which shows the fill of the selection: found
 // through the locator the main window installs; null when there is none.
