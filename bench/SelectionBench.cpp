@@ -9,94 +9,52 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <vector>
 
-#include "MixedShapes.h"
+#include "ViewDrawing.h"
 #include "document/Hints.h"
-#include "document/Layer.h"
-#include "document/VellaraDoc.h"
-#include "platform/afx/FrameWnd.h"
-#include "platform/win/PlatformUi.h"
 #include "platform/win/Window.h"
-#include "resources/ProgramResources.h"
-#include "view/VellaraView.h"
 
 namespace {
 
 constexpr int kWidth = 1600, kHeight = 1000;
 
 struct Drawing {
-  std::unique_ptr<CVellaraDoc> doc;
-  CFrameWnd* frame = nullptr;
+  CVellaraDoc* doc = nullptr;
   CVellaraView* view = nullptr;
   int count = 0;
 };
 
-Drawing& DrawingOf(int count) {
-  // Kept to the end: the documents outlive the benchmarks, not the program's static tables.
-  static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
-  auto& slot = (*drawings)[count];
-  if (slot) return *slot;
-  static bool started = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vellara_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    RegisterProgramResources();
-    return true;
-  }();
-  benchmark::DoNotOptimize(started);
-  slot = std::make_unique<Drawing>();
-  Drawing& d = *slot;
-  d.count = count;
-  d.doc = std::make_unique<CVellaraDoc>();
-  d.doc->m_bAutoDelete = FALSE;
-  d.doc->m_bUsesPrinter = false;
-  d.doc->OnNewDocument();
-  d.doc->SetScaleAndUnits(ScaleUnitsSettings{});
-  // Pages enough for the shapes' 20,000 units across and 20 units a thousand shapes down.
-  d.doc->m_pageSize = CVellaraDoc::kDefaultPageSize;
-  d.doc->m_nPagesAcross = 36;
-  d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
-  CLayer* layer = d.doc->GetActiveLayer();
-  layer->m_shapes.SetSize(0, count);
-  for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
-  d.doc->UpdateMaxZoom();
-
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CVellaraView);
-  context.m_pCurrentDoc = d.doc.get();
-  d.frame = new CFrameWnd;
-  d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, kWidth + 40, kHeight + 80), nullptr, nullptr, 0,
-                  &context);
-  d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
+// The shared drawing of that size, its view made 1600 x 1000 and without snapping: the
+// snap to objects asks every shape at each move, which is the snapping's cost, not the drag's.
+Drawing DrawingOf(int count) {
+  BenchViewDrawing& shared = BenchViewDrawingOf(count);
+  Drawing d{shared.doc.get(), shared.view, count};
   CRect client, outer;
   d.view->GetClientRect(&client);
-  d.frame->GetWindowRect(&outer);
-  d.frame->MoveWindow(outer.left, outer.top, outer.Width() + kWidth - client.Width(), outer.Height() + kHeight - client.Height(), TRUE);
-  d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
+  if (client.Width() != kWidth || client.Height() != kHeight) {
+    shared.frame->GetWindowRect(&outer);
+    shared.frame->MoveWindow(outer.left, outer.top, outer.Width() + kWidth - client.Width(),
+                             outer.Height() + kHeight - client.Height(), TRUE);
+  }
   d.view->snapMode = 0;
+  d.doc->m_bSnapToObject = false;
   PlatformPumpUntilIdle();
   return d;
 }
 
 double Seconds(std::chrono::steady_clock::duration t) { return std::chrono::duration<double>(t).count(); }
 
-POINT DevicePoint(Drawing& d, double x, double y) {
+POINT DevicePoint(const Drawing& d, double x, double y) {
   const CPoint p = d.view->GetDocMapper().ToDevicePoint(LongPoint(Fixed(x), Fixed(y)));
   return POINT{p.x, p.y};
 }
 
 // A click's selection: range(1) 0 over the back-most shape, 1 on the paper between shapes.
 void SelectAtPointBench(benchmark::State& state) {
-  Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+  Drawing d = DrawingOf(static_cast<int>(state.range(0)));
   CLayer* layer = d.doc->GetActiveLayer();
   // Zoomed in, so that the 5 units between cells are paper a click can hit.
   d.doc->m_nZoomExponent = 2;
@@ -123,7 +81,7 @@ BENCHMARK(SelectAtPointBench)->Args({100000, 0})->Args({100000, 1})->Args({10000
 
 // Touch every shape, then deselect them all with one repaint: nanoseconds per shape.
 void SelectAllThenDeselectBench(benchmark::State& state) {
-  Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+  Drawing d = DrawingOf(static_cast<int>(state.range(0)));
   const LongRect all(Fixed(-10), Fixed(-10), Fixed(20010), Fixed(static_cast<int>(d.count / 1000 * 20 + 30)));
   double select = 0, deselect = 0;
   for (auto _ : state) {
@@ -146,7 +104,7 @@ BENCHMARK(SelectAllThenDeselectBench)->Arg(100000)->Arg(1000000)->UseManualTime(
     ->Iterations(3);
 
 // One drag: `moves` posted mouse moves back and forth, then Escape, so the shapes stay.
-double TimeDrag(Drawing& d, const POINT& device, int moves) {
+double TimeDrag(const Drawing& d, const POINT& device, int moves) {
   POINT o;
   d.view->GetScrollOrigin(o, true);
   const POINT client{device.x - o.x, device.y - o.y};
@@ -163,7 +121,7 @@ double TimeDrag(Drawing& d, const POINT& device, int moves) {
 
 // Per mouse move of a drag with range(1) shapes selected (the first ones, along the top).
 void DragMoveBench(benchmark::State& state) {
-  Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
+  Drawing d = DrawingOf(static_cast<int>(state.range(0)));
   const int selected = static_cast<int>(state.range(1));
   d.view->ScrollToDocPosition(0, 0);
   d.view->DeselectAll();
