@@ -165,11 +165,7 @@ void CVellaraView::FlipSelection(int axis) {
     doc->SetModifiedFlag(TRUE);
     return;
   }
-  if (pendingSnapshot) {
-    RestoreSnapshot(*pendingSnapshot);
-    DropPendingSnapshot();
-  }
-  AfxMessageBox(kTiedToLocked);
+  RefuseWithSnapshot(kTiedToLocked);
 }
 
 bool CVellaraView::RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot) {
@@ -217,11 +213,7 @@ void CVellaraView::ApplyFillet(int candidateIndex) {
     CommitUndo(553);
     return;
   }
-  if (pendingSnapshot) {
-    RestoreSnapshot(*pendingSnapshot);
-    DropPendingSnapshot();
-  }
-  AfxMessageBox(kFilletOutside);
+  RefuseWithSnapshot(kFilletOutside);
 }
 
 // ---- links after a move ----
