@@ -76,6 +76,11 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND_RANGE(ID_GRID_CHOICE_FIRST, ID_GRID_CHOICE_LAST, OnGridChoice)
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+  // Trim, chamfer, fillet and extend.
+  ON_COMMAND(41155, OnTrim)
+  ON_COMMAND(41157, OnChamfer)
+  ON_COMMAND(41156, OnFillet)
+  ON_COMMAND(41154, OnExtend)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {

@@ -29,6 +29,9 @@ class CMemFile;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
+class CViewChamferContext;
+class CViewFilletContext;
+class CViewTrimContext;
 struct PickedAttributes;
 
 // The selection: shapes of the document in the order they were selected.
@@ -204,6 +207,31 @@ class CVellaraView : public CView, public CShapeView {
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
   void ResetMoveStep();
+
+  // ---- trim, chamfer, fillet and extend (ViewEditTools.cpp) ----
+  afx_msg void OnTrim();
+  afx_msg void OnChamfer();
+  afx_msg void OnFillet();
+  afx_msg void OnExtend();
+  // The chamfer of the two lines the context found, as one Chamfer step.
+  void ApplyChamfer();
+  // The fillet candidate of that index, as one Fillet step.
+  void ApplyFillet(int index);
+  // A click while the fillet's candidates show: the one it picks is applied; false when it
+  // picks none.
+  bool ClickFilletCandidate(const LongPoint& point);
+  // Each line that does not reach the point has its nearer end moved there, as one Extend step.
+  void ExtendLinesTo(CKVShape* const* lines, int count, const LongPoint& point);
+  CViewTrimContext* GetTrimContext() const;
+  CViewChamferContext* GetChamferContext() const;
+  CViewFilletContext* GetFilletContext() const;
+  // The vertex links of the selection followed; false when one would move a locked shape.
+  bool PropagateSelectionLinks();
+  // Commits the pending step when the drawing still lies on the pages, else restores it and
+  // shows the refusal.
+  bool CommitIfOnPages(UINT action, UINT refusal);
+  void AddPieces(CViewTrimContext& context, bool invalidateLines);
+  void RemoveLinesLinks(CViewTrimContext& context);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }
