@@ -201,8 +201,8 @@ void AngularDimensionMove(benchmark::State& state) {
   SketcherArgs args;
   args.edge = edge.get();
   args.shape = a;
-  double tool = 0, painter = 0;
-  for (auto _ : state) {
+  // One gesture and its measure of one move.
+  const auto gesture = [&] {
     PlatformPumpUntilIdle();
     auto sketcher = d.factory->CreateSketcher(41111, args);
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, P(250, 250)));
@@ -214,6 +214,13 @@ void AngularDimensionMove(benchmark::State& state) {
     PlatformPostKey(VK_CONTROL, false);
     const double t = Track(d, *sketcher, P(300, 400), CSketcher::kNoAutoScroll | CSketcher::kNoSnap) / kMoves;
     if (static_cast<CAngularDimSketcher*>(sketcher.get())->Phase() != 1) state.SkipWithError("the second line was not picked");
+    return t;
+  };
+  // The first pick after the lines came builds the layer's index: not a move's work.
+  gesture();
+  double tool = 0, painter = 0;
+  for (auto _ : state) {
+    const double t = gesture();
     const QPointF v = Q(d, P(100, 400));
     const std::vector<QLineF> lines = {QLineF(v, Q(d, P(500, 400))), QLineF(v, Q(d, P(400, 100)))};
     const std::vector<QRectF> arcs = {QRectF(v - QPointF(270, 270), QSizeF(540, 540))};

@@ -78,13 +78,6 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND_RANGE(ID_GRID_CHOICE_FIRST, ID_GRID_CHOICE_LAST, OnGridChoice)
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
-<<<<<<< HEAD
-  // Trim, chamfer, fillet and extend.
-  ON_COMMAND(41155, OnTrim)
-  ON_COMMAND(41157, OnChamfer)
-  ON_COMMAND(41156, OnFillet)
-  ON_COMMAND(41154, OnExtend)
-=======
   // Edit menu, Arrange menu and the alignment palette.
   ON_COMMAND(ID_EDIT_CUT, OnEditCut)
   ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -115,7 +108,11 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND_RANGE(ID_DISTRIBUTE_FIRST, ID_DISTRIBUTE_LAST, OnDistributeButton)
   ON_COMMAND_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnAngleSnap)
   ON_UPDATE_COMMAND_UI_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnUpdateAngleSnap)
->>>>>>> main
+  // Trim, chamfer, fillet and extend.
+  ON_COMMAND(41155, OnTrim)
+  ON_COMMAND(41157, OnChamfer)
+  ON_COMMAND(41156, OnFillet)
+  ON_COMMAND(41154, OnExtend)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
