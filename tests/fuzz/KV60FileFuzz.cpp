@@ -190,12 +190,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CSiblingDrawingFiles siblings;
   auto doc = NewDrawing();
   if (siblings.ReadKV60Document(*doc, path.c_str(), false)) CheckDrawing(*doc);
-  // The newer format's resource blocks from the same bytes: refused with "error" or read.
+  // The newer format's header and resource blocks from the same bytes: refused with "error"
+  // or read.
   auto other = NewDrawing();
   CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
   try {
-    formatKV70::ReadPageFormatBlock(*other, file);
     formatKV70::write_context ctx;
+    ctx.palette = other->GetPalette();
+    formatKV70::header h;
+    if (formatKV70::ReadHeader(file, h)) formatKV70::ApplyHeader(*other, ctx, h);
+    formatKV70::ReadPageFormatBlock(*other, file);
     formatKV70::ReadPaletteBlock(*other, ctx, file);
     formatKV70::ReadBitmapTable(file);
   } catch (const char*) {

@@ -119,4 +119,78 @@ TEST_F(KV70ResourcesTest, TheImageTableHoldsEachImagesFile) {
   EXPECT_TRUE(ReadBitmapTable(Written()).empty());
 }
 
+TEST_F(KV70ResourcesTest, TheHeaderSettingsComeBack) {
+  doc.m_nPagesDown = 2;
+  doc.m_nPagesAcross = 3;
+  doc.m_nPlaces = 3;
+  // A negative origin off the 1/64 grid: it must come back exactly.
+  doc.m_origin = LongPoint(Fixed::FromRaw(-12 * 65536 - 1), Fixed::FromRaw(-7 * 65536 + 3));
+  doc.m_bHideGridLines = true;
+  doc.m_bShowRulers = true;
+  doc.m_bHidePageBreaks = true;
+  doc.m_nPageNumberingOrder = 0;
+  doc.m_nPrintLastPageFirst = 1;
+  doc.m_prevScrollPosition = POINT{-40, 75};
+  doc.m_defaultTextParams.horzJust = TextParams::justRight;
+  doc.m_defaultTextParams.spacing = TextParams::spacingDouble;
+  std::strcpy(doc.m_defaultTextParams.font.lfFaceName, "Courier New");
+  doc.m_defaultPen.width = 3;
+  CMemFile& file = Written();
+  header h;
+  ASSERT_TRUE(ReadHeader(file, h));
+  write_context ctx;
+  ctx.palette = back.GetPalette();
+  ApplyHeader(back, ctx, h);
+  EXPECT_EQ(back.m_pageSize.cx, doc.m_pageSize.cx);
+  EXPECT_EQ(back.m_pageSize.cy, doc.m_pageSize.cy);
+  EXPECT_EQ(back.m_nPagesDown, 2);
+  EXPECT_EQ(back.m_nPagesAcross, 3);
+  EXPECT_EQ(back.m_nPlaces, 3);
+  EXPECT_EQ(back.m_nUnitsCode, doc.m_nUnitsCode);
+  EXPECT_EQ(back.m_origin, doc.m_origin);
+  EXPECT_TRUE(back.m_bHideGridLines);
+  EXPECT_TRUE(back.m_bShowRulers);
+  EXPECT_TRUE(back.m_bHidePageBreaks);
+  EXPECT_EQ(back.m_nPageNumberingOrder, 0);
+  EXPECT_EQ(back.m_nPrintLastPageFirst, 1);
+  EXPECT_EQ(back.m_prevScrollPosition.x, -40);
+  EXPECT_EQ(back.m_prevScrollPosition.y, 75);
+  EXPECT_EQ(back.m_defaultTextParams.horzJust, TextParams::justRight);
+  EXPECT_EQ(back.m_defaultTextParams.spacing, TextParams::spacingDouble);
+  EXPECT_STREQ(back.m_defaultTextParams.font.lfFaceName, "Courier New");
+  EXPECT_EQ(back.m_defaultPen.width, 3);
+}
+
+TEST_F(KV70ResourcesTest, OnlyAKestova7HeaderIsRead) {
+  header h;
+  // Too short, and the older format's words.
+  CMemFile shortFile;
+  shortFile.Write("KV70", 4);
+  EXPECT_FALSE(ReadHeader(shortFile, h));
+  CMemFile& file = Written();
+  file.Seek(7, CFile::begin);
+  const BYTE six = 6;
+  file.Write(&six, 1);
+  EXPECT_FALSE(ReadHeader(file, h));
+  // A face name longer than the header holds is damage.
+  file.SetLength(0);
+  WriteKV70File(doc, file);
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  std::size_t at = 0;
+  const std::string face = doc.m_defaultTextParams.font.lfFaceName;
+  for (std::size_t k = 0; k + face.size() < 960; ++k)
+    if (std::memcmp(&bytes[k], face.data(), face.size()) == 0) {
+      at = k;
+      break;
+    }
+  ASSERT_GT(at, 0u);
+  bytes[at - 1] = 0xFF;
+  bytes[at - 2] = 0x7F;
+  CMemFile damaged;
+  damaged.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  EXPECT_ANY_THROW(ReadHeader(damaged, h));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/VellaraDoc.h"
+#include "document/ZoomCode.h"
 #include "fileformats/DrawingPalette.h"
 #include "kvexchange/kv60/WriteContext.h"
 #include "kvexchange/kv70/FileLayout.h"
@@ -36,6 +37,75 @@ struct block_reader {
 const XmlNode* SubTicketValue(const XmlNode* sub, const char* key) { return sub ? sub->FindTicketValue(key) : nullptr; }
 
 }  // namespace
+
+bool ReadHeader(CFile& file, header& h) {
+  std::vector<BYTE> bytes(static_cast<std::size_t>(kHeaderBytes));
+  file.SeekToBegin();
+  if (file.Read(bytes.data(), static_cast<UINT>(bytes.size())) != bytes.size()) return false;
+  // The identifying words first: only a file of this kind has its header read.
+  archive ar;
+  ar.reader.attach(bytes.data(), bytes.size());
+  if (ar.reader.read_int32() != kMagicKV70 || ar.reader.read_uint16() != kVersionWord ||
+      ar.reader.read_uint16() != kVersionKV70)
+    return false;
+  ar.reader.attach(bytes.data(), bytes.size());
+  io_header(ar, h);
+  return true;
+}
+
+void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const header& h) {
+  const file_header& f = h.info;
+  const int width = f.page_rect.right - f.page_rect.left, height = f.page_rect.bottom - f.page_rect.top;
+  // A page of no area leaves the document's own.
+  if (width > 0 && height > 0) doc.m_pageSize = SIZE{width, height};
+  if (f.pages.v >= 1 && f.pages.h >= 1) {
+    doc.m_nPagesDown = f.pages.v;
+    doc.m_nPagesAcross = f.pages.h;
+  }
+
+  ScaleUnitsSettings settings;
+  settings.unitsCode = f.units;
+  settings.hideMetricUnits = false;
+  // The layers are replaced by the file's: a rescale of the present ones has nothing to report.
+  settings.quiet = true;
+  settings.angularUnits = f.angular_units > 1024 ? 1024 - static_cast<LONG>(f.angular_units) : f.angular_units >> 8;
+  settings.places = f.length_places;
+  settings.anglePlaces = f.angle_places;
+  const bool metric = (f.units & 0x4000) == 0 && (f.units & 0x0400) == 0;
+  settings.defaultScaleIndex = metric && f.default_scale > 21 ? f.default_scale - 1 : f.default_scale;
+  doc.SetScaleAndUnits(settings);
+
+  const int system = doc.m_bEnglish ? 0 : 1;
+  ctx.DimStandardFromStruct(f.standards[system], doc.m_dimStandard);
+  for (int k = 0; k < 3; ++k) ctx.DimFormatFromHeaderStruct(f.formats[3 * system + k], doc.m_dimFormats[k]);
+  doc.m_origin = LongPoint(kvformat::FixedFromFileLength(f.origin.x), kvformat::FixedFromFileLength(f.origin.y));
+  ctx.FillFromStruct(f.default_fill, doc.m_defaultFill);
+  ctx.PenFromStruct(f.default_pen, doc.m_defaultPen);
+  ctx.TextParamsFromStruct(f.default_text, h.default_font_name, doc.m_defaultTextParams);
+  ctx.ParallelFromStruct(f.default_parallel, doc.m_defaultParallelAttr);
+
+  doc.m_bHideGridLines = f.show_grid == 0;
+  doc.m_bHideText = f.hide_text != 0;
+  doc.m_bShowRulers = f.show_rulers != 0;
+  doc.m_bSnapToObject = f.snap_to_object != 0;
+  doc.m_bStandardRulers = f.standard_rulers != 0;
+  doc.m_bHidePageBreaks = f.hide_page_breaks != 0;
+  doc.m_nPageNumberingOrder = (f.print_flags & 1) ? 0 : 1;
+  doc.m_nPrintRegistrationMarks = (f.print_flags & 2) ? 1 : 0;
+  doc.m_nPrintLastPageFirst = (f.print_flags & 4) ? 1 : 0;
+  doc.m_nResolution = f.resolution2;
+
+  const ZoomState previous = DecodeZoomCode(static_cast<WORD>(static_cast<SHORT>(static_cast<signed char>(f.previous_zoom))));
+  doc.m_nPrevZoomExponent = previous.exponent;
+  doc.m_prevZoomFactor = previous.factor;
+  // A zoom that is no factor leaves the document's own.
+  if (std::isfinite(f.zoom) && f.zoom > 0) {
+    const ZoomState zoom = SplitZoomFactor(f.zoom);
+    doc.m_nZoomExponent = zoom.exponent;
+    doc.m_zoomFactor = zoom.factor;
+  }
+  doc.m_prevScrollPosition = POINT{f.previous_scroll_h, f.previous_scroll_v};
+}
 
 page_format ReadPageFormatText(const CString& text) {
   page_format format;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "kvexchange/kv70/FileLayout.h"
 #include "kvexchange/kv70/KV70Records.h"
 #include "platform/files/Collections.h"
 #include "textformats/xml/PrintTicket.h"
@@ -14,6 +15,15 @@ class CFile;
 class CVellaraDoc;
 
 namespace formatKV70 {
+
+// The header of the file: false for a file of another kind (too short, other magic or version
+// words); "error" for a header that runs past its 960 bytes.
+bool ReadHeader(CFile& file, header& h);
+
+// The header's settings into the document: page and pages, units and scales, the dimension
+// standard and formats of the document's measuring system, the origin, the default attributes,
+// the view flags, the print order, zoom and the scroll position kept for the previous view.
+void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const header& h);
 
 // A page-format ticket as the newer format keeps it: the paper of the older one, and whether the
 // paper is custom with the adjusted page's width and height in points (-1 when not given).
