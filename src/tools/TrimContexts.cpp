@@ -123,7 +123,6 @@ void CTrimOperations<Base>::DeletePiece(CKVShape*& piece) {
 
 template class CTrimOperations<CViewTrimContext>;
 template class CTrimOperations<CViewChamferContext>;
-template class CTrimOperations<CViewFilletContext>;
 
 // ---- chamfer ----
 
@@ -166,7 +165,9 @@ CKVShape* CChamferContext::MakeChamfer() {
 
 CFilletContext::~CFilletContext() = default;
 
-bool CFilletContext::CanFillet(const CObList& selection) { return !m_shown && FindTwoLines(selection, m_ends); }
+bool CFilletContext::CanFillet(const CObList& selection) {
+  return !m_shown && ::FindTwoLines(selection, m_lines, m_ends, m_intersection);
+}
 
 std::unique_ptr<CKVArcShape> CFilletContext::MakeCandidate(const LongPoint& e1, const LongPoint& f1,
                                                            const LongPoint& e2, const LongPoint& f2) const {
@@ -236,15 +237,14 @@ int CFilletContext::FindCandidateAt(const LongPoint& point) const {
   return -1;
 }
 
-CKVShape* CFilletContext::ChooseCandidate(int index) {
+CKVShape* CFilletContext::ChooseCandidate(int index, CKVShape* pieces[2]) {
+  pieces[0] = pieces[1] = nullptr;
   if (index < 0 || index > 3 || !m_candidates[index]) return nullptr;
   std::unique_ptr<CKVArcShape> chosen = std::move(m_candidates[index]);
   DropCandidates();
+  // Each line ends at its tangent point on the arm's side, lengthened when it falls short.
   const LongPoint centre = chosen->GetShapePoint(0);
-  for (int i = 0; i < 2; ++i) {
-    DeletePiece(m_pieces[i]);
-    m_pieces[i] = TrimLineAt(mode, m_intersection, centre, m_lines[i], true, 0);
-  }
+  for (int i = 0; i < 2; ++i) pieces[i] = TrimLineAt(mode, m_intersection, centre, m_lines[i], true, 0);
   return chosen.release();
 }
 

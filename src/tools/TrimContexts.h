@@ -51,13 +51,14 @@ class CChamferContext : public CTrimOperations<CViewChamferContext> {
   LongPoint m_kept[2];
 };
 
-class CFilletContext : public CTrimOperations<CViewFilletContext> {
+class CFilletContext : public CViewFilletCommandContext {
  public:
   ~CFilletContext() override;
   bool CanFillet(const CObList& selection) override;
   int BuildCandidates() override;
   int FindCandidateAt(const LongPoint& point) const override;
-  CKVShape* ChooseCandidate(int index) override;
+  CKVShape* GetLine(int index) override { return index == 0 || index == 1 ? m_lines[index] : nullptr; }
+  CKVShape* ChooseCandidate(int index, CKVShape* pieces[2]) override;
   bool CandidatesShown() const override { return m_shown; }
   void SetCandidatesShown(bool shown) override { m_shown = shown; }
   void DrawCandidates(CDrawContext& dc) override;
@@ -71,6 +72,8 @@ class CFilletContext : public CTrimOperations<CViewFilletContext> {
   std::unique_ptr<CKVArcShape> MakeCandidate(const LongPoint& e1, const LongPoint& f1, const LongPoint& e2,
                                               const LongPoint& f2) const;
 
+  CKVShape* m_lines[2] = {};
+  LongPoint m_intersection;
   LongPoint m_ends[4];
   std::unique_ptr<CKVArcShape> m_candidates[4];
   bool m_shown = false;

@@ -34,7 +34,7 @@ class CKVText;
 class CLayer;
 class CVellaraDoc;
 class CViewChamferContext;
-class CViewFilletContext;
+class CViewFilletCommandContext;
 class CViewTrimContext;
 struct PickedAttributes;
 
@@ -315,8 +315,6 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnExtend();
   // The chamfer of the two lines the context found, as one Chamfer step.
   void ApplyChamfer();
-  // The fillet candidate of that index, as one Fillet step.
-  void ApplyFillet(int index);
   // A click while the fillet's candidates show: the one it picks is applied; false when it
   // picks none.
   bool ClickFilletCandidate(const LongPoint& point);
@@ -324,9 +322,7 @@ class CVellaraView : public CView, public CShapeView {
   void ExtendLinesTo(CKVShape* const* lines, int count, const LongPoint& point);
   CViewTrimContext* GetTrimContext() const;
   CViewChamferContext* GetChamferContext() const;
-  CViewFilletContext* GetFilletContext() const;
-  // The vertex links of the selection followed; false when one would move a locked shape.
-  bool PropagateSelectionLinks();
+  CViewFilletCommandContext* GetFilletContext() const;
   // Commits the pending step when the drawing still lies on the pages, else restores it and
   // shows the refusal.
   bool CommitIfOnPages(UINT action, UINT refusal);

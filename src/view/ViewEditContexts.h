@@ -4,6 +4,7 @@
 // build them (CSketcherFactory::CreateEditContext); the commands reach them through these.
 
 #include "geometry/Fixed.h"
+#include "view/ViewFillet.h"
 #include "view/ViewTools.h"
 
 class CKVShape;
@@ -47,8 +48,11 @@ class CViewChamferContext : public CViewTrimContext {
   virtual CKVShape* MakeChamfer() = 0;
 };
 
-class CViewFilletContext : public CViewTrimContext {
+// The fillet command's side of the fillet context (its chosen arc goes through the view's
+// ApplyFillet and the interface it asks for).
+class CViewFilletCommandContext : public CViewFilletContext {
  public:
+  int mode = 0;
   Fixed radius = Fixed(18);
   bool smallerArc = true;
 
@@ -58,8 +62,6 @@ class CViewFilletContext : public CViewTrimContext {
   virtual int BuildCandidates() = 0;
   // The candidate a click picks, or -1.
   virtual int FindCandidateAt(const LongPoint& point) const = 0;
-  // Keeps that candidate (the caller takes it), drops the others, trims both lines to it.
-  virtual CKVShape* ChooseCandidate(int index) = 0;
   virtual bool CandidatesShown() const = 0;
   virtual void SetCandidatesShown(bool shown) = 0;
 };

@@ -7,7 +7,6 @@
 #include "document/VellaraDoc.h"
 #include "geometry/GeometryUtils.h"
 #include "platform/afx/AfxMessageBox.h"
-#include "platform/base/Exception.h"
 #include "platform/win/Input.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/LinkVertex.h"
@@ -18,7 +17,6 @@ namespace {
 
 constexpr UINT kNoFillet = 1009;
 constexpr UINT kExtendOffPages = 1011;
-constexpr UINT kFilletTooLarge = 1012;
 constexpr UINT kChamferOffPages = 1015;
 constexpr UINT kNoTrim = 1016;
 constexpr UINT kNoCrossing = 1017;
@@ -28,7 +26,6 @@ constexpr UINT kTiedToLocked = 6118;
 
 constexpr UINT kActionExtend = 551;
 constexpr UINT kActionTrim = 552;
-constexpr UINT kActionFillet = 553;
 constexpr UINT kActionChamfer = 554;
 
 bool IsPlainLine(const CKVShape* shape) {
@@ -41,25 +38,8 @@ CViewTrimContext* CVellaraView::GetTrimContext() const { return dynamic_cast<CVi
 CViewChamferContext* CVellaraView::GetChamferContext() const {
   return dynamic_cast<CViewChamferContext*>(chamferContext.get());
 }
-CViewFilletContext* CVellaraView::GetFilletContext() const {
-  return dynamic_cast<CViewFilletContext*>(filletContext.get());
-}
-
-bool CVellaraView::PropagateSelectionLinks() {
-  CLinkVertexList* links = GetActiveLinkVertexList();
-  if (!links) return true;
-  try {
-    for (POSITION p = selection.GetHeadPosition(); p;) {
-      CKVShape* shape = selection.GetNext(p);
-      CLinkVertexContext context(links, this);
-      context.Add(shape);
-      shape->UpdateLinks(&context);
-    }
-  } catch (CUserException* e) {
-    e->Delete();
-    return false;
-  }
-  return true;
+CViewFilletCommandContext* CVellaraView::GetFilletContext() const {
+  return dynamic_cast<CViewFilletCommandContext*>(filletContext.get());
 }
 
 // A committed step when the drawing still lies on the pages, else the drawing as before and
@@ -69,13 +49,7 @@ bool CVellaraView::CommitIfOnPages(UINT action, UINT refusal) {
     CommitUndo(action);
     return true;
   }
-  if (pendingSnapshot) {
-    pendingSnapshot->SeekToBegin();
-    RestoreSnapshot(*pendingSnapshot);
-  }
-  DropPendingSnapshot();
-  Invalidate(FALSE);
-  AfxMessageBox(refusal, MB_OK);
+  RefuseWithSnapshot(refusal);
   return false;
 }
 
@@ -150,7 +124,7 @@ void CVellaraView::ApplyChamfer() {
 
 void CVellaraView::OnFillet() {
   EndCommandTool();
-  CViewFilletContext* fillet = GetFilletContext();
+  CViewFilletCommandContext* fillet = GetFilletContext();
   if (!fillet) return;
   if (!fillet->CanFillet(selection)) {
     AfxMessageBox(kNoFillet, MB_OK);
@@ -168,32 +142,14 @@ void CVellaraView::OnFillet() {
 }
 
 bool CVellaraView::ClickFilletCandidate(const LongPoint& point) {
-  CViewFilletContext* fillet = GetFilletContext();
+  CViewFilletCommandContext* fillet = GetFilletContext();
   if (!fillet || !fillet->CandidatesShown()) return false;
   const int index = fillet->FindCandidateAt(point);
   if (index < 0) return false;
   ApplyFillet(index);
-  return true;
-}
-
-void CVellaraView::ApplyFillet(int index) {
-  CViewFilletContext* fillet = GetFilletContext();
-  if (!fillet || !fillet->FirstLine() || !fillet->SecondLine()) return;
-  PrepareUndo();
-  InvalidateShape(fillet->FirstLine(), true);
-  InvalidateShape(fillet->SecondLine(), true);
-  RemoveLinesLinks(*fillet);
-  CKVShape* arc = fillet->ChooseCandidate(index);
   if (commandTool == 41156) EndCommandTool();
-  if (!arc) {
-    DropPendingSnapshot();
-    return;
-  }
-  GetDocument()->AddShape(arc, nullptr);
-  SelectShape(arc, true, false);
-  AddPieces(*fillet, true);
-  CommitIfOnPages(kActionFillet, kFilletTooLarge);
   Invalidate(FALSE);
+  return true;
 }
 
 void CVellaraView::OnExtend() {
@@ -231,14 +187,8 @@ void CVellaraView::ExtendLinesTo(CKVShape* const* lines, int count, const LongPo
     return;
   }
   GetDocument()->SetModifiedFlag(TRUE);
-  if (!PropagateSelectionLinks()) {
-    if (pendingSnapshot) {
-      pendingSnapshot->SeekToBegin();
-      RestoreSnapshot(*pendingSnapshot);
-    }
-    DropPendingSnapshot();
-    Invalidate(FALSE);
-    AfxMessageBox(kTiedToLocked, MB_OK);
+  if (!PropagateSelectionLinks(false)) {
+    RefuseWithSnapshot(kTiedToLocked);
     return;
   }
   if (CommitIfOnPages(kActionExtend, kExtendOffPages)) {

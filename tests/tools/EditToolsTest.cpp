@@ -70,7 +70,7 @@ class EditToolsTest : public SketcherTest {
   }
   CViewTrimContext* Trim() { return dynamic_cast<CViewTrimContext*>(view->trimContext.get()); }
   CViewChamferContext* Chamfer() { return dynamic_cast<CViewChamferContext*>(view->chamferContext.get()); }
-  CViewFilletContext* Fillet() { return dynamic_cast<CViewFilletContext*>(view->filletContext.get()); }
+  CViewFilletCommandContext* Fillet() { return dynamic_cast<CViewFilletCommandContext*>(view->filletContext.get()); }
 };
 
 TEST_F(EditToolsTest, ParallelLinesAreRefused) {
