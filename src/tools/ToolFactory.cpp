@@ -88,6 +88,8 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return std::make_unique<CStarSketcher>(static_cast<int>(toolId - 41047), 0, -1);
     case 41154: case 41158:
       return std::make_unique<CRefLineSketcher>();
+    case kReleaseSketcher:
+      return std::make_unique<CSketcher>();
     case ID_EDIT_CIRCULAR_DUPLICATE: case ID_ARRANGE_ROTATE_OPTIONS:
       return std::make_unique<CRefPointSketcher>();
     default:

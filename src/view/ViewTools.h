@@ -26,6 +26,14 @@ class CViewSketcher {
   virtual CRect GetResultRect() const { return CRect(); }
   // The client point of the cursor when the gesture ended.
   virtual POINT GetEndClientPoint() const { return POINT{0, 0}; }
+  // The line it drew, from its start to its end, in drawing coordinates (the reference line
+  // of the extend and mirror commands).
+  virtual void GetResultLine(LongPoint& start, LongPoint& end) const { start = end = GetResultPoint(); }
+  // The zoom the dragged rectangle asks for (the zoom tool).
+  virtual double GetResultFactor() const { return 2.0; }
+  virtual int GetResultExponentStep() const { return 1; }
+  // Whether the gesture wants the next click too (a dimension chain goes on).
+  virtual bool ContinuesChain() const { return false; }
 };
 
 // What a tool is given besides its id: the zoom step of the zoom tools; for the tools that
@@ -38,6 +46,16 @@ struct SketcherArgs {
   CKVShape* shape = nullptr;
   LongPoint point;
   bool alt = false;
+  // The rotate tool: the selection's rotation, and the pivot when it has one.
+  Fixed angle;
+  bool hasPivot = false;
+  LongPoint pivot;
+  // The dimension tools: the chain mode of the dimension bar (0 a single dimension) and the
+  // kind of linear dimension (0 horizontal, 1 vertical, 2 aligned, 3 perpendicular).
+  int chainMode = 0;
+  int kind = 0;
+  // The extrude tools: the edge's two ends, the second first.
+  LongPoint edgeEnd2, edgeEnd1;
 };
 
 // The state of an editing operation (fillet, chamfer, trim, ...) that the view owns.
@@ -48,6 +66,11 @@ class CViewEditContext {
   virtual void DrawCandidates(CDrawContext& dc) { (void)dc; }
   // Forgets them when the command tool ends.
   virtual void DropCandidates() {}
+  // The candidate a click in drawing coordinates chooses, -1 for none.
+  virtual int FindCandidateAt(const LongPoint& point) {
+    (void)point;
+    return -1;
+  }
 };
 
 enum class EditContextKind { Attach, Add, Sub, Trim, Chamfer, Fillet };
@@ -71,3 +94,5 @@ CViewToolFactory* GetViewToolFactory();
 // the zoom-to-rectangle marquee (SketcherArgs::exponentStep).
 constexpr UINT kOriginSketcher = 1;
 constexpr UINT kZoomInSketcher = 2;
+// A gesture that only waits for the button to come up (the zoom tool's zoom-out click).
+constexpr UINT kReleaseSketcher = 3;
