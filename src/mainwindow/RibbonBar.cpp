@@ -877,6 +877,7 @@ void CRibbonBar::OnMouseMove(UINT, CPoint point) {
 }
 
 LRESULT CRibbonBar::OnMouseLeave(WPARAM, LPARAM) {
+  if (m_nHoverGroup < 0 && m_nHoverItem < 0) return 0;
   m_nHoverGroup = m_nHoverItem = -1;
   Invalidate();
   return 0;
@@ -890,6 +891,11 @@ void CRibbonBar::OnTimer(UINT_PTR id) {
   POINT cursor{};
   ::GetCursorPos(&cursor);
   ScreenToClient(&cursor);
+  CRect client;
+  GetClientRect(&client);
+  // A cursor elsewhere with nothing lit has nothing to change: tracking it would post a leave
+  // and a repaint on every tick, and a repaint slower than the tick never lets input through.
+  if (!client.PtInRect(cursor) && m_nHoverGroup < 0 && m_nHoverItem < 0) return;
   OnMouseMove(0, CPoint(cursor));
 }
 

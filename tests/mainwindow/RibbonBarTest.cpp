@@ -430,6 +430,11 @@ TEST_F(RibbonBarTest, HoveringPromptsTheCommandAndTheTimerClearsItWhenTheMouseIs
   PlatformRunFor(150);
   EXPECT_EQ(ribbon.m_nHoverGroup, -1);
   EXPECT_EQ(ribbon.m_nHoverItem, -1);
+  // With the mouse gone, each tick of the hover timer is all that runs: no leave, no repaint.
+  for (int tick = 0; tick < 3; ++tick) {
+    PlatformAdvanceClock(100);
+    EXPECT_EQ(PlatformPumpUntilIdle(), 1) << "tick " << tick;
+  }
 }
 
 TEST_F(RibbonBarTest, TheFrameEnablesAndChecksOnlyTheSelectedTabsItems) {
