@@ -34,6 +34,33 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_WM_MOUSEWHEEL()
   ON_WM_LBUTTONDOWN()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_COMMAND_RANGE(ID_FILL_COLOUR_FIRST, ID_FILL_COLOUR_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_FILL_PATTERN_FIRST, ID_FILL_PATTERN_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_PARALLEL_COLOUR_FIRST, ID_PARALLEL_COLOUR_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_PARALLEL_PATTERN_FIRST, ID_PARALLEL_PATTERN_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_PEN_COLOUR_FIRST, ID_PEN_COLOUR_LAST, OnPenColourChoice)
+  ON_COMMAND_RANGE(ID_PEN_PATTERN_FIRST, ID_PEN_PATTERN_LAST, OnPenPatternChoice)
+  ON_COMMAND_RANGE(ID_LINE_INSIDE, ID_LINE_OUTSIDE, OnBorderPosition)
+  ON_COMMAND_RANGE(ID_BLADE_ENDS, ID_ROUND_ENDS, OnEndStyle)
+  ON_COMMAND(ID_ENDMARKS_MENU, OnEndmarks)
+  ON_COMMAND_RANGE(ID_FILL_COLOUR_MENU, ID_FILL_PATTERN_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_PARALLEL_COLOUR_MENU, ID_PARALLEL_PATTERN_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_PEN_COLOUR_MENU, ID_PEN_PATTERN_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_LINE_WIDTH_MENU, ID_LINE_STYLE_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_FILL_BOTH_MENU, ID_PEN_BOTH_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_FILL_OPACITY_PANE, ID_PEN_OPACITY_PANE, OnOpacity)
+  ON_COMMAND_RANGE(ID_FILL_OPACITY, ID_FILL_OPACITY, OnOpacity)
+  ON_COMMAND_RANGE(ID_PARALLEL_OPACITY, ID_PARALLEL_OPACITY, OnOpacity)
+  ON_COMMAND_RANGE(ID_PEN_OPACITY, ID_PEN_OPACITY, OnOpacity)
+  ON_COMMAND(ID_HIDE_FILLS, OnHideFills)
+  ON_COMMAND(ID_TOOL_OPTIONS, OnToolOptions)
+  ON_COMMAND(ID_TEXT_FONT, OnTextFont)
+  ON_COMMAND_RANGE(ID_TEXT_JUSTIFY_LEFT, ID_TEXT_JUSTIFY_RIGHT, OnTextJustification)
+  ON_COMMAND_RANGE(ID_TEXT_SINGLE_SPACE, ID_TEXT_DOUBLE_SPACE, OnTextSpacing)
+  ON_COMMAND_RANGE(ID_TEXT_UPPERCASE, ID_TEXT_TITLE_CASE, OnTextCase)
+  ON_COMMAND(ID_SELECT_ALL_TEXT, OnSelectAllText)
+  ON_COMMAND(ID_HIDE_TEXT, OnHideText)
+  ON_COMMAND_RANGE(ID_TEXT_ALIGN_TOP, ID_TEXT_ALIGN_BOTTOM, OnTextVerticalJustification)
   ON_COMMAND(ID_VIEW_ZOOM_IN_4X, OnZoomIn4)
   ON_COMMAND(ID_VIEW_ZOOM_IN_2X, OnZoomIn2)
   ON_COMMAND(ID_VIEW_ZOOM_OUT_2X, OnZoomOut2)
@@ -164,7 +191,7 @@ void CVellaraView::OnInitialUpdate() {
 
 void CVellaraView::OnSetFocus(CWnd* oldWnd) {
   CView::OnSetFocus(oldWnd);
-  // The in-place editor takes the focus back while it is open.
+  if (editingText) inplaceEdit.ShowCaret();
 }
 
 LRESULT CVellaraView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
@@ -286,8 +313,6 @@ void CVellaraView::SendFillToAttributePane() {
 void CVellaraView::SetCursorPrompt(UINT stringId) { promptId = stringId; }
 const PenModel& CVellaraView::GetCommonPenModel() { return GetDocument()->m_defaultPen; }
 HBITMAP CVellaraView::MakeFillPreview(const FillModel&, CSize) { return nullptr; }
-void CVellaraView::ApplyFill(const FillModel&) {}
-void CVellaraView::EndTextEditing() {}
 
 void CVellaraView::ResetMoveStep() {
   const LONG n = gridStep.numerator, d = gridStep.denominator;

@@ -22,6 +22,8 @@
 #include "shapes/ShapeView.h"
 #include "view/MistakeCounter.h"
 #include "view/ShapeSelectedNotify.h"
+#include "view/InplaceEdit.h"
+#include "view/TransparencyBar.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
@@ -30,6 +32,7 @@ class CMemFile;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
+struct PickedAttributes;
 
 // The selection: shapes of the document in the order they were selected.
 class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
@@ -147,6 +150,48 @@ class CVellaraView : public CView, public CShapeView {
   void Undo();
   void Redo();
 
+  // ---- attributes and text ----
+  // The fill (or the parallel fill) of the unlocked selected shapes, with its undo step; the
+  // document's default when no shape took it.
+  void ApplyFill(const FillModel& fill, bool parallel = false);
+  // Only the opacity, 0 to 255; the undo step only when asked (once per slider drag).
+  void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo);
+  // The masked pen fields (1 kind and colour, 2 dash, 4 start mark, 8 end mark, 0x10 border,
+  // 0x20 width, 0x40 end style, 0x80 opacity); false when some shape refused them. Records
+  // no undo step.
+  bool ApplyPenModel(const PenModel& pen, BYTE mask);
+  void ApplyPickedAttributes(CKVShape* shape, const PickedAttributes& picked);
+  // An end-marks pick: row x 3 + column; -1 for none.
+  void ApplyEndmarksPick(int pick);
+  // The opacity slider moved (target as CTransparencyBar names them, position 0 to 100).
+  void OnOpacityMoved(int target, int position, bool firstMove);
+  // The masked text parameters (1 font, 2 horizontal and 4 vertical justification, 8 line
+  // spacing, 0x10 case) of the unlocked selected shapes that use them, or the defaults.
+  void ApplyTextParams(const TextParams& params, BYTE mask);
+  // The editor's, else the one text-using selected shape's, else the defaults.
+  void GetCurrentTextParams(TextParams& params, BYTE kind);
+  // In-place editing of a text shape of the active layer.
+  void StartTextEditing(CKVText* text);
+  // Writes the edited text back into its shape (deleting an emptied one) and ends editing.
+  void EndTextEditing();
+  afx_msg void OnFillChoice(UINT id);
+  afx_msg void OnPenColourChoice(UINT id);
+  afx_msg void OnPenPatternChoice(UINT id);
+  afx_msg void OnBorderPosition(UINT id);
+  afx_msg void OnEndStyle(UINT id);
+  afx_msg void OnEndmarks();
+  afx_msg void OnAttributeMenu(UINT id);
+  afx_msg void OnOpacity(UINT id);
+  afx_msg void OnHideFills();
+  afx_msg void OnToolOptions();
+  afx_msg void OnTextFont();
+  afx_msg void OnTextJustification(UINT id);
+  afx_msg void OnTextVerticalJustification(UINT id);
+  afx_msg void OnTextSpacing(UINT id);
+  afx_msg void OnTextCase(UINT id);
+  afx_msg void OnSelectAllText();
+  afx_msg void OnHideText();
+
   // ---- calls whose work comes with later parts of the view ----
   void DeselectAll();
   // Selects the frontmost shape of the active layer at the device point.
@@ -161,8 +206,6 @@ class CVellaraView : public CView, public CShapeView {
   void SetCursorPrompt(UINT stringId) override;
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
-  void ApplyFill(const FillModel& fill);
-  void EndTextEditing();
   void ResetMoveStep();
 
   // ---- CShapeView ----
@@ -221,7 +264,6 @@ class CVellaraView : public CView, public CShapeView {
   bool IsInSelection(CKVShape* shape, bool throughGroups);
   bool CanMoveWithSelection(CKVShape* shape);
   bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
-  void StartTextEditing(CKVText* text);
   void ApplyFillet(int candidateIndex);
 
   // ---- members, in their order ----
@@ -394,3 +436,54 @@ constexpr UINT ID_VIEW_HOME_VIEW = 40505;
 // The grid choices 0 (none) to 9 of the active layer.
 constexpr UINT ID_GRID_CHOICE_FIRST = 33750;
 constexpr UINT ID_GRID_CHOICE_LAST = 33759;
+
+// Attribute commands: the choice ranges (the first id of each is "none"), the pickers, the
+// opacity slider, Hide Fills and Tool Options.
+constexpr UINT ID_FILL_COLOUR_FIRST = 49000;
+constexpr UINT ID_FILL_COLOUR_LAST = 49999;
+constexpr UINT ID_FILL_PATTERN_FIRST = 44000;
+constexpr UINT ID_FILL_PATTERN_LAST = 44999;
+constexpr UINT ID_PARALLEL_COLOUR_FIRST = 50000;
+constexpr UINT ID_PARALLEL_COLOUR_LAST = 50999;
+constexpr UINT ID_PARALLEL_PATTERN_FIRST = 45000;
+constexpr UINT ID_PARALLEL_PATTERN_LAST = 45999;
+constexpr UINT ID_PEN_COLOUR_FIRST = 48000;
+constexpr UINT ID_PEN_COLOUR_LAST = 48999;
+constexpr UINT ID_PEN_PATTERN_FIRST = 46000;
+constexpr UINT ID_PEN_PATTERN_LAST = 46999;
+constexpr UINT ID_LINE_INSIDE = 40400;
+constexpr UINT ID_LINE_OUTSIDE = 40402;
+constexpr UINT ID_BLADE_ENDS = 40421;
+constexpr UINT ID_ROUND_ENDS = 40422;
+constexpr UINT ID_FILL_COLOUR_MENU = 41121;
+constexpr UINT ID_FILL_PATTERN_MENU = 41122;
+constexpr UINT ID_FILL_BOTH_MENU = 1217;
+constexpr UINT ID_PARALLEL_COLOUR_MENU = 41125;
+constexpr UINT ID_PARALLEL_PATTERN_MENU = 41126;
+constexpr UINT ID_PARALLEL_BOTH_MENU = 1218;
+constexpr UINT ID_PEN_COLOUR_MENU = 41129;
+constexpr UINT ID_PEN_PATTERN_MENU = 41130;
+constexpr UINT ID_PEN_BOTH_MENU = 1219;
+constexpr UINT ID_LINE_WIDTH_MENU = 41132;
+constexpr UINT ID_LINE_STYLE_MENU = 41133;
+constexpr UINT ID_ENDMARKS_MENU = 41134;
+constexpr UINT ID_FILL_OPACITY_PANE = 1220;
+constexpr UINT ID_PARALLEL_OPACITY_PANE = 1221;
+constexpr UINT ID_PEN_OPACITY_PANE = 1222;
+constexpr UINT ID_FILL_OPACITY = 41123;
+constexpr UINT ID_PARALLEL_OPACITY = 41127;
+constexpr UINT ID_PEN_OPACITY = 41131;
+constexpr UINT ID_HIDE_FILLS = 40407;
+constexpr UINT ID_TOOL_OPTIONS = 40409;
+// The Text menu.
+constexpr UINT ID_TEXT_FONT = 40300;
+constexpr UINT ID_TEXT_JUSTIFY_LEFT = 40301;
+constexpr UINT ID_TEXT_JUSTIFY_RIGHT = 40303;
+constexpr UINT ID_TEXT_SINGLE_SPACE = 40304;
+constexpr UINT ID_TEXT_DOUBLE_SPACE = 40306;
+constexpr UINT ID_TEXT_UPPERCASE = 40307;
+constexpr UINT ID_TEXT_TITLE_CASE = 40309;
+constexpr UINT ID_SELECT_ALL_TEXT = 40310;
+constexpr UINT ID_HIDE_TEXT = 40311;
+constexpr UINT ID_TEXT_ALIGN_TOP = 40312;
+constexpr UINT ID_TEXT_ALIGN_BOTTOM = 40314;

@@ -70,6 +70,11 @@ bool CVellaraView::NudgeSelection(int dx, int dy) {
 void CVellaraView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   (void)repeat;
   if (key < VK_BACK || key > VK_DELETE) return;
+  // While editing, the caret keys and Delete are the editor's.
+  if (editingText && (key == VK_END || key == VK_HOME || (key >= VK_LEFT && key <= VK_DOWN) || key == VK_DELETE)) {
+    inplaceEdit.KeyDown(key);
+    return;
+  }
   const auto clear = [&] {
     if (paletteTool != static_cast<int>(ID_TOOL_DATUM) && commandTool == 0) SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
   };
@@ -126,7 +131,8 @@ void CVellaraView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 }
 
 void CVellaraView::OnKillFocus(CWnd* newWnd) {
-  // While editing, the editor hears that the focus went.
+  // While editing, the caret goes with the focus; it comes back with it.
+  if (editingText) inplaceEdit.HideCaret();
   CView::OnKillFocus(newWnd);
 }
 
@@ -140,11 +146,18 @@ void CVellaraView::OnEditCoordinatesKillFocus(UINT id) {
 void CVellaraView::OnChar(UINT ch, UINT repeat, UINT flags) {
   // A printable character typed on one selected shape starts a text on it; the editor takes
   // the characters from then on.
+  if (editingText) {
+    inplaceEdit.Char(ch);
+    return;
+  }
   const bool printable = ch > ' ' && ch != 127;
-  if (!editingText && printable && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !(flags & kRepeatBit) &&
-      selection.GetCount() == 1 && !GetDocument()->m_bHideText)
+  if (printable && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !(flags & kRepeatBit) && selection.GetCount() == 1 &&
+      !GetDocument()->m_bHideText)
     StartTypingText();
-  if (!editingText) CView::OnChar(ch, repeat, flags);
+  if (editingText)
+    inplaceEdit.Char(ch);
+  else
+    CView::OnChar(ch, repeat, flags);
 }
 
 void CVellaraView::StartTypingText() {
@@ -177,6 +190,9 @@ void CVellaraView::StartTypingText() {
   }
   SwitchPaletteTool(ID_TOOL_TEXT, 2, 0);
   StartTextEditing(text);
+  // The caret at the end, where the typed character goes.
+  const int end = static_cast<int>(text->GetStyledText().GetLength());
+  if (editingText) inplaceEdit.SetSelection(end, end, end);
 }
 
 // ---- panning ----

@@ -124,7 +124,13 @@ bool CVellaraView::TrackTool(CViewSketcher* sketcher, CPoint device, UINT trackF
 void CVellaraView::OnLButtonDown(UINT flags, CPoint point) {
   const CPoint device = ClientToDevice(point);
   // The in-place editor takes the presses inside its box; any other press ends the editing.
-  if (editingText) EndTextEditing();
+  if (editingText) {
+    if (inplaceEdit.BoxContains(device)) {
+      inplaceEdit.ButtonDown(device);
+      return;
+    }
+    EndTextEditing();
+  }
   if (GetDocument()->m_bShowRulers && ClickRuler(point)) return;
   CRect clip;
   GetDrawingClipRect(clip);
@@ -139,8 +145,8 @@ void CVellaraView::OnLButtonDown(UINT flags, CPoint point) {
 
 void CVellaraView::OnLButtonDblClk(UINT, CPoint point) {
   if (!editingText) return;
-  // The in-place editor's double click (a word) lands here once the editor exists.
-  (void)ClientToDevice(point);
+  const CPoint device = ClientToDevice(point);
+  if (inplaceEdit.BoxContains(device)) inplaceEdit.ButtonDoubleClick(device);
 }
 
 void CVellaraView::StartPickShape(IShapeSelectedNotify* target) {
@@ -501,6 +507,7 @@ void CVellaraView::PaletteToolClick(UINT flags, CPoint device) {
         DeselectAll();
         SelectShape(text, false, false);
         StartTextEditing(text);
+        if (editingText) inplaceEdit.ButtonDown(device);
         return;
       }
       break;
@@ -938,6 +945,9 @@ void CVellaraView::ArrowToolClick(UINT flags, CPoint device) {
       SwitchPaletteTool(ID_TOOL_TEXT, 2, 0);
       SelectShape(text, false, false);
       StartTextEditing(text);
+      // The drag loop took the release already: the editor would wait for one that has
+      // gone and take the user's next press in its place.
+      if (editingText && (::GetKeyState(VK_LBUTTON) & 0x8000)) inplaceEdit.ButtonDown(device);
     }
     UpdateWindow();
     return;

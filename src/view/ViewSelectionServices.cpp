@@ -135,12 +135,6 @@ bool CVellaraView::RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint
   return PropagateSelectionLinks(false);
 }
 
-void CVellaraView::StartTextEditing(CKVText* text) {
-  // The in-place editor opens on the text once it exists; until then the text stays selected.
-  SaveUndo(0);
-  (void)text;
-}
-
 void CVellaraView::ApplyFillet(int candidateIndex) {
   // The fillet's arc comes from the fillet context, which offers no candidates yet.
   (void)candidateIndex;

@@ -1,6 +1,7 @@
 // Fuzz target of the Kestova 6 reader: the input is a whole file, written to disk and opened
 // through the sibling drawing files into a new drawing. The seeds are files the test builder
-// writes with the record archive: every block, and a record of every type id. The reader may
+// writes with the record archive (every block, and a record of every type id) and the writer's
+// file of a drawing of every shape kind. The reader may
 // refuse (false) however the file is damaged; a drawing that was read must be one the program
 // can use: a valid active layer, and it writes as ".v55" and reads back with as many layers.
 
@@ -17,9 +18,11 @@
 #include "fileformats/DrawingFile.h"
 #include "fileformats/DrawingPalette.h"
 #include "kvexchange/SiblingDrawingFiles.h"
+#include "kvexchange/export/DocumentWriters.h"
 #include "platform/base/Exception.h"
 #include "platform/files/MemFile.h"
 #include "resources/ProgramResources.h"
+#include "support/EveryShapeKind.h"
 #include "support/KVFileBuilder.h"
 
 namespace {
@@ -122,8 +125,25 @@ FuzzBytes RecordOf(std::int32_t type) {
   return file.Build();
 }
 
+// The writer's own file of a drawing of every shape kind.
+FuzzBytes WrittenDrawing() {
+  std::unique_ptr<CVellaraDoc> doc = NewDrawing();
+  for (CKVShape* shape : MakeEveryShapeKind()) doc->GetLayer(0)->m_shapes.Add(shape);
+  CMemFile out;
+  try {
+    WriteKV60File(*doc, out);
+  } catch (...) {
+    return {};
+  }
+  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
+  out.SeekToBegin();
+  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds{EveryBlock()};
+  if (FuzzBytes written = WrittenDrawing(); !written.empty()) seeds.push_back(written);
   for (std::int32_t type : kTypeIds)
     if (FuzzBytes seed = RecordOf(type); !seed.empty()) seeds.push_back(seed);
   return seeds;

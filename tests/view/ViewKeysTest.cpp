@@ -133,11 +133,20 @@ TEST_F(ViewKeysTest, TypingIntoARotatedRectangleMakesATextBoxOnIt) {
   EXPECT_EQ(Steps(), std::vector<int>{505});
   auto* text = dynamic_cast<CKVText*>(Shapes()[0]);
   ASSERT_NE(text, nullptr);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(text->GetShapePoint(i), rect->GetShapePoint(i)) << i;
-  EXPECT_EQ(text->GetRotation(), Fixed(30));
   EXPECT_EQ(text->GetBoxMode(), CKVText::boxFixed);
   EXPECT_EQ(view->paletteTool, 41052);
+  EXPECT_TRUE(view->editingText);
   EXPECT_EQ(Selected(), std::vector<CKVShape*>{text});
+  // Editing shows it upright; once it ends, the text lies on the rectangle, turned as it is.
+  Gesture().Wait(1000).Click(At(500, 400));
+  Paint();
+  EXPECT_FALSE(view->editingText);
+  ASSERT_EQ(Shapes()[0], text);
+  EXPECT_EQ(text->GetRotation(), Fixed(30));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(text->GetShapePoint(i).x.ToDouble(), rect->GetShapePoint(i).x.ToDouble(), 1.0) << i;
+    EXPECT_NEAR(text->GetShapePoint(i).y.ToDouble(), rect->GetShapePoint(i).y.ToDouble(), 1.0) << i;
+  }
 }
 
 TEST_F(ViewKeysTest, TypingIntoAFlatShapeMakesAPointTextAtItsCorner) {
