@@ -109,6 +109,13 @@ class CFrameToolPalette : public IViewFrame {
   void SelectTool(UINT toolId) override {
     if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->SelectTool(toolId);
   }
+  void PickUpAttributes(CKVShape* shape) override {
+    if (CVellaraApp* app = GetVellaraApp()) app->PickUpAttributes(shape);
+  }
+  const PickedAttributes* GetPickedAttributes() override {
+    CVellaraApp* app = GetVellaraApp();
+    return app ? &app->m_pickedAttributes : nullptr;
+  }
 };
 
 }  // namespace

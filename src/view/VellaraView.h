@@ -398,6 +398,7 @@ class CVellaraView : public CView, public CShapeView {
   void MarkerClick();
   void CentreMarkClick(CKVShape* shape);
   void ExtrudeClick(CPoint device);
+  void AttributeApplicatorClick(CPoint device);
   void ExtendClick(CPoint device);
   void MirrorClick(CPoint device);
   // Tracks the sketcher from the device point; false when there is none, or when the gesture

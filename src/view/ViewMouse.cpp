@@ -19,6 +19,9 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Cursor.h"
+#include "platform/afx/Wnd.h"
+#include "render/PickedAttributes.h"
 #include "platform/afx/PaintDC.h"
 #include "render/GDI.h"
 #include "view/ViewFrame.h"
@@ -63,6 +66,9 @@ constexpr UINT kPromptLineOrArc = 691;
 constexpr UINT kPromptLineOrEdge = 692;
 constexpr UINT kPromptCircleOrArc = 695;
 constexpr UINT kPromptFirstCircleOrArc = 696;
+// The attribute applicator's cursors: a locked shape, nothing under the press.
+constexpr UINT kCursorLocked = 204;
+constexpr UINT kCursorNothing = 206;
 // The title of the Edit Coordinates bar's position fields.
 constexpr UINT kPositionFieldsTitle = 639;
 
@@ -516,8 +522,7 @@ void CVellaraView::PaletteToolClick(UINT flags, CPoint device) {
       PanByDrag();
       return;
     case 41102:
-      // The attribute applicator comes with the attribute commands.
-      if (alt && !PickShape(device, true)) ReturnToArrowTool();
+      AttributeApplicatorClick(device);
       return;
     case 41103:
       ZoomToolClick(device);
@@ -590,6 +595,29 @@ void CVellaraView::PaletteToolClick(UINT flags, CPoint device) {
   std::unique_ptr<CViewSketcher> sketcher = MakeSketcher(tool, args);
   TrackTool(sketcher.get(), device, trackFlags);
   if (prompt) SetCursorPrompt(prompt);
+}
+
+void CVellaraView::AttributeApplicatorClick(CPoint device) {
+  IViewFrame* frame = GetViewFrame();
+  CKVShape* shape = PickShape(device, true);
+  if (AltDown()) {
+    // Alt lifts the shape's attributes; Alt on nothing puts the tool away.
+    if (!shape) ReturnToArrowTool();
+    else if (frame) frame->PickUpAttributes(shape);
+    return;
+  }
+  if (!shape || shape->IsLocked()) {
+    // A moment of the refusing cursor.
+    ::SetCursor(::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(shape ? kCursorLocked : kCursorNothing)));
+    if (!shape) ::Sleep(300);
+    return;
+  }
+  const PickedAttributes* held = frame ? frame->GetPickedAttributes() : nullptr;
+  if (!held) return;
+  // With Shift the attribute options dialog chooses what applies, once it exists.
+  const PickedAttributes copy = *held;
+  SaveUndo(564);
+  ApplyPickedAttributes(shape, copy);
 }
 
 void CVellaraView::ExtrudeClick(CPoint device) {

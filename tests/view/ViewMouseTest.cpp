@@ -12,7 +12,9 @@
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVText.h"
 #include "shapes/LinkVertex.h"
+#include "render/PickedAttributes.h"
 #include "view/ToolDispatchFixture.h"
+#include "view/ViewFrame.h"
 
 namespace {
 
@@ -289,6 +291,43 @@ TEST_F(ViewMouseTest, TheMirrorLineTurnsTheSelectionOver) {
   EXPECT_EQ(Steps(), std::vector<int>{560});
   EXPECT_EQ(Shapes()[0]->GetExtent(), LongRect(Fixed(400), Fixed(100), Fixed(500), Fixed(200)));
   EXPECT_EQ(view->commandTool, 0);
+}
+
+class HeldAttributes : public IViewFrame {
+ public:
+  void SelectTool(UINT) override {}
+  void PickUpAttributes(CKVShape* shape) override {
+    lifted.push_back(shape);
+    picked.fill = shape->GetFillModel();
+  }
+  const PickedAttributes* GetPickedAttributes() override { return &picked; }
+  std::vector<CKVShape*> lifted;
+  PickedAttributes picked;
+};
+
+TEST_F(ViewMouseTest, TheAttributeApplicatorLiftsWithAltAndGivesOnAClick) {
+  HeldAttributes held;
+  SetViewFrame(&held);
+  CKVShape* red = Box(100, 100, 200, 200);
+  red->SetFillModelRaw(FillModel(FillModel::kindColor, RGB(255, 0, 0)));
+  CKVShape* other = Box(300, 100, 400, 200);
+  CKVShape* locked = Box(500, 100, 600, 200);
+  locked->SetLocked(true);
+  view->paletteTool = 41102;
+  Gesture().KeyDown(VK_MENU).Click(At(150, 150)).KeyUp(VK_MENU).Wait(1000).Click(At(350, 150)).Wait(1000).Click(
+      At(550, 150)).Wait(1000).Click(At(350, 400));
+  Paint();
+  EXPECT_EQ(held.lifted, std::vector<CKVShape*>{red});
+  EXPECT_EQ(Steps(), std::vector<int>{564});
+  EXPECT_EQ(Shapes()[1]->GetFillModel().value, static_cast<DWORD>(RGB(255, 0, 0)));
+  EXPECT_NE(Shapes()[0]->GetFillModel().value, static_cast<DWORD>(RGB(255, 0, 0)));
+  EXPECT_EQ(view->paletteTool, 41102);
+  // Alt on nothing puts the tool away.
+  Gesture().Wait(1000).KeyDown(VK_MENU).Click(At(350, 400)).KeyUp(VK_MENU);
+  Paint();
+  EXPECT_EQ(view->paletteTool, 41000);
+  SetViewFrame(nullptr);
+  (void)other;
 }
 
 }  // namespace
