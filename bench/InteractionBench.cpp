@@ -74,6 +74,7 @@ Drawing& DrawingOf(int count) {
   d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
   d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
   d.view->snapMode = 0;
+  d.view->SetFocus();
   PlatformPumpUntilIdle();
   return d;
 }
@@ -110,6 +111,8 @@ void Settle(Drawing& d) {
 // The front shape (a line in the top-left cell) selected alone.
 CKVShape* SelectFront(Drawing& d) {
   CKVShape* shape = d.doc->GetActiveLayer()->m_shapes[0];
+  // The keys go to the focus window: this drawing's.
+  d.view->SetFocus();
   d.view->SelectShape(shape, false, false);
   Settle(d);
   return shape;
@@ -118,7 +121,7 @@ CKVShape* SelectFront(Drawing& d) {
 void InteractionNudge(benchmark::State& state) {
   Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
   SelectFront(d);
-  double nudge = 0, repaint = 0;
+  double nudge = 0, repaint = 0, steps = 0;
   for (auto _ : state) {
     DropSteps(d);
     auto start = std::chrono::steady_clock::now();
@@ -133,15 +136,18 @@ void InteractionNudge(benchmark::State& state) {
     Settle(d);
     const double n = Seconds(std::chrono::steady_clock::now() - start);
     nudge += n;
+    steps += static_cast<double>(d.view->undoItems.GetSize());
     state.SetIterationTime(n);
   }
   DropSteps(d);
   state.counters["ratio_to_repaint"] = nudge / repaint;
+  // 1 when every key press recorded its "Move".
+  state.counters["steps_per_press"] = steps / static_cast<double>(state.iterations());
 }
 
 void InteractionNudgeUndo(benchmark::State& state) {
   Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
-  double undo = 0, snapshot = 0;
+  double undo = 0, snapshot = 0, undone = 0;
   for (auto _ : state) {
     DropSteps(d);
     SelectFront(d);
@@ -156,14 +162,17 @@ void InteractionNudgeUndo(benchmark::State& state) {
     snapshot += Seconds(std::chrono::steady_clock::now() - start);
 
     start = std::chrono::steady_clock::now();
+    const INT_PTR before = d.view->undoPosition;
     d.view->PostMessage(WM_COMMAND, ID_EDIT_UNDO);
     Settle(d);
     const double u = Seconds(std::chrono::steady_clock::now() - start);
     undo += u;
+    undone += before > d.view->undoPosition ? 1 : 0;
     state.SetIterationTime(u);
   }
   DropSteps(d);
   state.counters["ratio_to_snapshot"] = undo / snapshot;
+  state.counters["undone_per_press"] = undone / static_cast<double>(state.iterations());
 }
 
 void InteractionClickOnEmptyPaper(benchmark::State& state) {
