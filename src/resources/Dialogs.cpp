@@ -37,6 +37,7 @@ struct DialogText {
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
 #include "resources/en/dialogs_view_tools.inc"
+#include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
@@ -46,6 +47,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
 #include "resources/ja/dialogs_view_tools.inc"
+#include "resources/ja/dialogs_view_commands.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -96,6 +98,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kViewToolDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewCommandDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

@@ -506,10 +506,37 @@ void CInplaceEdit::InvalidateBox(const CRect& box) {
 
 void CInplaceEdit::Paint(CDrawContext& dc) {
   if (!IsActive() || !mapper) return;
+  if (lines.empty()) Layout();
   const CRect box = autoSize ? textRect : fixedBox;
   dc.m_pDC->FillSolidRect(&box, dc.ResolveColor(background));
+  TextParams params;
+  GetTextParams(params);
+  dc.SetTextParams(params);
+  CRgn clip;
+  if (!autoSize) clip.CreateRectRgnIndirect(&fixedBox);
+
+  // The lines the paint reaches; a long text draws only those.
   CRect shown = textRect;
   shown.OffsetRect(0, VerticalOffset());
+  CRect reach;
+  if (dc.m_pDC->GetClipBox(&reach) == NULLREGION) return;
+  size_t first = 0, last = lines.size();
+  while (first + 1 < lines.size() && shown.top + lines[first].baseline + lines[first].descent < reach.top) ++first;
+  while (last > first + 1 && shown.top + lines[last - 1].top > reach.bottom) --last;
+  const bool all = first == 0 && last == lines.size();
+  CStyledText part;
+  int offset = 0;
+  if (!all) {
+    offset = lines[first].start;
+    const int end = std::min(lines[last - 1].end, text.GetLength());
+    BYTE c = 0;
+    CStyledTextStyle style;
+    for (int i = offset; i < end; ++i) {
+      text.GetCharAt(i, c, style);
+      part.AppendChar(c, style);
+    }
+    shown.top += lines[first].top;
+  }
   LongRect r = mapper->FromDeviceRect(shown);
   r.left -= Fixed(3);
   r.top -= Fixed(3);
@@ -517,12 +544,8 @@ void CInplaceEdit::Paint(CDrawContext& dc) {
   r.bottom += Fixed(3);
   const LongPoint corners[4] = {LongPoint(r.left, r.top), LongPoint(r.right, r.top), LongPoint(r.right, r.bottom),
                                 LongPoint(r.left, r.bottom)};
-  TextParams params;
-  GetTextParams(params);
-  dc.SetTextParams(params);
-  CRgn clip;
-  if (!autoSize) clip.CreateRectRgnIndirect(&fixedBox);
-  dc.DrawStyledText(255, text, corners, autoSize, autoSize ? nullptr : &clip, selStart, selEnd);
+  dc.DrawStyledText(255, all ? text : part, corners, autoSize, autoSize ? nullptr : &clip, selStart - offset,
+                    selEnd - offset);
 }
 
 CRect CInplaceEdit::GetCaretRect() {
@@ -554,16 +577,45 @@ void CInplaceEdit::HideCaret() {
   caretMade = false;
 }
 
-void CInplaceEdit::Redraw(bool relayout) {
+void CInplaceEdit::Redraw(bool relayout, int changedFrom) {
   HideCaret();
+  CRect area = autoSize ? textRect : fixedBox;
   if (relayout) {
-    if (autoSize) InvalidateBox(textRect);
+    const std::vector<Line> before = lines;
+    const CRect beforeRect = textRect;
+    const int beforeOffset = VerticalOffset();
     Layout();
     if (view && mapper) view->GetDocument()->GrowPagesToRect(mapper->FromDeviceRect(textRect));
+    area = ChangedArea(before, beforeRect, beforeOffset, changedFrom);
   }
-  InvalidateBox(autoSize ? textRect : fixedBox);
+  InvalidateBox(area);
   if (CWnd* w = Window()) w->UpdateWindow();
   PlaceCaret();
+}
+
+CRect CInplaceEdit::ChangedArea(const std::vector<Line>& before, const CRect& beforeRect, int beforeOffset,
+                                int changedFrom) const {
+  const CRect now = autoSize ? textRect : fixedBox;
+  CRect whole;
+  whole.UnionRect(&now, autoSize ? &beforeRect : &fixedBox);
+  if (changedFrom < 0 || before.empty() || beforeRect.left != textRect.left || beforeRect.right != textRect.right ||
+      beforeRect.top != textRect.top || beforeOffset != VerticalOffset())
+    return whole;
+  // The line that held the change (in a wrapping box the one before it too: a shortened first
+  // word may go back up); every line above it stands as it stood.
+  size_t first = 0;
+  while (first + 1 < before.size() && before[first + 1].start <= changedFrom) ++first;
+  if (!autoSize && first > 0) --first;
+  for (size_t i = 0; i < first; ++i) {
+    if (i >= lines.size() || lines[i].start != before[i].start || lines[i].end != before[i].end ||
+        lines[i].width != before[i].width || lines[i].baseline != before[i].baseline ||
+        lines[i].descent != before[i].descent) {
+      first = i;
+      break;
+    }
+  }
+  const int top = beforeRect.top + beforeOffset + std::min(before[first].top, first < lines.size() ? lines[first].top : 0);
+  return CRect(whole.left, std::max<int>(whole.top, top), whole.right, whole.bottom);
 }
 
 void CInplaceEdit::MoveSelection(int start, int end, int newCaret) {
@@ -627,6 +679,7 @@ void CInplaceEdit::ButtonDoubleClick(POINT point) { DoubleClick(point.x, point.y
 void CInplaceEdit::InsertBytes(const BYTE* bytes, int count, const CStyledTextStyle* styles) {
   if (!IsActive()) return;
   TakeKeyboardCharset(typingStyle.font);
+  const int from = selStart;
   for (int i = 0; i < count; ++i) {
     const CStyledTextStyle& style = styles ? styles[i] : typingStyle;
     if (selStart < selEnd)
@@ -638,13 +691,13 @@ void CInplaceEdit::InsertBytes(const BYTE* bytes, int count, const CStyledTextSt
   }
   if (selEnd > selStart) text.RemoveChars(selStart, selEnd - selStart);
   selEnd = caret = selStart;
-  Redraw(true);
+  Redraw(true, from);
 }
 
 void CInplaceEdit::RemoveSelection() {
   if (selEnd > selStart) text.RemoveChars(selStart, selEnd - selStart);
   selEnd = caret = selStart;
-  Redraw(true);
+  Redraw(true, selStart);
 }
 
 void CInplaceEdit::TypeChar(UINT ch) {

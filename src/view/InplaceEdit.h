@@ -216,7 +216,11 @@ class CInplaceEdit : public CObject {
   void Layout();
   // Hides the caret, invalidates the old and new boxes (laid out again when asked), updates
   // the window and shows the caret again.
-  void Redraw(bool relayout);
+  // `changedFrom`: the first position the change touched, so that only the lines from there
+  // on are repainted when the box stays where it is; -1 repaints the whole box.
+  void Redraw(bool relayout, int changedFrom = -1);
+  // What of the box a change from that position can alter, against the layout before it.
+  CRect ChangedArea(const std::vector<Line>& before, const CRect& beforeRect, int beforeOffset, int changedFrom) const;
   // A new selection; repaints unless an empty selection stays empty.
   void MoveSelection(int start, int end, int newCaret);
   // The Shift rule: the end that is not the caret stays.

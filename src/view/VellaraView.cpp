@@ -21,6 +21,8 @@
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 
+using namespace view_ids;
+
 IMPLEMENT_DYNCREATE(CVellaraView, CView)
 
 BEGIN_MESSAGE_MAP(CVellaraView, CView)
@@ -95,6 +97,36 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(ID_TOOL_DIM_END_MARKS, OnDimEndMarks)
   ON_COMMAND(ID_TOOL_DIM_FORMAT, OnDimFormat)
   ON_COMMAND(ID_TOOL_ZOOM_ONE_TO_ONE, OnZoomOneToOne)
+  // Edit menu, Arrange menu and the alignment palette.
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(ID_EDIT_PASTE_UNSCALED, OnEditPasteUnscaled)
+  ON_COMMAND(ID_EDIT_REPEATED_PASTE, OnEditRepeatedPaste)
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+  ON_COMMAND(ID_EDIT_DUPLICATE, OnEditDuplicate)
+  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+  ON_COMMAND(ID_EDIT_SELECT_NONE, OnEditSelectNone)
+  ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
+  ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
+  ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
+  ON_COMMAND(ID_ARRANGE_BRING_TO_FRONT, OnBringToFront)
+  ON_COMMAND(ID_ARRANGE_SEND_TO_BACK, OnSendToBack)
+  ON_COMMAND(ID_ARRANGE_MOVE_FORWARD, OnMoveForward)
+  ON_COMMAND(ID_ARRANGE_MOVE_BACK, OnMoveBack)
+  ON_COMMAND(ID_ARRANGE_GROUP, OnGroup)
+  ON_COMMAND(ID_ARRANGE_UNGROUP, OnUngroup)
+  ON_COMMAND(ID_ARRANGE_LOCK, OnLock)
+  ON_COMMAND(ID_ARRANGE_UNLOCK, OnUnlock)
+  ON_COMMAND(ID_ARRANGE_ROTATE_TO_ZERO, OnRotateToZero)
+  ON_COMMAND(ID_ARRANGE_FLIP_HORIZONTAL, OnFlipHorizontal)
+  ON_COMMAND(ID_ARRANGE_FLIP_VERTICAL, OnFlipVertical)
+  ON_COMMAND(ID_ARRANGE_ALIGN_AGAIN, OnAlignAgain)
+  ON_COMMAND(ID_ARRANGE_ALIGNMENT_OPTIONS, OnAlignmentOptions)
+  ON_COMMAND_RANGE(ID_ALIGN_LEFT, ID_ALIGN_HORIZONTAL_CENTRES, OnAlignButton)
+  ON_COMMAND_RANGE(ID_DISTRIBUTE_FIRST, ID_DISTRIBUTE_LAST, OnDistributeButton)
+  ON_COMMAND_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnAngleSnap)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnUpdateAngleSnap)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
@@ -227,7 +259,11 @@ void CVellaraView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
       Invalidate(TRUE);
       SaveUndo(0);
       break;
-    case HINT_BEFORE_REVERT: selection.RemoveAll(); break;
+    case HINT_BEFORE_REVERT:
+      EndTextEditing();
+      selection.RemoveAll();
+      break;
+    case HINT_AFTER_RESTORE: DropTextEditing(); break;
     case HINT_SHAPE:
       if (auto* shape = dynamic_cast<CKVShape*>(hintObject)) InvalidateShape(shape, true);
       break;

@@ -174,6 +174,8 @@ class CVellaraView : public CView, public CShapeView {
   void StartTextEditing(CKVText* text);
   // Writes the edited text back into its shape (deleting an emptied one) and ends editing.
   void EndTextEditing();
+  // Leaves editing without writing back: the edited shape went with a restored snapshot.
+  void DropTextEditing();
   afx_msg void OnFillChoice(UINT id);
   afx_msg void OnPenColourChoice(UINT id);
   afx_msg void OnPenPatternChoice(UINT id);
@@ -207,6 +209,47 @@ class CVellaraView : public CView, public CShapeView {
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
   void ResetMoveStep();
+
+  // ---- clipboard and shape transfer (ViewClipboard.cpp) ----
+  // The id of the "Vellara Shape List" clipboard format.
+  static UINT GetShapeListFormat();
+  // The selection as a shape-list block (global memory, the caller's); null with no layer.
+  HGLOBAL MakeShapeListData(bool forceTopLeft);
+  HENHMETAFILE MakeSelectionMetafile();
+  // Reads a shape-list block into the active layer, frontmost, and selects what it added. With
+  // a point the block's reference point lands on the snapped device point, or with
+  // pointIsOffset the point is a device offset. A block that cannot be read throws
+  // CArchiveException with the drawing unchanged.
+  void InsertShapeList(HGLOBAL data, bool keepSize, const POINT* point, bool pointIsOffset);
+  // Copy to the clipboard; false when it cannot be opened or emptied.
+  bool CopySelection();
+  // Paste at the device point, or at the last palette-tool click; false when the clipboard
+  // cannot be opened.
+  bool Paste(bool keepSize, const POINT* devicePoint);
+  void DeleteSelection();
+  // Keeps the block (the view's from now on) for the repeated-paste tool and chooses that tool.
+  void StartRepeatedPaste(HGLOBAL data, bool keepSize);
+  // Who shows a tool as chosen on the main frame's tool palette; none until the frame sets it.
+  static void SetToolPaletteShower(void (*show)(UINT toolId));
+
+  // ---- Edit menu (ViewEditCommands.cpp) ----
+  // Moves the unlocked selection, or copies of it, by the offset into the layer; false when
+  // refused (links tied to a locked shape, off the pages), with the drawing as before.
+  bool MoveSelection(const LongPoint& delta, bool asCopies, int targetLayer);
+  void ExpandContractSelection(double fx, double fy, bool contract);
+  void SelectAllShapes();
+  void DuplicateSelection(bool alt, bool shift);
+
+  // ---- Arrange menu and alignment (ViewArrange.cpp) ----
+  // Moves every unlocked selected shape so that its point named by the alignment's moving
+  // flags lands on the target, in the directions the flags name; none: nothing moves.
+  void AlignSelection(const LongPoint* target);
+  void DistributeSelection(bool byDatum, bool vertical);
+  // The least datum point of the unlocked selection (dimension texts aside), relative to the
+  // document's origin; false when there is none.
+  bool GetSelectionPosition(LongPoint& position);
+  // The reference of an alignment: the picked shape's point by the reference flags.
+  void AlignToShape(CKVShape* reference);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }
@@ -379,6 +422,37 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnDimEndMarks();
   afx_msg void OnDimFormat();
   afx_msg void OnZoomOneToOne();
+  // Edit menu.
+  afx_msg void OnEditCut();
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditPaste();
+  afx_msg void OnEditPasteUnscaled();
+  afx_msg void OnEditRepeatedPaste();
+  afx_msg void OnEditClear();
+  afx_msg void OnEditDuplicate();
+  afx_msg void OnEditSelectAll();
+  afx_msg void OnEditSelectNone();
+  afx_msg void OnEditSmooth();
+  afx_msg void OnEditUnsmooth();
+  afx_msg void OnEditDatum();
+  // Arrange menu and alignment palette.
+  afx_msg void OnBringToFront();
+  afx_msg void OnSendToBack();
+  afx_msg void OnMoveForward();
+  afx_msg void OnMoveBack();
+  afx_msg void OnGroup();
+  afx_msg void OnUngroup();
+  afx_msg void OnLock();
+  afx_msg void OnUnlock();
+  afx_msg void OnRotateToZero();
+  afx_msg void OnFlipHorizontal();
+  afx_msg void OnFlipVertical();
+  afx_msg void OnAlignAgain();
+  afx_msg void OnAlignmentOptions();
+  afx_msg void OnAlignButton(UINT id);
+  afx_msg void OnDistributeButton(UINT id);
+  afx_msg void OnAngleSnap(UINT id);
+  afx_msg void OnUpdateAngleSnap(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -410,6 +484,8 @@ class CVellaraView : public CView, public CShapeView {
   // The click in drawing units, snapped unless Ctrl (object snap first when the document
   // wants it, else the grid in snap mode 2).
   LongPoint SnappedClick(CPoint device);
+  // A click of the repeated-paste tool inserts the kept block there.
+  void RepeatedPasteClick(CPoint device);
   // Shifts what the window shows by the change of the scroll positions (the rulers with it).
   void ScrollContents(int dx, int dy);
   void BuildStripBitmaps();
@@ -421,6 +497,14 @@ class CVellaraView : public CView, public CShapeView {
   static void KeepWithinBudget(const CUndoItem* newest);
   void RegisterUndoList();
   void ReleaseUndoList();
+  // Edit and Arrange helpers.
+  void DropLockedFromSelection();
+  // The links of the selected shapes follow them (each with the shapes selected up to it, or
+  // with all); false when a locked shape is tied, and the caller restores its snapshot.
+  bool FollowSelectionLinks(bool allShapes);
+  // The pending snapshot again, the shapes as before, and the message.
+  void RefuseWithSnapshot(UINT messageId);
+  void MoveInStack(int how);
 };
 
 // The memory the undo lists of all views may hold together; 0 goes back to a quarter of the
@@ -437,6 +521,61 @@ constexpr UINT ID_VIEW_HOME_VIEW = 40505;
 // The grid choices 0 (none) to 9 of the active layer.
 constexpr UINT ID_GRID_CHOICE_FIRST = 33750;
 constexpr UINT ID_GRID_CHOICE_LAST = 33759;
+// Edit and Arrange commands of the view.
+namespace view_ids {
+constexpr UINT ID_EDIT_PASTE_UNSCALED = 40200;
+constexpr UINT ID_EDIT_REPEATED_PASTE = 40201;
+constexpr UINT ID_EDIT_COPY_ATTRIBUTES = 40202;
+constexpr UINT ID_EDIT_APPLY_ATTRIBUTES = 40203;
+constexpr UINT ID_EDIT_ATTRIBUTES_OPTIONS = 40205;
+constexpr UINT ID_EDIT_DUPLICATE = 40206;
+constexpr UINT ID_EDIT_LINEAR_DUPLICATE = 40207;
+constexpr UINT ID_EDIT_CIRCULAR_DUPLICATE = 40208;
+constexpr UINT ID_EDIT_SELECT_NONE = 40209;
+constexpr UINT ID_EDIT_SELECT_SPECIAL = 40210;
+constexpr UINT ID_EDIT_MOVE = 40211;
+constexpr UINT ID_EDIT_SMOOTH = 40212;
+constexpr UINT ID_EDIT_UNSMOOTH = 40213;
+constexpr UINT ID_EDIT_DATUM = 40214;
+constexpr UINT ID_EDIT_EXPAND = 40218;
+constexpr UINT ID_EDIT_CONTRACT = 40219;
+constexpr UINT ID_ARRANGE_BRING_TO_FRONT = 40600;
+constexpr UINT ID_ARRANGE_SEND_TO_BACK = 40601;
+constexpr UINT ID_ARRANGE_MOVE_FORWARD = 40602;
+constexpr UINT ID_ARRANGE_MOVE_BACK = 40603;
+constexpr UINT ID_ARRANGE_GROUP = 40604;
+constexpr UINT ID_ARRANGE_UNGROUP = 40605;
+constexpr UINT ID_ARRANGE_ROTATE = 40606;
+constexpr UINT ID_ARRANGE_ROTATE_TO_ZERO = 40607;
+constexpr UINT ID_ARRANGE_ROTATE_OPTIONS = 40608;
+constexpr UINT ID_ARRANGE_FLIP_HORIZONTAL = 40609;
+constexpr UINT ID_ARRANGE_FLIP_VERTICAL = 40610;
+constexpr UINT ID_ARRANGE_ALIGN_AGAIN = 40611;
+constexpr UINT ID_ARRANGE_ALIGNMENT_OPTIONS = 40612;
+constexpr UINT ID_ARRANGE_DISTRIBUTE_ON_LINE = 40613;
+constexpr UINT ID_ARRANGE_LOCK = 40614;
+constexpr UINT ID_ARRANGE_UNLOCK = 40615;
+constexpr UINT ID_ANGLE_SNAP_OFF = 40900;
+constexpr UINT ID_ANGLE_SNAP_LAST = 40999;
+constexpr UINT ID_ALIGN_LEFT = 41200;
+constexpr UINT ID_ALIGN_RIGHT = 41201;
+constexpr UINT ID_ALIGN_TOP = 41202;
+constexpr UINT ID_ALIGN_BOTTOM = 41203;
+constexpr UINT ID_ALIGN_VERTICAL_CENTRES = 41204;
+constexpr UINT ID_ALIGN_HORIZONTAL_CENTRES = 41205;
+constexpr UINT ID_DISTRIBUTE_FIRST = 41206;
+constexpr UINT ID_DISTRIBUTE_LAST = 41209;
+}  // namespace view_ids
+
+// The alignment of the application: mode 0 none, 1 to a clicked reference shape; the moving
+// and reference flags (4 left, 0x10 right, 0x14 centre; 2 top, 8 bottom, 0x0a middle), and the
+// state the palette saved while it aligns once.
+struct AlignmentState {
+  int mode = 0;
+  int movingFlags = 0;
+  int referenceFlags = 0;
+};
+AlignmentState& GetAlignmentState();
 
 // Attribute commands: the choice ranges (the first id of each is "none"), the pickers, the
 // opacity slider, Hide Fills and Tool Options.

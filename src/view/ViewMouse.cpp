@@ -155,6 +155,21 @@ void CVellaraView::OnLButtonDblClk(UINT, CPoint point) {
   if (inplaceEdit.BoxContains(device)) inplaceEdit.ButtonDoubleClick(device);
 }
 
+void CVellaraView::RepeatedPasteClick(CPoint device) {
+  if (!repeatedPasteData) return;
+  SaveUndo(0);
+  DeselectAll();
+  try {
+    InsertShapeList(repeatedPasteData, repeatedPasteUnscaled != 0, &device, false);
+  } catch (CException* e) {
+    // A damaged block inserts nothing further; the step recorded stays undoable.
+    e->Delete();
+    ::MessageBeep(MB_ICONERROR);
+    return;
+  }
+  GetDocument()->FitPagesToDrawing(true);
+}
+
 void CVellaraView::StartPickShape(IShapeSelectedNotify* target) {
   pickTarget = target;
   StartCommandTool(41172, 0, 0);
@@ -198,10 +213,18 @@ void CVellaraView::CommandToolClick(UINT flags, CPoint device) {
       EndCommandTool();
       break;
     case 41162:
-    case 41163:
-      // Aligning to a clicked object or point comes with the alignment commands.
-      EndCommandTool();
+      // The picked shape is the reference; a click on empty paper waits for one.
+      if (CKVShape* reference = PickShape(device, AltDown())) {
+        EndCommandTool();
+        AlignToShape(reference);
+      }
       break;
+    case 41163: {
+      const LongPoint target = SnappedClick(device);
+      EndCommandTool();
+      AlignSelection(&target);
+      break;
+    }
     case 41164: {
       PrepareUndo();
       DeselectFiltered(1);
@@ -498,7 +521,7 @@ void CVellaraView::PaletteToolClick(UINT flags, CPoint device) {
         ReturnToArrowTool();
         return;
       }
-      // Pasting at the press comes with the clipboard commands.
+      Paste(false, &device);
       return;
     case 41051:
       DatumToolClick();
@@ -582,7 +605,7 @@ void CVellaraView::PaletteToolClick(UINT flags, CPoint device) {
       HandleToolClick(flags, device);
       return;
     case 41170:
-      // The repeated paste comes with the clipboard commands.
+      RepeatedPasteClick(device);
       return;
     default:
       if (tool < 41004 || tool > 41048) return;

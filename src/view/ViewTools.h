@@ -32,7 +32,8 @@ class CViewSketcher {
   // The zoom the dragged rectangle asks for (the zoom tool).
   virtual double GetResultFactor() const { return 2.0; }
   virtual int GetResultExponentStep() const { return 1; }
-  // Whether the gesture wants the next click too (a dimension chain goes on).
+  // After a completed gesture: true when the view keeps the tool for the next press (a chain
+  // of linear dimensions), tracking it again from command tool 41169.
   virtual bool ContinuesChain() const { return false; }
 };
 
@@ -50,12 +51,13 @@ struct SketcherArgs {
   Fixed angle;
   bool hasPivot = false;
   LongPoint pivot;
-  // The dimension tools: the chain mode of the dimension bar (0 a single dimension) and the
-  // kind of linear dimension (0 horizontal, 1 vertical, 2 aligned, 3 perpendicular).
-  int chainMode = 0;
+  // The linear dimension tools: the kind (0 horizontal, 1 vertical, 2 aligned, 3 perpendicular).
   int kind = 0;
   // The extrude tools: the edge's two ends, the second first.
   LongPoint edgeEnd2, edgeEnd1;
+  // The linear dimension tools: the view's chain mode (0 single, 1 continuous, 2 from a
+  // common first point).
+  int chainMode = 0;
 };
 
 // The state of an editing operation (fillet, chamfer, trim, ...) that the view owns.

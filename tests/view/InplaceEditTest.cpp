@@ -389,4 +389,34 @@ TEST_F(InplaceEditTest, TheTextRectDoesNotFollowTheZoom) {
   EXPECT_GT(box.right - box.left, view->GetDocMapper().ToDeviceLength(atOne.right - atOne.left));
 }
 
+TEST_F(InplaceEditTest, AnEditRepaintsFromItsLineAndShowsWhatAWholeRepaintShows) {
+  const struct {
+    const char* name;
+    bool fixed;
+    int caret;
+    UINT ch;
+  } cases[] = {{"typed at the end", false, 11, 'x'}, {"line feed in the middle", false, 5, 13},
+               {"backspace in a box", true, 9, 8}, {"typed on the first line", false, 1, 'y'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInplaceEdit& e = Edit("abc\ndef\nghi", c.fixed);
+    e.SetMeasurer(nullptr);
+    e.Activate();
+    Paint();
+    e.SetSelection(c.caret, c.caret, c.caret);
+    e.Char(c.ch);
+    // The box and a margin round it, less the selected shape's outline and handles.
+    RECT box;
+    e.GetBox(box);
+    POINT o;
+    view->GetScrollOrigin(o, true);
+    const QRect shown(box.left - o.x - 1, box.top - o.y - 1, box.right - box.left + 2, box.bottom - box.top + 2);
+    const QImage partial = PlatformWindowImage(ViewWindow())->copy(shown);
+    view->Invalidate(TRUE);
+    Paint();
+    EXPECT_EQ(partial, PlatformWindowImage(ViewWindow())->copy(shown));
+    view->EndTextEditing();
+  }
+}
+
 }  // namespace

@@ -83,6 +83,8 @@ void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const file_header& h) {
   ScaleUnitsSettings settings;
   settings.unitsCode = h.units;
   settings.hideMetricUnits = false;
+  // The layers are replaced by the file's: a rescale of the present ones has nothing to report.
+  settings.quiet = true;
   settings.angularUnits = h.angular_units > 1024 ? 1024 - static_cast<LONG>(h.angular_units) : h.angular_units >> 8;
   settings.places = h.length_places;
   settings.anglePlaces = h.angle_places;
