@@ -31,6 +31,13 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_SETFOCUS()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
+  ON_WM_SETCURSOR()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_SYSKEYUP()
+  ON_WM_CHAR()
+  ON_MESSAGE(WM_IME_CHAR, OnImeChar)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
@@ -83,7 +90,6 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_KEYDOWN()
   ON_WM_KEYUP()
-  ON_WM_CHAR()
   ON_WM_KILLFOCUS()
   ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_EDIT_COORDINATES_FIRST, IDC_EDIT_COORDINATES_LAST, OnEditCoordinatesKillFocus)
   ON_COMMAND(ID_TOOL_FREE_ROTATE, OnFreeRotateTool)
@@ -110,6 +116,14 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
   ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
   ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
+  ON_COMMAND(ID_EDIT_LINEAR_DUPLICATE, OnLinearDuplicate)
+  ON_COMMAND(ID_EDIT_CIRCULAR_DUPLICATE, OnCircularDuplicate)
+  ON_COMMAND(ID_EDIT_MOVE, OnEditMove)
+  ON_COMMAND(ID_EDIT_EXPAND, OnEditExpand)
+  ON_COMMAND(ID_EDIT_CONTRACT, OnEditContract)
+  ON_COMMAND(ID_ARRANGE_ROTATE, OnRotate)
+  ON_COMMAND(ID_ARRANGE_ROTATE_OPTIONS, OnRotateOptions)
+  ON_COMMAND(ID_ARRANGE_DISTRIBUTE_ON_LINE, OnDistributeOnLine)
   ON_COMMAND(ID_ARRANGE_BRING_TO_FRONT, OnBringToFront)
   ON_COMMAND(ID_ARRANGE_SEND_TO_BACK, OnSendToBack)
   ON_COMMAND(ID_ARRANGE_MOVE_FORWARD, OnMoveForward)
@@ -288,8 +302,7 @@ void CVellaraView::TakeActiveLayerGrid() { SetGridIndex(GetDocument()->GetActive
 // ---- command tools ----
 
 void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   EndTextEditing();
   EndCommandTool();
   savedPromptId = promptId;
@@ -297,14 +310,12 @@ void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
   commandTool = toolId;
   SetCursorPrompt(prompt);
   snapMode = newSnapMode;
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::EndCommandTool() {
   if (!commandTool) return;
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   EndMouseTracking(false);
   if (commandTool == 41156 && filletContext) {
     filletContext->DropCandidates();
@@ -313,8 +324,7 @@ void CVellaraView::EndCommandTool() {
   commandTool = 0;
   SetCursorPrompt(savedPromptId);
   snapMode = savedSnapMode;
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::SendFillToAttributePane() {
@@ -344,12 +354,6 @@ void CVellaraView::SendFillToAttributePane() {
   ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 1, reinterpret_cast<LPARAM>(preview));
 }
 
-// ---- calls whose work comes with later parts of the view ----
-
-void CVellaraView::SetCursorPrompt(UINT stringId) { promptId = stringId; }
-const PenModel& CVellaraView::GetCommonPenModel() { return GetDocument()->m_defaultPen; }
-HBITMAP CVellaraView::MakeFillPreview(const FillModel&, CSize) { return nullptr; }
-
 void CVellaraView::ResetMoveStep() {
   const LONG n = gridStep.numerator, d = gridStep.denominator;
   const LONG whole = n == 0 || d == 0 ? 1 : n / d;
@@ -357,20 +361,8 @@ void CVellaraView::ResetMoveStep() {
   moveStepArmed = false;
 }
 
-void CVellaraView::UpdateShowSize(int, int, Fixed) {}
-void CVellaraView::ClearShowSize() {
-  for (CString& text : showSizeTexts) text.Empty();
-}
 CLinkVertexList* CVellaraView::GetActiveLinkVertexList() {
   CLayer* layer = GetDocument()->GetActiveLayer();
   return layer ? &layer->m_links : nullptr;
 }
-bool CVellaraView::FindLinkedShape(CKVShape*, int, CKVShape*& other) {
-  other = nullptr;
-  return false;
-}
-bool CVellaraView::UpdateCursorPosition(POINT, bool) { return true; }
-void CVellaraView::EndMouseTracking(bool) { mouseTracking = false; }
-void CVellaraView::ShowDragImage(bool) {}
-void CVellaraView::ShowCursorFeedback(bool, bool) {}
-void CVellaraView::DragImageShowNolock(bool) {}
+

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/DocMapper.h"
 #include "geometry/Fixed.h"
@@ -28,7 +29,10 @@
 #include "view/ViewTools.h"
 
 class CEdge;
+class CLibraryItem;
 class CMemFile;
+struct CircularDupSettings;
+struct LinearDupSettings;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
@@ -210,6 +214,53 @@ class CVellaraView : public CView, public CShapeView {
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
   void ResetMoveStep();
 
+  // ---- cursor, position display, Show Size and the selection's services ----
+  // The full-window cross-hair follows the mouse: the option is on and the tool draws.
+  bool UsesCrossCursor() const;
+  // The cursor of the armed command tool or else of the palette tool; null: leave it as it is.
+  HCURSOR GetToolCursor(bool insideDrawing);
+  // Takes the cursor from the tool again after a modifier key changed (Shift, Ctrl, Alt).
+  void RefreshCursorForKeys();
+  // Around painting, scrolling and tool changes: the drag image and the cross-hair or ruler
+  // marks go and come back, counted like the other switches.
+  void HideAllFeedback();
+  void ShowAllFeedback();
+  // The dotted XOR cross-hair at the last mouse point; drawing it again erases it.
+  void DrawCrossCursor(CDC* dc = nullptr);
+  void ReturnToArrowTool();
+  void ScrollDrawingArea(int dx, int dy);
+  const CString& GetShowSizeText(int field) const { return showSizeTexts[field & 3]; }
+
+  bool IsInSelection(CKVShape* shape, bool throughGroups);
+  // False when the shape is tied to a shape left out of the selection.
+  bool CanMoveWithSelection(CKVShape* shape);
+  bool HasEditableSelection();
+  bool CanSmoothSelection();
+  bool CanUnsmoothSelection();
+  // Flag 1 drops the locked shapes, flag 2 the dimension texts.
+  void DeselectFiltered(UINT flags);
+  void UnlockSelection();
+  void SortSelectionByLayer(CObList& list, bool skipLocked);
+  // 0 about a horizontal axis, 1 about a vertical one; one Flip step.
+  void FlipSelection(int axis);
+  void ApplyFillet(int candidateIndex);
+  bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
+  // After a move: linked shapes follow; false when a locked one would have to.
+  bool PropagateShapeLinks(CKVShape* shape);
+  bool PropagateSelectionLinks(bool allShapes);
+  // The tracking outlines of the selection at the point (the free rotate tool).
+  void DrawSelectionFeedback(CDC* dc, POINT point);
+  // Draws the selection into the graphics' context; false when drawing failed.
+  bool RenderSelection(const CRect& rect, CDC* dc, int x, int y, int penMargin);
+  // The selection as a 32-bit image of premultiplied pixels at the view's zoom, and where it
+  // lies in device pixels; false when there is nothing to draw or no memory for it.
+  bool MakeSelectionImage(std::vector<std::uint32_t>& pixels, CRect& rect, int margin, double opacity);
+  CLibraryItem* CreateLibraryItemFromSelection();
+  void DropShapeList(HGLOBAL shapeList, POINT screenPoint);
+  void ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target);
+  void ForgetEditCoordinatesShape() { editCoordinatesShape = nullptr; }
+  // The Ctrl-drag: the selection's outline follows the mouse, into this or another view.
+  bool DragSelectionBetweenViews(POINT devicePoint, bool lastOnly);
   // ---- clipboard and shape transfer (ViewClipboard.cpp) ----
   // The id of the "Vellara Shape List" clipboard format.
   static UINT GetShapeListFormat();
@@ -239,6 +290,12 @@ class CVellaraView : public CView, public CShapeView {
   void ExpandContractSelection(double fx, double fy, bool contract);
   void SelectAllShapes();
   void DuplicateSelection(bool alt, bool shift);
+  // The duplications of the dialogs' values, each one Duplicate step.
+  void LinearDuplicate(const LinearDupSettings& settings);
+  void CircularDuplicate(const CircularDupSettings& settings);
+  // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
+  // with the drawing as before, when a locked shape is tied.
+  bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
 
   // ---- Arrange menu and alignment (ViewArrange.cpp) ----
   // Moves every unlocked selected shape so that its point named by the alignment's moving
@@ -295,19 +352,6 @@ class CVellaraView : public CView, public CShapeView {
   void SwitchPaletteTool(int toolId, int newSnapMode, UINT prompt);
   // The drawing-device point of a client point.
   CPoint ClientToDevice(POINT client);
-
-  // ---- selection services the dispatch uses ----
-  void ReturnToArrowTool();
-  bool PropagateShapeLinks(CKVShape* shape);
-  bool PropagateSelectionLinks(bool allShapes);
-  bool HasEditableSelection();
-  void ForgetEditCoordinatesShape();
-  // Flag 1 drops the locked shapes from the selection, flag 2 the dimension texts.
-  void DeselectFiltered(int flags);
-  bool IsInSelection(CKVShape* shape, bool throughGroups);
-  bool CanMoveWithSelection(CKVShape* shape);
-  bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
-  void ApplyFillet(int candidateIndex);
 
   // ---- members, in their order ----
   int paletteTool = 41000;
@@ -368,6 +412,10 @@ class CVellaraView : public CView, public CShapeView {
   bool mouseTracking = false;
   // The window that asked for a picked shape (command tool 41172); not owned.
   IShapeSelectedNotify* pickTarget = nullptr;
+  // What XOR feedback the window shows now at lastMousePoint: 0 none, 1 the cross-hair,
+  // 2 the ruler marks; and how many hide-all calls are open.
+  BYTE feedbackOnScreen = 0;
+  SHORT feedbackSuspended = 0;
 
   // Ids of the status row and bars.
   static constexpr UINT kVerticalBarId = 8000;
@@ -408,7 +456,6 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
-  afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
   afx_msg void OnKillFocus(CWnd* newWnd);
   afx_msg void OnEditCoordinatesKillFocus(UINT id);
   afx_msg void OnToolRange(UINT id);
@@ -422,6 +469,13 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnDimEndMarks();
   afx_msg void OnDimFormat();
   afx_msg void OnZoomOneToOne();
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnMouseLeave();
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
+  afx_msg LRESULT OnImeChar(WPARAM ch, LPARAM flags);
   // Edit menu.
   afx_msg void OnEditCut();
   afx_msg void OnEditCopy();
@@ -435,6 +489,14 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();
+  afx_msg void OnLinearDuplicate();
+  afx_msg void OnCircularDuplicate();
+  afx_msg void OnEditMove();
+  afx_msg void OnEditExpand();
+  afx_msg void OnEditContract();
+  afx_msg void OnRotate();
+  afx_msg void OnRotateOptions();
+  afx_msg void OnDistributeOnLine();
   // Arrange menu and alignment palette.
   afx_msg void OnBringToFront();
   afx_msg void OnSendToBack();
@@ -486,6 +548,9 @@ class CVellaraView : public CView, public CShapeView {
   LongPoint SnappedClick(CPoint device);
   // A click of the repeated-paste tool inserts the kept block there.
   void RepeatedPasteClick(CPoint device);
+  // Makes what the window shows match the counters: the cross-hair, the ruler marks or none.
+  void SyncCursorFeedback();
+  void TypeCharacter(const CString& text, UINT repeat);
   // Shifts what the window shows by the change of the scroll positions (the rulers with it).
   void ScrollContents(int dx, int dy);
   void BuildStripBitmaps();
@@ -505,6 +570,8 @@ class CVellaraView : public CView, public CShapeView {
   // The pending snapshot again, the shapes as before, and the message.
   void RefuseWithSnapshot(UINT messageId);
   void MoveInStack(int how);
+  // A copy frontmost, selected with its label.
+  void AddCopyToSelection(CKVShape* copy);
 };
 
 // The memory the undo lists of all views may hold together; 0 goes back to a quarter of the

@@ -143,23 +143,6 @@ void CVellaraView::OnEditCoordinatesKillFocus(UINT id) {
 
 // ---- typing into a shape ----
 
-void CVellaraView::OnChar(UINT ch, UINT repeat, UINT flags) {
-  // A printable character typed on one selected shape starts a text on it; the editor takes
-  // the characters from then on.
-  if (editingText) {
-    inplaceEdit.Char(ch);
-    return;
-  }
-  const bool printable = ch > ' ' && ch != 127;
-  if (printable && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !(flags & kRepeatBit) && selection.GetCount() == 1 &&
-      !GetDocument()->m_bHideText)
-    StartTypingText();
-  if (editingText)
-    inplaceEdit.Char(ch);
-  else
-    CView::OnChar(ch, repeat, flags);
-}
-
 void CVellaraView::StartTypingText() {
   if (selection.IsEmpty()) return;
   CVellaraDoc* doc = GetDocument();

@@ -330,4 +330,26 @@ TEST_F(ViewMouseTest, TheAttributeApplicatorLiftsWithAltAndGivesOnAClick) {
   (void)other;
 }
 
+// Repeated Paste keeps the paste tool: each click lands one more copy there, one step each.
+TEST_F(ViewMouseTest, ThePasteToolPastesTheClipboardAtEveryClick) {
+  CKVShape* box = Box(10, 20, 40, 50);
+  view->SelectShape(box, false, false);
+  Command(ID_EDIT_COPY);
+  Command(view_ids::ID_EDIT_REPEATED_PASTE);
+  ASSERT_EQ(view->paletteTool, 41050);
+  view->snapMode = 0;
+  Gesture().Click(At(200, 150)).Wait(1000).Click(At(300, 250));
+  Paint();
+  ASSERT_EQ(Shapes().GetSize(), 3);
+  EXPECT_EQ(Steps(), (std::vector<int>{514, 514}));
+  EXPECT_EQ(Selected(), std::vector<CKVShape*>{Shapes()[0]});
+  EXPECT_EQ(Shapes()[0]->GetExtent().Width(), box->GetExtent().Width());
+  EXPECT_NE(Shapes()[0]->GetDatum(), Shapes()[1]->GetDatum());
+  // With Alt the click only brings the arrow tool back.
+  Gesture().Wait(1000).KeyDown(VK_MENU).Click(At(400, 250)).KeyUp(VK_MENU);
+  Paint();
+  EXPECT_EQ(view->paletteTool, 41000);
+  EXPECT_EQ(Shapes().GetSize(), 3);
+}
+
 }  // namespace
