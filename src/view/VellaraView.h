@@ -527,9 +527,6 @@ class CVellaraView : public CView, public CShapeView {
   void ReleaseUndoList();
   // Edit and Arrange helpers.
   void DropLockedFromSelection();
-  // The links of the selected shapes follow them (each with the shapes selected up to it, or
-  // with all); false when a locked shape is tied, and the caller restores its snapshot.
-  bool FollowSelectionLinks(bool allShapes);
   // The pending snapshot again, the shapes as before, and the message.
   void RefuseWithSnapshot(UINT messageId);
   void MoveInStack(int how);
