@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "MixedShapes.h"
+#include "ViewDrawing.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/FrameWnd.h"
@@ -28,53 +29,8 @@
 
 namespace {
 
-struct Drawing {
-  std::unique_ptr<CVellaraDoc> doc;
-  CFrameWnd* frame = nullptr;
-  CVellaraView* view = nullptr;
-};
-
-Drawing& DrawingOf(int count) {
-  // Kept to the end: the documents outlive the benchmarks, not the program's static tables.
-  static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
-  auto& slot = (*drawings)[count];
-  if (slot) return *slot;
-  static bool started = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vellara_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    RegisterProgramResources();
-    return true;
-  }();
-  benchmark::DoNotOptimize(started);
-  slot = std::make_unique<Drawing>();
-  Drawing& d = *slot;
-  d.doc = std::make_unique<CVellaraDoc>();
-  d.doc->m_bAutoDelete = FALSE;
-  d.doc->m_bUsesPrinter = false;
-  d.doc->OnNewDocument();
-  d.doc->SetScaleAndUnits(ScaleUnitsSettings{});
-  // Pages enough for the shapes' 20,000 x 20,000 units.
-  d.doc->m_pageSize = CVellaraDoc::kDefaultPageSize;
-  d.doc->m_nPagesAcross = 36;
-  d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
-  CLayer* layer = d.doc->GetActiveLayer();
-  layer->m_shapes.SetSize(0, count);
-  for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
-  d.doc->UpdateMaxZoom();
-
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CVellaraView);
-  context.m_pCurrentDoc = d.doc.get();
-  d.frame = new CFrameWnd;
-  d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1640, 1080), nullptr, nullptr, 0, &context);
-  d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
-  d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-  PlatformPumpUntilIdle();
-  return d;
-}
+using Drawing = BenchViewDrawing;
+Drawing& DrawingOf(int count) { return BenchViewDrawingOf(count); }
 
 double Seconds(std::chrono::steady_clock::duration t) { return std::chrono::duration<double>(t).count(); }
 

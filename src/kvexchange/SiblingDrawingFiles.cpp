@@ -2,10 +2,13 @@
 
 #include "kvexchange/SiblingDrawingFiles.h"
 
+#include <memory>
 #include <new>
 
 #include "document/VellaraDoc.h"
+#include "kvexchange/export/DocumentWriters.h"
 #include "kvexchange/kv60/KV60Reader.h"
+#include "platform/afx/CmdTarget.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
 #include "resources/PlatformIds.h"
@@ -28,12 +31,47 @@ bool CSiblingDrawingFiles::ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool
 
 namespace {
 
-bool NoWriter(CVellaraDoc& doc, LPCTSTR path) {
-  doc.ReportSaveLoadException(doc.GetSavePathForMessages(path), nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-  return false;
+// Opens the file for writing (created, read and write, shared with nobody), writes it and
+// closes it; every failure is reported and answered false. Paths are bytes here, a library
+// item's UTF-8 as any other, so both open through the document.
+bool WriteSiblingFile(CVellaraDoc& doc, LPCTSTR path, void (*write)(CVellaraDoc&, CFile&)) {
+  CWaitCursor wait;
+  const CString shown = doc.GetSavePathForMessages(path);
+  CFileException error;
+  std::unique_ptr<CFile> file(path ? doc.GetFile(path, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error)
+                                   : nullptr);
+  if (!file) {
+    doc.ReportSaveLoadException(shown, &error, TRUE, AFX_IDP_INVALID_FILENAME);
+    return false;
+  }
+  const auto failed = [&] {
+    file->Abort();
+    try {
+      doc.ReportSaveLoadException(shown, nullptr, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    } catch (CException* e) {
+      e->Delete();
+    } catch (...) {
+    }
+    return false;
+  };
+  try {
+    write(doc, *file);
+    // Delayed writes fail here: a file that did not close is no saved file.
+    file->Close();
+    return true;
+  } catch (CException* e) {
+    e->Delete();
+    return failed();
+  } catch (...) {
+    return failed();
+  }
 }
 
 }  // namespace
 
-bool CSiblingDrawingFiles::WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool) { return NoWriter(doc, path); }
-bool CSiblingDrawingFiles::WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool) { return NoWriter(doc, path); }
+bool CSiblingDrawingFiles::WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool) {
+  return WriteSiblingFile(doc, path, formatKV60::WriteKV60File);
+}
+bool CSiblingDrawingFiles::WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool) {
+  return WriteSiblingFile(doc, path, formatKV70::WriteKV70File);
+}

@@ -18,7 +18,8 @@ class CSiblingDrawingFiles : public CDrawingFiles {
   // may then hold part of the file).
   bool ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
   bool ReadKV70Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
-  // Until the writers come, a save fails as any save does: said, with the file left as it was.
+  // Write the whole document into the path: false, the failure said, when the file cannot
+  // be made or a write fails (what was written then stays for the caller to remove).
   bool WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
   bool WriteKV70Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
 

@@ -35,6 +35,8 @@ struct DialogText {
 #include "resources/en/dialogs_document.inc"
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
+#include "resources/en/dialogs_view_commands.inc"
+#include "resources/en/dialogs_view.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -42,6 +44,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_document.inc"
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
+#include "resources/ja/dialogs_view_commands.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -91,7 +94,15 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
+  for (const ProgramDialog& dialog : kViewCommandDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
   for (const ProgramDialog& dialog : kReportTranslatedDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

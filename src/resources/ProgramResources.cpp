@@ -13,6 +13,7 @@
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
+#include "resources/ViewCursorIds.h"
 #include "resources/ViewIds.h"
 
 namespace {
@@ -71,6 +72,7 @@ void RegisterProgramResources() {
   RegisterMainWindowBitmaps();
   RegisterRibbonImages();
   RegisterProgramCursors();
+  RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
 }

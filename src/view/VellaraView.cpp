@@ -20,6 +20,8 @@
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 
+using namespace view_ids;
+
 IMPLEMENT_DYNCREATE(CVellaraView, CView)
 
 BEGIN_MESSAGE_MAP(CVellaraView, CView)
@@ -28,11 +30,45 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_SETFOCUS()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
+  ON_WM_SETCURSOR()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_SYSKEYUP()
+  ON_WM_CHAR()
+  ON_MESSAGE(WM_IME_CHAR, OnImeChar)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
   ON_WM_LBUTTONDOWN()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_COMMAND_RANGE(ID_FILL_COLOUR_FIRST, ID_FILL_COLOUR_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_FILL_PATTERN_FIRST, ID_FILL_PATTERN_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_PARALLEL_COLOUR_FIRST, ID_PARALLEL_COLOUR_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_PARALLEL_PATTERN_FIRST, ID_PARALLEL_PATTERN_LAST, OnFillChoice)
+  ON_COMMAND_RANGE(ID_PEN_COLOUR_FIRST, ID_PEN_COLOUR_LAST, OnPenColourChoice)
+  ON_COMMAND_RANGE(ID_PEN_PATTERN_FIRST, ID_PEN_PATTERN_LAST, OnPenPatternChoice)
+  ON_COMMAND_RANGE(ID_LINE_INSIDE, ID_LINE_OUTSIDE, OnBorderPosition)
+  ON_COMMAND_RANGE(ID_BLADE_ENDS, ID_ROUND_ENDS, OnEndStyle)
+  ON_COMMAND(ID_ENDMARKS_MENU, OnEndmarks)
+  ON_COMMAND_RANGE(ID_FILL_COLOUR_MENU, ID_FILL_PATTERN_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_PARALLEL_COLOUR_MENU, ID_PARALLEL_PATTERN_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_PEN_COLOUR_MENU, ID_PEN_PATTERN_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_LINE_WIDTH_MENU, ID_LINE_STYLE_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_FILL_BOTH_MENU, ID_PEN_BOTH_MENU, OnAttributeMenu)
+  ON_COMMAND_RANGE(ID_FILL_OPACITY_PANE, ID_PEN_OPACITY_PANE, OnOpacity)
+  ON_COMMAND_RANGE(ID_FILL_OPACITY, ID_FILL_OPACITY, OnOpacity)
+  ON_COMMAND_RANGE(ID_PARALLEL_OPACITY, ID_PARALLEL_OPACITY, OnOpacity)
+  ON_COMMAND_RANGE(ID_PEN_OPACITY, ID_PEN_OPACITY, OnOpacity)
+  ON_COMMAND(ID_HIDE_FILLS, OnHideFills)
+  ON_COMMAND(ID_TOOL_OPTIONS, OnToolOptions)
+  ON_COMMAND(ID_TEXT_FONT, OnTextFont)
+  ON_COMMAND_RANGE(ID_TEXT_JUSTIFY_LEFT, ID_TEXT_JUSTIFY_RIGHT, OnTextJustification)
+  ON_COMMAND_RANGE(ID_TEXT_SINGLE_SPACE, ID_TEXT_DOUBLE_SPACE, OnTextSpacing)
+  ON_COMMAND_RANGE(ID_TEXT_UPPERCASE, ID_TEXT_TITLE_CASE, OnTextCase)
+  ON_COMMAND(ID_SELECT_ALL_TEXT, OnSelectAllText)
+  ON_COMMAND(ID_HIDE_TEXT, OnHideText)
+  ON_COMMAND_RANGE(ID_TEXT_ALIGN_TOP, ID_TEXT_ALIGN_BOTTOM, OnTextVerticalJustification)
   ON_COMMAND(ID_VIEW_ZOOM_IN_4X, OnZoomIn4)
   ON_COMMAND(ID_VIEW_ZOOM_IN_2X, OnZoomIn2)
   ON_COMMAND(ID_VIEW_ZOOM_OUT_2X, OnZoomOut2)
@@ -49,6 +85,44 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND_RANGE(ID_GRID_CHOICE_FIRST, ID_GRID_CHOICE_LAST, OnGridChoice)
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+  // Edit menu, Arrange menu and the alignment palette.
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(ID_EDIT_PASTE_UNSCALED, OnEditPasteUnscaled)
+  ON_COMMAND(ID_EDIT_REPEATED_PASTE, OnEditRepeatedPaste)
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+  ON_COMMAND(ID_EDIT_DUPLICATE, OnEditDuplicate)
+  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+  ON_COMMAND(ID_EDIT_SELECT_NONE, OnEditSelectNone)
+  ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
+  ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
+  ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
+  ON_COMMAND(ID_EDIT_LINEAR_DUPLICATE, OnLinearDuplicate)
+  ON_COMMAND(ID_EDIT_CIRCULAR_DUPLICATE, OnCircularDuplicate)
+  ON_COMMAND(ID_EDIT_MOVE, OnEditMove)
+  ON_COMMAND(ID_EDIT_EXPAND, OnEditExpand)
+  ON_COMMAND(ID_EDIT_CONTRACT, OnEditContract)
+  ON_COMMAND(ID_ARRANGE_ROTATE, OnRotate)
+  ON_COMMAND(ID_ARRANGE_ROTATE_OPTIONS, OnRotateOptions)
+  ON_COMMAND(ID_ARRANGE_DISTRIBUTE_ON_LINE, OnDistributeOnLine)
+  ON_COMMAND(ID_ARRANGE_BRING_TO_FRONT, OnBringToFront)
+  ON_COMMAND(ID_ARRANGE_SEND_TO_BACK, OnSendToBack)
+  ON_COMMAND(ID_ARRANGE_MOVE_FORWARD, OnMoveForward)
+  ON_COMMAND(ID_ARRANGE_MOVE_BACK, OnMoveBack)
+  ON_COMMAND(ID_ARRANGE_GROUP, OnGroup)
+  ON_COMMAND(ID_ARRANGE_UNGROUP, OnUngroup)
+  ON_COMMAND(ID_ARRANGE_LOCK, OnLock)
+  ON_COMMAND(ID_ARRANGE_UNLOCK, OnUnlock)
+  ON_COMMAND(ID_ARRANGE_ROTATE_TO_ZERO, OnRotateToZero)
+  ON_COMMAND(ID_ARRANGE_FLIP_HORIZONTAL, OnFlipHorizontal)
+  ON_COMMAND(ID_ARRANGE_FLIP_VERTICAL, OnFlipVertical)
+  ON_COMMAND(ID_ARRANGE_ALIGN_AGAIN, OnAlignAgain)
+  ON_COMMAND(ID_ARRANGE_ALIGNMENT_OPTIONS, OnAlignmentOptions)
+  ON_COMMAND_RANGE(ID_ALIGN_LEFT, ID_ALIGN_HORIZONTAL_CENTRES, OnAlignButton)
+  ON_COMMAND_RANGE(ID_DISTRIBUTE_FIRST, ID_DISTRIBUTE_LAST, OnDistributeButton)
+  ON_COMMAND_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnAngleSnap)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnUpdateAngleSnap)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
@@ -146,7 +220,7 @@ void CVellaraView::OnInitialUpdate() {
 
 void CVellaraView::OnSetFocus(CWnd* oldWnd) {
   CView::OnSetFocus(oldWnd);
-  // The in-place editor takes the focus back while it is open.
+  if (editingText) inplaceEdit.ShowCaret();
 }
 
 LRESULT CVellaraView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
@@ -182,7 +256,11 @@ void CVellaraView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
       Invalidate(TRUE);
       SaveUndo(0);
       break;
-    case HINT_BEFORE_REVERT: selection.RemoveAll(); break;
+    case HINT_BEFORE_REVERT:
+      EndTextEditing();
+      selection.RemoveAll();
+      break;
+    case HINT_AFTER_RESTORE: DropTextEditing(); break;
     case HINT_SHAPE:
       if (auto* shape = dynamic_cast<CKVShape*>(hintObject)) InvalidateShape(shape, true);
       break;
@@ -207,8 +285,7 @@ void CVellaraView::TakeActiveLayerGrid() { SetGridIndex(GetDocument()->GetActive
 // ---- command tools ----
 
 void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   EndTextEditing();
   EndCommandTool();
   savedPromptId = promptId;
@@ -216,14 +293,12 @@ void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
   commandTool = toolId;
   SetCursorPrompt(prompt);
   snapMode = newSnapMode;
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::EndCommandTool() {
   if (!commandTool) return;
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   EndMouseTracking(false);
   if (commandTool == 41156 && filletContext) {
     filletContext->DropCandidates();
@@ -232,8 +307,7 @@ void CVellaraView::EndCommandTool() {
   commandTool = 0;
   SetCursorPrompt(savedPromptId);
   snapMode = savedSnapMode;
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::SendFillToAttributePane() {
@@ -263,14 +337,6 @@ void CVellaraView::SendFillToAttributePane() {
   ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 1, reinterpret_cast<LPARAM>(preview));
 }
 
-// ---- calls whose work comes with later parts of the view ----
-
-void CVellaraView::SetCursorPrompt(UINT stringId) { promptId = stringId; }
-const PenModel& CVellaraView::GetCommonPenModel() { return GetDocument()->m_defaultPen; }
-HBITMAP CVellaraView::MakeFillPreview(const FillModel&, CSize) { return nullptr; }
-void CVellaraView::ApplyFill(const FillModel&) {}
-void CVellaraView::EndTextEditing() {}
-
 void CVellaraView::ResetMoveStep() {
   const LONG n = gridStep.numerator, d = gridStep.denominator;
   const LONG whole = n == 0 || d == 0 ? 1 : n / d;
@@ -278,20 +344,8 @@ void CVellaraView::ResetMoveStep() {
   moveStepArmed = false;
 }
 
-void CVellaraView::UpdateShowSize(int, int, Fixed) {}
-void CVellaraView::ClearShowSize() {
-  for (CString& text : showSizeTexts) text.Empty();
-}
 CLinkVertexList* CVellaraView::GetActiveLinkVertexList() {
   CLayer* layer = GetDocument()->GetActiveLayer();
   return layer ? &layer->m_links : nullptr;
 }
-bool CVellaraView::FindLinkedShape(CKVShape*, int, CKVShape*& other) {
-  other = nullptr;
-  return false;
-}
-bool CVellaraView::UpdateCursorPosition(POINT, bool) { return true; }
-void CVellaraView::EndMouseTracking(bool) { mouseTracking = false; }
-void CVellaraView::ShowDragImage(bool) {}
-void CVellaraView::ShowCursorFeedback(bool, bool) {}
-void CVellaraView::DragImageShowNolock(bool) {}
+

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/DocMapper.h"
 #include "geometry/Fixed.h"
@@ -20,13 +21,19 @@
 #include "platform/gdi/GdiObject.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/ShapeView.h"
+#include "view/InplaceEdit.h"
+#include "view/TransparencyBar.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
+class CLibraryItem;
 class CMemFile;
+struct CircularDupSettings;
+struct LinearDupSettings;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
+struct PickedAttributes;
 
 // The selection: shapes of the document in the order they were selected.
 class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
@@ -144,6 +151,50 @@ class CVellaraView : public CView, public CShapeView {
   void Undo();
   void Redo();
 
+  // ---- attributes and text ----
+  // The fill (or the parallel fill) of the unlocked selected shapes, with its undo step; the
+  // document's default when no shape took it.
+  void ApplyFill(const FillModel& fill, bool parallel = false);
+  // Only the opacity, 0 to 255; the undo step only when asked (once per slider drag).
+  void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo);
+  // The masked pen fields (1 kind and colour, 2 dash, 4 start mark, 8 end mark, 0x10 border,
+  // 0x20 width, 0x40 end style, 0x80 opacity); false when some shape refused them. Records
+  // no undo step.
+  bool ApplyPenModel(const PenModel& pen, BYTE mask);
+  void ApplyPickedAttributes(CKVShape* shape, const PickedAttributes& picked);
+  // An end-marks pick: row x 3 + column; -1 for none.
+  void ApplyEndmarksPick(int pick);
+  // The opacity slider moved (target as CTransparencyBar names them, position 0 to 100).
+  void OnOpacityMoved(int target, int position, bool firstMove);
+  // The masked text parameters (1 font, 2 horizontal and 4 vertical justification, 8 line
+  // spacing, 0x10 case) of the unlocked selected shapes that use them, or the defaults.
+  void ApplyTextParams(const TextParams& params, BYTE mask);
+  // The editor's, else the one text-using selected shape's, else the defaults.
+  void GetCurrentTextParams(TextParams& params, BYTE kind);
+  // In-place editing of a text shape of the active layer.
+  void StartTextEditing(CKVText* text);
+  // Writes the edited text back into its shape (deleting an emptied one) and ends editing.
+  void EndTextEditing();
+  // Leaves editing without writing back: the edited shape went with a restored snapshot.
+  void DropTextEditing();
+  afx_msg void OnFillChoice(UINT id);
+  afx_msg void OnPenColourChoice(UINT id);
+  afx_msg void OnPenPatternChoice(UINT id);
+  afx_msg void OnBorderPosition(UINT id);
+  afx_msg void OnEndStyle(UINT id);
+  afx_msg void OnEndmarks();
+  afx_msg void OnAttributeMenu(UINT id);
+  afx_msg void OnOpacity(UINT id);
+  afx_msg void OnHideFills();
+  afx_msg void OnToolOptions();
+  afx_msg void OnTextFont();
+  afx_msg void OnTextJustification(UINT id);
+  afx_msg void OnTextVerticalJustification(UINT id);
+  afx_msg void OnTextSpacing(UINT id);
+  afx_msg void OnTextCase(UINT id);
+  afx_msg void OnSelectAllText();
+  afx_msg void OnHideText();
+
   // ---- calls whose work comes with later parts of the view ----
   void DeselectAll();
   // Selects the frontmost shape of the active layer at the device point.
@@ -158,9 +209,101 @@ class CVellaraView : public CView, public CShapeView {
   void SetCursorPrompt(UINT stringId) override;
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
-  void ApplyFill(const FillModel& fill);
-  void EndTextEditing();
   void ResetMoveStep();
+
+  // ---- cursor, position display, Show Size and the selection's services ----
+  // The full-window cross-hair follows the mouse: the option is on and the tool draws.
+  bool UsesCrossCursor() const;
+  // The cursor of the armed command tool or else of the palette tool; null: leave it as it is.
+  HCURSOR GetToolCursor(bool insideDrawing);
+  // Takes the cursor from the tool again after a modifier key changed (Shift, Ctrl, Alt).
+  void RefreshCursorForKeys();
+  // Around painting, scrolling and tool changes: the drag image and the cross-hair or ruler
+  // marks go and come back, counted like the other switches.
+  void HideAllFeedback();
+  void ShowAllFeedback();
+  // The dotted XOR cross-hair at the last mouse point; drawing it again erases it.
+  void DrawCrossCursor(CDC* dc = nullptr);
+  void ReturnToArrowTool();
+  void ScrollDrawingArea(int dx, int dy);
+  const CString& GetShowSizeText(int field) const { return showSizeTexts[field & 3]; }
+
+  bool IsInSelection(CKVShape* shape, bool throughGroups);
+  // False when the shape is tied to a shape left out of the selection.
+  bool CanMoveWithSelection(CKVShape* shape);
+  bool HasEditableSelection();
+  bool CanSmoothSelection();
+  bool CanUnsmoothSelection();
+  // Flag 1 drops the locked shapes, flag 2 the dimension texts.
+  void DeselectFiltered(UINT flags);
+  void UnlockSelection();
+  void SortSelectionByLayer(CObList& list, bool skipLocked);
+  // 0 about a horizontal axis, 1 about a vertical one; one Flip step.
+  void FlipSelection(int axis);
+  void ApplyFillet(int candidateIndex);
+  bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
+  // After a move: linked shapes follow; false when a locked one would have to.
+  bool PropagateShapeLinks(CKVShape* shape);
+  bool PropagateSelectionLinks(bool allShapes);
+  // The tracking outlines of the selection at the point (the free rotate tool).
+  void DrawSelectionFeedback(CDC* dc, POINT point);
+  // Draws the selection into the graphics' context; false when drawing failed.
+  bool RenderSelection(const CRect& rect, CDC* dc, int x, int y, int penMargin);
+  // The selection as a 32-bit image of premultiplied pixels at the view's zoom, and where it
+  // lies in device pixels; false when there is nothing to draw or no memory for it.
+  bool MakeSelectionImage(std::vector<std::uint32_t>& pixels, CRect& rect, int margin, double opacity);
+  CLibraryItem* CreateLibraryItemFromSelection();
+  void DropShapeList(HGLOBAL shapeList, POINT screenPoint);
+  void ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target);
+  void ForgetEditCoordinatesShape() { editCoordinatesShape = nullptr; }
+  // The Ctrl-drag: the selection's outline follows the mouse, into this or another view.
+  bool DragSelectionBetweenViews(POINT devicePoint, bool lastOnly);
+  // ---- clipboard and shape transfer (ViewClipboard.cpp) ----
+  // The id of the "Vellara Shape List" clipboard format.
+  static UINT GetShapeListFormat();
+  // The selection as a shape-list block (global memory, the caller's); null with no layer.
+  HGLOBAL MakeShapeListData(bool forceTopLeft);
+  HENHMETAFILE MakeSelectionMetafile();
+  // Reads a shape-list block into the active layer, frontmost, and selects what it added. With
+  // a point the block's reference point lands on the snapped device point, or with
+  // pointIsOffset the point is a device offset. A block that cannot be read throws
+  // CArchiveException with the drawing unchanged.
+  void InsertShapeList(HGLOBAL data, bool keepSize, const POINT* point, bool pointIsOffset);
+  // Copy to the clipboard; false when it cannot be opened or emptied.
+  bool CopySelection();
+  // Paste at the device point, or at the last palette-tool click; false when the clipboard
+  // cannot be opened.
+  bool Paste(bool keepSize, const POINT* devicePoint);
+  void DeleteSelection();
+  // Keeps the block (the view's from now on) for the repeated-paste tool and chooses that tool.
+  void StartRepeatedPaste(HGLOBAL data, bool keepSize);
+  // Who shows a tool as chosen on the main frame's tool palette; none until the frame sets it.
+  static void SetToolPaletteShower(void (*show)(UINT toolId));
+
+  // ---- Edit menu (ViewEditCommands.cpp) ----
+  // Moves the unlocked selection, or copies of it, by the offset into the layer; false when
+  // refused (links tied to a locked shape, off the pages), with the drawing as before.
+  bool MoveSelection(const LongPoint& delta, bool asCopies, int targetLayer);
+  void ExpandContractSelection(double fx, double fy, bool contract);
+  void SelectAllShapes();
+  void DuplicateSelection(bool alt, bool shift);
+  // The duplications of the dialogs' values, each one Duplicate step.
+  void LinearDuplicate(const LinearDupSettings& settings);
+  void CircularDuplicate(const CircularDupSettings& settings);
+  // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
+  // with the drawing as before, when a locked shape is tied.
+  bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
+
+  // ---- Arrange menu and alignment (ViewArrange.cpp) ----
+  // Moves every unlocked selected shape so that its point named by the alignment's moving
+  // flags lands on the target, in the directions the flags name; none: nothing moves.
+  void AlignSelection(const LongPoint* target);
+  void DistributeSelection(bool byDatum, bool vertical);
+  // The least datum point of the unlocked selection (dimension texts aside), relative to the
+  // document's origin; false when there is none.
+  bool GetSelectionPosition(LongPoint& position);
+  // The reference of an alignment: the picked shape's point by the reference flags.
+  void AlignToShape(CKVShape* reference);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }
@@ -250,6 +393,10 @@ class CVellaraView : public CView, public CShapeView {
   int snapMode = 2;
   int savedSnapMode = 2;
   bool mouseTracking = false;
+  // What XOR feedback the window shows now at lastMousePoint: 0 none, 1 the cross-hair,
+  // 2 the ruler marks; and how many hide-all calls are open.
+  BYTE feedbackOnScreen = 0;
+  SHORT feedbackSuspended = 0;
 
   // Ids of the status row and bars.
   static constexpr UINT kVerticalBarId = 8000;
@@ -287,6 +434,52 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnGridChoice(UINT id);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnMouseLeave();
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
+  afx_msg LRESULT OnImeChar(WPARAM ch, LPARAM flags);
+  // Edit menu.
+  afx_msg void OnEditCut();
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditPaste();
+  afx_msg void OnEditPasteUnscaled();
+  afx_msg void OnEditRepeatedPaste();
+  afx_msg void OnEditClear();
+  afx_msg void OnEditDuplicate();
+  afx_msg void OnEditSelectAll();
+  afx_msg void OnEditSelectNone();
+  afx_msg void OnEditSmooth();
+  afx_msg void OnEditUnsmooth();
+  afx_msg void OnEditDatum();
+  afx_msg void OnLinearDuplicate();
+  afx_msg void OnCircularDuplicate();
+  afx_msg void OnEditMove();
+  afx_msg void OnEditExpand();
+  afx_msg void OnEditContract();
+  afx_msg void OnRotate();
+  afx_msg void OnRotateOptions();
+  afx_msg void OnDistributeOnLine();
+  // Arrange menu and alignment palette.
+  afx_msg void OnBringToFront();
+  afx_msg void OnSendToBack();
+  afx_msg void OnMoveForward();
+  afx_msg void OnMoveBack();
+  afx_msg void OnGroup();
+  afx_msg void OnUngroup();
+  afx_msg void OnLock();
+  afx_msg void OnUnlock();
+  afx_msg void OnRotateToZero();
+  afx_msg void OnFlipHorizontal();
+  afx_msg void OnFlipVertical();
+  afx_msg void OnAlignAgain();
+  afx_msg void OnAlignmentOptions();
+  afx_msg void OnAlignButton(UINT id);
+  afx_msg void OnDistributeButton(UINT id);
+  afx_msg void OnAngleSnap(UINT id);
+  afx_msg void OnUpdateAngleSnap(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -294,6 +487,9 @@ class CVellaraView : public CView, public CShapeView {
   CPoint ScrollPosition() const;
   CPoint DeviceOrigin();
   void ArrowToolClick(UINT flags, CPoint device);
+  // Makes what the window shows match the counters: the cross-hair, the ruler marks or none.
+  void SyncCursorFeedback();
+  void TypeCharacter(const CString& text, UINT repeat);
   // Shifts what the window shows by the change of the scroll positions (the rulers with it).
   void ScrollContents(int dx, int dy);
   void BuildStripBitmaps();
@@ -305,6 +501,16 @@ class CVellaraView : public CView, public CShapeView {
   static void KeepWithinBudget(const CUndoItem* newest);
   void RegisterUndoList();
   void ReleaseUndoList();
+  // Edit and Arrange helpers.
+  void DropLockedFromSelection();
+  // The links of the selected shapes follow them (each with the shapes selected up to it, or
+  // with all); false when a locked shape is tied, and the caller restores its snapshot.
+  bool FollowSelectionLinks(bool allShapes);
+  // The pending snapshot again, the shapes as before, and the message.
+  void RefuseWithSnapshot(UINT messageId);
+  void MoveInStack(int how);
+  // A copy frontmost, selected with its label.
+  void AddCopyToSelection(CKVShape* copy);
 };
 
 // The memory the undo lists of all views may hold together; 0 goes back to a quarter of the
@@ -321,3 +527,109 @@ constexpr UINT ID_VIEW_HOME_VIEW = 40505;
 // The grid choices 0 (none) to 9 of the active layer.
 constexpr UINT ID_GRID_CHOICE_FIRST = 33750;
 constexpr UINT ID_GRID_CHOICE_LAST = 33759;
+// Edit and Arrange commands of the view.
+namespace view_ids {
+constexpr UINT ID_EDIT_PASTE_UNSCALED = 40200;
+constexpr UINT ID_EDIT_REPEATED_PASTE = 40201;
+constexpr UINT ID_EDIT_COPY_ATTRIBUTES = 40202;
+constexpr UINT ID_EDIT_APPLY_ATTRIBUTES = 40203;
+constexpr UINT ID_EDIT_ATTRIBUTES_OPTIONS = 40205;
+constexpr UINT ID_EDIT_DUPLICATE = 40206;
+constexpr UINT ID_EDIT_LINEAR_DUPLICATE = 40207;
+constexpr UINT ID_EDIT_CIRCULAR_DUPLICATE = 40208;
+constexpr UINT ID_EDIT_SELECT_NONE = 40209;
+constexpr UINT ID_EDIT_SELECT_SPECIAL = 40210;
+constexpr UINT ID_EDIT_MOVE = 40211;
+constexpr UINT ID_EDIT_SMOOTH = 40212;
+constexpr UINT ID_EDIT_UNSMOOTH = 40213;
+constexpr UINT ID_EDIT_DATUM = 40214;
+constexpr UINT ID_EDIT_EXPAND = 40218;
+constexpr UINT ID_EDIT_CONTRACT = 40219;
+constexpr UINT ID_ARRANGE_BRING_TO_FRONT = 40600;
+constexpr UINT ID_ARRANGE_SEND_TO_BACK = 40601;
+constexpr UINT ID_ARRANGE_MOVE_FORWARD = 40602;
+constexpr UINT ID_ARRANGE_MOVE_BACK = 40603;
+constexpr UINT ID_ARRANGE_GROUP = 40604;
+constexpr UINT ID_ARRANGE_UNGROUP = 40605;
+constexpr UINT ID_ARRANGE_ROTATE = 40606;
+constexpr UINT ID_ARRANGE_ROTATE_TO_ZERO = 40607;
+constexpr UINT ID_ARRANGE_ROTATE_OPTIONS = 40608;
+constexpr UINT ID_ARRANGE_FLIP_HORIZONTAL = 40609;
+constexpr UINT ID_ARRANGE_FLIP_VERTICAL = 40610;
+constexpr UINT ID_ARRANGE_ALIGN_AGAIN = 40611;
+constexpr UINT ID_ARRANGE_ALIGNMENT_OPTIONS = 40612;
+constexpr UINT ID_ARRANGE_DISTRIBUTE_ON_LINE = 40613;
+constexpr UINT ID_ARRANGE_LOCK = 40614;
+constexpr UINT ID_ARRANGE_UNLOCK = 40615;
+constexpr UINT ID_ANGLE_SNAP_OFF = 40900;
+constexpr UINT ID_ANGLE_SNAP_LAST = 40999;
+constexpr UINT ID_ALIGN_LEFT = 41200;
+constexpr UINT ID_ALIGN_RIGHT = 41201;
+constexpr UINT ID_ALIGN_TOP = 41202;
+constexpr UINT ID_ALIGN_BOTTOM = 41203;
+constexpr UINT ID_ALIGN_VERTICAL_CENTRES = 41204;
+constexpr UINT ID_ALIGN_HORIZONTAL_CENTRES = 41205;
+constexpr UINT ID_DISTRIBUTE_FIRST = 41206;
+constexpr UINT ID_DISTRIBUTE_LAST = 41209;
+}  // namespace view_ids
+
+// The alignment of the application: mode 0 none, 1 to a clicked reference shape; the moving
+// and reference flags (4 left, 0x10 right, 0x14 centre; 2 top, 8 bottom, 0x0a middle), and the
+// state the palette saved while it aligns once.
+struct AlignmentState {
+  int mode = 0;
+  int movingFlags = 0;
+  int referenceFlags = 0;
+};
+AlignmentState& GetAlignmentState();
+
+// Attribute commands: the choice ranges (the first id of each is "none"), the pickers, the
+// opacity slider, Hide Fills and Tool Options.
+constexpr UINT ID_FILL_COLOUR_FIRST = 49000;
+constexpr UINT ID_FILL_COLOUR_LAST = 49999;
+constexpr UINT ID_FILL_PATTERN_FIRST = 44000;
+constexpr UINT ID_FILL_PATTERN_LAST = 44999;
+constexpr UINT ID_PARALLEL_COLOUR_FIRST = 50000;
+constexpr UINT ID_PARALLEL_COLOUR_LAST = 50999;
+constexpr UINT ID_PARALLEL_PATTERN_FIRST = 45000;
+constexpr UINT ID_PARALLEL_PATTERN_LAST = 45999;
+constexpr UINT ID_PEN_COLOUR_FIRST = 48000;
+constexpr UINT ID_PEN_COLOUR_LAST = 48999;
+constexpr UINT ID_PEN_PATTERN_FIRST = 46000;
+constexpr UINT ID_PEN_PATTERN_LAST = 46999;
+constexpr UINT ID_LINE_INSIDE = 40400;
+constexpr UINT ID_LINE_OUTSIDE = 40402;
+constexpr UINT ID_BLADE_ENDS = 40421;
+constexpr UINT ID_ROUND_ENDS = 40422;
+constexpr UINT ID_FILL_COLOUR_MENU = 41121;
+constexpr UINT ID_FILL_PATTERN_MENU = 41122;
+constexpr UINT ID_FILL_BOTH_MENU = 1217;
+constexpr UINT ID_PARALLEL_COLOUR_MENU = 41125;
+constexpr UINT ID_PARALLEL_PATTERN_MENU = 41126;
+constexpr UINT ID_PARALLEL_BOTH_MENU = 1218;
+constexpr UINT ID_PEN_COLOUR_MENU = 41129;
+constexpr UINT ID_PEN_PATTERN_MENU = 41130;
+constexpr UINT ID_PEN_BOTH_MENU = 1219;
+constexpr UINT ID_LINE_WIDTH_MENU = 41132;
+constexpr UINT ID_LINE_STYLE_MENU = 41133;
+constexpr UINT ID_ENDMARKS_MENU = 41134;
+constexpr UINT ID_FILL_OPACITY_PANE = 1220;
+constexpr UINT ID_PARALLEL_OPACITY_PANE = 1221;
+constexpr UINT ID_PEN_OPACITY_PANE = 1222;
+constexpr UINT ID_FILL_OPACITY = 41123;
+constexpr UINT ID_PARALLEL_OPACITY = 41127;
+constexpr UINT ID_PEN_OPACITY = 41131;
+constexpr UINT ID_HIDE_FILLS = 40407;
+constexpr UINT ID_TOOL_OPTIONS = 40409;
+// The Text menu.
+constexpr UINT ID_TEXT_FONT = 40300;
+constexpr UINT ID_TEXT_JUSTIFY_LEFT = 40301;
+constexpr UINT ID_TEXT_JUSTIFY_RIGHT = 40303;
+constexpr UINT ID_TEXT_SINGLE_SPACE = 40304;
+constexpr UINT ID_TEXT_DOUBLE_SPACE = 40306;
+constexpr UINT ID_TEXT_UPPERCASE = 40307;
+constexpr UINT ID_TEXT_TITLE_CASE = 40309;
+constexpr UINT ID_SELECT_ALL_TEXT = 40310;
+constexpr UINT ID_HIDE_TEXT = 40311;
+constexpr UINT ID_TEXT_ALIGN_TOP = 40312;
+constexpr UINT ID_TEXT_ALIGN_BOTTOM = 40314;

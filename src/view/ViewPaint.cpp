@@ -142,13 +142,11 @@ void CVellaraView::BuildStripBitmaps() {
 
 void CVellaraView::OnPaint() {
   CPaintDC dc(this);
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   PaintOutsideArea(&dc);
   OnPrepareDC(&dc);
   OnDraw(&dc);
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::PaintOutsideArea(CDC* dc) {
@@ -204,6 +202,19 @@ void CVellaraView::OnDraw(CDC* dc) {
   dc->SetViewportOrg(-o.x, -o.y);
   DrawLayers(dc);
   DrawSelectionHandles(dc);
+  if (editingText) {
+    const int state = dc->SaveDC();
+    CRect clip;
+    GetDrawingClipRect(clip);
+    dc->DPtoLP(&clip);
+    dc->IntersectClipRect(&clip);
+    CDrawContext context(dc, &mapper, doc, doc);
+    TextParams params;
+    inplaceEdit.GetTextParams(params);
+    context.SetTextParams(params);
+    inplaceEdit.Paint(context);
+    dc->RestoreDC(state);
+  }
   if (palette) dc->SelectPalette(oldPalette, FALSE);
   dc->RestoreDC(kept);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The windows of the main window's and the libraries' code that the drawing view embeds, as
 // far as the view uses them until those are built: the two samples of its status row, the
-// library drop target, the opacity pop-up and the in-place text editor.
+// library drop target.
 
 #include <functional>
 
@@ -58,10 +58,6 @@ class CLibraryDragDrop {
  private:
   CWnd* m_pWnd = nullptr;
 };
-
-class CTransparencyBar {};
-
-class CInplaceEdit {};
 
 // The main frame's attribute settings pane, which shows the fill of the selection: found
 // through the locator the main window installs; null when there is none.

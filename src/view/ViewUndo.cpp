@@ -187,7 +187,10 @@ void CVellaraView::Redo() {
 }
 
 void CVellaraView::OnEditUndo() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.UndoRedo();
+    return;
+  }
   Undo();
 }
 

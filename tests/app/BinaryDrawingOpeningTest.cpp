@@ -75,27 +75,30 @@ TEST_F(BinaryDrawingOpeningTest, AKvdDrawingSavesThroughSaveAs) {
   EXPECT_EQ(ReadTextFile(path), before);
 }
 
-TEST_F(BinaryDrawingOpeningTest, SavingAKestova6Or7DrawingFailsAndSaysSoUntilThoseFormatsAreWritten) {
+TEST_F(BinaryDrawingOpeningTest, SavingAKestova6Or7DrawingWritesTheFileInPlace) {
   for (const char* name : {"plan.kv60", "plan.kv70"}) {
     SCOPED_TRACE(name);
     const std::string path = Path(name);
     WriteTextFile(path, "as it was");
     auto* doc = static_cast<CVellaraDoc*>(app->m_pDrawingTemplate->OpenDocumentFile(nullptr));
     ASSERT_NE(doc, nullptr);
+    doc->GetLayer(0)->m_shapes.Add(PlaceShape(new CKVLineShape(LongPoint(Fixed(0), Fixed(0)), LongPoint(Fixed(9), Fixed(4)), 0)));
     doc->SetPathName(path.c_str(), FALSE);
     doc->SetModifiedFlag(TRUE);
     PlatformClearRecords();
-    MessageBoxAnswers boxes({IDOK});
     DialogAnswers dialogs;  // none may be asked
-    EXPECT_FALSE(doc->DoFileSave());
-    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
-    EXPECT_EQ(PlatformMessageBoxes()[0].text, "Failed to save document.");
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(ReadTextFile(path), "as it was");
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_TRUE(PlatformMessageBoxes().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(ReadTextFile(path).substr(0, 4), std::string(name).find("kv60") != std::string::npos ? "KV60" : "KV70");
     EXPECT_FALSE(FileExists(path + ".saving"));
-    doc->SetModifiedFlag(FALSE);
     doc->OnCloseDocument();
   }
+  // The Kestova 6 file opens again with its line.
+  auto* back = static_cast<CVellaraDoc*>(app->OpenDocumentFile(Path("plan.kv60").c_str()));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->GetLayer(0)->m_shapes.GetSize(), 1);
+  EXPECT_EQ(back->GetLayer(0)->m_shapes[0]->GetShapePoint(1), LongPoint(Fixed(9), Fixed(4)));
 }
 
 TEST_F(BinaryDrawingOpeningTest, ATruncatedV55FailsWithoutAWindowAndLeavesTheOthers) {

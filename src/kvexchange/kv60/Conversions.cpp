@@ -35,9 +35,10 @@ Fixed FixedFromRawDouble(double raw) {
 }
 }  // namespace
 
-Fixed FixedFromFileLength(double f) { return FixedFromRawDouble(f * 0.28 * 65536.0 + 0.5); }
+// Rounded to the nearest: negative values too come back as they were written.
+Fixed FixedFromFileLength(double f) { return FixedFromRawDouble(std::floor(f * 0.28 * 65536.0 + 0.5)); }
 
-Fixed FixedFromFileAngle(double degrees) { return FixedFromRawDouble(degrees * 65536.0 + 0.5); }
+Fixed FixedFromFileAngle(double degrees) { return FixedFromRawDouble(std::floor(degrees * 65536.0 + 0.5)); }
 
 void ColourBytes(const CPalette* palette, DWORD word, BYTE rgb[3]) {
   rgb[0] = static_cast<BYTE>(word);

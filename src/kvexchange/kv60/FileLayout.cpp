@@ -50,38 +50,4 @@ void io_header(archive& ar, file_header& h) {
   ar.io_byte_array(h.zero, sizeof h.zero);
 }
 
-void io_list_head(archive& ar, std::int64_t* head) {
-  record_scope scope(ar);
-  for (int i = 0; i < 4; ++i) ar.io_int64(head + i);
-}
-
-void io_item_head(archive& ar, std::int64_t* head) {
-  record_scope scope(ar);
-  ar.io_int64(head);
-  ar.io_int64(head + 1);
-}
-
-void io_bitmap_item(archive& ar, bitmap_item& item, std::int64_t item_size) {
-  record_scope scope(ar);
-  ar.io_int32(&item.tag);
-  ar.io_int32(&item.width);
-  ar.io_int32(&item.height);
-  ar.io_float(&item.value);
-  std::int64_t n = static_cast<std::int64_t>(item.width) * item.height;
-  // A pattern whose pixels need more than its item holds is damaged, as is a negative size.
-  if (!ar.storing && (item.width < 0 || item.height < 0 || n * 4 > item_size - 32)) kvformat::fail();
-  unswapped_scope raw(ar);
-  ar.io_carray(item.pixels, n);
-}
-
-void io_gradient_item(archive& ar, gradient_item& item, std::int64_t item_size) {
-  record_scope scope(ar);
-  ar.io_float(&item.angle);
-  ar.io_int32(&item.linear);
-  ar.io_float(&item.centre_x);
-  ar.io_float(&item.centre_y);
-  const std::int64_t stops = ar.storing ? item.stops.GetSize() : (item_size - 32) / 20;
-  ar.io_carray(item.stops, stops < 0 ? 0 : stops);
-}
-
 }  // namespace formatKV60

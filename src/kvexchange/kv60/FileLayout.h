@@ -6,6 +6,73 @@
 
 #include "kvexchange/kv60/KV60Records.h"
 
+namespace kvformat {
+
+// The head of an element list: count, then the version element (size, type, value).
+template <class A>
+void io_list_head(A& ar, std::int64_t* head) {
+  record_scope scope(ar);
+  for (int i = 0; i < 4; ++i) ar.io_int64(head + i);
+}
+// The head of one element: size (head included) and type.
+template <class A>
+void io_item_head(A& ar, std::int64_t* head) {
+  record_scope scope(ar);
+  ar.io_int64(head);
+  ar.io_int64(head + 1);
+}
+
+constexpr std::int64_t kVersionElementType = 0x1000030;
+constexpr std::int64_t kVersionElementValue = 0x0006000000000000;
+constexpr std::int64_t kBitmapItemType = 0x1000011;
+constexpr std::int64_t kGradientItemType = 0x1000012;
+
+// The body of a bitmap pattern item: 8, width, height, 0.0, then width × height pixels of the
+// bytes red, green, blue, alpha, top row first.
+struct bitmap_item {
+  std::int32_t tag = 8;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  float value = 0;
+  CArray<std::uint32_t> pixels;
+};
+// Loading checks that the pixels fit in the item's size (the head included).
+template <class A>
+void io_bitmap_item(A& ar, bitmap_item& item, std::int64_t item_size) {
+  record_scope scope(ar);
+  ar.io_int32(&item.tag);
+  ar.io_int32(&item.width);
+  ar.io_int32(&item.height);
+  ar.io_float(&item.value);
+  std::int64_t n = static_cast<std::int64_t>(item.width) * item.height;
+  // A pattern whose pixels need more than its item holds is damaged, as is a negative size.
+  if (!ar.storing && (item.width < 0 || item.height < 0 || n * 4 > item_size - 32)) fail();
+  unswapped_scope raw(ar);
+  ar.io_carray(item.pixels, n);
+}
+
+// The body of a gradient item: angle, 1 linear or 0 radial, centre, then the stops up to the
+// item's end.
+struct gradient_item {
+  float angle = 0;
+  std::int32_t linear = 0;
+  float centre_x = 0;
+  float centre_y = 0;
+  CArray<RGBAPos> stops;
+};
+template <class A>
+void io_gradient_item(A& ar, gradient_item& item, std::int64_t item_size) {
+  record_scope scope(ar);
+  ar.io_float(&item.angle);
+  ar.io_int32(&item.linear);
+  ar.io_float(&item.centre_x);
+  ar.io_float(&item.centre_y);
+  const std::int64_t stops = ar.storing ? item.stops.GetSize() : (item_size - 32) / 20;
+  ar.io_carray(item.stops, stops < 0 ? 0 : stops);
+}
+
+}  // namespace kvformat
+
 namespace formatKV60 {
 
 #pragma pack(push, 1)
@@ -75,37 +142,15 @@ enum : std::int64_t {
 // Both directions of the header; a loaded header is decoded where it lies.
 void io_header(archive& ar, file_header& h);
 
-// The head of an element list: count, then the version element (size, type, value).
-void io_list_head(archive& ar, std::int64_t* head);
-// The head of one element: size (head included) and type.
-void io_item_head(archive& ar, std::int64_t* head);
-
-constexpr std::int64_t kVersionElementType = 0x1000030;
-constexpr std::int64_t kVersionElementValue = 0x0006000000000000;
-constexpr std::int64_t kBitmapItemType = 0x1000011;
-constexpr std::int64_t kGradientItemType = 0x1000012;
-
-// The body of a bitmap pattern item: 8, width, height, 0.0, then width × height pixels of the
-// bytes red, green, blue, alpha, top row first.
-struct bitmap_item {
-  std::int32_t tag = 8;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  float value = 0;
-  CArray<std::uint32_t> pixels;
-};
-// Loading checks that the pixels fit in the item's size (the head included).
-void io_bitmap_item(archive& ar, bitmap_item& item, std::int64_t item_size);
-
-// The body of a gradient item: angle, 1 linear or 0 radial, centre, then the stops up to the
-// item's end.
-struct gradient_item {
-  float angle = 0;
-  std::int32_t linear = 0;
-  float centre_x = 0;
-  float centre_y = 0;
-  CArray<RGBAPos> stops;
-};
-void io_gradient_item(archive& ar, gradient_item& item, std::int64_t item_size);
+using kvformat::bitmap_item;
+using kvformat::gradient_item;
+using kvformat::io_bitmap_item;
+using kvformat::io_gradient_item;
+using kvformat::io_item_head;
+using kvformat::io_list_head;
+using kvformat::kBitmapItemType;
+using kvformat::kGradientItemType;
+using kvformat::kVersionElementType;
+using kvformat::kVersionElementValue;
 
 }  // namespace formatKV60

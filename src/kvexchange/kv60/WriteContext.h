@@ -11,7 +11,7 @@
 
 #include "kvexchange/kv60/KV60Archive.h"
 #include "platform/files/Collections.h"
-#include "shapes/KVShapeExport.h"
+#include "kvexchange/export/ShapeExport.h"
 
 class CPalette;
 struct FillModel;
@@ -74,38 +74,16 @@ namespace formatKV60 {
 
 using kvformat::DDBPoint;
 
-class write_context : public archive, public IKVShapeExport {
+class write_context : public archive, public kvformat::shape_export<write_context, archive> {
  public:
+  using archive_type = archive;
   explicit write_context(CFile* file = nullptr) : archive(file) { context = this; }
-  ~write_context() override;
 
-  // The shapes' records (see IKVShapeExport): each call writes the shape's record and its
-  // tail at the file's position and returns the records written.
-  int ExportLine(CKVLineShape& shape) override;
-  int ExportRectangle(CKVRectangle& shape) override;
-  int ExportRndRectangle(CKVRndRectangle& shape) override;
-  int ExportEllipse(CKVEllipse& shape) override;
-  int ExportCircle(CKVCircle& shape) override;
-  int ExportArc(CKVArcShape& shape) override;
-  int ExportPolygon(CKVPolygonShape& shape) override;
+  // The shapes whose records only this format has (the others are shared, see shape_export).
   int ExportBezier(CKVBezierShape& shape) override;
-  int ExportCubic(CKVCubicShape& shape) override;
   int ExportText(CKVText& shape) override;
-  int ExportBitmap(CKVBitmap& shape) override;
-  int ExportGroup(CKVGroupShape& shape) override;
-  int ExportMetaPoly(CKVMetaPolyShape& shape) override;
   int ExportParallelLine(CKVParallelLine& shape) override;
   int ExportParallelPolygon(CKVParallelPolygon& shape) override;
-  int ExportDimLine(CKVDimLine& shape) override;
-  int ExportLineDim(CKVLineDim& shape) override;
-  int ExportRadialDim(CKVRadialDim& shape) override;
-  int ExportCenterDim(CKVCenterDim& shape) override;
-  int ExportAngularDim(CKVAngularDim& shape) override;
-  int ExportArea(CKVArea& shape) override;
-  int ExportDimStr(CKVDimStr& shape) override;
-
-  // The record id of the shape in this export: 1, 2, 3 ... in the order shapes are met.
-  std::int64_t IdOf(const CKVShape* shape);
 
   // Export.
   void FillToStruct(const FillModel& fill, kvformat::RnFillStruct& s);
@@ -145,27 +123,7 @@ class write_context : public archive, public IKVShapeExport {
   // The screen's vertical pixels per inch for font sizes; 0 asks the screen.
   int pixels_per_inch = 0;
 
-  // Export: the document (its palette, zoom and units), the group or meta polygon whose
-  // members are being written, the images of bitmap shapes in the order met (not owned), the
-  // shapes made for meta-polygon edges, and the runs of the text being written.
-  CVellaraDoc* document = nullptr;
-  CKVShape* parent = nullptr;
-  CArray<HBITMAP> bitmaps;
-  std::vector<CKVShape*> temporary_shapes;  // owned
-  int text_run_count = 0;
-  BYTE text_run_charsets[400] = {};
-
  private:
-  // The parts every record shares, then the record, its tail and its size written.
-  void ShapeToRecord(CKVShape& shape, kvformat::RnKVShape<archive>& r);
-  void FillToRecord(const CKVShape& shape, kvformat::RnKVFillShape<archive>& r);
-  void WriteRecord(CKVShape& shape, kvformat::RnKVShape<archive>& r);
-  // A dimension text's or area label's record up to its own fields.
-  void LabelToRecord(CKVDimStr& shape, kvformat::RnKVDimension<archive>& r, std::int32_t type, std::uint16_t kind);
-  // An associative dimension's record up to its own fields.
-  void AssocToRecord(CKVAssocDim& shape, kvformat::RnKVAssocDim<archive>& r, std::int32_t type);
-  std::map<const CKVShape*, std::int64_t> m_ids;
-
   void ColorToStruct(BYTE kind, DWORD word, LONG opacity, HBITMAP bitmap, kvformat::RnFillStruct& s);
   // The red, green and blue of a model colour word, a palette index looked up.
   void ColorComponents(DWORD word, float* rgb) const;
@@ -177,3 +135,5 @@ double AngleBetweenPoints(const DDBPoint& a, const DDBPoint& b);
 DDBPoint RotatePoint(const DDBPoint& p, double degrees);
 
 }  // namespace formatKV60
+
+extern template class kvformat::shape_export<formatKV60::write_context, formatKV60::archive>;

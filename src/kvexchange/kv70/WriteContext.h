@@ -4,9 +4,11 @@
 // structures. Kestova 7 names fonts by face name: there is no font table.
 
 #include <cstdint>
+#include <string>
 
 #include "geometry/Fixed.h"
 #include "kvexchange/kv70/KV70Archive.h"
+#include "kvexchange/export/ShapeExport.h"
 #include "platform/files/Collections.h"
 
 class CPalette;
@@ -17,6 +19,7 @@ struct TextParams;
 struct DimFormat;
 struct DimStandard;
 struct LOGFONTA;
+class CStyledText;
 
 namespace kvformat {
 struct RnFillStruct;
@@ -31,9 +34,22 @@ namespace formatKV70 {
 struct text_style_fields;
 struct RnTextStyleStruct;
 
-class write_context : public archive {
+class write_context : public archive, public kvformat::shape_export<write_context, archive> {
  public:
+  using archive_type = archive;
   explicit write_context(CFile* file = nullptr) : archive(file) { context = this; }
+
+  // The shapes whose records differ from the older format's (the others are shared, see
+  // shape_export): Beziers by point count, texts as RTF, double lines and groups of
+  // double-line polygons as walls.
+  int ExportBezier(CKVBezierShape& shape) override;
+  int ExportText(CKVText& shape) override;
+  int ExportParallelLine(CKVParallelLine& shape) override;
+  int ExportParallelPolygon(CKVParallelPolygon& shape) override;
+  int ExportGroup(CKVGroupShape& shape) override;
+  // The RTF of a styled text: fonts and colours tabled once, a paragraph break at each line
+  // end; colours given as palette indexes looked up.
+  std::string TextToRtf(const CStyledText& text);
 
   // Export.
   void FillToStruct(const FillModel& fill, kvformat::RnFillStruct& s);
@@ -79,3 +95,5 @@ class write_context : public archive {
 LongPoint PointFromFile(double y, double x);
 
 }  // namespace formatKV70
+
+extern template class kvformat::shape_export<formatKV70::write_context, formatKV70::archive>;

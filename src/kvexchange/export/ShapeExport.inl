@@ -1,9 +1,11 @@
-// The shapes into Kestova 6 records: the parts every record shares, the tail and the size,
-// and one conversion per shape class.
+#pragma once
+// The definitions of the shared shape export, included by the two formats' export sources,
+// each of which instantiates it for its own write context.
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "dimensions/DimFormat.h"
 #include "dimensions/KVAngularDim.h"
@@ -15,9 +17,11 @@
 #include "document/VellaraDoc.h"
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
-#include "kvexchange/kv60/KV60Records.h"
+#include "kvexchange/export/ShapeExport.h"
+#include "kvexchange/kv60/RecordClasses.h"
+#include "kvexchange/kv60/WriteContext.h"
 #include "render/FillModel.h"
-#include "render/TextParams.h"
+#include "shapes/BezierEdge.h"
 #include "shapes/Edge.h"
 #include "shapes/KVArcShape.h"
 #include "shapes/KVBezierShape.h"
@@ -28,24 +32,18 @@
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVMetaPolyShape.h"
-#include "shapes/KVParallelLine.h"
-#include "shapes/KVParallelPolygon.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVRndRectangle.h"
-#include "shapes/KVText.h"
-#include "shapes/StyledText.h"
 
 #pragma GCC diagnostic ignored "-Waddress-of-packed-member"
 
-namespace formatKV60 {
+namespace kvformat {
 
-using kvformat::FileLength;
-
-namespace {
+namespace export_detail {
 
 // A drawing point as a file point (y first), of the role.
-DDBPoint FilePoint(const LongPoint& p, BYTE role = 129) {
+inline DDBPoint FilePoint(const LongPoint& p, BYTE role = 129) {
   DDBPoint q;
   q.y = FileLength(p.y);
   q.x = FileLength(p.x);
@@ -55,7 +53,7 @@ DDBPoint FilePoint(const LongPoint& p, BYTE role = 129) {
 
 // The Bezier chain through the shape's v vertices, n segments (v closed, v - 1 open): each
 // vertex between its neighbours smoothed, an open chain's ends their own controls.
-void BezierChain(const CKVShape& shape, int v, bool closed, BYTE anchor, BYTE control, CArray<DDBPoint>& points) {
+inline void BezierChain(const CKVShape& shape, int v, bool closed, BYTE anchor, BYTE control, CArray<DDBPoint>& points) {
   const int n = closed ? v : v - 1;
   const auto vertex = [&](int i) { return shape.GetShapePoint(((i % v) + v) % v); };
   for (int i = 0; i <= n; ++i) {
@@ -68,32 +66,35 @@ void BezierChain(const CKVShape& shape, int v, bool closed, BYTE anchor, BYTE co
 }
 
 // Degrees brought into [0, 360).
-double FoldDegrees(double a) {
+inline double FoldDegrees(double a) {
   a = std::fmod(a, 360.0);
   if (a < 0) a += 360.0;
   return a >= 360.0 ? 0.0 : a;
 }
 
 // The record angle of file point q about file point c: 90 minus the screen angle.
-double RecordAngle(const DDBPoint& q, const DDBPoint& c) {
+inline double RecordAngle(const DDBPoint& q, const DDBPoint& c) {
   double a = 0;
   if (q.y != c.y || q.x != c.x) a = FoldDegrees(360.0 - std::atan2(q.y - c.y, q.x - c.x) * 180.0 / kPi);
   return FoldDegrees(90.0 - a);
 }
 
-}  // namespace
+}  // namespace export_detail
 
-write_context::~write_context() {
+template <class Ctx, class A>
+shape_export<Ctx, A>::~shape_export() {
   for (CKVShape* shape : temporary_shapes) delete shape;
 }
 
-std::int64_t write_context::IdOf(const CKVShape* shape) {
+template <class Ctx, class A>
+std::int64_t shape_export<Ctx, A>::IdOf(const CKVShape* shape) {
   if (!shape) return 0;
   const auto [at, added] = m_ids.emplace(shape, static_cast<std::int64_t>(m_ids.size()) + 1);
   return at->second;
 }
 
-void write_context::ShapeToRecord(CKVShape& shape, RnKVShape& r) {
+template <class Ctx, class A>
+void shape_export<Ctx, A>::ShapeToRecord(CKVShape& shape, RnKVShape<A>& r) {
   r.id = IdOf(&shape);
   r.parent_id = IdOf(parent);
   const PenModel& pen = shape.GetPenModel();
@@ -109,9 +110,9 @@ void write_context::ShapeToRecord(CKVShape& shape, RnKVShape& r) {
   CKVDimStr* label = shape.GetAttachedLabel();
   r.has_properties = label && label->IsKindOf(RUNTIME_CLASS(CKVArea)) ? 1 : 0;
   r.tail_mode = 0;
-  PenToStruct(pen, r.pen);
+  self().PenToStruct(pen, r.pen);
   const LongPoint datum = shape.GetDatum();
-  r.datum = kvformat::double_point{FileLength(datum.y), FileLength(datum.x), 0};
+  r.datum = double_point{FileLength(datum.y), FileLength(datum.x), 0};
   r.has_info = 0;
   for (int i = 0; i < CKVShape::kInfoFields; ++i) {
     r.info[i] = shape.GetInfoField(i);
@@ -119,9 +120,14 @@ void write_context::ShapeToRecord(CKVShape& shape, RnKVShape& r) {
   }
 }
 
-void write_context::FillToRecord(const CKVShape& shape, RnKVFillShape& r) { FillToStruct(shape.GetFillModel(), r.fill); }
+template <class Ctx, class A>
+void shape_export<Ctx, A>::FillToRecord(const CKVShape& shape, RnKVFillShape<A>& r) {
+  self().FillToStruct(shape.GetFillModel(), r.fill);
+}
 
-void write_context::WriteRecord(CKVShape& shape, RnKVShape& r) {
+template <class Ctx, class A>
+void shape_export<Ctx, A>::WriteRecord(CKVShape& shape, RnKVShape<A>& r) {
+  Ctx& ar = self();
   // The tail: the area label, then an element for each run of the text just converted.
   CKVDimStr* label = shape.GetAttachedLabel();
   r.property_count = (label ? 1 : 0) + text_run_count;
@@ -131,33 +137,57 @@ void write_context::WriteRecord(CKVShape& shape, RnKVShape& r) {
     r.properties[i].tag = isLabel ? 102 : static_cast<std::int32_t>(600 + i);
     r.properties[i].value = isLabel ? IdOf(label) : 0;
   }
-  r.serialize(*this);
-  r.serialize_tail(*this);
+  r.serialize(ar);
+  r.serialize_tail(ar);
   // The size counts the bytes after the 12-byte head.
-  const ULONGLONG end = file->GetPosition();
-  std::int32_t size = static_cast<std::int32_t>(end - static_cast<ULONGLONG>(record_start) - 12), zero = 0;
-  file->Seek(record_start + 4, CFile::begin);
-  io_int32(&size);
-  io_int32(&zero);
-  file->Seek(static_cast<LONGLONG>(end), CFile::begin);
+  const ULONGLONG end = ar.file->GetPosition();
+  const ULONGLONG bytes = end - static_cast<ULONGLONG>(ar.record_start) - 12;
+  if (bytes > 0x7FFFFFFF) fail();
+  std::int32_t size = static_cast<std::int32_t>(bytes), zero = 0;
+  ar.file->Seek(ar.record_start + 4, CFile::begin);
+  ar.io_int32(&size);
+  ar.io_int32(&zero);
+  ar.file->Seek(static_cast<LONGLONG>(end), CFile::begin);
   // The run count belongs to the text alone.
   text_run_count = 0;
   std::memset(text_run_charsets, 0, sizeof text_run_charsets);
 }
 
-int write_context::ExportLine(CKVLineShape& shape) {
-  RnKVLine r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::WriteMembers(CKVShape& shape, const std::vector<CKVShape*>& members) {
+  int written = 0;
+  CKVShape* const outer = parent;
+  parent = &shape;
+  try {
+    for (CKVShape* member : members)
+      written += A::kestova7 ? member->ToKV70Record(this) : member->ToKV60Record(this);
+  } catch (...) {
+    parent = outer;
+    throw;
+  }
+  parent = outer;
+  return written;
+}
+
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportLine(CKVLineShape& shape) {
+  using export_detail::FilePoint;
+  RnKVLine<A> r;
   r.type_id = 1;
   ShapeToRecord(shape, r);
   r.constrained = static_cast<std::int16_t>(shape.GetConstrained());
   r.start = FilePoint(shape.GetShapePoint(0));
   r.end = FilePoint(shape.GetShapePoint(1));
+  if constexpr (A::kestova7)
+    if (parent && parent->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape))) r.start.reserved_byte = 1;
   WriteRecord(shape, r);
   return 1;
 }
 
-int write_context::ExportDimLine(CKVDimLine& shape) {
-  RnKVDim r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportDimLine(CKVDimLine& shape) {
+  using export_detail::FilePoint;
+  RnKVDim<A> r;
   r.type_id = 90;
   ShapeToRecord(shape, r);
   r.constrained = static_cast<std::int16_t>(shape.GetConstrained());
@@ -170,8 +200,10 @@ int write_context::ExportDimLine(CKVDimLine& shape) {
   return 1;
 }
 
-int write_context::ExportRectangle(CKVRectangle& shape) {
-  RnKVRectangle r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportRectangle(CKVRectangle& shape) {
+  using export_detail::FilePoint;
+  RnKVRectangle<A> r;
   r.type_id = shape.GetMethod() == 0 ? 9 : 10;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
@@ -180,8 +212,10 @@ int write_context::ExportRectangle(CKVRectangle& shape) {
   return 1;
 }
 
-int write_context::ExportRndRectangle(CKVRndRectangle& shape) {
-  RnKVRndRectangle r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportRndRectangle(CKVRndRectangle& shape) {
+  using export_detail::FilePoint;
+  RnKVRndRectangle<A> r;
   r.type_id = 11;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
@@ -198,8 +232,10 @@ int write_context::ExportRndRectangle(CKVRndRectangle& shape) {
   return 1;
 }
 
-int write_context::ExportEllipse(CKVEllipse& shape) {
-  RnKVEllipse r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportEllipse(CKVEllipse& shape) {
+  using export_detail::FilePoint;
+  RnKVEllipse<A> r;
   r.type_id = 24;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
@@ -212,8 +248,10 @@ int write_context::ExportEllipse(CKVEllipse& shape) {
   return 1;
 }
 
-int write_context::ExportCircle(CKVCircle& shape) {
-  RnKVCircle r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportCircle(CKVCircle& shape) {
+  using export_detail::FilePoint;
+  RnKVCircle<A> r;
   r.type_id = 20;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
@@ -236,7 +274,10 @@ int write_context::ExportCircle(CKVCircle& shape) {
   return 1;
 }
 
-int write_context::ExportPolygon(CKVPolygonShape& shape) {
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportPolygon(CKVPolygonShape& shape) {
+  using export_detail::BezierChain;
+  using export_detail::FilePoint;
   const LONG kind = shape.GetPolygonKind();
   const int v = shape.GetNumShapePoints();
   const bool closed = shape.IsClosed();
@@ -260,15 +301,15 @@ int write_context::ExportPolygon(CKVPolygonShape& shape) {
       WriteRecord(shape, r);
     };
     if (kind == CKVPolygonShape::kindSmoothed) {
-      RnKVFreeSpline r;
-      smoothed(r, 13);
+      RnKVFreeSpline<A> r;
+      smoothed(r, A::kestova7 ? 12 : 13);
     } else {
-      RnKVPolySpline r;
+      RnKVPolySpline<A> r;
       smoothed(r, 14);
     }
     return 1;
   }
-  RnKVPolygon r;
+  RnKVPolygon<A> r;
   start(r, kind == CKVPolygonShape::kindFreehand ? 3 : 4);
   for (int i = 0; i < v; ++i) r.points.Add(FilePoint(vertex(i)));
   r.point_count = r.points.GetSize();
@@ -276,121 +317,43 @@ int write_context::ExportPolygon(CKVPolygonShape& shape) {
   return 1;
 }
 
-int write_context::ExportBezier(CKVBezierShape& shape) {
-  RnKVSpecificBezier r;
-  r.type_id = 30;
-  ShapeToRecord(shape, r);
-  FillToRecord(shape, r);
-  const int n = shape.GetNumShapePoints();
-  r.closed = shape.IsClosed() ? 1 : 0;
-  r.segment_count = (n - 1) / 3;
-  for (int i = 0; i < 3 * r.segment_count + 1; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
-  WriteRecord(shape, r);
-  return 1;
-}
-
-int write_context::ExportCubic(CKVCubicShape& shape) {
-  RnKVCubic r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportCubic(CKVCubicShape& shape) {
+  const int v = shape.GetNumShapePoints();
+  if (v < 2) return 0;
+  RnKVCubic<A> r;
   r.type_id = 31;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
-  const int v = shape.GetNumShapePoints();
   const bool closed = shape.IsClosed();
-  const int n = closed ? v : v - 1;
-  if (v < 2) return 0;
   r.closed = closed ? 1 : 0;
-  r.segment_count = n;
-  BezierChain(shape, v, closed, 129, 129, r.points);
+  r.segment_count = closed ? v : v - 1;
+  export_detail::BezierChain(shape, v, closed, 129, 129, r.points);
   WriteRecord(shape, r);
   return 1;
 }
 
-int write_context::ExportText(CKVText& shape) {
-  const CStyledText& text = shape.GetStyledText();
-  const int length = text.GetLength();
-  if (length == 0) return 0;
-  RnKVText r;
-  r.type_id = 40;
-  ShapeToRecord(shape, r);
-  FillToRecord(shape, r);
-  const TextParams& params = shape.GetTextParams();
-  r.fixed_box = shape.GetBoxMode() == CKVText::boxFixed ? 1 : 0;
-  switch (params.spacing) {
-    case TextParams::spacingSingle: r.spacing = -3; break;
-    case TextParams::spacingOneAndHalf: r.spacing = -2; break;
-    case TextParams::spacingDouble: r.spacing = -1; break;
-  }
-  r.justification = params.horzJust == TextParams::justCentre ? 1 : params.horzJust == TextParams::justRight ? -1 : 0;
-  if (params.vertJust == 1) r.flags |= 0x400;
-  if (params.vertJust == 2) r.flags |= 0x800;
-  r.has_properties = 1;
-  if (shape.GetRotation() == Fixed() && document) {
-    const LongPoint a = shape.GetShapePoint(0), c = shape.GetShapePoint(2);
-    const auto device = [&](Fixed v) { return static_cast<double>(static_cast<std::int16_t>(document->DocToDeviceLength(v))); };
-    r.device_rect = kvformat::double_rect{device(a.y), device(a.x), device(c.y), device(c.x)};
-    r.device_rect2 = r.device_rect;
-  }
-  for (int i = 0; i < 4; ++i) r.corners[i] = FilePoint(shape.GetShapePoint(i), 0);
-  CString chars;
-  for (int i = 0; i < length; ++i) {
-    const BYTE c = text.GetByteAt(i);
-    chars += static_cast<char>(c == 10 ? 13 : c);
-  }
-  r.chars = chars;
-  r.char_count = length;
-  int position = text.GetStartPosition();
-  CString run;
-  CStyledTextStyle style;
-  bool lineEnded = false;
-  while (position >= 0 && position < length) {
-    RnKVTextScript script;
-    script.start = static_cast<std::uint32_t>(position);
-    text.GetNextRun(position, run, style, lineEnded);
-    std::int16_t number = 0, size = 0;
-    BYTE face = 0;
-    FontToStruct(style.font, number, size, face);
-    script.height = static_cast<std::int16_t>(std::abs(style.font.lfHeight));
-    script.ascent = size;
-    script.font = number;
-    script.face = face;
-    script.size = size;
-    COLORREF colour = style.color;
-    if (colour > 0xFFFFFF) {
-      BYTE rgb[3];
-      kvformat::ColourBytes(palette, colour, rgb);
-      colour = RGB(rgb[0], rgb[1], rgb[2]);
-    }
-    script.color = kvformat::rgb16{static_cast<std::uint16_t>(GetRValue(colour) << 8),
-                                   static_cast<std::uint16_t>(GetGValue(colour) << 8),
-                                   static_cast<std::uint16_t>(GetBValue(colour) << 8)};
-    if (r.runs.GetSize() < 400) text_run_charsets[r.runs.GetSize()] = style.font.lfCharSet;
-    r.runs.Add(script);
-  }
-  r.run_count = r.runs.GetSize();
-  text_run_count = static_cast<int>(r.runs.GetSize());
-  WriteRecord(shape, r);
-  return 1;
-}
-
-int write_context::ExportBitmap(CKVBitmap& shape) {
-  RnKVBitmap r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportBitmap(CKVBitmap& shape) {
+  RnKVBitmap<A> r;
   r.type_id = 48;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
   const LongRect& placement = shape.GetPlacement();
-  for (int i = 0; i < 4; ++i) r.corners[i] = FilePoint(placement.GetCorner(i), 0);
+  for (int i = 0; i < 4; ++i) r.corners[i] = export_detail::FilePoint(placement.GetCorner(i), 0);
   const RECT& source = shape.GetSource();
-  r.source_rect = kvformat::rect16{static_cast<std::int16_t>(source.top), static_cast<std::int16_t>(source.left),
-                                   static_cast<std::int16_t>(source.bottom), static_cast<std::int16_t>(source.right)};
+  r.source_rect = rect16{static_cast<std::int16_t>(source.top), static_cast<std::int16_t>(source.left),
+                         static_cast<std::int16_t>(source.bottom), static_cast<std::int16_t>(source.right)};
   r.image_index = static_cast<std::int32_t>(bitmaps.Add(shape.GetImage()));
   WriteRecord(shape, r);
   return 1;
 }
 
-int write_context::ExportGroup(CKVGroupShape& shape) {
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportGroup(CKVGroupShape& shape) {
   const CKVGroupShape::MemberList& members = shape.GetMembers();
   if (members.IsEmpty()) return 0;
-  RnKVGroup r;
+  RnKVGroup<A> r;
   r.type_id = 51;
   ShapeToRecord(shape, r);
   // Members go last to first: the readers put each at the group's head.
@@ -399,37 +362,84 @@ int write_context::ExportGroup(CKVGroupShape& shape) {
   for (CKVShape* member : order) r.members.Add(IdOf(member));
   r.member_count = r.members.GetSize();
   WriteRecord(shape, r);
-  int written = 1;
-  CKVShape* const outer = parent;
-  parent = &shape;
-  try {
-    for (CKVShape* member : order) written += member->ToKV60Record(this);
-  } catch (...) {
-    parent = outer;
-    throw;
-  }
-  parent = outer;
-  return written;
+  return 1 + WriteMembers(shape, order);
 }
 
-void write_context::LabelToRecord(CKVDimStr& shape, kvformat::RnKVDimension<archive>& r, std::int32_t type,
-                                  std::uint16_t kind) {
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportMetaPoly(CKVMetaPolyShape& shape) {
+  const CEdgeList& edges = shape.GetEdges();
+  if (edges.IsEmpty()) return 0;
+  // Each edge as a shape of its own with the outline's pen, kept until the export ends. The
+  // newer format joins a run of Bezier edges into one curve; an edge of work index 0 starts
+  // a new run.
+  std::vector<CKVShape*> parts;
+  const auto keep = [&](CKVShape* part) {
+    temporary_shapes.push_back(part);
+    part->SetPenModel(shape.GetPenModel());
+    part->UpdateExtent();
+    part->SetDatumIndex(CKVShape::datumDefault);
+    parts.push_back(part);
+  };
+  std::vector<LongPoint> run;
+  const auto endRun = [&] {
+    if (run.empty()) return;
+    auto* curve = new CKVBezierShape(static_cast<int>(run.size()));
+    for (std::size_t i = 0; i < run.size(); ++i) curve->SetShapePoint(static_cast<int>(i), run[i]);
+    run.clear();
+    keep(curve);
+  };
+  for (POSITION pos = edges.GetHeadPosition(); pos;) {
+    CEdge* edge = edges.GetNext(pos);
+    if constexpr (A::kestova7) {
+      if (auto* bezier = DYNAMIC_DOWNCAST(CBezierEdge, edge)) {
+        if (bezier->m_nWorkIndex == 0) endRun();
+        if (!run.empty()) run.pop_back();
+        run.insert(run.end(), {bezier->m_ptStart, bezier->m_ptControl1, bezier->m_ptControl2, bezier->m_ptEnd});
+        continue;
+      }
+      endRun();
+    }
+    if (CKVShape* part = edge->CreateShape()) keep(part);
+  }
+  endRun();
+  if (parts.empty()) return 0;
+  RnKVMetaPoly<A> r;
+  r.type_id = 53;
+  ShapeToRecord(shape, r);
+  FillToRecord(shape, r);
+  const LongPoint first = edges.GetHead()->m_ptStart;
+  r.start = double_point{FileLength(first.y), FileLength(first.x), 0};
+  r.closed = shape.IsClosed() ? 1 : 0;
+  r.mp_count = static_cast<std::int32_t>(parts.size());
+  for (CKVShape* part : parts) r.edges.Add(IdOf(part));
+  r.edge_count = r.edges.GetSize();
+  WriteRecord(shape, r);
+  return 1 + WriteMembers(shape, parts);
+}
+
+template <class Ctx, class A>
+void shape_export<Ctx, A>::LabelToRecord(CKVDimStr& shape, RnKVDimension<A>& r, std::int32_t type, std::uint16_t kind) {
   r.type_id = type;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
   r.dim_kind = kind;
-  std::int16_t number = 0, size = 0;
-  BYTE face = 0;
-  FontToStruct(shape.GetFont(), number, size, face);
-  r.font = number;
-  r.font_size = size;
+  BYTE style = 0;
+  if constexpr (A::kestova7) {
+    self().FontToStruct(shape.GetFont(), r.font_name, r.font_points, style);
+  } else {
+    std::int16_t number = 0, size = 0;
+    self().FontToStruct(shape.GetFont(), number, size, style);
+    r.font = number;
+    r.font_size = size;
+  }
 }
 
-int write_context::ExportDimStr(CKVDimStr& shape) {
-  RnKVDimStr r;
-  LabelToRecord(shape, r, 99, shape.m_bAttached ? 3 : 2);
-  r.text_pos = FilePoint(shape.m_ptAnchor);
-  r.zero_point = FilePoint(LongPoint());
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportDimStr(CKVDimStr& shape) {
+  RnKVDimStr<A> r;
+  LabelToRecord(shape, r, A::kestova7 ? 79 : 99, shape.m_bAttached ? 3 : 2);
+  r.text_pos = export_detail::FilePoint(shape.m_ptAnchor);
+  r.zero_point = export_detail::FilePoint(LongPoint());
   r.owner_id = IdOf(shape.GetOwner());
   CString tolerance1, tolerance2;
   shape.GetStrings(r.value_text, tolerance1, tolerance2);
@@ -437,9 +447,10 @@ int write_context::ExportDimStr(CKVDimStr& shape) {
   return 1;
 }
 
-int write_context::ExportArea(CKVArea& shape) {
-  RnKVArea r;
-  LabelToRecord(shape, r, 94, shape.m_bAttached ? 7 : 6);
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportArea(CKVArea& shape) {
+  RnKVArea<A> r;
+  LabelToRecord(shape, r, A::kestova7 ? 74 : 94, shape.m_bAttached ? 7 : 6);
   CKVShape* owner = shape.GetOwner();
   if (owner && document) {
     LongRatio scale{1, 1};
@@ -454,13 +465,15 @@ int write_context::ExportArea(CKVArea& shape) {
   return 1;
 }
 
-// Not converted yet: these shapes write no record.
-int write_context::ExportArc(CKVArcShape& shape) {
-  RnKVArc r;
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportArc(CKVArcShape& shape) {
+  using export_detail::FilePoint;
+  using export_detail::RecordAngle;
+  RnKVArc<A> r;
   ShapeToRecord(shape, r);
   FillToRecord(shape, r);
   const LongPoint centre = shape.GetCentre(), radii = shape.GetRadii();
-  r.radii = kvformat::double_point{FileLength(radii.y), FileLength(radii.x), 0};
+  r.radii = double_point{FileLength(radii.y), FileLength(radii.x), 0};
   r.centre = FilePoint(centre);
   const bool reversed = shape.GetDirection() == CKVArcShape::directionClockwise;
   const LongPoint p1 = shape.GetShapePoint(1), p2 = shape.GetShapePoint(2);
@@ -496,104 +509,43 @@ int write_context::ExportArc(CKVArcShape& shape) {
   WriteRecord(shape, r);
   return 1;
 }
-int write_context::ExportMetaPoly(CKVMetaPolyShape& shape) {
-  const CEdgeList& edges = shape.GetEdges();
-  if (edges.IsEmpty()) return 0;
-  // Each edge as a shape of its own with the outline's pen, kept until the export ends.
-  std::vector<CKVShape*> parts;
-  for (POSITION pos = edges.GetHeadPosition(); pos;) {
-    CKVShape* part = edges.GetNext(pos)->CreateShape();
-    if (!part) continue;
-    temporary_shapes.push_back(part);
-    part->SetPenModel(shape.GetPenModel());
-    part->UpdateExtent();
-    part->SetDatumIndex(CKVShape::datumDefault);
-    parts.push_back(part);
-  }
-  if (parts.empty()) return 0;
-  RnKVMetaPoly r;
-  r.type_id = 53;
-  ShapeToRecord(shape, r);
-  FillToRecord(shape, r);
-  const LongPoint first = edges.GetHead()->m_ptStart;
-  r.start = kvformat::double_point{FileLength(first.y), FileLength(first.x), 0};
-  r.closed = shape.IsClosed() ? 1 : 0;
-  r.mp_count = static_cast<std::int32_t>(parts.size());
-  for (CKVShape* part : parts) r.edges.Add(IdOf(part));
-  r.edge_count = r.edges.GetSize();
-  WriteRecord(shape, r);
-  int written = 1;
-  CKVShape* const outer = parent;
-  parent = &shape;
-  try {
-    for (CKVShape* part : parts) written += part->ToKV60Record(this);
-  } catch (...) {
-    parent = outer;
-    throw;
-  }
-  parent = outer;
-  return written;
-}
-int write_context::ExportParallelLine(CKVParallelLine& shape) {
-  RnKVParallelLine r;
-  r.type_id = 100;
-  ShapeToRecord(shape, r);
-  ParallelToStruct(shape.GetParallelAttr(), r.parallel);
-  const CKVParallelLine::Band band = shape.GetBand();
-  r.points[0] = FilePoint(shape.GetShapePoint(0));
-  r.points[1] = FilePoint(band.aStart, 144);
-  r.points[2] = FilePoint(band.bStart, 144);
-  r.points[3] = FilePoint(shape.GetShapePoint(1));
-  r.points[4] = FilePoint(band.aEnd, 144);
-  r.points[5] = FilePoint(band.bEnd, 144);
-  WriteRecord(shape, r);
-  return 1;
-}
 
-int write_context::ExportParallelPolygon(CKVParallelPolygon& shape) {
-  const int v = shape.GetNumShapePoints();
-  const CKVParallelPolygon::Corners corners = shape.GetCorners();
-  if (v < 2 || corners.a.size() != static_cast<std::size_t>(v) || corners.b.size() != corners.a.size()) return 0;
-  RnKVParallelPolygon r;
-  r.type_id = 101;
-  ShapeToRecord(shape, r);
-  FillToRecord(shape, r);
-  r.closed = shape.IsClosed() ? 1 : 0;
-  r.vertex_count = v;
-  // The vertices, where the readers take them, then the joints of side A and of side B.
-  for (int i = 0; i < v; ++i) r.points.Add(FilePoint(shape.GetShapePoint(i)));
-  for (const LongPoint& joint : corners.a) r.points.Add(FilePoint(joint, 144));
-  for (const LongPoint& joint : corners.b) r.points.Add(FilePoint(joint, 144));
-  ParallelToStruct(shape.GetParallelAttr(), r.parallel);
-  WriteRecord(shape, r);
-  return 1;
-}
-void write_context::AssocToRecord(CKVAssocDim& shape, RnKVAssocDim& r, std::int32_t type) {
+template <class Ctx, class A>
+void shape_export<Ctx, A>::AssocToRecord(CKVAssocDim& shape, RnKVAssocDim<A>& r, std::int32_t type) {
   r.type_id = type;
   ShapeToRecord(shape, r);
   CKVDimStr* text = shape.GetDimStr();
-  FillToStruct(text ? text->GetFillModel() : FillModel(), r.fill);
+  self().FillToStruct(text ? text->GetFillModel() : FillModel(), r.fill);
   r.pen.start_mark = shape.GetStartMark();
   r.pen.end_mark = shape.GetEndMark();
   const DimFormat& format = shape.GetDimFormat();
   r.dim_kind = static_cast<std::uint16_t>(2 | (format.roundOff & 0x0F) << 8);
   if (text) {
-    std::int16_t number = 0, size = 0;
-    BYTE face = 0;
-    FontToStruct(text->GetFont(), number, size, face);
-    r.font = number;
-    r.font_size = size;
+    BYTE style = 0;
+    if constexpr (A::kestova7) {
+      self().FontToStruct(text->GetFont(), r.font_name, r.font_points, style);
+    } else {
+      std::int16_t number = 0, size = 0;
+      self().FontToStruct(text->GetFont(), number, size, style);
+      r.font = number;
+      r.font_size = size;
+    }
     text->GetStrings(r.value_text, r.tolerance_text1, r.tolerance_text2);
   }
-  DimFormatToStruct(format, r.format);
-  DimStandardToStruct(shape.GetDimStandard(), r.standard);
-  r.label_text = format.label;
-  r.label_count = format.label.IsEmpty() ? 0 : 1;
+  if constexpr (A::kestova7) {
+    self().DimFormatToStruct(format, r.format, r.label_text);
+  } else {
+    self().DimFormatToStruct(format, r.format);
+    r.label_text = format.label;
+    r.label_count = format.label.IsEmpty() ? 0 : 1;
+  }
+  self().DimStandardToStruct(shape.GetDimStandard(), r.standard);
 }
 
-int write_context::ExportLineDim(CKVLineDim& shape) {
-  RnKVLineDim r;
-  AssocToRecord(shape, r, static_cast<std::int32_t>(81 + (shape.GetKind() & 3)));
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportLineDim(CKVLineDim& shape) {
+  RnKVLineDim<A> r;
+  AssocToRecord(shape, r, static_cast<std::int32_t>((A::kestova7 ? 65 : 81) + (shape.GetKind() & 3)));
   // The rotation field carries the dimension's direction, or its text's slant when the text
   // does not stand level; the shape's own rotation is not touched.
   Fixed angle = shape.GetAngle();
@@ -604,14 +556,16 @@ int write_context::ExportLineDim(CKVLineDim& shape) {
   const LongPoint points[13] = {c.firstPoint,  c.secondPoint, c.linePoint, c.witness1Start, c.witness1End,
                                 c.witness2Start, c.witness2End, c.lineStart, c.lineEnd,       c.lineEnd,
                                 c.extensionEnd, c.extensionEnd, c.leaderEnd};
-  for (int i = 0; i < 13; ++i) r.dim_points[i] = FilePoint(points[i]);
+  for (int i = 0; i < 13; ++i) r.dim_points[i] = export_detail::FilePoint(points[i]);
   WriteRecord(shape, r);
   return 1;
 }
 
-int write_context::ExportRadialDim(CKVRadialDim& shape) {
-  RnKVLineDim r;
-  AssocToRecord(shape, r, shape.IsDiameter() ? 86 : 85);
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportRadialDim(CKVRadialDim& shape) {
+  RnKVLineDim<A> r;
+  const std::int32_t radial = A::kestova7 ? 69 : 85;
+  AssocToRecord(shape, r, shape.IsDiameter() ? radial + 1 : radial);
   const LinearDimContext& c = shape.GetContext();
   if (CKVDimStr* text = shape.GetDimStr()) {
     const LongPoint* corners = text->GetCorners();
@@ -628,22 +582,25 @@ int write_context::ExportRadialDim(CKVRadialDim& shape) {
   const LongPoint points[13] = {c.firstPoint, c.firstPoint, c.linePoint, level,        level,
                                 level,        level,        c.lineStart, c.lineEnd,    c.lineEnd,
                                 c.extensionEnd, c.extensionEnd, c.leaderEnd};
-  for (int i = 0; i < 13; ++i) r.dim_points[i] = FilePoint(points[i]);
+  for (int i = 0; i < 13; ++i) r.dim_points[i] = export_detail::FilePoint(points[i]);
   WriteRecord(shape, r);
   return 1;
 }
 
-int write_context::ExportCenterDim(CKVCenterDim& shape) {
-  RnKVCenterDim r;
-  AssocToRecord(shape, r, 87);
-  r.centre = FilePoint(shape.GetMarkCentre());
-  r.sizes = kvformat::double_point{FileLength(shape.GetYRadius()), FileLength(shape.GetXRadius()), 0};
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportCenterDim(CKVCenterDim& shape) {
+  RnKVCenterDim<A> r;
+  AssocToRecord(shape, r, A::kestova7 ? 71 : 87);
+  r.centre = export_detail::FilePoint(shape.GetMarkCentre());
+  r.sizes = double_point{FileLength(shape.GetYRadius()), FileLength(shape.GetXRadius()), 0};
   WriteRecord(shape, r);
   return 1;
 }
-int write_context::ExportAngularDim(CKVAngularDim& shape) {
-  RnKVAngularDim r;
-  AssocToRecord(shape, r, 88);
+
+template <class Ctx, class A>
+int shape_export<Ctx, A>::ExportAngularDim(CKVAngularDim& shape) {
+  RnKVAngularDim<A> r;
+  AssocToRecord(shape, r, A::kestova7 ? 72 : 88);
   const AngularDimContext& c = shape.GetContext();
   const struct {
     const LongPoint& point;
@@ -651,7 +608,7 @@ int write_context::ExportAngularDim(CKVAngularDim& shape) {
   } points[11] = {{c.firstPoint, 129},    {c.secondPoint, 129}, {c.lineStart, 0},     {c.lineEnd, 0},
                   {c.linePoint, 129},     {c.extensionEnd, 0},  {c.vertex, 145},      {c.witness1Start, 0},
                   {c.witness1End, 0},     {c.witness2Start, 0}, {c.witness2End, 0}};
-  for (int i = 0; i < 11; ++i) r.dim_points[i] = FilePoint(points[i].point, points[i].role);
+  for (int i = 0; i < 11; ++i) r.dim_points[i] = export_detail::FilePoint(points[i].point, points[i].role);
   const DDBPoint& vertex = r.dim_points[6];
   // Angles of the file points about the vertex, the y axis as the file has it.
   const auto angle = [&](const DDBPoint& q) {
@@ -667,4 +624,4 @@ int write_context::ExportAngularDim(CKVAngularDim& shape) {
   return 1;
 }
 
-}  // namespace formatKV60
+}  // namespace kvformat
