@@ -77,25 +77,37 @@ bool CVellaraView::FollowSelectionLinks(bool allShapes) {
 // ---- the commands ----
 
 void CVellaraView::OnEditCut() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.Cut();
+    return;
+  }
   SaveUndo(512);
   if (CopySelection()) DeleteSelection();
 }
 
 void CVellaraView::OnEditCopy() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.Copy();
+    return;
+  }
   CopySelection();
 }
 
 void CVellaraView::OnEditPaste() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.Paste();
+    return;
+  }
   Paste(false, nullptr);
 }
 
 void CVellaraView::OnEditPasteUnscaled() { Paste(true, nullptr); }
 
 void CVellaraView::OnEditClear() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.DeleteForward();
+    return;
+  }
   SaveUndo(506);
   DeleteSelection();
 }
@@ -143,7 +155,10 @@ void CVellaraView::DuplicateSelection(bool alt, bool shift) {
 }
 
 void CVellaraView::OnEditSelectAll() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.SelectAll();
+    return;
+  }
   SelectAllShapes();
 }
 
