@@ -160,6 +160,9 @@ void Release(Object* object) {
 
 std::shared_ptr<const DcObjectSnapshot> Snapshot(const Object* object) {
   if (!object) return nullptr;
+  const bool unchanging = object->type == OBJ_PEN || object->type == OBJ_EXTPEN || object->type == OBJ_BRUSH ||
+                          object->type == OBJ_FONT;
+  if (unchanging && object->recorded) return object->recorded;
   auto s = std::make_shared<DcObjectSnapshot>();
   s->type = object->type;
   switch (object->type) {
@@ -179,6 +182,7 @@ std::shared_ptr<const DcObjectSnapshot> Snapshot(const Object* object) {
     default:
       break;
   }
+  if (unchanging) const_cast<Object*>(object)->recorded = s;
   return s;
 }
 
