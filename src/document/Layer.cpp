@@ -315,7 +315,9 @@ CKVShape* CLayer::FindShapeAt(POINT devicePoint, const CMapper* mapper, bool ski
   INT_PTR first = 0;
   bool skipFirst = false;
   if (count > 1 && startAfter) {
-    const int at = FindShape(startAfter);
+    // The index knows where its entries stand; a shape it does not know is looked for.
+    const std::ptrdiff_t known = m_index.PositionOf(shapes, startAfter);
+    const int at = known >= 0 ? static_cast<int>(known) : FindShape(startAfter);
     if (at < 0) return nullptr;
     // Every shape but the starting one, from the one behind it round to the one before.
     first = (at + 1) % count;

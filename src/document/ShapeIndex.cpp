@@ -332,6 +332,14 @@ void CShapeIndex::Query(const CKVShapeArray& shapes, const LongRect& area, std::
   }
 }
 
+std::ptrdiff_t CShapeIndex::PositionOf(const CKVShapeArray& shapes, const CKVShape* shape) {
+  Refresh(shapes);
+  if (!shape || shape->GetIndexNumber() != m_nNumber) return -1;
+  const Tree& t = *m_pTree;
+  const std::size_t at = t.Find(shape->GetIndexKey());
+  return at < t.entries.size() && t.entries[at] == shape ? static_cast<std::ptrdiff_t>(at) : -1;
+}
+
 bool CShapeIndex::Covers(const CKVShapeArray& shapes, const LongRect& area) {
   Refresh(shapes);
   if (!m_pTree->anyIndexed) return true;

@@ -36,6 +36,9 @@ class CShapeIndex : private CShapeIndexWatcher {
   // Positions in the array of the shapes whose indexed bounds meet the area (edges
   // included), ascending: front first.
   void Query(const CKVShapeArray& shapes, const LongRect& area, std::vector<std::uint32_t>& positions);
+  // The position of an entry by its key, without a walk; -1 when the shape holds no key of
+  // this index for the array (the caller then looks for it itself).
+  std::ptrdiff_t PositionOf(const CKVShapeArray& shapes, const CKVShape* shape);
   // True when the area holds every indexed shape's bounds: a plain walk then serves better.
   bool Covers(const CKVShapeArray& shapes, const LongRect& area);
   // The bytes the index holds for the shapes of the array.
