@@ -45,6 +45,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
 #include "resources/ja/dialogs_view_commands.inc"
+#include "resources/ja/dialogs_view.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
