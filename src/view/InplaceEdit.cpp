@@ -17,6 +17,7 @@
 #include "platform/files/SharedFile.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ole/Clipboard.h"
 #include "platform/text/Locale.h"
 #include "platform/text/MultiByte.h"
 #include "platform/win/Cursor.h"
@@ -26,44 +27,6 @@
 #include "view/VellaraView.h"
 
 namespace {
-
-// Until the window system's clipboard is reachable from here: one store for the program.
-class CProgramClipboard : public CInplaceEditClipboard {
- public:
-  ~CProgramClipboard() override { Clear(); }
-  bool Open(HWND) override {
-    if (m_open) return false;
-    m_open = true;
-    return true;
-  }
-  bool Empty() override {
-    if (!m_open) return false;
-    Clear();
-    return true;
-  }
-  bool SetData(UINT format, HGLOBAL block) override {
-    if (!m_open) return false;
-    if (auto it = m_blocks.find(format); it != m_blocks.end()) ::GlobalFree(it->second);
-    m_blocks[format] = block;
-    return true;
-  }
-  HGLOBAL GetData(UINT format) override {
-    auto it = m_blocks.find(format);
-    return m_open && it != m_blocks.end() ? it->second : nullptr;
-  }
-  bool IsFormatAvailable(UINT format) override { return m_blocks.count(format) != 0; }
-  void Close() override { m_open = false; }
-
- private:
-  void Clear() {
-    for (auto& [format, block] : m_blocks) ::GlobalFree(block);
-    m_blocks.clear();
-  }
-  std::map<UINT, HGLOBAL> m_blocks;
-  bool m_open = false;
-};
-
-CInplaceEditClipboard* g_clipboard = nullptr;
 
 // Measures through a drawing context on the view's mapper, over a memory context, keeping the
 // width of each character of each font it met.
@@ -160,13 +123,6 @@ CStyledTextStyle DefaultTypingStyle() {
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
-
-void SetInplaceEditClipboard(CInplaceEditClipboard* clipboard) { g_clipboard = clipboard; }
-
-CInplaceEditClipboard& GetInplaceEditClipboard() {
-  static CProgramClipboard program;
-  return g_clipboard ? *g_clipboard : program;
-}
 
 UINT InplaceEditClipboardFormat() {
   static const UINT format = ::RegisterClipboardFormat(kInplaceEditFormatName);
@@ -304,8 +260,7 @@ void CInplaceEdit::GetSelection(int& start, int& end) const {
 }
 
 bool CInplaceEdit::CanPaste() const {
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
-  return clipboard.IsFormatAvailable(InplaceEditClipboardFormat()) || clipboard.IsFormatAvailable(kClipboardText);
+  return ::IsClipboardFormatAvailable(InplaceEditClipboardFormat()) || ::IsClipboardFormatAvailable(CF_TEXT);
 }
 
 UINT CInplaceEdit::GetUndoTextId() const {
@@ -758,11 +713,10 @@ bool CInplaceEdit::Cut() {
 
 bool CInplaceEdit::Copy() {
   if (!IsActive()) return false;
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
   CWnd* w = Window();
-  if (!clipboard.Open(w ? w->m_hWnd : nullptr)) return false;
-  if (!clipboard.Empty()) {
-    clipboard.Close();
+  if (!::OpenClipboard(w ? w->m_hWnd : nullptr)) return false;
+  if (!::EmptyClipboard()) {
+    ::CloseClipboard();
     return false;
   }
   CStyledText part;
@@ -786,7 +740,7 @@ bool CInplaceEdit::Copy() {
       part.Serialize(ar);
       ar.Close();
     }
-    clipboard.SetData(InplaceEditClipboardFormat(), file.Detach());
+    ::SetClipboardData(InplaceEditClipboardFormat(), file.Detach());
   } catch (CException* e) {
     e->Delete();
   }
@@ -794,12 +748,12 @@ bool CInplaceEdit::Copy() {
     if (auto* p = static_cast<char*>(::GlobalLock(block))) {
       std::memcpy(p, plain.c_str(), plain.size() + 1);
       ::GlobalUnlock(block);
-      clipboard.SetData(kClipboardText, block);
+      ::SetClipboardData(CF_TEXT, block);
     } else {
       ::GlobalFree(block);
     }
   }
-  clipboard.Close();
+  ::CloseClipboard();
   return true;
 }
 
@@ -836,17 +790,16 @@ bool ReadInplaceEditStyledBlock(const BYTE* data, size_t size, CStyledText& out)
 bool CInplaceEdit::Paste() {
   if (!IsActive()) return false;
   Snapshot();
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
   CWnd* w = Window();
-  if (!clipboard.Open(w ? w->m_hWnd : nullptr)) return false;
+  if (!::OpenClipboard(w ? w->m_hWnd : nullptr)) return false;
   std::vector<BYTE> bytes;
   std::vector<CStyledTextStyle> styles;
   bool styled = false;
   const UINT format = InplaceEditClipboardFormat();
-  if (clipboard.IsFormatAvailable(format)) {
+  if (::IsClipboardFormatAvailable(format)) {
     styled = true;
     CStyledText pasted;
-    const HGLOBAL block = clipboard.GetData(format);
+    const auto block = static_cast<HGLOBAL>(::GetClipboardData(format));
     const std::vector<BYTE> data = block ? BlockBytes(block) : std::vector<BYTE>();
     if (ReadInplaceEditStyledBlock(data.data(), data.size(), pasted)) {
       bytes.assign(pasted.GetBytes(), pasted.GetBytes() + pasted.GetLength());
@@ -857,7 +810,7 @@ bool CInplaceEdit::Paste() {
         styles[i].font.lfFaceName[sizeof styles[i].font.lfFaceName - 1] = 0;
       }
     }
-  } else if (const HGLOBAL block = clipboard.GetData(kClipboardText)) {
+  } else if (const auto block = static_cast<HGLOBAL>(::GetClipboardData(CF_TEXT))) {
     const std::vector<BYTE> data = BlockBytes(block);
     for (size_t i = 0; i < data.size() && data[i] != 0;) {
       if (IsDBCSLeadByte(data[i]) && i + 1 < data.size() && data[i + 1] != 0) {
@@ -870,7 +823,7 @@ bool CInplaceEdit::Paste() {
       ++i;
     }
   }
-  clipboard.Close();
+  ::CloseClipboard();
   if (bytes.empty()) return false;
   InsertBytes(bytes.data(), static_cast<int>(bytes.size()), styled ? styles.data() : nullptr);
   return true;

@@ -28,9 +28,14 @@
 
 class CLibraryItem;
 class CMemFile;
+struct CircularDupSettings;
+struct LinearDupSettings;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
+class CViewChamferContext;
+class CViewFilletCommandContext;
+class CViewTrimContext;
 struct PickedAttributes;
 
 // The selection: shapes of the document in the order they were selected.
@@ -285,6 +290,12 @@ class CVellaraView : public CView, public CShapeView {
   void ExpandContractSelection(double fx, double fy, bool contract);
   void SelectAllShapes();
   void DuplicateSelection(bool alt, bool shift);
+  // The duplications of the dialogs' values, each one Duplicate step.
+  void LinearDuplicate(const LinearDupSettings& settings);
+  void CircularDuplicate(const CircularDupSettings& settings);
+  // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
+  // with the drawing as before, when a locked shape is tied.
+  bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
 
   // ---- Arrange menu and alignment (ViewArrange.cpp) ----
   // Moves every unlocked selected shape so that its point named by the alignment's moving
@@ -296,6 +307,27 @@ class CVellaraView : public CView, public CShapeView {
   bool GetSelectionPosition(LongPoint& position);
   // The reference of an alignment: the picked shape's point by the reference flags.
   void AlignToShape(CKVShape* reference);
+
+  // ---- trim, chamfer, fillet and extend (ViewEditTools.cpp) ----
+  afx_msg void OnTrim();
+  afx_msg void OnChamfer();
+  afx_msg void OnFillet();
+  afx_msg void OnExtend();
+  // The chamfer of the two lines the context found, as one Chamfer step.
+  void ApplyChamfer();
+  // A click while the fillet's candidates show: the one it picks is applied; false when it
+  // picks none.
+  bool ClickFilletCandidate(const LongPoint& point);
+  // Each line that does not reach the point has its nearer end moved there, as one Extend step.
+  void ExtendLinesTo(CKVShape* const* lines, int count, const LongPoint& point);
+  CViewTrimContext* GetTrimContext() const;
+  CViewChamferContext* GetChamferContext() const;
+  CViewFilletCommandContext* GetFilletContext() const;
+  // Commits the pending step when the drawing still lies on the pages, else restores it and
+  // shows the refusal.
+  bool CommitIfOnPages(UINT action, UINT refusal);
+  void AddPieces(CViewTrimContext& context, bool invalidateLines);
+  void RemoveLinesLinks(CViewTrimContext& context);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }
@@ -446,6 +478,14 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();
+  afx_msg void OnLinearDuplicate();
+  afx_msg void OnCircularDuplicate();
+  afx_msg void OnEditMove();
+  afx_msg void OnEditExpand();
+  afx_msg void OnEditContract();
+  afx_msg void OnRotate();
+  afx_msg void OnRotateOptions();
+  afx_msg void OnDistributeOnLine();
   // Arrange menu and alignment palette.
   afx_msg void OnBringToFront();
   afx_msg void OnSendToBack();
@@ -493,6 +533,8 @@ class CVellaraView : public CView, public CShapeView {
   // The pending snapshot again, the shapes as before, and the message.
   void RefuseWithSnapshot(UINT messageId);
   void MoveInStack(int how);
+  // A copy frontmost, selected with its label.
+  void AddCopyToSelection(CKVShape* copy);
 };
 
 // The memory the undo lists of all views may hold together; 0 goes back to a quarter of the

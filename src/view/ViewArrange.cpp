@@ -20,6 +20,12 @@
 #include "resources/ViewIds.h"
 #include "view/VellaraView.h"
 #include "view/ViewShapeSets.h"
+#include "view/ViewDialogs.h"
+#include "view/ViewTools.h"
+#include "geometry/Angles.h"
+#include "platform/win/Cursor.h"
+#include "platform/win/Input.h"
+#include "platform/win/MessageBox.h"
 
 using namespace view_ids;
 
@@ -463,3 +469,58 @@ void CVellaraView::OnAngleSnap(UINT id) {
 void CVellaraView::OnUpdateAngleSnap(CCmdUI* cmdUI) {
   cmdUI->SetCheck(static_cast<LONG>(cmdUI->m_nID) == GetDocument()->m_angleSnap.m_nSelected + static_cast<LONG>(ID_ANGLE_SNAP_OFF) + 1);
 }
+
+// ---- Rotate, Rotate Options, Distribute On Line ----
+
+void CVellaraView::OnRotate() {
+  // The free-rotate tool, chosen as the tool palette chooses it.
+  if (m_hWnd) SendMessage(WM_COMMAND, 41001, 0);
+}
+
+bool CVellaraView::RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot) {
+  PrepareUndo();
+  DropLockedFromSelection();
+  for (POSITION pos = selection.GetHeadPosition(); pos;) {
+    CKVShape* shape = selection.GetNext(pos);
+    InvalidateShape(shape, true);
+    shape->Rotate(angle, pivotMode, pivot);
+    shape->UpdateDimStr(&mapper);
+    shape->UpdateMeasureLabel(this);
+    InvalidateShape(shape, true);
+  }
+  GetDocument()->SetModifiedFlag(TRUE);
+  if (!FollowSelectionLinks(false)) {
+    RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
+    return false;
+  }
+  CommitUndo(521);
+  editCoordinatesShape = nullptr;
+  return true;
+}
+
+void CVellaraView::OnRotateOptions() {
+  const Fixed current = selection.GetCount() == 1 ? selection.GetHead()->GetRotation() : Fixed();
+  CRotateOptionsDlg dialog(current, GetDocument(), this);
+  if (dialog.DoModal() != IDOK) return;
+  LongPoint pivot;
+  if (dialog.rotateAbout == CRotateOptionsDlg::aboutPoint) {
+    CViewToolFactory* tools = GetViewToolFactory();
+    std::unique_ptr<CViewSketcher> sketcher = tools ? tools->CreateSketcher(ID_ARRANGE_ROTATE_OPTIONS, SketcherArgs{}) : nullptr;
+    if (!sketcher || !m_hWnd) return;
+    CRect clip;
+    GetDrawingClipRect(clip);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    const CPoint origin = DeviceOrigin();
+    if (!sketcher->Track(this, POINT{cursor.x + origin.x, cursor.y + origin.y}, clip, 0)) return;
+    pivot = sketcher->GetResultPoint();
+  }
+  Fixed angle = dialog.clockwise ? Fixed() - dialog.angle : dialog.angle;
+  angle = NormalizeAngle(angle);
+  // The dialog's angle is where a single shape ends up, not how far it turns.
+  if (selection.GetCount() == 1) angle = NormalizeAngle(angle - current);
+  RotateSelectionStep(angle, static_cast<SHORT>(dialog.rotateAbout), pivot);
+}
+
+void CVellaraView::OnDistributeOnLine() { StartCommandTool(41164, 0, 2); }

@@ -14,6 +14,7 @@
 #include "shapes/KVShape.h"
 #include "platform/win/PlatformUi.h"
 #include "view/ToolOptionDialogs.h"
+#include "view/ViewDialogs.h"
 #include "view/VellaraView.h"
 
 namespace {
@@ -39,6 +40,26 @@ PenModel PenChoice(const FillModel& choice) {
   return pen;
 }
 
+// Invalidates the shapes a command changes one by one, or, past a few hundred, the whole
+// window once: a region of that many rectangles costs more than the repaint it saves.
+class CChangedShapes {
+ public:
+  explicit CChangedShapes(CVellaraView* view) : m_pView(view) {}
+  ~CChangedShapes() {
+    if (m_nCount > kMany && m_pView->m_hWnd) m_pView->Invalidate(TRUE);
+  }
+  CChangedShapes(const CChangedShapes&) = delete;
+  CChangedShapes& operator=(const CChangedShapes&) = delete;
+  void Invalidate(CKVShape* shape) {
+    if (++m_nCount <= kMany) m_pView->InvalidateShape(shape, true);
+  }
+
+ private:
+  static constexpr int kMany = 256;
+  CVellaraView* m_pView;
+  int m_nCount = 0;
+};
+
 }  // namespace
 
 // ---- the four operations ----
@@ -47,6 +68,7 @@ void CVellaraView::ApplyFill(const FillModel& fill, bool parallel) {
   CVellaraDoc* doc = GetDocument();
   SaveUndo(parallel ? 524 : 515);
   bool changed = false;
+  CChangedShapes invalid(this);
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
@@ -58,7 +80,7 @@ void CVellaraView::ApplyFill(const FillModel& fill, bool parallel) {
     } else {
       shape->SetFillModel(fill, 1);
     }
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
     changed = true;
   }
   if (!changed) {
@@ -77,6 +99,7 @@ void CVellaraView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
   CVellaraDoc* doc = GetDocument();
   if (recordUndo) SaveUndo(parallel ? 524 : 515);
   bool changed = false;
+  CChangedShapes invalid(this);
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
@@ -88,7 +111,7 @@ void CVellaraView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
     } else {
       shape->SetFillOpacity(opacity);
     }
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
     changed = true;
   }
   if (!changed) {
@@ -106,13 +129,14 @@ bool CVellaraView::ApplyPenModel(const PenModel& pen, BYTE mask) {
   CVellaraDoc* doc = GetDocument();
   bool all = true;
   bool any = false;
+  CChangedShapes invalid(this);
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
     any = true;
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
     if (!shape->SetPenModelMasked(pen, mask)) all = false;
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
   }
   if (!any) doc->m_defaultPen.CopyMasked(pen, mask);
   doc->SetModifiedFlag(TRUE);
@@ -373,7 +397,11 @@ void TakeDefinedFields(ParallelAttr& attr, const ParallelAttr& edited) {
 
 void CVellaraView::OnToolOptions() {
   CVellaraDoc* doc = GetDocument();
-  if (paletteTool >= 41042 && paletteTool <= 41046) {
+  if (paletteTool >= 41019 && paletteTool <= 41022) {
+    CRegularPolyDlg dialog(this);
+    dialog.sides = polygonSides;
+    if (dialog.DoModal() == IDOK) polygonSides = dialog.sides;
+  } else if (paletteTool >= 41042 && paletteTool <= 41046) {
     CArray<CKVShape*, CKVShape*> shapes;
     for (POSITION pos = selection.GetHeadPosition(); pos;) {
       CKVShape* shape = selection.GetNext(pos);

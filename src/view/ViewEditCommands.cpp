@@ -20,6 +20,10 @@
 #include "resources/ViewIds.h"
 #include "view/VellaraView.h"
 #include "view/ViewShapeSets.h"
+#include "view/EditCommandDialogs.h"
+#include "view/ViewTools.h"
+#include "geometry/Angles.h"
+#include "platform/win/Cursor.h"
 
 using namespace view_ids;
 
@@ -73,25 +77,37 @@ bool CVellaraView::FollowSelectionLinks(bool allShapes) {
 // ---- the commands ----
 
 void CVellaraView::OnEditCut() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.Cut();
+    return;
+  }
   SaveUndo(512);
   if (CopySelection()) DeleteSelection();
 }
 
 void CVellaraView::OnEditCopy() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.Copy();
+    return;
+  }
   CopySelection();
 }
 
 void CVellaraView::OnEditPaste() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.Paste();
+    return;
+  }
   Paste(false, nullptr);
 }
 
 void CVellaraView::OnEditPasteUnscaled() { Paste(true, nullptr); }
 
 void CVellaraView::OnEditClear() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.DeleteForward();
+    return;
+  }
   SaveUndo(506);
   DeleteSelection();
 }
@@ -139,7 +155,10 @@ void CVellaraView::DuplicateSelection(bool alt, bool shift) {
 }
 
 void CVellaraView::OnEditSelectAll() {
-  if (editingText) return;
+  if (editingText) {
+    inplaceEdit.SelectAll();
+    return;
+  }
   SelectAllShapes();
 }
 
@@ -317,4 +336,151 @@ void CVellaraView::ExpandContractSelection(double fx, double fy, bool contract) 
   editCoordinatesShape = nullptr;
   doc->SetModifiedFlag(TRUE);
   if (m_hWnd) Invalidate(TRUE);
+}
+
+// ---- the editing dialogs' commands ----
+
+namespace {
+CEditCommandDialogs* g_editDialogs = nullptr;
+
+// A step of the dialogs: a distance and an angle (90 upward on the screen), or an offset.
+LongPoint DialogStep(int mode, Fixed a, Fixed b) {
+  if (mode == 1) return LongPoint(a, b);
+  const double d = a.Raw() / 65536.0, radians = b.Raw() / 65536.0 * 3.14159265358979323846 / 180.0;
+  return LongPoint(Fixed(d * std::cos(radians)), Fixed(-d * std::sin(radians)));
+}
+
+Fixed Times(Fixed v, int k) { return Fixed::FromRaw(static_cast<std::int32_t>(std::llround(static_cast<double>(v.Raw()) * k))); }
+}  // namespace
+
+void SetEditCommandDialogs(CEditCommandDialogs* dialogs) { g_editDialogs = dialogs; }
+CEditCommandDialogs* GetEditCommandDialogs() { return g_editDialogs; }
+
+void CVellaraView::AddCopyToSelection(CKVShape* copy) {
+  GetDocument()->AddShape(copy, nullptr);
+  selection.AddTail(copy);
+  if (CKVShape* label = copy->GetAreaLabel()) selection.AddTail(label);
+  InvalidateShape(copy, true);
+  ResetMoveStep();
+  SendFillToAttributePane();
+}
+
+void CVellaraView::OnLinearDuplicate() {
+  LinearDupSettings settings;
+  if (!g_editDialogs || !g_editDialogs->AskLinearDuplicate(this, settings)) return;
+  LinearDuplicate(settings);
+}
+
+void CVellaraView::LinearDuplicate(const LinearDupSettings& s) {
+  CVellaraDoc* doc = GetDocument();
+  CLayer* layer = doc->GetActiveLayer();
+  SaveUndo(507);
+  if (!layer) return;
+  const int n = std::max(1, s.copies), m = s.twoDirections ? std::max(1, s.rows) : 1;
+  if (n * m == 1) return;
+  const LongPoint step = DialogStep(s.firstMode, s.firstA, s.firstB);
+  const LongPoint rowStep = s.twoDirections ? DialogStep(s.secondMode, s.secondA, s.secondB) : LongPoint();
+  CObList ordered;
+  for (POSITION pos = selection.GetHeadPosition(); pos;) ordered.AddTail(selection.GetNext(pos));
+  layer->SortByLayerOrder(ordered, false);
+  for (POSITION pos = ordered.GetHeadPosition(); pos;) {
+    auto* shape = static_cast<CKVShape*>(ordered.GetNext(pos));
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < n; ++j) {
+        if (i == 0 && j == 0) continue;
+        CKVShape* copy = shape->Clone();
+        if (!copy) continue;
+        copy->SetLocked(false);
+        copy->Offset(LongPoint(Times(step.x, j) + Times(rowStep.x, i), Times(step.y, j) + Times(rowStep.y, i)));
+        AddCopyToSelection(copy);
+      }
+  }
+  doc->FitPagesToDrawing(true);
+}
+
+void CVellaraView::OnCircularDuplicate() {
+  CircularDupSettings settings;
+  if (!g_editDialogs || !g_editDialogs->AskCircularDuplicate(this, settings)) return;
+  if (settings.pickCentre) {
+    CViewToolFactory* tools = GetViewToolFactory();
+    std::unique_ptr<CViewSketcher> sketcher = tools ? tools->CreateSketcher(ID_EDIT_CIRCULAR_DUPLICATE, SketcherArgs{}) : nullptr;
+    if (!sketcher || !m_hWnd) return;
+    CRect clip;
+    GetDrawingClipRect(clip);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ScreenToClient(&cursor);
+    const CPoint origin = DeviceOrigin();
+    if (!sketcher->Track(this, POINT{cursor.x + origin.x, cursor.y + origin.y}, clip, 0)) return;
+    settings.centre = sketcher->GetResultPoint();
+  }
+  CircularDuplicate(settings);
+}
+
+void CVellaraView::CircularDuplicate(const CircularDupSettings& s) {
+  CVellaraDoc* doc = GetDocument();
+  CLayer* layer = doc->GetActiveLayer();
+  SaveUndo(507);
+  if (!layer) return;
+  const int n = std::max(1, s.copies), m = std::max(1, s.rings);
+  if (n * m == 1) return;
+  double step = s.angle.Raw() / 65536.0;
+  if (!s.angleBetweenCopies && n > 1) step = s.angle == Fixed(360) ? step / n : step / (n - 1);
+  CObList ordered;
+  for (POSITION pos = selection.GetHeadPosition(); pos;) ordered.AddTail(selection.GetNext(pos));
+  layer->SortByLayerOrder(ordered, false);
+  for (POSITION pos = ordered.GetHeadPosition(); pos;) {
+    auto* shape = static_cast<CKVShape*>(ordered.GetNext(pos));
+    for (int i = 0; i < m; ++i) {
+      const double start = s.ringAngle.Raw() / 65536.0 * i;
+      const double distance = s.radialStep.Raw() / 65536.0 * i;
+      for (int j = 0; j < n; ++j) {
+        if (i == 0 && j == 0) continue;
+        CKVShape* copy = shape->Clone();
+        if (!copy) continue;
+        copy->SetLocked(false);
+        const Fixed angle(start + j * step);
+        const LongPoint reference = s.byDatum ? copy->GetDatum() : copy->GetExtent().CenterPoint();
+        const LongPoint turned = RotatePoint(reference, angle, s.centre);
+        copy->Offset(turned - reference);
+        if (s.rotateCopies) {
+          copy->Rotate(angle, CKVShape::pivotPoint, turned);
+          copy->UpdateDimStr(&mapper);
+          copy->UpdateMeasureLabel(this);
+        }
+        if (distance != 0) {
+          const double vx = (turned - s.centre).x.Raw(), vy = (turned - s.centre).y.Raw();
+          const double length = std::sqrt(vx * vx + vy * vy);
+          if (length > 0)
+            copy->Offset(LongPoint(Fixed::FromRaw(static_cast<std::int32_t>(vx * distance / length)),
+                                   Fixed::FromRaw(static_cast<std::int32_t>(vy * distance / length))));
+        }
+        AddCopyToSelection(copy);
+      }
+    }
+  }
+  doc->FitPagesToDrawing(true);
+}
+
+void CVellaraView::OnEditMove() {
+  LongPoint position;
+  if (!GetSelectionPosition(position) || !g_editDialogs) return;
+  MoveObjectSettings settings;
+  if (!g_editDialogs->AskMoveObject(this, position, settings)) return;
+  const int layer = settings.targetLayer < 0 ? static_cast<int>(GetDocument()->m_nActiveLayer) : settings.targetLayer;
+  MoveSelection(settings.offset, settings.asCopy, layer);
+  editCoordinatesShape = nullptr;
+}
+
+void CVellaraView::OnEditExpand() {
+  // The factors stay between uses for the length of the run, as the dialog keeps them.
+  static double fx = 1.5, fy = 1.5;
+  if (!g_editDialogs || !g_editDialogs->AskContractExpand(this, false, fx, fy)) return;
+  ExpandContractSelection(fx, fy, false);
+}
+
+void CVellaraView::OnEditContract() {
+  static double fx = 1.5, fy = 1.5;
+  if (!g_editDialogs || !g_editDialogs->AskContractExpand(this, true, fx, fy)) return;
+  ExpandContractSelection(fx, fy, true);
 }

@@ -202,6 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     formatKV70::ReadPageFormatBlock(*other, file);
     formatKV70::ReadPaletteBlock(*other, ctx, file);
     formatKV70::ReadBitmapTable(file);
+    const std::vector<formatKV70::layer_entry> layers = formatKV70::ReadLayerTable(ctx, file);
+    for (std::size_t i = 0; i < layers.size(); ++i) formatKV70::ApplyLayer(*other, static_cast<int>(i), layers[i].layer);
   } catch (const char*) {
   } catch (CException* e) {
     e->Delete();

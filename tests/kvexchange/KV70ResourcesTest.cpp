@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
+#include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "kvexchange/export/DocumentWriters.h"
+#include "kvexchange/kv60/WriteContext.h"
 #include "kvexchange/kv70/KV70Resources.h"
 #include "platform/files/File.h"
 #include "platform/gdi/Gdi.h"
 #include "shapes/KVBitmap.h"
+#include "shapes/KVGroupShape.h"
+#include "shapes/KVLineShape.h"
 #include "support/PlacedShape.h"
 #include "support/SectionBitmaps.h"
 #include "support/UiTestSupport.h"
@@ -135,6 +140,7 @@ TEST_F(KV70ResourcesTest, TheHeaderSettingsComeBack) {
   doc.m_defaultTextParams.spacing = TextParams::spacingDouble;
   std::strcpy(doc.m_defaultTextParams.font.lfFaceName, "Courier New");
   doc.m_defaultPen.width = 3;
+  doc.m_angleSnap.SetSteps(8);
   CMemFile& file = Written();
   header h;
   ASSERT_TRUE(ReadHeader(file, h));
@@ -159,6 +165,7 @@ TEST_F(KV70ResourcesTest, TheHeaderSettingsComeBack) {
   EXPECT_EQ(back.m_defaultTextParams.spacing, TextParams::spacingDouble);
   EXPECT_STREQ(back.m_defaultTextParams.font.lfFaceName, "Courier New");
   EXPECT_EQ(back.m_defaultPen.width, 3);
+  EXPECT_EQ(back.m_angleSnap.m_nSteps, 8);
 }
 
 TEST_F(KV70ResourcesTest, OnlyAKestova7HeaderIsRead) {
@@ -191,6 +198,95 @@ TEST_F(KV70ResourcesTest, OnlyAKestova7HeaderIsRead) {
   CMemFile damaged;
   damaged.Write(bytes.data(), static_cast<UINT>(bytes.size()));
   EXPECT_ANY_THROW(ReadHeader(damaged, h));
+}
+
+// The bytes of a file, big-endian values in them, and a file of bytes.
+std::vector<BYTE> BytesOf(CMemFile& file) {
+  std::vector<BYTE> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+std::int64_t Be(const std::vector<BYTE>& b, std::size_t at, int n) {
+  std::int64_t v = 0;
+  for (int k = 0; k < n; ++k) v = (v << 8) | b[at + static_cast<std::size_t>(k)];
+  return v;
+}
+void PutBe(std::vector<BYTE>& b, std::size_t at, int n, std::int64_t v) {
+  for (int k = n - 1; k >= 0; --k, v >>= 8) b[at + static_cast<std::size_t>(k)] = static_cast<BYTE>(v);
+}
+
+TEST_F(KV70ResourcesTest, LayersComeBackWithTheirRecords) {
+  doc.GetLayer(0)->m_shapes.Add(PlaceShape(new CKVLineShape(LongPoint(Fixed(1), Fixed(2)), LongPoint(Fixed(3), Fixed(4)), 0)));
+  CObList members;
+  members.AddTail(PlaceShape(new CKVLineShape(LongPoint(Fixed(0), Fixed(0)), LongPoint(Fixed(5), Fixed(5)), 0)));
+  members.AddTail(PlaceShape(new CKVLineShape(LongPoint(Fixed(5), Fixed(5)), LongPoint(Fixed(9), Fixed(0)), 0)));
+  doc.GetLayer(0)->m_shapes.Add(PlaceShape(new CKVGroupShape(members)));
+  auto* second = new CLayer;
+  second->m_strName = "Second";
+  second->m_nScaleIndex = 4;
+  second->m_nGridIndex = 2;
+  second->m_bHidden = true;
+  second->m_bGrayed = true;
+  second->m_shapes.Add(PlaceShape(new CKVLineShape(LongPoint(Fixed(-3), Fixed(6)), LongPoint(Fixed(7), Fixed(-8)), 0)));
+  doc.m_layers.Add(second);
+  doc.m_nActiveLayer = 1;
+
+  write_context ctx;
+  std::vector<layer_entry> table = ReadLayerTable(ctx, Written());
+  ASSERT_EQ(table.size(), 2u);
+  // The group's record, then its members: four records on the first layer.
+  std::multiset<std::int32_t> types;
+  for (const layer_record& r : table[0].records) types.insert(r.type);
+  EXPECT_EQ(types, (std::multiset<std::int32_t>{1, 1, 1, 51}));
+  // The scaled layer's line at its own coordinates.
+  ASSERT_EQ(table[1].records.size(), 1u);
+  const auto& line = static_cast<const RnKVLine&>(*table[1].records[0].record);
+  EXPECT_EQ(kvformat::FixedFromFileLength(line.start.x), Fixed(-3));
+  EXPECT_EQ(kvformat::FixedFromFileLength(line.end.y), Fixed(-8));
+
+  EXPECT_FALSE(ApplyLayer(back, 0, table[0].layer));
+  EXPECT_TRUE(ApplyLayer(back, 1, table[1].layer));
+  ASSERT_EQ(back.GetLayerCount(), 2);
+  EXPECT_EQ(back.GetLayer(0)->m_strName, doc.GetLayer(0)->m_strName);
+  CLayer* layer = back.GetLayer(1);
+  EXPECT_EQ(layer->m_strName, "Second");
+  EXPECT_EQ(layer->m_nScaleIndex, 4);
+  EXPECT_EQ(layer->m_nGridIndex, 2);
+  EXPECT_TRUE(layer->m_bGrayed);
+  // Hidden, but active: shown for now.
+  EXPECT_FALSE(layer->m_bHidden);
+  EXPECT_TRUE(back.m_bActiveLayerShownTemporarily);
+}
+
+TEST_F(KV70ResourcesTest, ADamagedLayerTableIsRefused) {
+  doc.GetLayer(0)->m_shapes.Add(PlaceShape(new CKVLineShape(LongPoint(Fixed(1), Fixed(2)), LongPoint(Fixed(3), Fixed(4)), 0)));
+  const std::vector<BYTE> good = BytesOf(Written());
+  const std::size_t table = static_cast<std::size_t>(Be(good, 968, 4));
+  const std::size_t layer = table + 4;
+  const std::size_t records = static_cast<std::size_t>(Be(good, layer + 8, 8));
+  struct Case {
+    const char* what;
+    std::size_t at;
+    int bytes;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {"layer count beyond the block", table, 4, 0x7FFFFFFF},
+      {"scale numerator 0", layer + 60, 4, 0},
+      {"scale denominator -1", layer + 64, 4, -1},
+      {"records block beyond the file", layer + 8, 8, static_cast<std::int64_t>(good.size())},
+      {"record count beyond the block", records, 8, 1000000},
+      {"unknown type id", records + 8, 4, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> bytes = good;
+    PutBe(bytes, c.at, c.bytes, c.value);
+    CMemFile damaged;
+    damaged.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    write_context ctx;
+    EXPECT_ANY_THROW(ReadLayerTable(ctx, damaged)) << c.what;
+  }
 }
 
 }  // namespace

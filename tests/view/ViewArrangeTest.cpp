@@ -158,4 +158,24 @@ TEST_F(ViewArrangeTest, LockAndUnlockAreStepsThatMarkTheDrawing) {
   EXPECT_EQ(LastAction(), 544);
 }
 
+TEST_F(ViewArrangeTest, RotateStepTurnsTheSelectionAboutItsPivotAsOneStep) {
+  auto* bar = PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(100, 100), Pt(140, 100), Pt(140, 110), Pt(100, 110)});
+  doc->AddShape(bar, nullptr);
+  Select({bar});
+  // A quarter turn about the extent's centre (120, 105): the bar stands upright there.
+  ASSERT_TRUE(view->RotateSelectionStep(Fixed(90), CKVShape::pivotExtentCentre, LongPoint()));
+  EXPECT_EQ(bar->GetExtent(), LongRect(Fixed(115), Fixed(85), Fixed(125), Fixed(125)));
+  EXPECT_EQ(LastAction(), 521);
+  // About a given point.
+  ASSERT_TRUE(view->RotateSelectionStep(Fixed(-90), CKVShape::pivotPoint, Pt(0, 0)));
+  const LongRect e = bar->GetExtent();
+  // (x, y) to (-y, x): the bar lies across x -125..-85, y 115..125.
+  EXPECT_NEAR(e.left.Raw() / 65536.0, -125, 0.01);
+  EXPECT_NEAR(e.right.Raw() / 65536.0, -85, 0.01);
+  EXPECT_NEAR(e.top.Raw() / 65536.0, 115, 0.01);
+  Command(ID_EDIT_UNDO);
+  ASSERT_EQ(Order().size(), 1u);
+  EXPECT_EQ(Order()[0]->GetExtent(), LongRect(Fixed(115), Fixed(85), Fixed(125), Fixed(125)));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/MemoryClipboard.h"
 #include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
+#include "view/EditCommandDialogs.h"
 
 using namespace view_ids;
 
@@ -150,6 +151,109 @@ TEST_F(ViewEditTest, ExpandAboutTheSelectionsCentre) {
   const int steps = static_cast<int>(view->undoItems.GetSize());
   view->ExpandContractSelection(0, 2, false);
   EXPECT_EQ(view->undoItems.GetSize(), steps);
+}
+
+// Answers the Edit menu's dialogs with the settings a test gives; null settings cancel.
+struct ScriptedEditDialogs : CEditCommandDialogs {
+  const LinearDupSettings* linear = nullptr;
+  const CircularDupSettings* circular = nullptr;
+  bool AskLinearDuplicate(CVellaraView*, LinearDupSettings& s) override {
+    if (linear) s = *linear;
+    return linear != nullptr;
+  }
+  bool AskCircularDuplicate(CVellaraView*, CircularDupSettings& s) override {
+    if (circular) s = *circular;
+    return circular != nullptr;
+  }
+  bool AskMoveObject(CVellaraView*, const LongPoint&, MoveObjectSettings&) override { return false; }
+  bool AskContractExpand(CVellaraView*, bool, double&, double&) override { return false; }
+};
+
+TEST_F(ViewEditTest, LinearDuplicateStepsByDistanceAndAngleOrOffsets) {
+  ScriptedEditDialogs dialogs;
+  SetEditCommandDialogs(&dialogs);
+  CKVShape* box = Box(100, 100, 110, 110);
+  struct Case {
+    LinearDupSettings s;
+    std::vector<LongPoint> expected;  // top-left corners of the copies, oldest first
+  };
+  LinearDupSettings up;  // 10 units at 90 degrees: upward on the screen
+  up.firstA = Fixed(10);
+  up.firstB = Fixed(90);
+  up.copies = 3;
+  LinearDupSettings grid;  // offsets (20, 0) by (0, 30): a 2 x 2 block
+  grid.firstMode = 1;
+  grid.firstA = Fixed(20);
+  grid.copies = 2;
+  grid.twoDirections = true;
+  grid.secondMode = 1;
+  grid.secondB = Fixed(30);
+  grid.rows = 2;
+  const Case cases[] = {{up, {Pt(100, 90), Pt(100, 80)}}, {grid, {Pt(120, 100), Pt(100, 130), Pt(120, 130)}}};
+  for (const Case& c : cases) {
+    Command(ID_EDIT_SELECT_NONE);
+    while (Shapes().GetSize() > 1) doc->DeleteShape(Shapes()[0]);
+    view->SelectShape(box, false, false);
+    dialogs.linear = &c.s;
+    Command(ID_EDIT_LINEAR_DUPLICATE);
+    ASSERT_EQ(Shapes().GetSize(), static_cast<int>(c.expected.size()) + 1);
+    // The copies stand above the original, newest at the top, and are all selected.
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_EQ(TopLeft(Shapes()[static_cast<int>(c.expected.size() - 1 - i)]), c.expected[i]) << i;
+    EXPECT_EQ(view->GetSelection().GetCount(), static_cast<int>(c.expected.size()) + 1);
+    EXPECT_EQ(LastAction(), 507);
+  }
+  // One copy in all: the step is recorded and nothing is made; Cancel records nothing.
+  LinearDupSettings one;
+  dialogs.linear = &one;
+  Command(ID_EDIT_LINEAR_DUPLICATE);
+  EXPECT_EQ(Shapes().GetSize(), 4);
+  const int steps = static_cast<int>(view->undoItems.GetSize());
+  dialogs.linear = nullptr;
+  Command(ID_EDIT_LINEAR_DUPLICATE);
+  EXPECT_EQ(view->undoItems.GetSize(), steps);
+  SetEditCommandDialogs(nullptr);
+}
+
+TEST_F(ViewEditTest, CircularDuplicateSpreadsCopiesAboutAGivenCentre) {
+  ScriptedEditDialogs dialogs;
+  SetEditCommandDialogs(&dialogs);
+  CKVShape* box = Box(195, 95, 205, 105);  // centre (200, 100)
+  struct Case {
+    int copies;
+    double angle;
+    bool between;
+    std::vector<LongPoint> centres;  // of the copies, oldest first; the ring's centre (100, 100)
+  };
+  const Case cases[] = {
+      // A full turn is shared among the copies: 90 degrees apart.
+      {4, 360, false, {Pt(100, 0), Pt(0, 100), Pt(100, 200)}},
+      // Less than a full turn runs from the first copy to the last: 180 / 3 = 60 apart.
+      {4, 180, false, {Pt(150, 100 - 86.6025), Pt(50, 100 - 86.6025), Pt(0, 100)}},
+      // The angle given between copies.
+      {3, 45, true, {Pt(100 + 70.7107, 100 - 70.7107), Pt(100, 0)}},
+  };
+  for (const Case& c : cases) {
+    Command(ID_EDIT_SELECT_NONE);
+    while (Shapes().GetSize() > 1) doc->DeleteShape(Shapes()[0]);
+    view->SelectShape(box, false, false);
+    CircularDupSettings s;
+    s.copies = c.copies;
+    s.pickCentre = false;
+    s.centre = Pt(100, 100);
+    s.angle = Fixed(c.angle);
+    s.angleBetweenCopies = c.between;
+    dialogs.circular = &s;
+    Command(ID_EDIT_CIRCULAR_DUPLICATE);
+    ASSERT_EQ(Shapes().GetSize(), static_cast<int>(c.centres.size()) + 1);
+    for (size_t i = 0; i < c.centres.size(); ++i) {
+      const LongPoint centre = Shapes()[static_cast<int>(c.centres.size() - 1 - i)]->GetExtent().CenterPoint();
+      EXPECT_NEAR(centre.x.Raw() / 65536.0, c.centres[i].x.Raw() / 65536.0, 0.01) << c.angle << " " << i;
+      EXPECT_NEAR(centre.y.Raw() / 65536.0, c.centres[i].y.Raw() / 65536.0, 0.01) << c.angle << " " << i;
+    }
+    EXPECT_EQ(LastAction(), 507);
+  }
+  SetEditCommandDialogs(nullptr);
 }
 
 }  // namespace

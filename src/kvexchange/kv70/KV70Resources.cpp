@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
 #include "fileformats/DrawingPalette.h"
 #include "kvexchange/kv60/WriteContext.h"
 #include "kvexchange/kv70/FileLayout.h"
 #include "platform/files/File.h"
+#include "platform/text/StringConversion.h"
 #include "textformats/xml/XmlDocument.h"
 
 namespace formatKV70 {
@@ -84,6 +86,8 @@ void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const header& h) {
   ctx.TextParamsFromStruct(f.default_text, h.default_font_name, doc.m_defaultTextParams);
   ctx.ParallelFromStruct(f.default_parallel, doc.m_defaultParallelAttr);
 
+  // A negative count of steps is no snap.
+  doc.m_angleSnap.SetSteps(f.angle_snap_steps > 0 ? f.angle_snap_steps : 0);
   doc.m_bHideGridLines = f.show_grid == 0;
   doc.m_bHideText = f.hide_text != 0;
   doc.m_bShowRulers = f.show_rulers != 0;
@@ -172,6 +176,64 @@ void ReadPaletteBlock(CVellaraDoc& doc, write_context& ctx, CFile& file) {
   }
   SetPaletteColours(doc.m_palette, colours);
   ctx.palette = doc.GetPalette();
+}
+
+std::vector<layer_entry> ReadLayerTable(write_context& ctx, CFile& file) {
+  std::vector<layer_entry> table;
+  block_reader r;
+  if (!r.attach_ref(file, kRefLayers)) return table;
+  reader& in = r.ar.reader;
+  const std::int32_t n = in.read_int32();
+  // A layer takes at least its fixed fields and the name's length word.
+  if (n < 0 || static_cast<std::size_t>(n) > in.left() / 82) fail();
+  table.resize(static_cast<std::size_t>(n));
+  for (layer_entry& entry : table) {
+    LayerStruct& layer = entry.layer;
+    layer.serialize(r.ar);
+    // A scale term below 1 would divide every coordinate by nothing.
+    if (layer.scale[0] < 1 || layer.scale[1] < 1) fail();
+    archive records;
+    records.context = &ctx;
+    records.set_scale(layer.scale[0], layer.scale[1]);
+    file_block block;
+    if (!records.reader.attach_block(block, &file, layer.block_offset, layer.block_size)) fail();
+    const std::int64_t count = records.reader.read_int64();
+    // Each record has at least its 12-byte head.
+    if (count < 0 || static_cast<std::uint64_t>(count) > records.reader.left() / 12) fail();
+    for (std::int64_t i = 0; i < count; ++i) {
+      layer_record item;
+      item.type = records.reader.read_int32();
+      records.reader.read_int32();
+      records.reader.read_int32();
+      item.record = CreateKV70Record(item.type);
+      item.record->serialize(records);
+      item.record->serialize_tail(records);
+      entry.records.push_back(std::move(item));
+    }
+  }
+  return table;
+}
+
+bool ApplyLayer(CVellaraDoc& doc, int index, const LayerStruct& record) {
+  CLayer* layer;
+  if (index < doc.GetLayerCount()) {
+    layer = doc.GetLayer(index);
+    layer->DeleteContents();
+  } else {
+    layer = new CLayer;
+    doc.m_layers.Add(layer);
+  }
+  layer->m_strName = CStringToUtf8(record.name);
+  layer->m_nScaleIndex = doc.FindScaleIndex(record.scale[0], record.scale[1]);
+  layer->m_nGridIndex = record.grid + 1;
+  layer->m_bHidden = (record.layer_flags & 0x2) == 0;
+  layer->m_bGrayed = (record.layer_flags & 0x10) == 0;
+  if (record.active == 0) return false;
+  if (layer->m_bHidden) {
+    layer->m_bHidden = false;
+    doc.m_bActiveLayerShownTemporarily = true;
+  }
+  return true;
 }
 
 std::vector<image_entry> ReadBitmapTable(CFile& file) {
