@@ -11,6 +11,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/ReportsIds.h"
+#include "resources/ViewToolIds.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ struct DialogText {
 #include "resources/en/dialogs_document.inc"
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
+#include "resources/en/dialogs_view_tools.inc"
 #include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 
@@ -44,6 +46,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_document.inc"
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
+#include "resources/ja/dialogs_view_tools.inc"
 #include "resources/ja/dialogs_view_commands.inc"
 #include "resources/ja/dialogs_view.inc"
     {0, nullptr, nullptr}};
@@ -92,6 +95,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kAppDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewToolDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

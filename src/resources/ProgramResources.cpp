@@ -41,6 +41,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_mainwindow.inc"
 #include "resources/en/strings_view.inc"
 #include "resources/en/strings_tools.inc"
+#include "resources/en/strings_view_tools.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -58,6 +59,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_mainwindow.inc"
 #include "resources/ja/strings_view.inc"
 #include "resources/ja/strings_tools.inc"
+#include "resources/ja/strings_view_tools.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 

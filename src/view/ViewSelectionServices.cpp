@@ -430,13 +430,19 @@ CLibraryItem* CVellaraView::CreateLibraryItemFromSelection() {
 // ---- typed characters ----
 
 void CVellaraView::TypeCharacter(const CString& text, UINT repeat) {
-  (void)text;
   CVellaraDoc* doc = GetDocument();
   const bool modifiers = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0;
-  if (!modifiers && repeat <= 1 && selection.GetCount() == 1 && !doc->m_bHideText) {
-    // Typing on the one selected shape starts here, with the typing into shapes.
+  // Typing on the one selected shape starts a text on it, which takes the character.
+  if (!modifiers && repeat <= 1 && selection.GetCount() == 1 && !doc->m_bHideText) StartTypingText();
+  if (!editingText) {
+    Default();
+    return;
   }
-  if (!editingText) Default();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(static_cast<const char*>(text));
+  if (text.GetLength() == 2)
+    inplaceEdit.ImeChar((static_cast<UINT>(bytes[0]) << 8) | bytes[1]);
+  else if (text.GetLength() == 1)
+    inplaceEdit.Char(bytes[0]);
 }
 
 void CVellaraView::OnChar(UINT ch, UINT repeat, UINT flags) {
@@ -470,13 +476,24 @@ LRESULT CVellaraView::OnImeChar(WPARAM ch, LPARAM flags) {
   return 0;
 }
 
-// ---- the drop of shapes from another view, the opacity pop-up ----
+// ---- shapes dropped from another view, the opacity pop-up ----
 
 void CVellaraView::DropShapeList(HGLOBAL shapeList, POINT screenPoint) {
-  // The receiving side of a drag from another drawing view inserts the shape list at the
-  // point; nothing is inserted until shape lists can be read.
-  (void)shapeList;
-  (void)screenPoint;
+  if (!shapeList || !m_hWnd) return;
+  SaveUndo(507);
+  DeselectAll();
+  POINT client = screenPoint;
+  ScreenToClient(&client);
+  const CPoint origin = DeviceOrigin();
+  const POINT device{client.x + origin.x, client.y + origin.y};
+  try {
+    InsertShapeList(shapeList, ::GetKeyState(VK_SHIFT) < 0, &device, false);
+  } catch (CException* e) {
+    // A block that cannot be read leaves the drawing as it was.
+    e->Delete();
+    return;
+  }
+  GetDocument()->FitPagesToDrawing(true);
 }
 
 void CVellaraView::ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target) {
