@@ -31,6 +31,7 @@
 #include "platform/text/StringConversion.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
+#include "view/ImageConversion.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/AppIds.h"
@@ -132,6 +133,7 @@ BOOL CVellaraApp::InitInstance() {
   SetAppPrinter(this);
   static CSiblingDrawingFiles siblings;
   InstallBinaryDrawingFiles(&siblings);
+  InstallImageConversion();
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);

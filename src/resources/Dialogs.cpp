@@ -11,6 +11,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/ReportsIds.h"
+#include "resources/ViewOutputIds.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct DialogText {
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
 #include "resources/en/dialogs_view.inc"
+#include "resources/en/dialogs_view_output.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -43,6 +45,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_document.inc"
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
+#include "resources/ja/dialogs_view_output.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -93,6 +96,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kReportTranslatedDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewOutputDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

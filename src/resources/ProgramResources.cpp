@@ -14,6 +14,7 @@
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
 #include "resources/ViewIds.h"
+#include "resources/ViewOutputIds.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_ribbon.inc"
 #include "resources/en/strings_mainwindow.inc"
 #include "resources/en/strings_view.inc"
+#include "resources/en/strings_view_output.inc"
 #include "resources/en/strings_tools.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
@@ -56,6 +58,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_ribbon.inc"
 #include "resources/ja/strings_mainwindow.inc"
 #include "resources/ja/strings_view.inc"
+#include "resources/ja/strings_view_output.inc"
 #include "resources/ja/strings_tools.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
