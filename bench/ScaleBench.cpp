@@ -1,6 +1,7 @@
 // Large drawings: 10,000, 100,000 and 1,000,000 shapes of the scale mix (bench/MixedShapes.h,
 // every other closed shape filled) on one layer, seen in a 1600 x 1000 view. A click on empty
-// paper and on the back-most shape, through CLayer::FindShapeAt; repaints through CLayer::Draw
+// paper and on the back-most shape, through CLayer::FindShapeAt, and one after a nudge of a
+// shape; repaints through CLayer::Draw
 // of a view showing about 2 % of the shapes (beside QPainter drawing the same visible
 // primitives), of an empty part of the plane and of the whole drawing; opening the layer
 // from its stored form, with the index its first click builds; the index's memory; and a
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -154,6 +156,26 @@ void ClickBackmostShape(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(layer.FindShapeAt(click, &mapper, false, false, nullptr));
 }
 
+// A shape in the middle nudged by one unit and back, a click after each: what an edit costs
+// the next answer (the index follows it in place).
+void NudgeAndClick(benchmark::State& state) {
+  EnsureBenchApplication();
+  const int count = static_cast<int>(state.range(0));
+  CLayer& layer = Drawing(count);
+  CKVShape* shape = static_cast<const CKVShapeArray&>(layer.m_shapes)[count / 2];
+  CMapper mapper;
+  const CPoint click = mapper.ToDevicePoint(shape->GetExtent().CenterPoint());
+  layer.FindShapeAt(click, &mapper, false, false, nullptr);
+  const std::uint64_t builds = layer.GetIndexBuilds();
+  int step = 1;
+  for (auto _ : state) {
+    shape->Offset(LongPoint(Fixed(step), Fixed(0)));
+    step = -step;
+    benchmark::DoNotOptimize(layer.FindShapeAt(click, &mapper, false, false, nullptr));
+  }
+  if (layer.GetIndexBuilds() != builds) state.SkipWithError("an edit built the index again");
+}
+
 // Reading the layer from its stored form, and the index its first click builds.
 void OpenAndIndex(benchmark::State& state) {
   EnsureBenchApplication();
@@ -190,6 +212,7 @@ void Sizes(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000)->Arg(
 
 BENCHMARK(ClickEmptyPaper)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickBackmostShape)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NudgeAndClick)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RepaintTwoPercent)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(QPainterTwoPercent)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(RepaintEmptyWindow)->Apply(Sizes)->Unit(benchmark::kMicrosecond);

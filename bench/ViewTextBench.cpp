@@ -25,13 +25,14 @@ void ViewFillChoiceOnSelection(benchmark::State& state) {
   CKVShapeArray& shapes = d.doc->GetActiveLayer()->m_shapes;
   d.view->DeselectAll();
   for (INT_PTR i = 0; i < 100000 && i < shapes.GetSize(); ++i) d.view->GetSelection().AddTail(shapes.GetAt(i));
-  double command = 0, repaint = 0;
+  double command = 0, repaint = 0, change = 0, step = 0;
   UINT colour = 49002;
   for (auto _ : state) {
     d.view->undoPosition = 0;
     d.view->SaveUndo(0);
     auto start = std::chrono::steady_clock::now();
     d.view->SendMessage(WM_COMMAND, colour);
+    change += Seconds(std::chrono::steady_clock::now() - start);
     d.view->UpdateWindow();
     const double t = Seconds(std::chrono::steady_clock::now() - start);
     command += t;
@@ -40,12 +41,17 @@ void ViewFillChoiceOnSelection(benchmark::State& state) {
     d.view->Invalidate(FALSE);
     d.view->UpdateWindow();
     repaint += Seconds(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    d.view->SaveUndo(515);
+    step += Seconds(std::chrono::steady_clock::now() - start);
     state.SetIterationTime(t);
   }
+  state.counters["undo_step_ms"] = step / static_cast<double>(state.iterations()) * 1e3;
   d.view->undoPosition = 0;
   d.view->SaveUndo(0);
   d.view->GetSelection().RemoveAll();
   state.counters["ratio_to_repaint"] = command / repaint;
+  state.counters["change_ms"] = change / static_cast<double>(state.iterations()) * 1e3;
 }
 
 // One character typed at the end of a 10,000-character text under editing, in lines of 100:

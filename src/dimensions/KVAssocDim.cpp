@@ -181,11 +181,11 @@ bool CKVAssocDim::SetPenModelMasked(const PenModel& pen, BYTE mask) {
 }
 
 void CKVAssocDim::SetPenModelRaw(const PenModel& pen) {
+  BoundsChanged();
   m_pen = pen;
   m_startMark = static_cast<BYTE>(pen.GetStartMark());
   m_endMark = static_cast<BYTE>(pen.GetEndMark());
   m_pen.endMarks = 0;
-  BoundsChanged();
 }
 
 void CKVAssocDim::SetFillModelRaw(const FillModel& fill) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application's options that the document reads at every use. The application object
-// answers them once it is installed; until then a stand-in keeps plain settings, all off.
+// answers them once it is installed; until then a stand-in keeps plain settings: the
+// cross-hair on, the rest off.
 
 class CAppOptions {
  public:
@@ -10,6 +11,8 @@ class CAppOptions {
   virtual bool GetZoomLineWeights() const = 0;
   // The drawing views show the cursor's position instead of the title.
   virtual bool GetShowCursorPosition() const { return false; }
+  // The drawing tools show a cross-hair across the whole view.
+  virtual bool GetCrossCursor() const { return true; }
 };
 
 // The options in use: the ones installed, else the stand-in.
@@ -21,8 +24,12 @@ void SetAppOptions(const CAppOptions* options);
 class CAppOptionsStandIn : public CAppOptions {
  public:
   bool GetZoomLineWeights() const override { return m_bZoomLineWeights; }
+  bool GetShowCursorPosition() const override { return m_bShowCursorPosition; }
+  bool GetCrossCursor() const override { return m_bCrossCursor; }
 
   bool m_bZoomLineWeights = false;
+  bool m_bShowCursorPosition = false;
+  bool m_bCrossCursor = true;
 };
 
 // The stand-in itself, for whoever sets its options (tests, until the application is there).

@@ -140,6 +140,8 @@ CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
 CLayer::~CLayer() { DeleteContents(); }
 
 void CLayer::DeleteContents() {
+  // The shapes need not tell the index of their end one by one.
+  m_index.Reset();
   m_links.DeleteAll();
   // Front to back, as the layer has always let them go; the array is emptied once.
   for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) delete m_shapes[i];

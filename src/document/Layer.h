@@ -9,6 +9,7 @@
 // is set, only the settings up to the grid index are written or read.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "document/ShapeIndex.h"
@@ -104,6 +105,9 @@ class CLayer : public CObject {
   POSITION FindFirstListed(const CObList& shapes) const;
   // The bytes the spatial index of the shapes takes.
   std::size_t GetIndexMemory() { return m_index.MemoryBytes(m_shapes); }
+  // How often the index was built from every shape, and how often it followed edits in place.
+  std::uint64_t GetIndexBuilds() const { return m_index.GetBuildCount(); }
+  std::uint64_t GetIndexUpdates() const { return m_index.GetUpdateCount(); }
   void UpdateMeasureLabels(CShapeView* view);
   // Palette colours of every shape but dimension texts become their RGB values.
   void ResolvePaletteColours(CRenderDocument* doc);

@@ -1,12 +1,16 @@
 #include "document/ShapeIndex.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/iterator/function_output_iterator.hpp>
 #include <utility>
 
+#include "dimensions/KVAssocDim.h"
 #include "document/GroupAccess.h"
 #include "shapes/KVShape.h"
 #include "shapes/ShapeArray.h"
@@ -61,68 +65,140 @@ struct CShapeIndex::Tree {
   std::size_t bytes = 0;
   IndexTree tree{bgi::rstar<16, 4>(), bgi::indexable<IndexValue>(), bgi::equal_to<IndexValue>(),
                  CountingAllocator<IndexValue>(&bytes)};
-  // Shapes without ordered bounds (no points yet, or a group holding one): every query
-  // returns them, and their own tests decide, as a full walk's would.
+  std::vector<const CKVShape*> entries;  // the array as last seen
+  std::vector<std::uint32_t> keys;  // each entry's key, ascending with its position
+  std::uint32_t spacing = 1;  // between the keys of a build
+  // Keys of entries without ordered bounds (no points yet, or a group holding one): every
+  // query returns them, and their own tests decide, as a full walk's would.
   std::vector<std::uint32_t> always;
-  LongRect all;  // the union of the indexed bounds
-  std::vector<const CKVShape*> entries;  // the array as it was built from
+  // What an entry was indexed by, for the kinds whose bounds the shape cannot say before a
+  // change: a group's hold its members' (worked out here), a dimension's grow with where
+  // its marks and texts go, which moves ahead of its extent.
+  std::unordered_map<std::uint32_t, LongRect> kept;
+  LongRect all;  // holds every indexed bounds (it only grows between builds)
   bool anyIndexed = false;
-};
+  std::size_t stale = 0;  // values left in the tree for keys that went
 
-CShapeIndex::CShapeIndex() = default;
-CShapeIndex::~CShapeIndex() = default;
-
-void CShapeIndex::Reset() { m_pTree.reset(); }
-
-void CShapeIndex::Refresh(const CKVShapeArray& shapes) {
-  const std::uint64_t edits = CKVShape::IndexedBoundsEdits();
-  if (m_pTree && m_pBuiltFrom == &shapes && m_nBoundsEdits == edits) {
-    if (m_nRevision == shapes.GetRevision()) return;
-    // A writable element was handed out, or the list changed and changed back: the same
-    // shapes in the same order need no new tree.
-    const auto count = static_cast<std::size_t>(shapes.GetSize());
-    if (count == m_pTree->entries.size() &&
-        (count == 0 || std::equal(m_pTree->entries.begin(), m_pTree->entries.end(), shapes.GetData()))) {
-      m_nRevision = shapes.GetRevision();
-      return;
+  // The bounds the entry is indexed by; stamps it, and every member of a group, with the key.
+  LongRect Bounds(const CKVShape* shape, std::uint16_t number, std::uint32_t key) {
+    shape->StampIndex(number, key);
+    LongRect bounds = shape->GetDrawnBounds();
+    if (!group_access::IsGroup(shape)) {
+      if (shape->IsKindOf(RUNTIME_CLASS(CKVAssocDim))) kept[key] = bounds;
+      return bounds;
     }
+    // A member may have moved without its group's extent following: picks into groups test
+    // the members themselves, so the entry covers them all.
+    bool ordered = IsOrdered(bounds);
+    group_access::ForEachShapeDeep({const_cast<CKVShape*>(shape)}, [&](CKVShape* member) {
+      if (member == shape) return;
+      member->StampIndex(number, key);
+      const LongRect own = member->GetDrawnBounds();
+      if (!IsOrdered(own)) ordered = false;
+      if (ordered) bounds.Union(own);
+    });
+    if (!ordered) bounds = LongRect::FromRaw(1, 1, 0, 0);
+    kept[key] = bounds;
+    return bounds;
   }
 
-  auto tree = std::make_unique<Tree>();
-  std::vector<IndexValue> values;
-  values.reserve(static_cast<std::size_t>(shapes.GetSize()));
-  tree->entries.assign(shapes.GetData(), shapes.GetData() + shapes.GetSize());
-  std::vector<CKVShape*> members;
-  for (INT_PTR i = 0; i < shapes.GetSize(); ++i) {
-    const CKVShape* shape = shapes.GetAt(i);
-    const auto position = static_cast<std::uint32_t>(i);
-    shape->MarkIndexed();
-    LongRect bounds = shape->GetDrawnBounds();
-    bool ordered = IsOrdered(bounds);
-    if (group_access::IsGroup(shape)) {
-      // A member may have moved without its group's extent following: picks into groups
-      // test the members themselves, so the entry covers them all.
-      members.clear();
-      group_access::ForEachShapeDeep({const_cast<CKVShape*>(shape)}, [&](CKVShape* s) {
-        if (s != shape) members.push_back(s);
-      });
-      for (const CKVShape* member : members) {
-        member->MarkIndexed();
-        const LongRect own = member->GetDrawnBounds();
-        if (!IsOrdered(own)) ordered = false;
-        if (ordered) bounds.Union(own);
-      }
+  void Insert(std::uint32_t key, const LongRect& bounds) {
+    if (!IsOrdered(bounds)) {
+      always.push_back(key);
+      return;
     }
-    if (!ordered) {
-      tree->always.push_back(position);
+    tree.insert(IndexValue(ToBox(bounds), key));
+    Grow(bounds);
+  }
+
+  void Grow(const LongRect& bounds) {
+    if (anyIndexed)
+      all.Union(bounds);
+    else
+      all = bounds;
+    anyIndexed = true;
+  }
+
+  // False when the tree holds no such value.
+  bool Remove(std::uint32_t key, const LongRect& bounds) {
+    if (IsOrdered(bounds)) return tree.remove(IndexValue(ToBox(bounds), key)) == 1;
+    const auto it = std::find(always.begin(), always.end(), key);
+    if (it == always.end()) return false;
+    always.erase(it);
+    return true;
+  }
+
+  // The position of the entry with the key; the count for none.
+  std::size_t Find(std::uint32_t key) const {
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    return it != keys.end() && *it == key ? static_cast<std::size_t>(it - keys.begin()) : keys.size();
+  }
+};
+
+namespace {
+
+constexpr std::int64_t kKeyEnd = std::int64_t{1} << 32;
+constexpr std::int64_t kFirstKey = std::int64_t{1} << 31;  // half the keys are for shapes added in front
+
+// Entries redone in place at once, beyond which a build serves better; and stale values.
+bool TooMany(std::size_t changed, std::size_t count) { return changed > count / 8 + 1024; }
+
+}  // namespace
+
+CShapeIndex::CShapeIndex() = default;
+
+CShapeIndex::~CShapeIndex() { CKVShape::UnregisterIndex(m_nNumber); }
+
+void CShapeIndex::Reset() {
+  // Its shapes speak to nobody from now on; the next build stamps them again.
+  CKVShape::UnregisterIndex(m_nNumber);
+  m_nNumber = 0;
+  m_pTree.reset();
+  const std::lock_guard<std::mutex> hold(m_heardLock);
+  m_heard.clear();
+  m_bLostTrack = false;
+}
+
+void CShapeIndex::ShapeChanging(const CKVShape* shape, const LongRect& before) { Note({shape, before, 0, false}); }
+
+void CShapeIndex::ShapeGone(const CKVShape* shape, std::uint32_t key) { Note({shape, LongRect(), key, true}); }
+
+void CShapeIndex::Note(const Heard& heard) {
+  const std::lock_guard<std::mutex> hold(m_heardLock);
+  if (m_bLostTrack) return;
+  if (m_heard.size() >= m_nMostHeard) {
+    // A build is the answer now: what was heard is of no more use.
+    m_bLostTrack = true;
+    std::vector<Heard>().swap(m_heard);
+    return;
+  }
+  m_heard.push_back(heard);
+}
+
+void CShapeIndex::Build(const CKVShapeArray& shapes) {
+  if (!m_nNumber) m_nNumber = CKVShape::RegisterIndex(this);
+  {
+    const std::lock_guard<std::mutex> hold(m_heardLock);
+    m_heard.clear();
+    m_bLostTrack = false;
+  }
+  auto tree = std::make_unique<Tree>();
+  const auto count = static_cast<std::size_t>(shapes.GetSize());
+  tree->entries.assign(shapes.GetData(), shapes.GetData() + count);
+  tree->keys.resize(count);
+  tree->spacing = static_cast<std::uint32_t>(std::max<std::int64_t>(1, kFirstKey / static_cast<std::int64_t>(count + 1)));
+  std::vector<IndexValue> values;
+  values.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto key = static_cast<std::uint32_t>(kFirstKey + static_cast<std::int64_t>(i) * tree->spacing);
+    tree->keys[i] = key;
+    const LongRect bounds = tree->Bounds(shapes.GetAt(static_cast<INT_PTR>(i)), m_nNumber, key);
+    if (!IsOrdered(bounds)) {
+      tree->always.push_back(key);
       continue;
     }
-    if (tree->anyIndexed)
-      tree->all.Union(bounds);
-    else
-      tree->all = bounds;
-    tree->anyIndexed = true;
-    values.emplace_back(ToBox(bounds), position);
+    tree->Grow(bounds);
+    values.emplace_back(ToBox(bounds), key);
   }
   // Packed in one pass: far quicker to build and to query than one insertion at a time.
   tree->tree = IndexTree(values.begin(), values.end(), bgi::rstar<16, 4>(), bgi::indexable<IndexValue>(),
@@ -130,19 +206,130 @@ void CShapeIndex::Refresh(const CKVShapeArray& shapes) {
   m_pTree = std::move(tree);
   m_pBuiltFrom = &shapes;
   m_nRevision = shapes.GetRevision();
-  // Read after marking: marking a shape is no change of its bounds.
-  m_nBoundsEdits = CKVShape::IndexedBoundsEdits();
+  m_nMostHeard = count / 8 + 4096;
+  ++m_nBuilds;
+}
+
+bool CShapeIndex::Update(const CKVShapeArray& shapes, const std::vector<Heard>& heard) {
+  Tree& t = *m_pTree;
+  const std::size_t m = t.entries.size();
+  const auto n = static_cast<std::size_t>(shapes.GetSize());
+  CKVShape* const* now = shapes.GetData();
+
+  // The old entries [begin, end) give way to the array's [begin, end + n - m): outside them
+  // the two lists hold the same shapes.
+  std::size_t begin = m, end = m;
+  bool redo = false;
+  if (m_nRevision != shapes.GetRevision() || m != n) {
+    const std::size_t common = std::min(m, n);
+    begin = static_cast<std::size_t>(
+        std::mismatch(t.entries.begin(), t.entries.begin() + static_cast<std::ptrdiff_t>(common), now).first -
+        t.entries.begin());
+    std::size_t suffix = 0;
+    while (suffix < common - begin && t.entries[m - 1 - suffix] == now[n - 1 - suffix]) ++suffix;
+    end = m - suffix;
+    redo = true;
+  }
+  // Shapes that went are never touched again; one still listed was destroyed while in the
+  // array (a new shape may stand at its address now), so its place is redone.
+  std::unordered_set<const CKVShape*> gone;
+  for (const Heard& h : heard) {
+    if (!h.gone) continue;
+    gone.insert(h.shape);
+    const std::size_t at = t.Find(h.key);
+    if (at == m || t.entries[at] != h.shape) continue;
+    begin = redo ? std::min(begin, at) : at;
+    end = redo ? std::max(end, at + 1) : at + 1;
+    redo = true;
+  }
+  const std::size_t prefix = begin, suffix = m - end, removed = end - begin, added = n - suffix - prefix;
+  if (TooMany(added, n) || TooMany(t.stale + removed, n)) return false;
+
+  if (removed || added) {
+    // New keys between those of the neighbours, a build's spacing apart where there is room
+    // (shapes are mostly added in front).
+    const std::int64_t low = prefix ? std::int64_t{t.keys[prefix - 1]} : -1;
+    const std::int64_t high = suffix ? std::int64_t{t.keys[m - suffix]} : kKeyEnd;
+    const std::int64_t step = std::min<std::int64_t>(t.spacing, (high - low) / static_cast<std::int64_t>(added + 1));
+    if (added && step < 1) return false;
+    // The values of entries that went stay in the tree, under keys no entry holds.
+    for (std::size_t i = prefix; i < prefix + removed; ++i) {
+      if (!t.kept.empty()) t.kept.erase(t.keys[i]);
+    }
+    t.stale += removed;
+    std::vector<std::uint32_t> keys(added);
+    for (std::size_t j = 0; j < added; ++j) {
+      keys[j] = static_cast<std::uint32_t>(prefix ? low + static_cast<std::int64_t>(j + 1) * step
+                                                  : high - static_cast<std::int64_t>(added - j) * step);
+    }
+    const auto at = static_cast<std::ptrdiff_t>(prefix);
+    t.entries.erase(t.entries.begin() + at, t.entries.begin() + at + static_cast<std::ptrdiff_t>(removed));
+    t.entries.insert(t.entries.begin() + at, now + prefix, now + prefix + added);
+    t.keys.erase(t.keys.begin() + at, t.keys.begin() + at + static_cast<std::ptrdiff_t>(removed));
+    t.keys.insert(t.keys.begin() + at, keys.begin(), keys.end());
+    for (std::size_t j = 0; j < added; ++j) t.Insert(keys[j], t.Bounds(now[prefix + j], m_nNumber, keys[j]));
+  }
+
+  // Changed shapes: out by the bounds they had, in by their own; a group by what it holds
+  // (a member tells of its own change under its group's key).
+  std::unordered_set<std::uint32_t> done;
+  for (const Heard& h : heard) {
+    if (h.gone || gone.count(h.shape)) continue;
+    const CKVShape* shape = h.shape;
+    // Stamped since (a new entry, or another index's), or told already.
+    if (!shape->IsIndexChangePending() || shape->GetIndexNumber() != m_nNumber) continue;
+    shape->ClearIndexChange();
+    const std::uint32_t key = shape->GetIndexKey();
+    const std::size_t at = t.Find(key);
+    if (at == t.entries.size()) continue;  // no entry of the layer now
+    const CKVShape* entry = t.entries[at];
+    if (entry != shape && !group_access::IsGroup(entry)) continue;  // no longer its key
+    if (!done.insert(key).second) continue;
+    const auto it = t.kept.find(key);
+    // Out by what it was indexed by: a shape's bounds before the change, unless kept here.
+    const LongRect indexed = it != t.kept.end() ? it->second : h.before;
+    if (!t.Remove(key, indexed)) return false;  // bounds changed behind the index's back
+    t.Insert(key, t.Bounds(entry, m_nNumber, key));
+  }
+  m_nRevision = shapes.GetRevision();
+  ++m_nUpdates;
+  return true;
+}
+
+void CShapeIndex::Refresh(const CKVShapeArray& shapes) {
+  if (!m_pTree || m_pBuiltFrom != &shapes || !m_nNumber) return Build(shapes);
+  std::vector<Heard> heard;
+  bool lost = false;
+  {
+    const std::lock_guard<std::mutex> hold(m_heardLock);
+    heard.swap(m_heard);
+    lost = m_bLostTrack;
+    m_bLostTrack = false;
+  }
+  if (lost) return Build(shapes);
+  if (heard.empty() && m_nRevision == shapes.GetRevision()) return;
+  if (!Update(shapes, heard)) Build(shapes);
 }
 
 void CShapeIndex::Query(const CKVShapeArray& shapes, const LongRect& area, std::vector<std::uint32_t>& positions) {
   Refresh(shapes);
-  positions.clear();
-  positions.insert(positions.end(), m_pTree->always.begin(), m_pTree->always.end());
-  if (IsOrdered(area) && m_pTree->anyIndexed) {
-    m_pTree->tree.query(bgi::intersects(ToBox(area)), boost::make_function_output_iterator(
-                                                          [&](const IndexValue& v) { positions.push_back(v.second); }));
+  const Tree& t = *m_pTree;
+  std::vector<std::uint32_t>& found = m_keysFound;
+  found.assign(t.always.begin(), t.always.end());
+  if (IsOrdered(area) && t.anyIndexed) {
+    t.tree.query(bgi::intersects(ToBox(area)),
+                 boost::make_function_output_iterator([&](const IndexValue& v) { found.push_back(v.second); }));
   }
-  std::sort(positions.begin(), positions.end());
+  std::sort(found.begin(), found.end());
+  // Keys ascend with the positions; a key no entry holds is a value left behind.
+  positions.clear();
+  auto from = t.keys.begin();
+  for (auto it = found.begin(); it != found.end(); ++it) {
+    if (it != found.begin() && *it == *(it - 1)) continue;
+    from = std::lower_bound(from, t.keys.end(), *it);
+    if (from == t.keys.end()) break;
+    if (*from == *it) positions.push_back(static_cast<std::uint32_t>(from - t.keys.begin()));
+  }
 }
 
 bool CShapeIndex::Covers(const CKVShapeArray& shapes, const LongRect& area) {
@@ -155,6 +342,10 @@ bool CShapeIndex::Covers(const CKVShapeArray& shapes, const LongRect& area) {
 
 std::size_t CShapeIndex::MemoryBytes(const CKVShapeArray& shapes) {
   Refresh(shapes);
-  return sizeof(CShapeIndex) + sizeof(Tree) + m_pTree->bytes + m_pTree->always.capacity() * sizeof(std::uint32_t) +
-         m_pTree->entries.capacity() * sizeof(const CKVShape*);
+  const Tree& t = *m_pTree;
+  // A node of the kept bounds' map: the pair and the link, as the standard library keeps it.
+  constexpr std::size_t kGroupNode = sizeof(std::pair<const std::uint32_t, LongRect>) + 2 * sizeof(void*);
+  return sizeof(CShapeIndex) + sizeof(Tree) + t.bytes + t.always.capacity() * sizeof(std::uint32_t) +
+         t.entries.capacity() * sizeof(const CKVShape*) + t.keys.capacity() * sizeof(std::uint32_t) +
+         t.kept.size() * kGroupNode + t.kept.bucket_count() * sizeof(void*);
 }

@@ -36,6 +36,7 @@ struct DialogText {
 #include "resources/en/dialogs_document.inc"
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
+#include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 #include "resources/en/dialogs_view_output.inc"
 
@@ -45,6 +46,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_document.inc"
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
+#include "resources/ja/dialogs_view_commands.inc"
 #include "resources/ja/dialogs_view_output.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
@@ -92,6 +94,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kAppDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewCommandDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

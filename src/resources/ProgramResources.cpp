@@ -13,6 +13,7 @@
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
 #include "resources/ShapesIds.h"
+#include "resources/ViewCursorIds.h"
 #include "resources/ViewIds.h"
 #include "resources/ViewOutputIds.h"
 
@@ -74,6 +75,7 @@ void RegisterProgramResources() {
   RegisterMainWindowBitmaps();
   RegisterRibbonImages();
   RegisterProgramCursors();
+  RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
 }

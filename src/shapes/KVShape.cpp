@@ -66,6 +66,7 @@ void CKVShape::ForgetPair(CKVShape* shape, CKVDimStr* label) {
 }
 
 CKVShape::~CKVShape() {
+  if (m_nIndexNumber) IndexedShapeGone();
   // The label stays in its layer, without an owner.
   if (m_pAreaLabel && m_pAreaLabel->m_pOwner == this)
     ForgetPair(this, m_pAreaLabel);

@@ -18,6 +18,19 @@
 #include "render/PenModel.h"
 #include "shapes/Forward.h"
 
+// What a layer's spatial index hears from the shapes it holds. Called on the thread that
+// changes the shape, under the shapes' own lock: the watcher only notes what it heard.
+class CShapeIndexWatcher {
+ public:
+  virtual ~CShapeIndexWatcher() = default;
+  // The first change of the shape's drawn bounds since the index stamped it: the bounds it
+  // had (for a group, its own; the index keeps a group's entry itself).
+  virtual void ShapeChanging(const CKVShape* shape, const LongRect& before) = 0;
+  // The shape is being destroyed, or another index stamped it: the index must not touch it
+  // again. The key is the one it had here.
+  virtual void ShapeGone(const CKVShape* shape, std::uint32_t key) = 0;
+};
+
 // A shape's five information strings. Most shapes have none set, so they take no memory
 // until one is; unset ones read as empty.
 class CShapeInfoFields {
@@ -286,10 +299,19 @@ class CKVShape : public CObject {
   void SetLocked(bool locked) { m_bLocked = locked; }
 
   // ---- the layers' spatial indexes ----
-  // An index that holds the shape marks it; from then on every change of what its drawn
-  // bounds are made of counts in IndexedBoundsEdits, which the indexes compare before use.
-  void MarkIndexed() const { m_bIndexed = true; }
-  static std::uint64_t IndexedBoundsEdits();
+  // An index that holds the shape stamps it with the index's number and the shape's key
+  // there (a group's members carry their group's key). From then on the index hears of the
+  // first change of what the shape's drawn bounds are made of (with the bounds it had), and
+  // of its end, or of another index taking it; a stamp clears the change.
+  void StampIndex(std::uint16_t index, std::uint32_t key) const;
+  std::uint16_t GetIndexNumber() const { return m_nIndexNumber; }
+  std::uint32_t GetIndexKey() const { return m_nIndexKey; }
+  bool IsIndexChangePending() const { return m_nIndexFlags != 0; }
+  void ClearIndexChange() const { m_nIndexFlags = 0; }
+  // A number for an index to stamp its shapes with (0 when all are taken, and then its
+  // shapes tell it nothing); given back when the index goes.
+  static std::uint16_t RegisterIndex(CShapeIndexWatcher* watcher);
+  static void UnregisterIndex(std::uint16_t index);
 
  protected:
   // Points the shape at a label (or none), keeping the record of who points at it.
@@ -304,8 +326,11 @@ class CKVShape : public CObject {
   // The attached label follows the extent's centre from where it was.
   void MoveLabelWithExtent(CShapeView* view, const LongPoint& oldCentre);
   const LongRect& CachedExtent() const { return m_rcExtent; }
-  // The extent, the pen or (for a group) the members changed.
+  // The extent, the pen or (for a group) the members change: called before the change where
+  // the shape can, so that its index learns the bounds it had.
   void BoundsChanged() const;
+  // The destructor's word to the index that holds the shape.
+  void IndexedShapeGone() const;
 
   PenModel m_pen;
   Fixed m_rotation;
@@ -322,7 +347,10 @@ class CKVShape : public CObject {
   bool m_bLocked = false;
 
  private:
-  mutable bool m_bIndexed = false;
+  // In the padding after m_bLocked: the index's number, the key in it and a pending change.
+  mutable std::uint8_t m_nIndexFlags = 0;
+  mutable std::uint16_t m_nIndexNumber = 0;
+  mutable std::uint32_t m_nIndexKey = 0;
 
  protected:
   CKVDimStr* m_pAreaLabel = nullptr;  // not owned: the label is a shape of the layer

@@ -3,8 +3,10 @@
 // Coordinates values. They work through the shape points alone, so a concrete shape that
 // supplies its points gets all of them.
 
-#include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
@@ -157,18 +159,76 @@ LongRect CKVShape::GetDrawnBounds() const {
 void CKVShape::SetExtent(const LongRect& rect) { SetCachedExtent(rect); }
 
 namespace {
-std::atomic<std::uint64_t> g_indexedBoundsEdits{0};
+
+// The indexes by number (0 is none). A number given back is taken again only after every
+// other one, so that a shape stamped by a gone index hardly ever speaks to a new one (and
+// one that does is no entry there, which the index checks).
+struct IndexRegistry {
+  std::mutex lock;
+  std::vector<CShapeIndexWatcher*> watchers = std::vector<CShapeIndexWatcher*>(1, nullptr);
+  std::deque<std::uint16_t> free;
+};
+
+IndexRegistry& Registry() {
+  static IndexRegistry* registry = new IndexRegistry;  // outlives every static layer
+  return *registry;
+}
+
 }  // namespace
 
-std::uint64_t CKVShape::IndexedBoundsEdits() { return g_indexedBoundsEdits.load(std::memory_order_relaxed); }
+std::uint16_t CKVShape::RegisterIndex(CShapeIndexWatcher* watcher) {
+  IndexRegistry& r = Registry();
+  const std::lock_guard<std::mutex> hold(r.lock);
+  if (r.watchers.size() <= 0xFFFF) {
+    r.watchers.push_back(watcher);
+    return static_cast<std::uint16_t>(r.watchers.size() - 1);
+  }
+  if (r.free.empty()) return 0;
+  const std::uint16_t index = r.free.front();
+  r.free.pop_front();
+  r.watchers[index] = watcher;
+  return index;
+}
+
+void CKVShape::UnregisterIndex(std::uint16_t index) {
+  if (!index) return;
+  IndexRegistry& r = Registry();
+  const std::lock_guard<std::mutex> hold(r.lock);
+  r.watchers[index] = nullptr;
+  r.free.push_back(index);
+}
+
+void CKVShape::StampIndex(std::uint16_t index, std::uint32_t key) const {
+  if (m_nIndexNumber && m_nIndexNumber != index) {
+    IndexRegistry& r = Registry();
+    const std::lock_guard<std::mutex> hold(r.lock);
+    if (CShapeIndexWatcher* other = r.watchers[m_nIndexNumber]) other->ShapeGone(this, m_nIndexKey);
+  }
+  m_nIndexNumber = index;
+  m_nIndexKey = key;
+  m_nIndexFlags = 0;
+}
 
 void CKVShape::BoundsChanged() const {
-  if (m_bIndexed) g_indexedBoundsEdits.fetch_add(1, std::memory_order_relaxed);
+  if (!m_nIndexNumber || m_nIndexFlags) return;
+  m_nIndexFlags = 1;
+  const LongRect before = GetDrawnBounds();
+  IndexRegistry& r = Registry();
+  const std::lock_guard<std::mutex> hold(r.lock);
+  if (CShapeIndexWatcher* watcher = r.watchers[m_nIndexNumber]) watcher->ShapeChanging(this, before);
+}
+
+void CKVShape::IndexedShapeGone() const {
+  IndexRegistry& r = Registry();
+  const std::lock_guard<std::mutex> hold(r.lock);
+  if (CShapeIndexWatcher* watcher = r.watchers[m_nIndexNumber]) watcher->ShapeGone(this, m_nIndexKey);
+  m_nIndexNumber = 0;
 }
 
 void CKVShape::SetCachedExtent(const LongRect& rect) {
-  m_rcExtent = rect;
+  if (rect == m_rcExtent) return;
   BoundsChanged();
+  m_rcExtent = rect;
 }
 
 // ---- attributes ----
@@ -185,16 +245,16 @@ bool CKVShape::SetPenModelMasked(const PenModel& pen, BYTE mask) {
     taken = false;
   }
   if (mask) {
-    m_pen.CopyMasked(pen, mask);
     BoundsChanged();
+    m_pen.CopyMasked(pen, mask);
     UpdateExtent();
   }
   return taken;
 }
 
 void CKVShape::SetPenModelRaw(const PenModel& pen) {
-  m_pen = pen;
   BoundsChanged();
+  m_pen = pen;
 }
 
 bool CKVShape::IsFilled() const { return false; }

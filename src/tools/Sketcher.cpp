@@ -83,6 +83,17 @@ bool CSketcher::ShiftDown() { return KeyDown(VK_SHIFT); }
 bool CSketcher::AltDown() { return KeyDown(VK_MENU); }
 bool CSketcher::CtrlDown() { return KeyDown(VK_CONTROL); }
 
+CKVShape* CSketcher::ShapeUnderMessage(POINT& device) const {
+  CVellaraDoc* doc = m_view->GetDocument();
+  CLayer* layer = doc->GetActiveLayer();
+  POINT client = m_msg.pt;
+  ::ScreenToClient(m_view->m_hWnd, &client);
+  POINT origin;
+  m_view->GetScrollOrigin(origin, true);
+  device = POINT{client.x + origin.x, client.y + origin.y};
+  return layer ? layer->FindShapeAt(device, &m_view->GetDocMapper(), doc->m_bHideText, false, nullptr) : nullptr;
+}
+
 POINT CSketcher::ToDevice(const LongPoint& p) const {
   const CPoint d = m_view->GetDocMapper().ToDevicePoint(p);
   return POINT{d.x, d.y};
@@ -255,7 +266,7 @@ bool CSketcher::Track(CVellaraView* view, POINT devicePoint, const CRect& clip, 
       const POINT device{client.x + origin.x, client.y + origin.y};
       LongPoint p = mapper.FromDevicePoint(device);
       const bool clamped = view->ClampToDrawing(p);
-      if (!(flags & kNoSnap) && !CtrlDown()) view->SnapPoint(p, true);
+      if (!(m_flags & kNoSnap) && !CtrlDown()) view->SnapPoint(p, true);
       ShowSnapCursor(snapCursorShown, cursorChanged);
       if (!force && p == previous) continue;
       p = Constrain(p);
@@ -967,14 +978,8 @@ int CTangentLineSketcher::Interpret() {
   const UINT message = m_msg.message;
   if (message < WM_MOUSEMOVE || message > WM_LBUTTONDBLCLK) return CSketcher::Interpret();
   if (message != WM_LBUTTONDOWN) return actNothing;
-  CVellaraDoc* doc = m_view->GetDocument();
-  CLayer* layer = doc->GetActiveLayer();
-  POINT client = m_msg.pt;
-  ::ScreenToClient(m_view->m_hWnd, &client);
-  POINT origin;
-  m_view->GetScrollOrigin(origin, true);
-  const POINT device{client.x + origin.x, client.y + origin.y};
-  CKVShape* hit = layer ? layer->FindShapeAt(device, &m_view->GetDocMapper(), doc->m_bHideText, false, nullptr) : nullptr;
+  POINT device;
+  CKVShape* hit = ShapeUnderMessage(device);
   if (hit && hit->IsRadial() && hit == m_first) {
     AfxMessageBox(kNoTangent, MB_OK);
     m_view->mistakeCounter.count = 0;

@@ -60,6 +60,9 @@ class CSketcher : public CViewSketcher {
   static bool ShiftDown();
   static bool AltDown();
   static bool CtrlDown();
+  // The frontmost shape of the active layer at the current message's own point (texts
+  // skipped while hidden), and that point on the device.
+  CKVShape* ShapeUnderMessage(POINT& device) const;
   // The device point of a drawing point on the tracking context.
   POINT ToDevice(const LongPoint& p) const;
 

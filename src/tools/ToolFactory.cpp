@@ -6,6 +6,8 @@
 #include "shapes/KVArcShape.h"
 #include "shapes/KVCircle.h"
 #include "tools/CurveSketchers.h"
+#include "tools/DimSketchers.h"
+#include "tools/ParallelSketchers.h"
 #include "tools/Sketcher.h"
 
 CSketcherFactory::CSketcherFactory() : m_fallback(GetViewToolFactory()) { SetViewToolFactory(this); }
@@ -86,6 +88,24 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return std::make_unique<CPolySketcher>(false);
     case 41047: case 41048:
       return std::make_unique<CStarSketcher>(static_cast<int>(toolId - 41047), 0, -1);
+    case 41042:
+      return std::make_unique<CParallelLineSketcher>();
+    case 41043: case 41044:
+      return std::make_unique<CParallelPolySketcher>(toolId == 41044);
+    case 41045: case 41046:
+      if (!args.edge || !args.shape || args.edge->m_nKind != CEdge::kindLine) return nullptr;
+      return std::make_unique<CExtrudeSketcher>(toolId == 41046, args.edge->m_ptStart, args.edge->m_ptEnd, args.shape);
+    case 41104: case 41105: case 41106:
+      return std::make_unique<CLineDimSketcher>(args.chainMode, static_cast<int>(toolId - 41104), nullptr);
+    case 41107:
+      if (!args.edge || args.edge->m_nKind != CEdge::kindLine) return nullptr;
+      return std::make_unique<CLineDimSketcher>(args.chainMode, 3, args.edge);
+    case 41108: case 41109:
+      return args.shape && args.shape->IsRadial() ? std::make_unique<CRadialDimSketcher>(args.shape, toolId == 41108)
+                                                  : nullptr;
+    case 41111:
+      if (!args.edge || args.edge->m_nKind != CEdge::kindLine) return nullptr;
+      return std::make_unique<CAngularDimSketcher>(args.edge);
     case 41154: case 41158:
       return std::make_unique<CRefLineSketcher>();
     case ID_EDIT_CIRCULAR_DUPLICATE: case ID_ARRANGE_ROTATE_OPTIONS:

@@ -17,6 +17,7 @@
 #include "platform/files/SharedFile.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/ole/Clipboard.h"
 #include "platform/text/Locale.h"
 #include "platform/text/MultiByte.h"
 #include "platform/win/Cursor.h"
@@ -26,44 +27,6 @@
 #include "view/VellaraView.h"
 
 namespace {
-
-// Until the window system's clipboard is reachable from here: one store for the program.
-class CProgramClipboard : public CInplaceEditClipboard {
- public:
-  ~CProgramClipboard() override { Clear(); }
-  bool Open(HWND) override {
-    if (m_open) return false;
-    m_open = true;
-    return true;
-  }
-  bool Empty() override {
-    if (!m_open) return false;
-    Clear();
-    return true;
-  }
-  bool SetData(UINT format, HGLOBAL block) override {
-    if (!m_open) return false;
-    if (auto it = m_blocks.find(format); it != m_blocks.end()) ::GlobalFree(it->second);
-    m_blocks[format] = block;
-    return true;
-  }
-  HGLOBAL GetData(UINT format) override {
-    auto it = m_blocks.find(format);
-    return m_open && it != m_blocks.end() ? it->second : nullptr;
-  }
-  bool IsFormatAvailable(UINT format) override { return m_blocks.count(format) != 0; }
-  void Close() override { m_open = false; }
-
- private:
-  void Clear() {
-    for (auto& [format, block] : m_blocks) ::GlobalFree(block);
-    m_blocks.clear();
-  }
-  std::map<UINT, HGLOBAL> m_blocks;
-  bool m_open = false;
-};
-
-CInplaceEditClipboard* g_clipboard = nullptr;
 
 // Measures through a drawing context on the view's mapper, over a memory context, keeping the
 // width of each character of each font it met.
@@ -160,13 +123,6 @@ CStyledTextStyle DefaultTypingStyle() {
 bool KeyHeld(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 }  // namespace
-
-void SetInplaceEditClipboard(CInplaceEditClipboard* clipboard) { g_clipboard = clipboard; }
-
-CInplaceEditClipboard& GetInplaceEditClipboard() {
-  static CProgramClipboard program;
-  return g_clipboard ? *g_clipboard : program;
-}
 
 UINT InplaceEditClipboardFormat() {
   static const UINT format = ::RegisterClipboardFormat(kInplaceEditFormatName);
@@ -304,8 +260,7 @@ void CInplaceEdit::GetSelection(int& start, int& end) const {
 }
 
 bool CInplaceEdit::CanPaste() const {
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
-  return clipboard.IsFormatAvailable(InplaceEditClipboardFormat()) || clipboard.IsFormatAvailable(kClipboardText);
+  return ::IsClipboardFormatAvailable(InplaceEditClipboardFormat()) || ::IsClipboardFormatAvailable(CF_TEXT);
 }
 
 UINT CInplaceEdit::GetUndoTextId() const {
@@ -506,10 +461,37 @@ void CInplaceEdit::InvalidateBox(const CRect& box) {
 
 void CInplaceEdit::Paint(CDrawContext& dc) {
   if (!IsActive() || !mapper) return;
+  if (lines.empty()) Layout();
   const CRect box = autoSize ? textRect : fixedBox;
   dc.m_pDC->FillSolidRect(&box, dc.ResolveColor(background));
+  TextParams params;
+  GetTextParams(params);
+  dc.SetTextParams(params);
+  CRgn clip;
+  if (!autoSize) clip.CreateRectRgnIndirect(&fixedBox);
+
+  // The lines the paint reaches; a long text draws only those.
   CRect shown = textRect;
   shown.OffsetRect(0, VerticalOffset());
+  CRect reach;
+  if (dc.m_pDC->GetClipBox(&reach) == NULLREGION) return;
+  size_t first = 0, last = lines.size();
+  while (first + 1 < lines.size() && shown.top + lines[first].baseline + lines[first].descent < reach.top) ++first;
+  while (last > first + 1 && shown.top + lines[last - 1].top > reach.bottom) --last;
+  const bool all = first == 0 && last == lines.size();
+  CStyledText part;
+  int offset = 0;
+  if (!all) {
+    offset = lines[first].start;
+    const int end = std::min(lines[last - 1].end, text.GetLength());
+    BYTE c = 0;
+    CStyledTextStyle style;
+    for (int i = offset; i < end; ++i) {
+      text.GetCharAt(i, c, style);
+      part.AppendChar(c, style);
+    }
+    shown.top += lines[first].top;
+  }
   LongRect r = mapper->FromDeviceRect(shown);
   r.left -= Fixed(3);
   r.top -= Fixed(3);
@@ -517,12 +499,8 @@ void CInplaceEdit::Paint(CDrawContext& dc) {
   r.bottom += Fixed(3);
   const LongPoint corners[4] = {LongPoint(r.left, r.top), LongPoint(r.right, r.top), LongPoint(r.right, r.bottom),
                                 LongPoint(r.left, r.bottom)};
-  TextParams params;
-  GetTextParams(params);
-  dc.SetTextParams(params);
-  CRgn clip;
-  if (!autoSize) clip.CreateRectRgnIndirect(&fixedBox);
-  dc.DrawStyledText(255, text, corners, autoSize, autoSize ? nullptr : &clip, selStart, selEnd);
+  dc.DrawStyledText(255, all ? text : part, corners, autoSize, autoSize ? nullptr : &clip, selStart - offset,
+                    selEnd - offset);
 }
 
 CRect CInplaceEdit::GetCaretRect() {
@@ -554,16 +532,45 @@ void CInplaceEdit::HideCaret() {
   caretMade = false;
 }
 
-void CInplaceEdit::Redraw(bool relayout) {
+void CInplaceEdit::Redraw(bool relayout, int changedFrom) {
   HideCaret();
+  CRect area = autoSize ? textRect : fixedBox;
   if (relayout) {
-    if (autoSize) InvalidateBox(textRect);
+    const std::vector<Line> before = lines;
+    const CRect beforeRect = textRect;
+    const int beforeOffset = VerticalOffset();
     Layout();
     if (view && mapper) view->GetDocument()->GrowPagesToRect(mapper->FromDeviceRect(textRect));
+    area = ChangedArea(before, beforeRect, beforeOffset, changedFrom);
   }
-  InvalidateBox(autoSize ? textRect : fixedBox);
+  InvalidateBox(area);
   if (CWnd* w = Window()) w->UpdateWindow();
   PlaceCaret();
+}
+
+CRect CInplaceEdit::ChangedArea(const std::vector<Line>& before, const CRect& beforeRect, int beforeOffset,
+                                int changedFrom) const {
+  const CRect now = autoSize ? textRect : fixedBox;
+  CRect whole;
+  whole.UnionRect(&now, autoSize ? &beforeRect : &fixedBox);
+  if (changedFrom < 0 || before.empty() || beforeRect.left != textRect.left || beforeRect.right != textRect.right ||
+      beforeRect.top != textRect.top || beforeOffset != VerticalOffset())
+    return whole;
+  // The line that held the change (in a wrapping box the one before it too: a shortened first
+  // word may go back up); every line above it stands as it stood.
+  size_t first = 0;
+  while (first + 1 < before.size() && before[first + 1].start <= changedFrom) ++first;
+  if (!autoSize && first > 0) --first;
+  for (size_t i = 0; i < first; ++i) {
+    if (i >= lines.size() || lines[i].start != before[i].start || lines[i].end != before[i].end ||
+        lines[i].width != before[i].width || lines[i].baseline != before[i].baseline ||
+        lines[i].descent != before[i].descent) {
+      first = i;
+      break;
+    }
+  }
+  const int top = beforeRect.top + beforeOffset + std::min(before[first].top, first < lines.size() ? lines[first].top : 0);
+  return CRect(whole.left, std::max<int>(whole.top, top), whole.right, whole.bottom);
 }
 
 void CInplaceEdit::MoveSelection(int start, int end, int newCaret) {
@@ -627,6 +634,7 @@ void CInplaceEdit::ButtonDoubleClick(POINT point) { DoubleClick(point.x, point.y
 void CInplaceEdit::InsertBytes(const BYTE* bytes, int count, const CStyledTextStyle* styles) {
   if (!IsActive()) return;
   TakeKeyboardCharset(typingStyle.font);
+  const int from = selStart;
   for (int i = 0; i < count; ++i) {
     const CStyledTextStyle& style = styles ? styles[i] : typingStyle;
     if (selStart < selEnd)
@@ -638,13 +646,13 @@ void CInplaceEdit::InsertBytes(const BYTE* bytes, int count, const CStyledTextSt
   }
   if (selEnd > selStart) text.RemoveChars(selStart, selEnd - selStart);
   selEnd = caret = selStart;
-  Redraw(true);
+  Redraw(true, from);
 }
 
 void CInplaceEdit::RemoveSelection() {
   if (selEnd > selStart) text.RemoveChars(selStart, selEnd - selStart);
   selEnd = caret = selStart;
-  Redraw(true);
+  Redraw(true, selStart);
 }
 
 void CInplaceEdit::TypeChar(UINT ch) {
@@ -705,11 +713,10 @@ bool CInplaceEdit::Cut() {
 
 bool CInplaceEdit::Copy() {
   if (!IsActive()) return false;
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
   CWnd* w = Window();
-  if (!clipboard.Open(w ? w->m_hWnd : nullptr)) return false;
-  if (!clipboard.Empty()) {
-    clipboard.Close();
+  if (!::OpenClipboard(w ? w->m_hWnd : nullptr)) return false;
+  if (!::EmptyClipboard()) {
+    ::CloseClipboard();
     return false;
   }
   CStyledText part;
@@ -733,7 +740,7 @@ bool CInplaceEdit::Copy() {
       part.Serialize(ar);
       ar.Close();
     }
-    clipboard.SetData(InplaceEditClipboardFormat(), file.Detach());
+    ::SetClipboardData(InplaceEditClipboardFormat(), file.Detach());
   } catch (CException* e) {
     e->Delete();
   }
@@ -741,12 +748,12 @@ bool CInplaceEdit::Copy() {
     if (auto* p = static_cast<char*>(::GlobalLock(block))) {
       std::memcpy(p, plain.c_str(), plain.size() + 1);
       ::GlobalUnlock(block);
-      clipboard.SetData(kClipboardText, block);
+      ::SetClipboardData(CF_TEXT, block);
     } else {
       ::GlobalFree(block);
     }
   }
-  clipboard.Close();
+  ::CloseClipboard();
   return true;
 }
 
@@ -783,17 +790,16 @@ bool ReadInplaceEditStyledBlock(const BYTE* data, size_t size, CStyledText& out)
 bool CInplaceEdit::Paste() {
   if (!IsActive()) return false;
   Snapshot();
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
   CWnd* w = Window();
-  if (!clipboard.Open(w ? w->m_hWnd : nullptr)) return false;
+  if (!::OpenClipboard(w ? w->m_hWnd : nullptr)) return false;
   std::vector<BYTE> bytes;
   std::vector<CStyledTextStyle> styles;
   bool styled = false;
   const UINT format = InplaceEditClipboardFormat();
-  if (clipboard.IsFormatAvailable(format)) {
+  if (::IsClipboardFormatAvailable(format)) {
     styled = true;
     CStyledText pasted;
-    const HGLOBAL block = clipboard.GetData(format);
+    const auto block = static_cast<HGLOBAL>(::GetClipboardData(format));
     const std::vector<BYTE> data = block ? BlockBytes(block) : std::vector<BYTE>();
     if (ReadInplaceEditStyledBlock(data.data(), data.size(), pasted)) {
       bytes.assign(pasted.GetBytes(), pasted.GetBytes() + pasted.GetLength());
@@ -804,7 +810,7 @@ bool CInplaceEdit::Paste() {
         styles[i].font.lfFaceName[sizeof styles[i].font.lfFaceName - 1] = 0;
       }
     }
-  } else if (const HGLOBAL block = clipboard.GetData(kClipboardText)) {
+  } else if (const auto block = static_cast<HGLOBAL>(::GetClipboardData(CF_TEXT))) {
     const std::vector<BYTE> data = BlockBytes(block);
     for (size_t i = 0; i < data.size() && data[i] != 0;) {
       if (IsDBCSLeadByte(data[i]) && i + 1 < data.size() && data[i + 1] != 0) {
@@ -817,7 +823,7 @@ bool CInplaceEdit::Paste() {
       ++i;
     }
   }
-  clipboard.Close();
+  ::CloseClipboard();
   if (bytes.empty()) return false;
   InsertBytes(bytes.data(), static_cast<int>(bytes.size()), styled ? styles.data() : nullptr);
   return true;

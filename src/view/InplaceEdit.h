@@ -27,28 +27,9 @@ class CMemFile;
 class CVellaraView;
 class CWnd;
 
-// The window system's clipboard as the editor uses it. The default one is the program's
-// clipboard; tests put their own in its place.
-class CInplaceEditClipboard {
- public:
-  virtual ~CInplaceEditClipboard() = default;
-  virtual bool Open(HWND owner) = 0;
-  virtual bool Empty() = 0;
-  // The clipboard takes the block.
-  virtual bool SetData(UINT format, HGLOBAL block) = 0;
-  // The clipboard keeps the block; null when the format is not there.
-  virtual HGLOBAL GetData(UINT format) = 0;
-  virtual bool IsFormatAvailable(UINT format) = 0;
-  virtual void Close() = 0;
-};
-// Null goes back to the default clipboard. The caller keeps the clipboard alive while set.
-void SetInplaceEditClipboard(CInplaceEditClipboard* clipboard);
-CInplaceEditClipboard& GetInplaceEditClipboard();
-
 // The registered format of the editor's styled characters (registered once).
 UINT InplaceEditClipboardFormat();
 inline constexpr char kInplaceEditFormatName[] = "Vellara_InplaceEdit_StyledText";
-inline constexpr UINT kClipboardText = 1;  // CF_TEXT
 
 // The styled characters of a block of the editor's clipboard format; false, with `out`
 // emptied, for a block that does not hold one whole.
@@ -216,7 +197,11 @@ class CInplaceEdit : public CObject {
   void Layout();
   // Hides the caret, invalidates the old and new boxes (laid out again when asked), updates
   // the window and shows the caret again.
-  void Redraw(bool relayout);
+  // `changedFrom`: the first position the change touched, so that only the lines from there
+  // on are repainted when the box stays where it is; -1 repaints the whole box.
+  void Redraw(bool relayout, int changedFrom = -1);
+  // What of the box a change from that position can alter, against the layout before it.
+  CRect ChangedArea(const std::vector<Line>& before, const CRect& beforeRect, int beforeOffset, int changedFrom) const;
   // A new selection; repaints unless an empty selection stays empty.
   void MoveSelection(int start, int end, int newCaret);
   // The Shift rule: the end that is not the caret stays.

@@ -21,6 +21,8 @@
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 
+using namespace view_ids;
+
 IMPLEMENT_DYNCREATE(CVellaraView, CView)
 
 BEGIN_MESSAGE_MAP(CVellaraView, CView)
@@ -29,6 +31,13 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_SETFOCUS()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
+  ON_WM_SETCURSOR()
+  ON_WM_SYSKEYDOWN()
+  ON_WM_SYSKEYUP()
+  ON_WM_CHAR()
+  ON_MESSAGE(WM_IME_CHAR, OnImeChar)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
@@ -90,6 +99,44 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND_RANGE(ID_GRID_CHOICE_FIRST, ID_GRID_CHOICE_LAST, OnGridChoice)
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+  // Edit menu, Arrange menu and the alignment palette.
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(ID_EDIT_PASTE_UNSCALED, OnEditPasteUnscaled)
+  ON_COMMAND(ID_EDIT_REPEATED_PASTE, OnEditRepeatedPaste)
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+  ON_COMMAND(ID_EDIT_DUPLICATE, OnEditDuplicate)
+  ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
+  ON_COMMAND(ID_EDIT_SELECT_NONE, OnEditSelectNone)
+  ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
+  ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
+  ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
+  ON_COMMAND(ID_EDIT_LINEAR_DUPLICATE, OnLinearDuplicate)
+  ON_COMMAND(ID_EDIT_CIRCULAR_DUPLICATE, OnCircularDuplicate)
+  ON_COMMAND(ID_EDIT_MOVE, OnEditMove)
+  ON_COMMAND(ID_EDIT_EXPAND, OnEditExpand)
+  ON_COMMAND(ID_EDIT_CONTRACT, OnEditContract)
+  ON_COMMAND(ID_ARRANGE_ROTATE, OnRotate)
+  ON_COMMAND(ID_ARRANGE_ROTATE_OPTIONS, OnRotateOptions)
+  ON_COMMAND(ID_ARRANGE_DISTRIBUTE_ON_LINE, OnDistributeOnLine)
+  ON_COMMAND(ID_ARRANGE_BRING_TO_FRONT, OnBringToFront)
+  ON_COMMAND(ID_ARRANGE_SEND_TO_BACK, OnSendToBack)
+  ON_COMMAND(ID_ARRANGE_MOVE_FORWARD, OnMoveForward)
+  ON_COMMAND(ID_ARRANGE_MOVE_BACK, OnMoveBack)
+  ON_COMMAND(ID_ARRANGE_GROUP, OnGroup)
+  ON_COMMAND(ID_ARRANGE_UNGROUP, OnUngroup)
+  ON_COMMAND(ID_ARRANGE_LOCK, OnLock)
+  ON_COMMAND(ID_ARRANGE_UNLOCK, OnUnlock)
+  ON_COMMAND(ID_ARRANGE_ROTATE_TO_ZERO, OnRotateToZero)
+  ON_COMMAND(ID_ARRANGE_FLIP_HORIZONTAL, OnFlipHorizontal)
+  ON_COMMAND(ID_ARRANGE_FLIP_VERTICAL, OnFlipVertical)
+  ON_COMMAND(ID_ARRANGE_ALIGN_AGAIN, OnAlignAgain)
+  ON_COMMAND(ID_ARRANGE_ALIGNMENT_OPTIONS, OnAlignmentOptions)
+  ON_COMMAND_RANGE(ID_ALIGN_LEFT, ID_ALIGN_HORIZONTAL_CENTRES, OnAlignButton)
+  ON_COMMAND_RANGE(ID_DISTRIBUTE_FIRST, ID_DISTRIBUTE_LAST, OnDistributeButton)
+  ON_COMMAND_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnAngleSnap)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_ANGLE_SNAP_OFF, ID_ANGLE_SNAP_LAST, OnUpdateAngleSnap)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
@@ -224,7 +271,11 @@ void CVellaraView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
       Invalidate(TRUE);
       SaveUndo(0);
       break;
-    case HINT_BEFORE_REVERT: selection.RemoveAll(); break;
+    case HINT_BEFORE_REVERT:
+      EndTextEditing();
+      selection.RemoveAll();
+      break;
+    case HINT_AFTER_RESTORE: DropTextEditing(); break;
     case HINT_SHAPE:
       if (auto* shape = dynamic_cast<CKVShape*>(hintObject)) InvalidateShape(shape, true);
       break;
@@ -249,8 +300,7 @@ void CVellaraView::TakeActiveLayerGrid() { SetGridIndex(GetDocument()->GetActive
 // ---- command tools ----
 
 void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   EndTextEditing();
   EndCommandTool();
   savedPromptId = promptId;
@@ -258,14 +308,12 @@ void CVellaraView::StartCommandTool(int toolId, UINT prompt, int newSnapMode) {
   commandTool = toolId;
   SetCursorPrompt(prompt);
   snapMode = newSnapMode;
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::EndCommandTool() {
   if (!commandTool) return;
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   EndMouseTracking(false);
   if (commandTool == 41156 && filletContext) {
     filletContext->DropCandidates();
@@ -274,8 +322,7 @@ void CVellaraView::EndCommandTool() {
   commandTool = 0;
   SetCursorPrompt(savedPromptId);
   snapMode = savedSnapMode;
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::SendFillToAttributePane() {
@@ -305,12 +352,6 @@ void CVellaraView::SendFillToAttributePane() {
   ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 1, reinterpret_cast<LPARAM>(preview));
 }
 
-// ---- calls whose work comes with later parts of the view ----
-
-void CVellaraView::SetCursorPrompt(UINT stringId) { promptId = stringId; }
-const PenModel& CVellaraView::GetCommonPenModel() { return GetDocument()->m_defaultPen; }
-HBITMAP CVellaraView::MakeFillPreview(const FillModel&, CSize) { return nullptr; }
-
 void CVellaraView::ResetMoveStep() {
   const LONG n = gridStep.numerator, d = gridStep.denominator;
   const LONG whole = n == 0 || d == 0 ? 1 : n / d;
@@ -318,20 +359,8 @@ void CVellaraView::ResetMoveStep() {
   moveStepArmed = false;
 }
 
-void CVellaraView::UpdateShowSize(int, int, Fixed) {}
-void CVellaraView::ClearShowSize() {
-  for (CString& text : showSizeTexts) text.Empty();
-}
 CLinkVertexList* CVellaraView::GetActiveLinkVertexList() {
   CLayer* layer = GetDocument()->GetActiveLayer();
   return layer ? &layer->m_links : nullptr;
 }
-bool CVellaraView::FindLinkedShape(CKVShape*, int, CKVShape*& other) {
-  other = nullptr;
-  return false;
-}
-bool CVellaraView::UpdateCursorPosition(POINT, bool) { return true; }
-void CVellaraView::EndMouseTracking(bool) { mouseTracking = false; }
-void CVellaraView::ShowDragImage(bool) {}
-void CVellaraView::ShowCursorFeedback(bool, bool) {}
-void CVellaraView::DragImageShowNolock(bool) {}
+

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "document/DocMapper.h"
 #include "geometry/Fixed.h"
@@ -26,7 +27,10 @@
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
+class CLibraryItem;
 class CMemFile;
+struct CircularDupSettings;
+struct LinearDupSettings;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
@@ -172,6 +176,8 @@ class CVellaraView : public CView, public CShapeView {
   void StartTextEditing(CKVText* text);
   // Writes the edited text back into its shape (deleting an emptied one) and ends editing.
   void EndTextEditing();
+  // Leaves editing without writing back: the edited shape went with a restored snapshot.
+  void DropTextEditing();
   afx_msg void OnFillChoice(UINT id);
   afx_msg void OnPenColourChoice(UINT id);
   afx_msg void OnPenPatternChoice(UINT id);
@@ -240,6 +246,100 @@ class CVellaraView : public CView, public CShapeView {
   const PenModel& GetCommonPenModel();
   HBITMAP MakeFillPreview(const FillModel& fill, CSize size);
   void ResetMoveStep();
+
+  // ---- cursor, position display, Show Size and the selection's services ----
+  // The full-window cross-hair follows the mouse: the option is on and the tool draws.
+  bool UsesCrossCursor() const;
+  // The cursor of the armed command tool or else of the palette tool; null: leave it as it is.
+  HCURSOR GetToolCursor(bool insideDrawing);
+  // Takes the cursor from the tool again after a modifier key changed (Shift, Ctrl, Alt).
+  void RefreshCursorForKeys();
+  // Around painting, scrolling and tool changes: the drag image and the cross-hair or ruler
+  // marks go and come back, counted like the other switches.
+  void HideAllFeedback();
+  void ShowAllFeedback();
+  // The dotted XOR cross-hair at the last mouse point; drawing it again erases it.
+  void DrawCrossCursor(CDC* dc = nullptr);
+  void ReturnToArrowTool();
+  void ScrollDrawingArea(int dx, int dy);
+  const CString& GetShowSizeText(int field) const { return showSizeTexts[field & 3]; }
+
+  bool IsInSelection(CKVShape* shape, bool throughGroups);
+  // False when the shape is tied to a shape left out of the selection.
+  bool CanMoveWithSelection(CKVShape* shape);
+  bool HasEditableSelection();
+  bool CanSmoothSelection();
+  bool CanUnsmoothSelection();
+  // Flag 1 drops the locked shapes, flag 2 the dimension texts.
+  void DeselectFiltered(UINT flags);
+  void UnlockSelection();
+  void SortSelectionByLayer(CObList& list, bool skipLocked);
+  // 0 about a horizontal axis, 1 about a vertical one; one Flip step.
+  void FlipSelection(int axis);
+  void ApplyFillet(int candidateIndex);
+  bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
+  // After a move: linked shapes follow; false when a locked one would have to.
+  bool PropagateShapeLinks(CKVShape* shape);
+  bool PropagateSelectionLinks(bool allShapes);
+  // The tracking outlines of the selection at the point (the free rotate tool).
+  void DrawSelectionFeedback(CDC* dc, POINT point);
+  // Draws the selection into the graphics' context; false when drawing failed.
+  bool RenderSelection(const CRect& rect, CDC* dc, int x, int y, int penMargin);
+  // The selection as a 32-bit image of premultiplied pixels at the view's zoom, and where it
+  // lies in device pixels; false when there is nothing to draw or no memory for it.
+  bool MakeSelectionImage(std::vector<std::uint32_t>& pixels, CRect& rect, int margin, double opacity);
+  CLibraryItem* CreateLibraryItemFromSelection();
+  void DropShapeList(HGLOBAL shapeList, POINT screenPoint);
+  void ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target);
+  void ForgetEditCoordinatesShape() { editCoordinatesShape = nullptr; }
+  // The Ctrl-drag: the selection's outline follows the mouse, into this or another view.
+  bool DragSelectionBetweenViews(POINT devicePoint, bool lastOnly);
+  // ---- clipboard and shape transfer (ViewClipboard.cpp) ----
+  // The id of the "Vellara Shape List" clipboard format.
+  static UINT GetShapeListFormat();
+  // The selection as a shape-list block (global memory, the caller's); null with no layer.
+  HGLOBAL MakeShapeListData(bool forceTopLeft);
+  HENHMETAFILE MakeSelectionMetafile();
+  // Reads a shape-list block into the active layer, frontmost, and selects what it added. With
+  // a point the block's reference point lands on the snapped device point, or with
+  // pointIsOffset the point is a device offset. A block that cannot be read throws
+  // CArchiveException with the drawing unchanged.
+  void InsertShapeList(HGLOBAL data, bool keepSize, const POINT* point, bool pointIsOffset);
+  // Copy to the clipboard; false when it cannot be opened or emptied.
+  bool CopySelection();
+  // Paste at the device point, or at the last palette-tool click; false when the clipboard
+  // cannot be opened.
+  bool Paste(bool keepSize, const POINT* devicePoint);
+  void DeleteSelection();
+  // Keeps the block (the view's from now on) for the repeated-paste tool and chooses that tool.
+  void StartRepeatedPaste(HGLOBAL data, bool keepSize);
+  // Who shows a tool as chosen on the main frame's tool palette; none until the frame sets it.
+  static void SetToolPaletteShower(void (*show)(UINT toolId));
+
+  // ---- Edit menu (ViewEditCommands.cpp) ----
+  // Moves the unlocked selection, or copies of it, by the offset into the layer; false when
+  // refused (links tied to a locked shape, off the pages), with the drawing as before.
+  bool MoveSelection(const LongPoint& delta, bool asCopies, int targetLayer);
+  void ExpandContractSelection(double fx, double fy, bool contract);
+  void SelectAllShapes();
+  void DuplicateSelection(bool alt, bool shift);
+  // The duplications of the dialogs' values, each one Duplicate step.
+  void LinearDuplicate(const LinearDupSettings& settings);
+  void CircularDuplicate(const CircularDupSettings& settings);
+  // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
+  // with the drawing as before, when a locked shape is tied.
+  bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
+
+  // ---- Arrange menu and alignment (ViewArrange.cpp) ----
+  // Moves every unlocked selected shape so that its point named by the alignment's moving
+  // flags lands on the target, in the directions the flags name; none: nothing moves.
+  void AlignSelection(const LongPoint* target);
+  void DistributeSelection(bool byDatum, bool vertical);
+  // The least datum point of the unlocked selection (dimension texts aside), relative to the
+  // document's origin; false when there is none.
+  bool GetSelectionPosition(LongPoint& position);
+  // The reference of an alignment: the picked shape's point by the reference flags.
+  void AlignToShape(CKVShape* reference);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }
@@ -329,6 +429,10 @@ class CVellaraView : public CView, public CShapeView {
   int snapMode = 2;
   int savedSnapMode = 2;
   bool mouseTracking = false;
+  // What XOR feedback the window shows now at lastMousePoint: 0 none, 1 the cross-hair,
+  // 2 the ruler marks; and how many hide-all calls are open.
+  BYTE feedbackOnScreen = 0;
+  SHORT feedbackSuspended = 0;
 
   // Ids of the status row and bars.
   static constexpr UINT kVerticalBarId = 8000;
@@ -366,6 +470,52 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnGridChoice(UINT id);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnMouseLeave();
+  afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  afx_msg void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnSysKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
+  afx_msg LRESULT OnImeChar(WPARAM ch, LPARAM flags);
+  // Edit menu.
+  afx_msg void OnEditCut();
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditPaste();
+  afx_msg void OnEditPasteUnscaled();
+  afx_msg void OnEditRepeatedPaste();
+  afx_msg void OnEditClear();
+  afx_msg void OnEditDuplicate();
+  afx_msg void OnEditSelectAll();
+  afx_msg void OnEditSelectNone();
+  afx_msg void OnEditSmooth();
+  afx_msg void OnEditUnsmooth();
+  afx_msg void OnEditDatum();
+  afx_msg void OnLinearDuplicate();
+  afx_msg void OnCircularDuplicate();
+  afx_msg void OnEditMove();
+  afx_msg void OnEditExpand();
+  afx_msg void OnEditContract();
+  afx_msg void OnRotate();
+  afx_msg void OnRotateOptions();
+  afx_msg void OnDistributeOnLine();
+  // Arrange menu and alignment palette.
+  afx_msg void OnBringToFront();
+  afx_msg void OnSendToBack();
+  afx_msg void OnMoveForward();
+  afx_msg void OnMoveBack();
+  afx_msg void OnGroup();
+  afx_msg void OnUngroup();
+  afx_msg void OnLock();
+  afx_msg void OnUnlock();
+  afx_msg void OnRotateToZero();
+  afx_msg void OnFlipHorizontal();
+  afx_msg void OnFlipVertical();
+  afx_msg void OnAlignAgain();
+  afx_msg void OnAlignmentOptions();
+  afx_msg void OnAlignButton(UINT id);
+  afx_msg void OnDistributeButton(UINT id);
+  afx_msg void OnAngleSnap(UINT id);
+  afx_msg void OnUpdateAngleSnap(CCmdUI* cmdUI);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -373,6 +523,9 @@ class CVellaraView : public CView, public CShapeView {
   CPoint ScrollPosition() const;
   CPoint DeviceOrigin();
   void ArrowToolClick(UINT flags, CPoint device);
+  // Makes what the window shows match the counters: the cross-hair, the ruler marks or none.
+  void SyncCursorFeedback();
+  void TypeCharacter(const CString& text, UINT repeat);
   // Shifts what the window shows by the change of the scroll positions (the rulers with it).
   void ScrollContents(int dx, int dy);
   void BuildStripBitmaps();
@@ -384,6 +537,16 @@ class CVellaraView : public CView, public CShapeView {
   static void KeepWithinBudget(const CUndoItem* newest);
   void RegisterUndoList();
   void ReleaseUndoList();
+  // Edit and Arrange helpers.
+  void DropLockedFromSelection();
+  // The links of the selected shapes follow them (each with the shapes selected up to it, or
+  // with all); false when a locked shape is tied, and the caller restores its snapshot.
+  bool FollowSelectionLinks(bool allShapes);
+  // The pending snapshot again, the shapes as before, and the message.
+  void RefuseWithSnapshot(UINT messageId);
+  void MoveInStack(int how);
+  // A copy frontmost, selected with its label.
+  void AddCopyToSelection(CKVShape* copy);
 };
 
 // The memory the undo lists of all views may hold together; 0 goes back to a quarter of the
@@ -400,6 +563,61 @@ constexpr UINT ID_VIEW_HOME_VIEW = 40505;
 // The grid choices 0 (none) to 9 of the active layer.
 constexpr UINT ID_GRID_CHOICE_FIRST = 33750;
 constexpr UINT ID_GRID_CHOICE_LAST = 33759;
+// Edit and Arrange commands of the view.
+namespace view_ids {
+constexpr UINT ID_EDIT_PASTE_UNSCALED = 40200;
+constexpr UINT ID_EDIT_REPEATED_PASTE = 40201;
+constexpr UINT ID_EDIT_COPY_ATTRIBUTES = 40202;
+constexpr UINT ID_EDIT_APPLY_ATTRIBUTES = 40203;
+constexpr UINT ID_EDIT_ATTRIBUTES_OPTIONS = 40205;
+constexpr UINT ID_EDIT_DUPLICATE = 40206;
+constexpr UINT ID_EDIT_LINEAR_DUPLICATE = 40207;
+constexpr UINT ID_EDIT_CIRCULAR_DUPLICATE = 40208;
+constexpr UINT ID_EDIT_SELECT_NONE = 40209;
+constexpr UINT ID_EDIT_SELECT_SPECIAL = 40210;
+constexpr UINT ID_EDIT_MOVE = 40211;
+constexpr UINT ID_EDIT_SMOOTH = 40212;
+constexpr UINT ID_EDIT_UNSMOOTH = 40213;
+constexpr UINT ID_EDIT_DATUM = 40214;
+constexpr UINT ID_EDIT_EXPAND = 40218;
+constexpr UINT ID_EDIT_CONTRACT = 40219;
+constexpr UINT ID_ARRANGE_BRING_TO_FRONT = 40600;
+constexpr UINT ID_ARRANGE_SEND_TO_BACK = 40601;
+constexpr UINT ID_ARRANGE_MOVE_FORWARD = 40602;
+constexpr UINT ID_ARRANGE_MOVE_BACK = 40603;
+constexpr UINT ID_ARRANGE_GROUP = 40604;
+constexpr UINT ID_ARRANGE_UNGROUP = 40605;
+constexpr UINT ID_ARRANGE_ROTATE = 40606;
+constexpr UINT ID_ARRANGE_ROTATE_TO_ZERO = 40607;
+constexpr UINT ID_ARRANGE_ROTATE_OPTIONS = 40608;
+constexpr UINT ID_ARRANGE_FLIP_HORIZONTAL = 40609;
+constexpr UINT ID_ARRANGE_FLIP_VERTICAL = 40610;
+constexpr UINT ID_ARRANGE_ALIGN_AGAIN = 40611;
+constexpr UINT ID_ARRANGE_ALIGNMENT_OPTIONS = 40612;
+constexpr UINT ID_ARRANGE_DISTRIBUTE_ON_LINE = 40613;
+constexpr UINT ID_ARRANGE_LOCK = 40614;
+constexpr UINT ID_ARRANGE_UNLOCK = 40615;
+constexpr UINT ID_ANGLE_SNAP_OFF = 40900;
+constexpr UINT ID_ANGLE_SNAP_LAST = 40999;
+constexpr UINT ID_ALIGN_LEFT = 41200;
+constexpr UINT ID_ALIGN_RIGHT = 41201;
+constexpr UINT ID_ALIGN_TOP = 41202;
+constexpr UINT ID_ALIGN_BOTTOM = 41203;
+constexpr UINT ID_ALIGN_VERTICAL_CENTRES = 41204;
+constexpr UINT ID_ALIGN_HORIZONTAL_CENTRES = 41205;
+constexpr UINT ID_DISTRIBUTE_FIRST = 41206;
+constexpr UINT ID_DISTRIBUTE_LAST = 41209;
+}  // namespace view_ids
+
+// The alignment of the application: mode 0 none, 1 to a clicked reference shape; the moving
+// and reference flags (4 left, 0x10 right, 0x14 centre; 2 top, 8 bottom, 0x0a middle), and the
+// state the palette saved while it aligns once.
+struct AlignmentState {
+  int mode = 0;
+  int movingFlags = 0;
+  int referenceFlags = 0;
+};
+AlignmentState& GetAlignmentState();
 
 // Attribute commands: the choice ranges (the first id of each is "none"), the pickers, the
 // opacity slider, Hide Fills and Tool Options.

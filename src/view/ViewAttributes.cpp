@@ -39,6 +39,26 @@ PenModel PenChoice(const FillModel& choice) {
   return pen;
 }
 
+// Invalidates the shapes a command changes one by one, or, past a few hundred, the whole
+// window once: a region of that many rectangles costs more than the repaint it saves.
+class CChangedShapes {
+ public:
+  explicit CChangedShapes(CVellaraView* view) : m_pView(view) {}
+  ~CChangedShapes() {
+    if (m_nCount > kMany && m_pView->m_hWnd) m_pView->Invalidate(TRUE);
+  }
+  CChangedShapes(const CChangedShapes&) = delete;
+  CChangedShapes& operator=(const CChangedShapes&) = delete;
+  void Invalidate(CKVShape* shape) {
+    if (++m_nCount <= kMany) m_pView->InvalidateShape(shape, true);
+  }
+
+ private:
+  static constexpr int kMany = 256;
+  CVellaraView* m_pView;
+  int m_nCount = 0;
+};
+
 }  // namespace
 
 // ---- the four operations ----
@@ -47,6 +67,7 @@ void CVellaraView::ApplyFill(const FillModel& fill, bool parallel) {
   CVellaraDoc* doc = GetDocument();
   SaveUndo(parallel ? 524 : 515);
   bool changed = false;
+  CChangedShapes invalid(this);
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
@@ -58,7 +79,7 @@ void CVellaraView::ApplyFill(const FillModel& fill, bool parallel) {
     } else {
       shape->SetFillModel(fill, 1);
     }
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
     changed = true;
   }
   if (!changed) {
@@ -77,6 +98,7 @@ void CVellaraView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
   CVellaraDoc* doc = GetDocument();
   if (recordUndo) SaveUndo(parallel ? 524 : 515);
   bool changed = false;
+  CChangedShapes invalid(this);
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
@@ -88,7 +110,7 @@ void CVellaraView::ApplyFillOpacity(int opacity, bool parallel, bool recordUndo)
     } else {
       shape->SetFillOpacity(opacity);
     }
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
     changed = true;
   }
   if (!changed) {
@@ -106,13 +128,14 @@ bool CVellaraView::ApplyPenModel(const PenModel& pen, BYTE mask) {
   CVellaraDoc* doc = GetDocument();
   bool all = true;
   bool any = false;
+  CChangedShapes invalid(this);
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
     any = true;
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
     if (!shape->SetPenModelMasked(pen, mask)) all = false;
-    InvalidateShape(shape, true);
+    invalid.Invalidate(shape);
   }
   if (!any) doc->m_defaultPen.CopyMasked(pen, mask);
   doc->SetModifiedFlag(TRUE);

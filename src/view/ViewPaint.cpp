@@ -142,13 +142,11 @@ void CVellaraView::BuildStripBitmaps() {
 
 void CVellaraView::OnPaint() {
   CPaintDC dc(this);
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   PaintOutsideArea(&dc);
   OnPrepareDC(&dc);
   OnDraw(&dc);
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
 }
 
 void CVellaraView::PaintOutsideArea(CDC* dc) {

@@ -71,6 +71,8 @@ void CVellaraView::ScrollContents(int dx, int dy) {
   const CSize view = GetViewSize();
   const int r = RulerBand();
   const CRect area(r, r, view.cx, view.cy);
+  // The XOR feedback would move with the pixels and stay behind as a copy.
+  HideAllFeedback();
   ScrollWindow(dx, dy, &area, &area);
   if (r) {
     // The rulers' 17-pixel strips follow along their own axis.
@@ -78,6 +80,7 @@ void CVellaraView::ScrollContents(int dx, int dy) {
     if (dx) ScrollWindow(dx, 0, &top, &top);
     if (dy) ScrollWindow(0, dy, &left, &left);
   }
+  ShowAllFeedback();
 }
 
 void CVellaraView::LayoutScrollBars() {
@@ -176,12 +179,10 @@ void CVellaraView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
 }
 
 BOOL CVellaraView::OnMouseWheel(UINT, short delta, CPoint) {
-  ShowDragImage(false);
-  ShowCursorFeedback(false, false);
+  HideAllFeedback();
   const short lines = static_cast<short>(delta / -2);
   OnScroll(0x10FF, static_cast<UINT>(static_cast<int>(lines)), TRUE);
-  ShowCursorFeedback(true, false);
-  ShowDragImage(true);
+  ShowAllFeedback();
   return TRUE;
 }
 

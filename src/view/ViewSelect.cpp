@@ -3,9 +3,17 @@
 // selection by an offset and by dragging, and the repaint of a shape's surroundings.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
 
+#include "dimensions/KVAssocDim.h"
+#include "dimensions/KVDimStr.h"
 #include "document/Layer.h"
+#include "platform/base/Resource.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/afx/PaintDC.h"
 #include "platform/afx/WinApp.h"
 #include "platform/win/Cursor.h"
@@ -15,11 +23,17 @@
 #include "shapes/KVText.h"
 #include "shapes/TrackContext.h"
 #include "view/VellaraView.h"
+#include "view/ViewSurface.h"
 
 namespace {
 
 // The margin every shape's repaint and the selection handles need around its extent.
 constexpr std::int32_t kShapeMargin = 0xD0000;
+
+// Keeps the drag-move going while the mouse rests.
+constexpr UINT_PTR kDragTimer = 4321234;
+
+void SetProgramCursor(UINT id) { ::SetCursor(::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(id))); }
 
 LongRect Grown(LongRect r, std::int32_t raw) {
   const Fixed m = Fixed::FromRaw(raw);
@@ -37,6 +51,27 @@ bool IntersectionIsEmpty(const LongRect& a, const LongRect& b) {
 }
 
 LongRect Between(const LongPoint& a, const LongPoint& b) { return LongRect(a.x, a.y, b.x, b.y); }
+
+// The repaint of many shapes at once: each rectangle on its own while they are few, their
+// union past that, so that selecting or deselecting a whole drawing costs the same per shape.
+class RepaintBatch {
+ public:
+  explicit RepaintBatch(CWnd* wnd) : m_wnd(wnd) {}
+  ~RepaintBatch() {
+    if (m_count > kFew) m_wnd->InvalidateRect(&m_bounds, TRUE);
+  }
+  void Add(const CRect& r) {
+    if (++m_count <= kFew) m_wnd->InvalidateRect(&r, TRUE);
+    if (m_count == 1) m_bounds = r;
+    else m_bounds.UnionRect(&m_bounds, &r);
+  }
+
+ private:
+  static constexpr int kFew = 64;
+  CWnd* m_wnd;
+  int m_count = 0;
+  CRect m_bounds;
+};
 
 WPARAM MouseKeyState() {
   WPARAM keys = 0;
@@ -86,14 +121,18 @@ bool CVellaraView::SelectShape(CKVShape* shape, bool add, bool withoutLabel) {
 }
 
 void CVellaraView::DeselectAll() {
+  if (!m_hWnd) {
+    selection.RemoveAll();
+    return;
+  }
   const CPoint origin = DeviceOrigin();
+  RepaintBatch repaint(this);
   while (!selection.IsEmpty()) {
     auto* shape = static_cast<CKVShape*>(selection.RemoveHead());
-    if (!m_hWnd) continue;
     CRect r = mapper.ToDeviceRect(Grown(shape->GetExtent(), kShapeMargin));
     r.InflateRect(3, 3);
     r.OffsetRect(-origin);
-    InvalidateRect(&r, TRUE);
+    repaint.Add(r);
   }
 }
 
@@ -128,14 +167,40 @@ void CVellaraView::SelectInRect(const LongRect& rect, bool touch) {
   CVellaraDoc* doc = GetDocument();
   CLayer* layer = doc->GetActiveLayer();
   if (!layer) return;
+  // As SelectShape (shape, true, false) for each, in one pass: a shape already listed stays
+  // once and brings nothing, a new one brings its area label. The layer holds each shape once,
+  // so only what was selected before and the area labels can come round a second time.
+  std::unordered_set<const CKVShape*> listed;
+  listed.reserve(static_cast<std::size_t>(selection.GetCount()) + 16);
+  for (POSITION pos = selection.GetHeadPosition(); pos;) listed.insert(selection.GetNext(pos));
+  const CPoint origin = m_hWnd ? DeviceOrigin() : CPoint(0, 0);
+  RepaintBatch repaint(this);
+  const auto append = [&](CKVShape* shape) {
+    selection.AddTail(shape);
+    if (!m_hWnd) return;
+    LongRect extent = shape->GetExtent();
+    shape->InflateByPenWidth(extent);
+    CRect r = mapper.ToDeviceRect(Grown(extent, kShapeMargin));
+    r.InflateRect(3, 3);
+    r.OffsetRect(-origin);
+    repaint.Add(r);
+  };
+  bool added = false;
   const CKVShapeArray& shapes = layer->m_shapes;
   for (INT_PTR i = shapes.GetSize() - 1; i >= 0; --i) {
     CKVShape* shape = shapes[i];
     if (doc->m_bHideText && dynamic_cast<CKVText*>(shape)) continue;
     const LongRect& extent = shape->GetExtent();
     const bool qualifies = touch ? !IntersectionIsEmpty(rect, extent) : Encloses(rect, extent);
-    if (qualifies) SelectShape(shape, true, false);
+    if (!qualifies || listed.count(shape)) continue;
+    if (dynamic_cast<CKVArea*>(shape)) listed.insert(shape);
+    append(shape);
+    if (CKVShape* label = shape->GetAreaLabel(); label && listed.insert(label).second) append(label);
+    added = true;
   }
+  if (!added) return;
+  ResetMoveStep();
+  SendFillToAttributePane();
 }
 
 void CVellaraView::TrackMarquee(POINT start, bool touch, bool fromArrow) {
@@ -214,7 +279,10 @@ void CVellaraView::TrackMarquee(POINT start, bool touch, bool fromArrow) {
     }
     switch (msg.message) {
       case WM_MOUSEMOVE: {
-        if (fromArrow) touch = IsKeyDownNow(VK_MENU);
+        if (fromArrow) {
+          touch = IsKeyDownNow(VK_MENU);
+          SetProgramCursor(touch ? 178 : 177);
+        }
         const POINT client{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
         UpdateCursorPosition(client, true);
         const CPoint p = device(client);
@@ -254,6 +322,8 @@ void CVellaraView::MoveSelectionBy(const LongPoint& delta, bool lastOnly) {
   for (POSITION pos = selection.GetTailPosition(); pos;) {
     auto* shape = static_cast<CKVShape*>(selection.GetPrev(pos));
     if (shape->IsLocked()) continue;
+    // A dimension tied to a shape that stays keeps measuring it.
+    if (dynamic_cast<CKVAssocDim*>(shape) && !CanMoveWithSelection(shape)) continue;
     InvalidateShape(shape, true);
     shape->Offset(delta);
     InvalidateShape(shape, true);
@@ -262,26 +332,180 @@ void CVellaraView::MoveSelectionBy(const LongPoint& delta, bool lastOnly) {
   GetDocument()->SetModifiedFlag(TRUE);
 }
 
+namespace {
+
+// The drag-move's pictures: what the window showed when the drag started, the faded
+// selection, and the surface both are put together on before it goes to the window.
+struct DragPictures {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> background, image;
+  CRect imageRect;  // device pixels of the drawing, where the selection image lies at rest
+  CViewSurface surface;
+  std::uint32_t* work = nullptr;
+
+  bool Create(CWnd* wnd, int w, int h) {
+    CClientDC window(wnd);
+    if (!surface.Create(&window, w, h)) return false;
+    width = w;
+    height = h;
+    work = surface.bits;
+    background.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return true;
+  }
+  // The window's client pixels as they are now.
+  void Capture(CWnd* wnd) {
+    CClientDC window(wnd);
+    surface.dc.BitBlt(0, 0, width, height, &window, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::memcpy(background.data(), work, background.size() * sizeof(std::uint32_t));
+  }
+  // The background over the rectangle, the image on top at its client position.
+  void Compose(const CRect& area, const CRect& at, bool withImage) {
+    ::GdiFlush();
+    for (int y = area.top; y < area.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      std::memcpy(&work[row + area.left], &background[row + area.left], static_cast<std::size_t>(area.Width()) * 4);
+    }
+    CRect blend;
+    if (!withImage || image.empty() || !blend.IntersectRect(&area, &at)) return;
+    const int iw = imageRect.Width();
+    for (int y = blend.top; y < blend.bottom; ++y) {
+      std::uint32_t* d = &work[static_cast<std::size_t>(y) * width + blend.left];
+      const std::uint32_t* p = &image[static_cast<std::size_t>(y - at.top) * iw + (blend.left - at.left)];
+      for (int x = blend.left; x < blend.right; ++x, ++d, ++p) {
+        const std::uint32_t src = *p, a = src >> 24;
+        if (!a) continue;
+        const std::uint32_t keep = 255 - a, dst = *d;
+        // Red and blue together, then green: neither product carries into its neighbour.
+        const std::uint32_t rb = (((dst & 0xFF00FF) * keep) / 255) & 0xFF00FF;
+        const std::uint32_t g = (((dst & 0x00FF00) * keep) / 255) & 0x00FF00;
+        *d = ((src & 0xFFFFFF) + (rb | g)) | 0xFF000000;
+      }
+    }
+  }
+  void Show(CWnd* wnd, const CRect& area) {
+    if (area.IsRectEmpty()) return;
+    CClientDC window(wnd);
+    window.BitBlt(area.left, area.top, area.Width(), area.Height(), &surface.dc, area.left, area.top, SRCCOPY);
+  }
+  // Puts the window back as it was over the rectangle.
+  void Restore(CWnd* wnd, const CRect& area) {
+    CRect r;
+    if (!r.IntersectRect(&area, CRect(0, 0, width, height))) return;
+    Compose(r, r, false);
+    Show(wnd, r);
+  }
+};
+
+}  // namespace
+
 bool CVellaraView::DragMoveSelection(POINT devicePoint, bool lastOnly) {
   if (!m_hWnd) return false;
+  if (IsKeyDownNow(VK_CONTROL)) return DragSelectionBetweenViews(devicePoint, lastOnly);
   CVellaraDoc* doc = GetDocument();
+  CRect clip;
+  GetDrawingClipRect(clip);
   const LongPoint p0 = mapper.FromDevicePoint(devicePoint);
   LongPoint snapped = p0;
   if (!(doc->m_bSnapToObject && SnapToNearbyVertex(snapped)) && snapMode == 2) SnapToGridPoint(snapped);
   const LongPoint grab = snapped - p0;
-
-  const BOOL wasModified = doc->IsModified();
   SetCapture();
-  // The selection follows the mouse; the offset applied so far is kept to undo an Escape.
-  LongPoint applied;
+  SetProgramCursor(186);
+
+  // The window as it is, and the selection faded to half.
+  HideAllFeedback();
+  UpdateWindow();
+  DragPictures pictures;
+  const CSize size = GetViewSize();
+  const bool captured = pictures.Create(this, std::max<int>(1, size.cx), std::max<int>(1, size.cy));
+  if (captured) pictures.Capture(this);
+  if (!captured || !MakeSelectionImage(pictures.image, pictures.imageRect, 0, 127.0 / 255.0)) pictures.image.clear();
+
+  // Without pictures the shapes themselves follow the mouse.
+  const bool pictured = captured && !pictures.image.empty();
+  ::SetTimer(m_hWnd, kDragTimer, 100, nullptr);
+  LongPoint offset, last;
   int lock = 0;  // 0 none yet, 1 horizontal, 2 vertical
   bool moved = false, done = false, cancelled = false;
+  CRect shown;   // client pixels the image was last put on
+  // Where the selection shows when moved by `by`, in client pixels.
+  const auto imageAt = [&](const LongPoint& by) {
+    const CPoint from = mapper.ToDevicePoint(p0), to = mapper.ToDevicePoint(p0 + by);
+    CRect r = pictures.imageRect;
+    r.OffsetRect(to.x - from.x, to.y - from.y);
+    r.OffsetRect(-DeviceOrigin());
+    return r;
+  };
+  const auto update = [&](POINT client) {
+    UpdateCursorPosition(client, true);
+    CPoint origin = DeviceOrigin();
+    LongPoint at = mapper.FromDevicePoint(POINT{client.x + origin.x, client.y + origin.y});
+    if (!IsKeyDownNow(VK_CONTROL)) {
+      SnapPoint(at, true);
+      at = at - grab;
+    }
+    LongPoint by = at - p0;
+    if (!IsInsideDrawing(at)) return;
+    UINT cursor = 186;
+    if (IsKeyDownNow('C')) cursor = 213;
+    else if (IsKeyDownNow('E')) cursor = 211;
+    else if (IsKeyDownNow('M')) cursor = 212;
+    if (IsKeyDownNow(VK_SHIFT)) {
+      if (lock == 0 && (by.x != Fixed() || by.y != Fixed())) lock = by.x.Abs() < by.y.Abs() ? 2 : 1;
+      if (lock == 1) by.y = Fixed(), cursor = 191;
+      if (lock == 2) by.x = Fixed(), cursor = 192;
+    } else {
+      lock = 0;
+    }
+    SetProgramCursor(cursor);
+    POINT ruler{};
+    SIZE area{};
+    GetRulerOffset(ruler);
+    GetDrawingAreaSize(area);
+    const bool outside = client.x < ruler.x || client.y < ruler.y || client.x >= ruler.x + area.cx || client.y >= ruler.y + area.cy;
+    if (outside) {
+      // The window goes back to the drawing before it scrolls, and is taken again after.
+      if (pictured) pictures.Restore(this, shown);
+      const CPoint before = DeviceOrigin();
+      AutoScroll(client.x, client.y, true);
+      if (DeviceOrigin() != before) {
+        UpdateWindow();
+        GetDrawingClipRect(clip);
+        if (pictured) pictures.Capture(this);
+        shown.SetRectEmpty();
+        last = LongPoint(Fixed::FromRaw(0x7FFFFFFF), Fixed());
+      }
+    }
+    if (by == last && !shown.IsRectEmpty()) return;
+    last = by;
+    const CRect now = imageAt(by);
+    CRect area2;
+    area2.UnionRect(&shown, &now);
+    area2.IntersectRect(&area2, &clip);
+    if (pictured) {
+      pictures.Compose(area2, now, true);
+      pictures.Show(this, area2);
+    } else {
+      // Without pictures the shapes themselves follow.
+      MoveSelectionBy(by - offset, lastOnly);
+      UpdateWindow();
+    }
+    shown = now;
+    offset = by;
+    moved = moved || by != LongPoint();
+    const double dx = static_cast<double>(by.x.Raw()) / 65536.0, dy = static_cast<double>(by.y.Raw()) / 65536.0;
+    Fixed angle;
+    VectorAngle(angle, dx, dy);
+    UpdateShowSize(0, 3, Fixed(std::sqrt(dx * dx + dy * dy)));
+    UpdateShowSize(1, -1, angle);
+  };
+
   while (!done) {
     MSG msg;
     if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (CWinApp* app = AfxGetApp()) {
-        LONG count = 0;
-        while (app->OnIdle(count++)) {
+        LONG idle = 0;
+        while (app->OnIdle(idle++)) {
         }
       }
       if (::GetCapture() != m_hWnd) {
@@ -292,62 +516,138 @@ bool CVellaraView::DragMoveSelection(POINT devicePoint, bool lastOnly) {
       continue;
     }
     switch (msg.message) {
-      case WM_MOUSEMOVE: {
-        const POINT client{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        UpdateCursorPosition(client, true);
-        const CPoint origin = DeviceOrigin();
-        LongPoint at = mapper.FromDevicePoint(POINT{client.x + origin.x, client.y + origin.y});
-        if (!IsKeyDownNow(VK_CONTROL)) {
-          SnapPoint(at, true);
-          at = at - grab;
+      case WM_MOUSEMOVE: update(POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)}); break;
+      case WM_TIMER:
+        if (msg.wParam != kDragTimer) {
+          ::DispatchMessage(&msg);
+          break;
         }
-        LongPoint offset = at - p0;
-        if (IsKeyDownNow(VK_SHIFT)) {
-          if (lock == 0 && (offset.x != Fixed() || offset.y != Fixed()))
-            lock = offset.x.Abs() < offset.y.Abs() ? 2 : 1;
-          if (lock == 1) offset.y = Fixed();
-          if (lock == 2) offset.x = Fixed();
-        } else {
-          lock = 0;
+        [[fallthrough]];
+      case WM_KEYUP:
+      case WM_KEYDOWN: {
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+          cancelled = done = true;
+          break;
         }
-        if (!IsInsideDrawing(at) || offset == applied) break;
-        MoveSelectionBy(offset - applied, lastOnly);
-        applied = offset;
-        moved = true;
-        UpdateWindow();
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        update(cursor);
         break;
       }
-      case WM_LBUTTONUP:
-        done = true;
-        break;
-      case WM_KEYDOWN:
-        if (msg.wParam == VK_ESCAPE) cancelled = done = true;
-        break;
-      case WM_KEYUP:
-      case WM_CHAR:
-        break;
+      case WM_LBUTTONUP: done = true; break;
+      case WM_CHAR: break;
       case WM_RBUTTONDOWN:
       case WM_CANCELMODE:
-        cancelled = done = true;
-        break;
+      case WM_CAPTURECHANGED: cancelled = done = true; break;
       default:
         ::TranslateMessage(&msg);
         ::DispatchMessage(&msg);
         break;
     }
   }
+  ::KillTimer(m_hWnd, kDragTimer);
+  if (pictured) pictures.Restore(this, shown);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  SetProgramCursor(199);
   ClearShowSize();
+  ShowAllFeedback();
   if (cancelled || !moved) {
-    if (moved) {
-      MoveSelectionBy(LongPoint() - applied, lastOnly);
-      doc->SetModifiedFlag(wasModified);
-    }
+    // Without pictures the shapes moved along and go back.
+    if (!pictured && offset != LongPoint()) MoveSelectionBy(LongPoint() - offset, lastOnly);
     return false;
   }
+  if (pictured) MoveSelectionBy(offset, lastOnly);
   if (moveStepArmed) {
-    moveStep[0] += applied.x;
-    moveStep[1] += applied.y;
+    moveStep[0] += offset.x;
+    moveStep[1] += offset.y;
   }
+  return true;
+}
+
+bool CVellaraView::DragSelectionBetweenViews(POINT devicePoint, bool lastOnly) {
+  if (!m_hWnd || selection.IsEmpty()) return false;
+  const bool copy = IsKeyDownNow(VK_MENU);
+  CWnd* frame = GetTopLevelParent();
+  if (!frame) return false;
+  // The outline of what is dragged, in the top-level window's client pixels.
+  LongRect bounds = selection.GetTail()->GetExtent();
+  if (!lastOnly)
+    for (POSITION pos = selection.GetHeadPosition(); pos;) bounds.Union(selection.GetNext(pos)->GetExtent());
+  CRect outline = mapper.ToDeviceRect(bounds);
+  outline.NormalizeRect();
+  outline.right += 1;
+  outline.bottom += 1;
+  outline.OffsetRect(-DeviceOrigin());
+  ClientToScreen(&outline);
+  frame->ScreenToClient(&outline);
+  const CPoint startClient(devicePoint.x - DeviceOrigin().x, devicePoint.y - DeviceOrigin().y);
+  CPoint startScreen = startClient;
+  ClientToScreen(&startScreen);
+
+  SetCapture();
+  SetProgramCursor(140);
+  HideAllFeedback();
+  CClientDC dc(frame);
+  CRect drawn = outline;
+  dc.DrawFocusRect(&drawn);
+  CVellaraView* target = this;
+  CPoint moveBy(0, 0);
+  bool done = false, cancelled = false;
+  while (!done) {
+    MSG msg;
+    if (!::GetMessage(&msg, nullptr, 0, 0)) break;
+    switch (msg.message) {
+      case WM_MOUSEMOVE: {
+        POINT screen{};
+        ::GetCursorPos(&screen);
+        const CPoint by(screen.x - startScreen.x, screen.y - startScreen.y);
+        if (by == moveBy) break;
+        dc.DrawFocusRect(&drawn);
+        moveBy = by;
+        drawn = outline;
+        drawn.OffsetRect(by);
+        dc.DrawFocusRect(&drawn);
+        target = nullptr;
+        for (CWnd* under = CWnd::FromHandle(::WindowFromPoint(screen)); under; under = under->GetParent())
+          if (auto* view = dynamic_cast<CVellaraView*>(under)) {
+            target = view;
+            break;
+          }
+        break;
+      }
+      case WM_LBUTTONUP: done = true; break;
+      case WM_KEYDOWN:
+        if (msg.wParam == VK_ESCAPE) cancelled = done = true;
+        break;
+      case WM_KEYUP:
+      case WM_CHAR: break;
+      case WM_RBUTTONDOWN:
+      case WM_CANCELMODE:
+      case WM_CAPTURECHANGED: cancelled = done = true; break;
+      default:
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+        break;
+    }
+  }
+  dc.DrawFocusRect(&drawn);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  SetProgramCursor(199);
+  ShowAllFeedback();
+  if (cancelled || moveBy == CPoint(0, 0) || !target) return false;
+  if (target == this && !copy) {
+    const LongPoint delta(mapper.FromDeviceLength(moveBy.x), mapper.FromDeviceLength(moveBy.y));
+    MoveSelectionBy(delta, lastOnly);
+    if (moveStepArmed) {
+      moveStep[0] += delta.x;
+      moveStep[1] += delta.y;
+    }
+    return true;
+  }
+  // A copy, or a drop into another view, travels as a shape list.
+  CPoint topLeft = drawn.TopLeft();
+  frame->ClientToScreen(&topLeft);
+  target->DropShapeList(nullptr, topLeft);
   return true;
 }

@@ -1,12 +1,15 @@
 // Snapping of the points the user enters: to the active layer's grid, to nearby vertices, to
 // the centre, end or midpoint of a shape while C, E or M is held; lengths rounded to the grid
 // and points kept on the pages. Everything is in Fixed drawing coordinates in 32-bit
-// arithmetic, wrapping as the stored files' program did rather than overflowing.
+// arithmetic, wrapping as the stored files' program did rather than overflowing. The centre,
+// end and midpoint snaps look at the shapes the layer's index finds near the point, in the
+// layer's order.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -91,9 +94,12 @@ bool CVellaraView::SnapToNearbyVertex(LongPoint& point) {
   if (!layer) return false;
   const Fixed t4 = mapper.FromDeviceLength(4), t5 = mapper.FromDeviceLength(5);
   const LongRect search(point.x - t4, point.y - t4, point.x + t5, point.y + t5);
-  for (INT_PTR i = 0; i < layer->m_shapes.GetSize(); ++i) {
+  // Every shape: an arc's defining points may lie far outside what it draws, where no index
+  // by drawn bounds would look.
+  const CKVShapeArray& shapes = layer->m_shapes;
+  for (INT_PTR i = 0; i < shapes.GetSize(); ++i) {
     LongPoint found;
-    if (layer->m_shapes[i]->FindShapePointInRect(found, search, 0) >= 0) {
+    if (shapes[i]->FindShapePointInRect(found, search, 0) >= 0) {
       point = found;
       return true;
     }
@@ -110,8 +116,10 @@ bool CVellaraView::SnapToObjectPoint(LongPoint& point, int mode) {
     LongPoint best;
     Fixed bestDistance;
     const Fixed tiny = Fixed::FromRaw(1);
-    for (INT_PTR i = 0; i < layer->m_shapes.GetSize(); ++i) {
-      const LongRect& e = layer->m_shapes[i]->GetExtent();
+    std::vector<CKVShape*> near;
+    layer->FindShapesNear(LongRect(point.x - tiny, point.y - tiny, point.x + tiny, point.y + tiny), near);
+    for (const CKVShape* shape : near) {
+      const LongRect& e = shape->GetExtent();
       if (point.x < e.left - tiny || point.x > e.right + tiny || point.y < e.top - tiny || point.y > e.bottom + tiny) continue;
       const LongPoint centre = e.CenterPoint();
       const Fixed distance = VectorLength(centre - point);
@@ -120,8 +128,11 @@ bool CVellaraView::SnapToObjectPoint(LongPoint& point, int mode) {
     if (found) point = best;
     return found;
   }
-  for (INT_PTR i = 0; i < layer->m_shapes.GetSize(); ++i) {
-    std::unique_ptr<CEdge> edge(layer->m_shapes[i]->FindEdgeAt(device, &mapper));
+  // An edge is hit within a few pixels of the point, inside the pick square.
+  std::vector<CKVShape*> near;
+  layer->FindShapesNear(PickArea(device, &mapper), near);
+  for (const CKVShape* shape : near) {
+    std::unique_ptr<CEdge> edge(shape->FindEdgeAt(device, &mapper));
     if (!edge) continue;
     if (mode == 2) {
       point = VectorLength(edge->m_ptStart - point) < VectorLength(edge->m_ptEnd - point) ? edge->m_ptStart : edge->m_ptEnd;

@@ -177,6 +177,20 @@ void CVellaraView::EndTextEditing() {
   inplaceEdit.Reset();
 }
 
+void CVellaraView::DropTextEditing() {
+  if (!editingText) return;
+  RECT box;
+  inplaceEdit.GetBox(box);
+  CRect shown(box);
+  shown.OffsetRect(-DeviceOrigin());
+  shown.InflateRect(3, 3);
+  if (m_hWnd) InvalidateRect(&shown, TRUE);
+  g_editedTurn = EditedTextTurn{};
+  editedText = nullptr;
+  editingText = false;
+  inplaceEdit.Reset();
+}
+
 // ---- the Text menu ----
 
 void CVellaraView::OnTextFont() {

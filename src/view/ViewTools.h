@@ -26,6 +26,9 @@ class CViewSketcher {
   virtual CRect GetResultRect() const { return CRect(); }
   // The client point of the cursor when the gesture ended.
   virtual POINT GetEndClientPoint() const { return POINT{0, 0}; }
+  // After a completed gesture: true when the view keeps the tool for the next press (a chain
+  // of linear dimensions), tracking it again from command tool 41169.
+  virtual bool ContinuesChain() const { return false; }
 };
 
 // What a tool is given besides its id: the zoom step of the zoom tools; for the tools that
@@ -38,6 +41,9 @@ struct SketcherArgs {
   CKVShape* shape = nullptr;
   LongPoint point;
   bool alt = false;
+  // The linear dimension tools: the view's chain mode (0 single, 1 continuous, 2 from a
+  // common first point).
+  int chainMode = 0;
 };
 
 // The state of an editing operation (fillet, chamfer, trim, ...) that the view owns.

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -24,6 +25,7 @@
 #include "document/VellaraDoc.h"
 #include "geometry/Mapper.h"
 #include "render/DrawContext.h"
+#include "shapes/Edge.h"
 #include "shapes/KVGroupShape.h"
 #include "shapes/KVText.h"
 #include "shapes/TrackContext.h"
@@ -73,10 +75,16 @@ int Setting(const char* name, int byDefault) {
   return set ? std::atoi(set) : byDefault;
 }
 
+// The sorts of edit, each a case of Apply.
+enum Edit {
+  kAdd, kDelete, kReplace, kReorder, kOffset, kRotate, kResize, kMirror, kPen, kGroup, kUngroup, kMoveMember,
+  kTrack, kMoveDatum, kLabel, kLend, kEdits,  // the kinds a user's editing makes, then those that renew a layer:
+  kLayers = kEdits, kReadBack
+};
+
 class IndexedDrawing {
  public:
-  IndexedDrawing() : m_random(20261217) {
-    const int shapes = Setting("VELLARA_INDEX_SHAPES", 2400);
+  explicit IndexedDrawing(int shapes = Setting("VELLARA_INDEX_SHAPES", 2400)) : m_random(20261217) {
     // About one shape in each 50-unit square of every layer: stacks of a few under a point.
     m_plane = static_cast<int>(std::sqrt(shapes / 3.0) * 50);
     for (int i = 0; i < 3; ++i) doc.AddLayer(("Layer " + std::to_string(i)).c_str());
@@ -97,24 +105,31 @@ class IndexedDrawing {
   }
 
   // One random edit; returns its name for the failure message.
-  std::string Edit() {
+  std::string RandomEdit() {
     const int active = Any(doc.GetLayerCount());
+    int kind = Any(kEdits);
+    if (kind == kMoveDatum && OneIn(20)) kind = kLayers;
+    else if (kind == kMoveDatum && OneIn(10)) kind = kReadBack;
+    return Apply(kind, active);
+  }
+
+  std::string Apply(int kind, int active) {
     doc.SetActiveLayer(active);
     CLayer& layer = Layer(active);
     CKVShape* shape = AnyShape(layer);
-    switch (shape ? Any(15) : 0) {
-      case 0: doc.AddShape(NewShape(), nullptr); return "add";
-      case 1: doc.DeleteShape(shape); return "delete";
-      case 2: layer.ReplaceShape(shape, NewShape()); return "replace";
-      case 3: {
+    switch (shape ? kind : kAdd) {
+      case kAdd: doc.AddShape(NewShape(), nullptr); return "add";
+      case kDelete: doc.DeleteShape(shape); return "delete";
+      case kReplace: layer.ReplaceShape(shape, NewShape()); return "replace";
+      case kReorder: {
         const int at = layer.FindShape(shape);
         layer.m_shapes.RemoveAt(at);
         layer.m_shapes.InsertAt(OneIn(2) ? 0 : layer.m_shapes.GetSize(), shape);
         return "reorder";
       }
-      case 4: shape->Offset(LongPoint(Fixed(Any(200) - 100), Fixed(Any(200) - 100))); return "offset";
-      case 5: shape->Rotate(Fixed(Any(360)), CKVShape::pivotExtentCentre, LongPoint()); return "rotate";
-      case 6: {
+      case kOffset: shape->Offset(LongPoint(Fixed(Any(200) - 100), Fixed(Any(200) - 100))); return "offset";
+      case kRotate: shape->Rotate(Fixed(Any(360)), CKVShape::pivotExtentCentre, LongPoint()); return "rotate";
+      case kResize: {
         const LongRect from = shape->GetExtent();
         LongRect to = from;
         to.right = to.right + Fixed(Any(80));
@@ -124,27 +139,27 @@ class IndexedDrawing {
         if (replacement && replacement != shape) layer.ReplaceShape(shape, replacement);
         return "resize";
       }
-      case 7: {
+      case kMirror: {
         const LongPoint a = shape->GetExtent().CenterPoint();
         shape->Mirror(a, LongPoint(a.x + Fixed(Any(50) + 1), a.y + Fixed(Any(50))));
         shape->UpdateExtent();
         return "mirror";
       }
-      case 8: {
+      case kPen: {
         PenModel pen = shape->GetPenModel();
         pen.width = static_cast<BYTE>(1 + Any(6));
         shape->SetPenModel(pen);
         return "pen";
       }
-      case 9: return Group(layer);
-      case 10: {
+      case kGroup: return Group(layer);
+      case kUngroup: {
         if (!group_access::IsGroup(shape)) return Group(layer);
         CObList members;
         static_cast<CKVGroupShape*>(shape)->ReleaseMembers(members);
         layer.ReplaceShapeWithList(shape, members);
         return "ungroup";
       }
-      case 11: {
+      case kMoveMember: {
         if (!group_access::IsGroup(shape)) return "move member (no group)";
         // Behind its group's back: the group's extent stays where it was.
         std::vector<CKVShape*> members;
@@ -153,13 +168,11 @@ class IndexedDrawing {
             LongPoint(Fixed(Any(300) - 150), Fixed(Any(300) - 150)));
         return "move member";
       }
-      case 12: return Track(shape);
-      case 13: {
-        if (OneIn(20)) return LayersChange();
-        if (OneIn(10)) return ReadBack(layer);
-        shape->MoveDatumTo(AnyPoint());
-        return "move datum";
-      }
+      case kTrack: return Track(shape);
+      case kMoveDatum: shape->MoveDatumTo(AnyPoint()); return "move datum";
+      case kLend: return Lend(active, shape);
+      case kLayers: return LayersChange();
+      case kReadBack: return ReadBack(layer);
       default: {
         if (!shape->CanHaveArea() || shape->GetAttachedLabel() || group_access::IsGroup(shape)) return "label (none)";
         auto* label = new CKVDimStr(true, shape);
@@ -194,6 +207,23 @@ class IndexedDrawing {
     group->UpdateExtent();
     layer.m_shapes.InsertAt(near.front(), group);
     return "group";
+  }
+
+  // The shape goes to another layer, which looks at it there, and comes back to its place
+  // before its own layer looks again; there it moves.
+  std::string Lend(int active, CKVShape* shape) {
+    if (doc.GetLayerCount() < 2) return "lend (one layer)";
+    CLayer& layer = Layer(active);
+    CLayer& other = Layer((active + 1) % doc.GetLayerCount());
+    const int at = layer.FindShape(shape);
+    layer.m_shapes.RemoveAt(at);
+    other.m_shapes.InsertAt(0, shape);
+    std::vector<CKVShape*> near;
+    other.FindShapesNear(shape->GetExtent(), near);
+    other.m_shapes.RemoveAt(0);
+    layer.m_shapes.InsertAt(at, shape);
+    shape->Offset(LongPoint(Fixed(Any(200) - 100), Fixed(Any(200) - 100)));
+    return "lend";
   }
 
   std::string Track(CKVShape* shape) {
@@ -260,6 +290,18 @@ class IndexedDrawing {
         }
       }
       ASSERT_EQ(next, near.size()) << "shapes near an area, in the layer's order";
+      // An end or midpoint snap takes the first shape with an edge under the point: among
+      // those near the pick square too, whatever its kind.
+      const auto firstWithEdge = [&](const auto& shapes) -> const CKVShape* {
+        for (const CKVShape* shape : shapes)
+          if (std::unique_ptr<CEdge>(shape->FindEdgeAt(point, &mapper))) return shape;
+        return nullptr;
+      };
+      std::vector<CKVShape*> underPoint;
+      layer.FindShapesNear(PickArea(point, &mapper), underPoint);
+      const CKVShapeArray& all = layer.m_shapes;
+      const std::vector<const CKVShape*> every(all.GetData(), all.GetData() + all.GetSize());
+      ASSERT_EQ(firstWithEdge(underPoint), firstWithEdge(every)) << "edge snap after " << edit << " (step " << step << ")";
       DibCanvas indexed(kCanvas, kCanvas), walked(kCanvas, kCanvas);
       CDrawContext indexedDc(&indexed.dc, &mapper, nullptr, nullptr);
       CDrawContext walkedDc(&walked.dc, &mapper, nullptr, nullptr);
@@ -280,8 +322,40 @@ TEST(ShapeIndex, AnswersAsAWalkOfEveryShapeThroughRandomEdits) {
   IndexedDrawing drawing;
   drawing.Compare("nothing", 0);
   for (int step = 1; step <= Setting("VELLARA_INDEX_OPERATIONS", 400) && !testing::Test::HasFatalFailure(); ++step) {
-    const std::string edit = drawing.Edit();
+    const std::string edit = drawing.RandomEdit();
     drawing.Compare(edit, step);
+  }
+  // The answers above came mostly from indexes that followed the edits in place.
+  std::uint64_t builds = 0, updates = 0;
+  for (int l = 0; l < drawing.doc.GetLayerCount(); ++l) {
+    builds += drawing.Layer(l).GetIndexBuilds();
+    updates += drawing.Layer(l).GetIndexUpdates();
+  }
+  EXPECT_GT(updates, 4 * builds);
+}
+
+// Every edit a user makes is followed in place: no new build of the index, and the same
+// answers as a walk.
+TEST(ShapeIndex, FollowsEachEditInPlace) {
+  const struct {
+    int kind;
+    const char* name;
+  } edits[] = {{kAdd, "add"},       {kDelete, "delete"}, {kReplace, "replace"}, {kReorder, "reorder"},
+               {kOffset, "offset"}, {kRotate, "rotate"}, {kResize, "resize"},   {kMirror, "mirror"},
+               {kPen, "pen"},       {kGroup, "group"},   {kUngroup, "ungroup"}, {kMoveMember, "move member"},
+               {kTrack, "track"},   {kMoveDatum, "datum"}, {kLabel, "label"},   {kLend, "lend"}};
+  IndexedDrawing drawing(600);
+  drawing.Compare("nothing", 0);
+  for (const auto& edit : edits) {
+    for (int repeat = 0; repeat < 8; ++repeat) {
+      std::vector<std::uint64_t> builds;
+      for (int l = 0; l < drawing.doc.GetLayerCount(); ++l) builds.push_back(drawing.Layer(l).GetIndexBuilds());
+      const std::string done = drawing.Apply(edit.kind, repeat % 3);
+      drawing.Compare(done, repeat);
+      if (testing::Test::HasFatalFailure()) return;
+      for (int l = 0; l < drawing.doc.GetLayerCount(); ++l)
+        EXPECT_EQ(drawing.Layer(l).GetIndexBuilds(), builds[static_cast<std::size_t>(l)]) << edit.name << " on layer " << l;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // Fuzz target of the Kestova 6 reader: the input is a whole file, written to disk and opened
-// through the sibling drawing files into a new drawing. The seeds are files the test builder
-// writes with the record archive: every block, and a record of every type id. The reader may
+// through the sibling drawing files into a new drawing; the Kestova 7 resource blocks are read
+// from the same bytes. The seeds are files the test builder
+// writes with the record archive (every block, and a record of every type id) and the writer's
+// file of a drawing of every shape kind. The reader may
 // refuse (false) however the file is damaged; a drawing that was read must be one the program
 // can use: a valid active layer, and it writes as ".v55" and reads back with as many layers.
 
@@ -17,9 +19,12 @@
 #include "fileformats/DrawingFile.h"
 #include "fileformats/DrawingPalette.h"
 #include "kvexchange/SiblingDrawingFiles.h"
+#include "kvexchange/export/DocumentWriters.h"
+#include "kvexchange/kv70/KV70Resources.h"
 #include "platform/base/Exception.h"
 #include "platform/files/MemFile.h"
 #include "resources/ProgramResources.h"
+#include "support/EveryShapeKind.h"
 #include "support/KVFileBuilder.h"
 
 namespace {
@@ -122,8 +127,29 @@ FuzzBytes RecordOf(std::int32_t type) {
   return file.Build();
 }
 
+// The writer's own file of a drawing of every shape kind, in either format.
+FuzzBytes WrittenDrawing(bool kestova7 = false) {
+  std::unique_ptr<CVellaraDoc> doc = NewDrawing();
+  for (CKVShape* shape : MakeEveryShapeKind()) doc->GetLayer(0)->m_shapes.Add(shape);
+  CMemFile out;
+  try {
+    if (kestova7)
+      formatKV70::WriteKV70File(*doc, out);
+    else
+      WriteKV60File(*doc, out);
+  } catch (...) {
+    return {};
+  }
+  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
+  out.SeekToBegin();
+  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds{EveryBlock()};
+  for (bool kestova7 : {false, true})
+    if (FuzzBytes written = WrittenDrawing(kestova7); !written.empty()) seeds.push_back(written);
   for (std::int32_t type : kTypeIds)
     if (FuzzBytes seed = RecordOf(type); !seed.empty()) seeds.push_back(seed);
   return seeds;
@@ -164,5 +190,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CSiblingDrawingFiles siblings;
   auto doc = NewDrawing();
   if (siblings.ReadKV60Document(*doc, path.c_str(), false)) CheckDrawing(*doc);
+  // The newer format's header and resource blocks from the same bytes: refused with "error"
+  // or read.
+  auto other = NewDrawing();
+  CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
+  try {
+    formatKV70::write_context ctx;
+    ctx.palette = other->GetPalette();
+    formatKV70::header h;
+    if (formatKV70::ReadHeader(file, h)) formatKV70::ApplyHeader(*other, ctx, h);
+    formatKV70::ReadPageFormatBlock(*other, file);
+    formatKV70::ReadPaletteBlock(*other, ctx, file);
+    formatKV70::ReadBitmapTable(file);
+    const std::vector<formatKV70::layer_entry> layers = formatKV70::ReadLayerTable(ctx, file);
+    for (std::size_t i = 0; i < layers.size(); ++i) formatKV70::ApplyLayer(*other, static_cast<int>(i), layers[i].layer);
+  } catch (const char*) {
+  } catch (CException* e) {
+    e->Delete();
+  }
   return 0;
 }

@@ -300,10 +300,24 @@ TEST_F(KVWritersTest, TheNewerFormatsReferencesAndBlocks) {
   for (std::int64_t slot : {960, 968, 976, 984, 1000, 1008, 1016, 1024, 1032, 1048, 1088}) EXPECT_GT(RefAt(b, slot).offset, 1159) << slot;
 }
 
+TEST_F(KVWritersTest, TheNewerFormatKeepsImagesAsPng) {
+  Shapes(doc).Add(PlaceShape(
+      new CKVBitmap(RECT{0, 0, 4, 3}, LongRect(Fixed(0), Fixed(0), Fixed(4), Fixed(3)), MakeSection32(4, 3, 0x00336699))));
+  const Bytes b = Write70(doc);
+  const Ref table = RefAt(b, 992);
+  ASSERT_EQ(Be(b, table.offset, 4), 1);
+  const std::int64_t data = Be(b, table.offset + 4, 4), size = Be(b, table.offset + 8, 4);
+  EXPECT_EQ(Be(b, table.offset + 12, 2), 1);
+  EXPECT_EQ(b[table.offset + 14], 1);
+  const std::int64_t length = Be(b, data, 4);
+  EXPECT_EQ(length + 4, size);
+  EXPECT_EQ(Bytes(b.begin() + data + 4, b.begin() + data + 8), (Bytes{0x89, 'P', 'N', 'G'}));
+}
+
 TEST_F(KVWritersTest, EveryShapeKindComesBackFromTheOlderFormat) {
-  // Each label in front of its owner: the reader takes a label only after its owner.
+  // Each label behind its owner: its record comes first, and waits for the owner.
   const std::vector<CKVShape*> shapes = MakeEveryShapeKind();
-  for (CKVShape* shape : shapes) Shapes(doc).InsertAt(0, shape);
+  for (CKVShape* shape : shapes) Shapes(doc).Add(shape);
   doc.m_origin = Pt(12, -7);
   doc.m_nPageNumberingOrder = 0;
   doc.m_nPrintRegistrationMarks = 1;

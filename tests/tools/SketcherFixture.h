@@ -43,17 +43,29 @@ class SketcherTest : public ViewTest {
   bool Run(UINT toolId, const LongPoint& press, UINT flags = 0) { return RunOn(toolId, SketcherArgs{}, press, flags); }
   // The press that starts the tool is the view's: take it off the queue, then track from it.
   // The arguments carry what the press picked.
+  // The tool is made when the press arrives, with the keys down at that moment.
   bool RunOn(UINT toolId, const SketcherArgs& args, const LongPoint& press, UINT flags = 0) {
+    TakePress();
     sketcher = factory->CreateSketcher(toolId, args);
     if (!sketcher) {
       ADD_FAILURE() << "no sketcher for " << toolId;
       return false;
     }
+    return TrackFrom(press, flags);
+  }
+  // The next press tracks the tool kept from the last gesture (a chain of dimensions).
+  bool RunAgain(const LongPoint& press, UINT flags = 0) {
+    TakePress();
+    return TrackFrom(press, flags);
+  }
+  void TakePress() {
     MSG msg;
     while (::GetMessage(&msg, nullptr, 0, 0)) {
       if ((msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) && msg.hwnd == ViewWindow()) break;
       ::DispatchMessage(&msg);
     }
+  }
+  bool TrackFrom(const LongPoint& press, UINT flags) {
     CRect clip;
     view->GetDrawingClipRect(clip);
     const CPoint device = view->GetDocMapper().ToDevicePoint(press);

@@ -12,7 +12,9 @@
 #include "platform/files/MemFile.h"
 #include "platform/files/SharedFile.h"
 #include "shapes/KVText.h"
+#include "platform/ole/Clipboard.h"
 #include "support/CodePageGuard.h"
+#include "support/MemoryClipboard.h"
 #include "support/TextShapes.h"
 #include "support/ViewTestSupport.h"
 #include "view/InplaceEdit.h"
@@ -81,6 +83,7 @@ class InplaceEditTest : public ViewTest {
   std::pair<int, int> Sel() { return {editor().selStart, editor().selEnd}; }
 
   FixedMeasurer measurer;
+  MemoryClipboard clipboard;
   CKVText* shape = nullptr;
 };
 
@@ -255,26 +258,18 @@ TEST_F(InplaceEditTest, AFixedBoxWrapsAndAlignsItsTextVertically) {
 
 TEST_F(InplaceEditTest, PlainTextCopiesWithCarriageReturnsAndPastesWithout) {
   CInplaceEdit& e = Edit("ab\nc");
-  e.SelectAll();
-  ASSERT_TRUE(e.Copy());
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
-  ASSERT_TRUE(clipboard.Open(nullptr));
-  HGLOBAL plain = clipboard.GetData(kClipboardText);
-  ASSERT_NE(plain, nullptr);
-  const char* bytes = static_cast<const char*>(::GlobalLock(plain));
-  EXPECT_EQ(std::string(bytes, ::GlobalSize(plain)), std::string("ab\r\nc\0", 6));
-  ::GlobalUnlock(plain);
+  // The Edit menu's commands go to the editor.
+  view->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL);
+  view->SendMessage(WM_COMMAND, ID_EDIT_COPY);
+  EXPECT_EQ(clipboard.formats[CF_TEXT], std::vector<BYTE>({'a', 'b', '\r', '\n', 'c', 0}));
   // Plain text only: the carriage return goes.
-  ASSERT_TRUE(clipboard.Empty());
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, 5);
-  std::memcpy(::GlobalLock(block), "a\r\nb", 5);
-  ::GlobalUnlock(block);
-  clipboard.SetData(kClipboardText, block);
-  clipboard.Close();
+  clipboard.formats.clear();
+  clipboard.formats[CF_TEXT] = {'a', '\r', '\n', 'b', 0};
   e.SetSelection(0, 4, 4);
-  ASSERT_TRUE(e.Paste());
+  view->SendMessage(WM_COMMAND, ID_EDIT_PASTE);
   EXPECT_EQ(Shown(), "a\nb");
   EXPECT_EQ(e.GetUndoTextId(), 501u);
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
 }
 
 TEST_F(InplaceEditTest, TheStyledFormatKeepsTheStylesAndACutOffBlockPastesNothing) {
@@ -282,7 +277,7 @@ TEST_F(InplaceEditTest, TheStyledFormatKeepsTheStylesAndACutOffBlockPastesNothin
   e.SetSelection(1, 2, 2);
   e.SetSelectionColour(RGB(255, 0, 0));
   e.SelectAll();
-  ASSERT_TRUE(e.Cut());
+  view->SendMessage(WM_COMMAND, ID_EDIT_CUT);
   EXPECT_EQ(Shown(), "");
   ASSERT_TRUE(e.CanPaste());
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(e.Paste());
@@ -293,44 +288,20 @@ TEST_F(InplaceEditTest, TheStyledFormatKeepsTheStylesAndACutOffBlockPastesNothin
     e.text.GetStyleAt(i, style);
     EXPECT_EQ(style.color, expected[i]) << "character " << i;
   }
-
   // The same block less its last byte.
-  CInplaceEditClipboard& clipboard = GetInplaceEditClipboard();
-  ASSERT_TRUE(clipboard.Open(nullptr));
-  HGLOBAL whole = clipboard.GetData(InplaceEditClipboardFormat());
-  const SIZE_T size = ::GlobalSize(whole);
-  HGLOBAL cut = ::GlobalAlloc(GMEM_MOVEABLE, size - 1);
-  std::memcpy(::GlobalLock(cut), ::GlobalLock(whole), size - 1);
-  ::GlobalUnlock(whole);
-  ::GlobalUnlock(cut);
-  clipboard.SetData(InplaceEditClipboardFormat(), cut);
-  clipboard.Close();
+  std::vector<BYTE>& block = clipboard.formats[InplaceEditClipboardFormat()];
+  ASSERT_FALSE(block.empty());
+  block.pop_back();
   EXPECT_FALSE(e.Paste());
   EXPECT_EQ(Shown(), "abab");
 }
 
-// A clipboard that cannot be opened.
-class BusyClipboard : public CInplaceEditClipboard {
- public:
-  bool Open(HWND) override { return false; }
-  bool Empty() override { return false; }
-  bool SetData(UINT, HGLOBAL block) override {
-    ::GlobalFree(block);
-    return false;
-  }
-  HGLOBAL GetData(UINT) override { return nullptr; }
-  bool IsFormatAvailable(UINT) override { return false; }
-  void Close() override {}
-};
-
 TEST_F(InplaceEditTest, ABusyClipboardLeavesTheTextAndSelection) {
   CInplaceEdit& e = Edit("abc");
-  BusyClipboard busy;
-  SetInplaceEditClipboard(&busy);
+  clipboard.failOpen = true;
   e.SetSelection(0, 2, 2);
   EXPECT_FALSE(e.Cut());
   EXPECT_FALSE(e.Paste());
-  SetInplaceEditClipboard(nullptr);
   EXPECT_EQ(Shown(), "abc");
   EXPECT_EQ(Sel(), std::make_pair(0, 2));
 }
@@ -387,6 +358,36 @@ TEST_F(InplaceEditTest, TheTextRectDoesNotFollowTheZoom) {
   RECT box;
   view->inplaceEdit.GetBox(box);
   EXPECT_GT(box.right - box.left, view->GetDocMapper().ToDeviceLength(atOne.right - atOne.left));
+}
+
+TEST_F(InplaceEditTest, AnEditRepaintsFromItsLineAndShowsWhatAWholeRepaintShows) {
+  const struct {
+    const char* name;
+    bool fixed;
+    int caret;
+    UINT ch;
+  } cases[] = {{"typed at the end", false, 11, 'x'}, {"line feed in the middle", false, 5, 13},
+               {"backspace in a box", true, 9, 8}, {"typed on the first line", false, 1, 'y'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInplaceEdit& e = Edit("abc\ndef\nghi", c.fixed);
+    e.SetMeasurer(nullptr);
+    e.Activate();
+    Paint();
+    e.SetSelection(c.caret, c.caret, c.caret);
+    e.Char(c.ch);
+    // The box and a margin round it, less the selected shape's outline and handles.
+    RECT box;
+    e.GetBox(box);
+    POINT o;
+    view->GetScrollOrigin(o, true);
+    const QRect shown(box.left - o.x - 1, box.top - o.y - 1, box.right - box.left + 2, box.bottom - box.top + 2);
+    const QImage partial = PlatformWindowImage(ViewWindow())->copy(shown);
+    view->Invalidate(TRUE);
+    Paint();
+    EXPECT_EQ(partial, PlatformWindowImage(ViewWindow())->copy(shown));
+    view->EndTextEditing();
+  }
 }
 
 }  // namespace

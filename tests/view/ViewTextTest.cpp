@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+
+#include "platform/files/MemFile.h"
 
 #include "document/Layer.h"
 #include "platform/win/CommonDialogs.h"
@@ -171,6 +174,21 @@ TEST_F(ViewTextTest, AnEndedEditWritesTheTextAndTheBoxGrownByTheMargin) {
   EXPECT_EQ(text->GetShapePoint(2), Pt(220, 140));
 }
 
+TEST_F(ViewTextTest, ASnapshotRestoredElsewhereEndsTheEditWithoutTheGoneShape) {
+  CKVText* text = Text("ab", 100, 100);
+  std::unique_ptr<CMemFile> before = doc->NewSnapshotFile();
+  view->SaveSnapshot(*before);
+  Edit(text);
+  view->inplaceEdit.TypeChar('c');
+  // As another window of the drawing undoes a step: the shapes are read anew.
+  view->RestoreSnapshot(*before);
+  EXPECT_FALSE(view->editingText);
+  view->EndTextEditing();
+  const CKVShapeArray& shapes = doc->GetActiveLayer()->m_shapes;
+  ASSERT_EQ(shapes.GetSize(), 1);
+  EXPECT_EQ(static_cast<CKVText*>(shapes.GetAt(0))->GetStyledText().GetLength(), 2);
+}
+
 TEST_F(ViewTextTest, ARotatedTextIsEditedUprightAndTurnedBackAfterwards) {
   CKVText* text = Text("ab", 100, 100);
   text->Rotate(Fixed(30), CKVShape::pivotExtentCentre, LongPoint());
@@ -202,3 +220,4 @@ TEST_F(ViewTextTest, TheFontDialogRecordsItsStepAndSetsTheFont) {
 }
 
 }  // namespace
+

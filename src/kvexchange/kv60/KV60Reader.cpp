@@ -83,6 +83,8 @@ void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const file_header& h) {
   ScaleUnitsSettings settings;
   settings.unitsCode = h.units;
   settings.hideMetricUnits = false;
+  // The layers are replaced by the file's: a rescale of the present ones has nothing to report.
+  settings.quiet = true;
   settings.angularUnits = h.angular_units > 1024 ? 1024 - static_cast<LONG>(h.angular_units) : h.angular_units >> 8;
   settings.places = h.length_places;
   settings.anglePlaces = h.angle_places;
@@ -473,6 +475,27 @@ void ReadLayerRecords(import_context& ic, archive& ar, CLayer& layer) {
   slots.shapes.assign(static_cast<std::size_t>(count), nullptr);
   slots.fill = slots.shapes.size();
   layer_context lc;
+  // What every shape takes from its record, and its id.
+  const auto Finish = [&](CKVShape& shape, const RnKVShape& record, PenModel& pen, const FillModel& fill, std::int32_t type) {
+    if (record.has_info != 0)
+      shape.SetInfoFields(record.info[0], record.info[1], record.info[2], record.info[3], record.info[4]);
+    if (shape.IsKindOf(RUNTIME_CLASS(CKVFillShape))) shape.SetFillModelRaw(fill);
+    if ((record.flags & 0xC00) == 0x400) pen.SetRoundEnds();
+    shape.SetPenModelRaw(pen);
+    shape.SetLocked((record.flags & 0x8) != 0);
+    shape.SetRotation(FixedFromFileAngle(record.rotation));
+    shape.SetDatum(PointFromFile(DDBPoint{record.datum.y, record.datum.x, 0, 0, 0, 0, 0}));
+    if (type != 51) shape.UpdateExtent();
+    lc.ids[+record.id] = &shape;
+  };
+  struct Deferred {
+    std::unique_ptr<RnKVShape> record;
+    std::int32_t type;
+    PenModel pen;
+    FillModel fill;
+    std::size_t slot;
+  };
+  std::vector<Deferred> deferred;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t type = ar.reader.read_int32();
     ar.reader.read_int32();
@@ -486,17 +509,20 @@ void ReadLayerRecords(import_context& ic, archive& ar, CLayer& layer) {
     if (filled) ic.ctx.FillFromStruct(filled->fill, fill);
     std::unique_ptr<CKVShape> shape(MakeShape(ic, lc, *record, type, pen, fill));
     record->serialize_tail(ar);
-    if (!shape) continue;
-    if (record->has_info != 0)
-      shape->SetInfoFields(record->info[0], record->info[1], record->info[2], record->info[3], record->info[4]);
-    if (shape->IsKindOf(RUNTIME_CLASS(CKVFillShape))) shape->SetFillModelRaw(fill);
-    if ((record->flags & 0xC00) == 0x400) pen.SetRoundEnds();
-    shape->SetPenModelRaw(pen);
-    shape->SetLocked((record->flags & 0x8) != 0);
-    shape->SetRotation(FixedFromFileAngle(record->rotation));
-    shape->SetDatum(PointFromFile(DDBPoint{record->datum.y, record->datum.x, 0, 0, 0, 0, 0}));
-    if (type != 51) shape->UpdateExtent();
-    lc.ids[+record->id] = shape.get();
+    if (!shape) {
+      // A label at layer level whose owner lies in front of it: it is made once the layer is
+      // read, in its own place.
+      if (record->parent_id == 0 && (type == 94 || type == 99)) {
+        const std::int64_t owner = type == 94 ? +static_cast<RnKVArea&>(*record).owner_id
+                                               : +static_cast<RnKVDimStr&>(*record).owner_id;
+        if (owner != 0 && (type == 94 ? lc.ids.count(owner) == 0 : lc.dim_lines.count(owner) == 0)) {
+          if (slots.fill == 0) fail();
+          deferred.push_back({std::move(record), type, pen, fill, --slots.fill});
+        }
+      }
+      continue;
+    }
+    Finish(*shape, *record, pen, fill, type);
 
     CKVShape* made = shape.get();
     const std::int64_t parent = record->parent_id;
@@ -514,6 +540,14 @@ void ReadLayerRecords(import_context& ic, archive& ar, CLayer& layer) {
       lc.meta_members[parent].push_back(made);
     }
     if (inLayer) slots.put(shape.release());
+  }
+
+  for (Deferred& d : deferred) {
+    std::unique_ptr<CKVShape> shape(MakeShape(ic, lc, *d.record, d.type, d.pen, d.fill));
+    if (!shape) continue;
+    Finish(*shape, *d.record, d.pen, d.fill, d.type);
+    slots.shapes[d.slot] = shape.get();
+    slots.where[shape.release()] = d.slot;
   }
 
   // Meta polygons take the open members that chain onto them, in passes while one joins.

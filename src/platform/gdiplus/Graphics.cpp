@@ -70,6 +70,25 @@ QImage ApplyMatrix(const QImage& source, const ColorMatrix& m) {
 
 QRect DeviceRect(const QPainter& p) { return QRect(0, 0, p.device()->width(), p.device()->height()); }
 
+// An opaque colour over whole pixels of a 32-bit image (a region fill, which is never
+// antialiased, as QPainter writes it) goes straight into the rows, without a painter.
+bool FillOpaqueRegion(QImage& image, const QRegion& onImage, QRgb colour) {
+  const QImage::Format format = image.format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QRect within = image.rect();
+  for (const QRect& r : onImage) {
+    const QRect cut = r.intersected(within);
+    if (cut.isEmpty()) continue;
+    for (int y = cut.top(); y <= cut.bottom(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      std::fill(row + cut.left(), row + cut.right() + 1, colour);
+    }
+  }
+  return true;
+}
+
 QString ToQString(const WCHAR* string, INT length) {
   if (!string) return QString();
   if (length < 0) return QString::fromUtf16(string);
@@ -454,6 +473,19 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
     RecordOp("GdipFillRegion", QPolygonF(), std::move(colors), filled, std::string(), std::move(pixels), 0, 0, std::move(paint));
   }
   // Region fills take whole pixels: never antialiased.
+  Color solid;
+  if (brush->GetType() == BrushTypeSolidColor && static_cast<const SolidBrush*>(brush)->GetColor(&solid) == Ok &&
+      solid.GetA() == 255) {
+    QTransform toImage;
+    if (QImage* img = Target(&toImage); img && !img->isNull()) {
+      QRegion onImage = toImage.map(area);
+      if (const std::optional<QRegion> clip = EffectiveClip()) onImage &= toImage.map(*clip);
+      if (FillOpaqueRegion(*img, onImage, solid.GetValue())) {
+        if (!m_image && !onImage.isEmpty()) bridge::CommitDC(m_hdc);
+        return Ok;
+      }
+    }
+  }
   PaintScope scope(*this, false);
   if (!scope.Active()) return Ok;
   QPainter& p = scope.P();

@@ -216,7 +216,13 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
 
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
   const QImage* image = IconImage(icon);
-  if (!image) return FALSE;
+  // A cursor handle draws its resource's image, as the system draws cursors as icons.
+  QImage cursorImage;
+  if (!image) {
+    const UINT cursorId = GetCursorResourceId(reinterpret_cast<HCURSOR>(icon));
+    if (!cursorId || !LoadResourceImage(RT_CURSOR, cursorId, &cursorImage)) return FALSE;
+    image = &cursorImage;
+  }
   QImage drawn = *image;
   if (width <= 0 || (flags & DI_DEFAULTSIZE)) width = image->width();
   if (height <= 0 || (flags & DI_DEFAULTSIZE)) height = image->height();

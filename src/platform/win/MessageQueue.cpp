@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -464,6 +465,18 @@ UINT RegisterWindowMessage(LPCTSTR name) {
     if (names[i] == key) return static_cast<UINT>(0xC000 + i);
   names.push_back(key);
   return static_cast<UINT>(0xC000 + names.size() - 1);
+}
+
+int GetRegisteredMessageName(UINT id, LPTSTR name, int maxCount) {
+  if (!name || maxCount <= 0) return 0;
+  name[0] = 0;
+  const auto& names = S().registeredMessages;
+  if (id < 0xC000 || id - 0xC000 >= names.size()) return 0;
+  const std::string& found = names[id - 0xC000];
+  const int n = static_cast<int>(std::min<size_t>(found.size(), static_cast<size_t>(maxCount - 1)));
+  std::memcpy(name, found.data(), static_cast<size_t>(n));
+  name[n] = 0;
+  return n;
 }
 
 DWORD GetMessagePos() {

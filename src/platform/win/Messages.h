@@ -458,6 +458,8 @@ void PostQuitMessage(int exitCode);
 UINT RegisterWindowMessage(LPCTSTR name);
 // Clipboard formats share the ids of the registered messages, as on the system they stand for.
 inline UINT RegisterClipboardFormat(LPCTSTR name) { return RegisterWindowMessage(name); }
+// The name a registered id was made for, in lower case; 0 (and an empty name) for another id.
+int GetRegisteredMessageName(UINT id, LPTSTR name, int maxCount);
 // Cursor position (packed screen coordinates) and time of the message last taken.
 DWORD GetMessagePos();
 LONG GetMessageTime();
