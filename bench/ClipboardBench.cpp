@@ -19,7 +19,9 @@
 #include "document/VellaraDoc.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/files/Archive.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/files/MemFile.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/win/PlatformUi.h"
 #include "resources/PlatformIds.h"
 #include "resources/ProgramResources.h"
@@ -87,12 +89,19 @@ void ClipboardCopyPaste(benchmark::State& state) {
   Drawing& d = DrawingOf(count);
   MemoryClipboard clipboard;
   CLayer* layer = d.doc->GetActiveLayer();
-  double copy = 0, paste = 0, store = 0, load = 0;
+  double copy = 0, paste = 0, store = 0, load = 0, block = 0, picture = 0;
   for (auto _ : state) {
     d.view->SelectAllShapes();
     auto start = std::chrono::steady_clock::now();
     d.view->CopySelection();
     copy += Seconds(std::chrono::steady_clock::now() - start);
+    // Its two halves apart: the shape list block and the picture.
+    start = std::chrono::steady_clock::now();
+    ::GlobalFree(d.view->MakeShapeListData(false));
+    block += Seconds(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    ::DeleteEnhMetaFile(d.view->MakeSelectionMetafile());
+    picture += Seconds(std::chrono::steady_clock::now() - start);
     const POINT at{200, 200};
     start = std::chrono::steady_clock::now();
     d.view->Paste(false, &at);
@@ -130,6 +139,8 @@ void ClipboardCopyPaste(benchmark::State& state) {
   state.counters["copy_ms"] = copy / n * 1000;
   state.counters["paste_ms"] = paste / n * 1000;
   state.counters["copy_to_store"] = copy / store;
+  state.counters["block_to_store"] = block / store;
+  state.counters["picture_ms"] = picture / n * 1000;
   state.counters["paste_to_load"] = paste / load;
 }
 
@@ -184,6 +195,6 @@ void ClipboardBringToFront(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ClipboardCopyPaste)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ClipboardCopyPaste)->Arg(100000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ClipboardSelectAll)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ClipboardBringToFront)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -73,7 +73,12 @@ Drawing& DrawingOf(int count) {
   // Kept to the end: the documents outlive the benchmarks, not the program's static tables.
   static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
   auto& slot = (*drawings)[count];
-  if (slot) return *slot;
+  if (slot) {
+    // The presses go to the window on top.
+    ::BringWindowToTop(slot->frame->m_hWnd);
+    PlatformPumpUntilIdle();
+    return *slot;
+  }
   EnsureApplication();
   slot = std::make_unique<Drawing>();
   Drawing& d = *slot;
@@ -157,13 +162,16 @@ void LinearDimensionMove(benchmark::State& state) {
   Drawing& d = DrawingOf(static_cast<int>(state.range(0)));
   double tool = 0, painter = 0;
   for (auto _ : state) {
+    PlatformPumpUntilIdle();
     auto sketcher = d.factory->CreateSketcher(41104, SketcherArgs{});
     const LongPoint first = P(100, 100), second = P(400, 150);
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, second));
     PlatformPostMouse(WM_LBUTTONDOWN, Screen(d, second));
     PostMoves(d, P(250, 300), P(260, 310), kMoves);
     PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(260, 310)));
-    const double t = Track(d, *sketcher, first) / kMoves;
+    // Without the view's snapping, which walks the drawing's shapes at each move.
+    const double t = Track(d, *sketcher, first, CSketcher::kNoAutoScroll | CSketcher::kNoSnap) / kMoves;
+    if (static_cast<CLineDimSketcher*>(sketcher.get())->Phase() != 1) state.SkipWithError("the second point was not taken");
     // Its last picture, drawn by QPainter.
     auto* dim = static_cast<CLineDimSketcher*>(sketcher.get());
     const LinearDimContext& c = dim->Context();
@@ -193,14 +201,26 @@ void AngularDimensionMove(benchmark::State& state) {
   SketcherArgs args;
   args.edge = edge.get();
   args.shape = a;
-  double tool = 0, painter = 0;
-  for (auto _ : state) {
+  // One gesture and its measure of one move.
+  const auto gesture = [&] {
+    PlatformPumpUntilIdle();
     auto sketcher = d.factory->CreateSketcher(41111, args);
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, P(250, 250)));
     PlatformPostMouse(WM_LBUTTONDOWN, Screen(d, P(250, 250)));
+    // Ctrl keeps the view's snapping, which walks the drawing's shapes, out of the moves.
+    PlatformPostKey(VK_CONTROL, true);
     PostMoves(d, P(350, 300), P(360, 310), kMoves);
     PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(360, 310)));
+    PlatformPostKey(VK_CONTROL, false);
     const double t = Track(d, *sketcher, P(300, 400), CSketcher::kNoAutoScroll | CSketcher::kNoSnap) / kMoves;
+    if (static_cast<CAngularDimSketcher*>(sketcher.get())->Phase() != 1) state.SkipWithError("the second line was not picked");
+    return t;
+  };
+  // The first pick after the lines came builds the layer's index: not a move's work.
+  gesture();
+  double tool = 0, painter = 0;
+  for (auto _ : state) {
+    const double t = gesture();
     const QPointF v = Q(d, P(100, 400));
     const std::vector<QLineF> lines = {QLineF(v, Q(d, P(500, 400))), QLineF(v, Q(d, P(400, 100)))};
     const std::vector<QRectF> arcs = {QRectF(v - QPointF(270, 270), QSizeF(540, 540))};
@@ -222,6 +242,7 @@ void ParallelPolygonBandMove(benchmark::State& state) {
   std::vector<LongPoint> vertices;
   for (int i = 0; i < 299; ++i) vertices.push_back(P(60 + (i % 30) * 45 + (i / 30 % 2) * 20, 60 + (i / 30) * 80));
   const auto run = [&](int moves) {
+    PlatformPumpUntilIdle();
     auto sketcher = d.factory->CreateSketcher(41043, SketcherArgs{});
     for (std::size_t i = 1; i < vertices.size(); ++i) {
       PlatformPostMouse(WM_MOUSEMOVE, Screen(d, vertices[i]));
@@ -230,7 +251,10 @@ void ParallelPolygonBandMove(benchmark::State& state) {
     }
     PostMoves(d, P(1200, 900), P(1210, 905), moves);
     PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(1210, 905)));
-    return Track(d, *sketcher, vertices[0], CSketcher::kNoAutoScroll | CSketcher::kNoSnap);
+    const double t = Track(d, *sketcher, vertices[0], CSketcher::kNoAutoScroll | CSketcher::kNoSnap);
+    if (static_cast<CPolySketcher*>(sketcher.get())->Count() != static_cast<int>(vertices.size()))
+      state.SkipWithError("the band did not take every vertex");
+    return t;
   };
   double tool = 0;
   for (auto _ : state) {
@@ -268,24 +292,15 @@ CKVPolygonShape* Comb(int n) {
   return PlaceShape(polygon);
 }
 
-Drawing& ExtrusionDrawing() {
-  static Drawing* d = [] {
-    // An empty drawing: the polygon alone.
-    Drawing& drawing = DrawingOf(0);
-    return &drawing;
-  }();
-  return *d;
-}
-
 void ExtrusionCompletion(benchmark::State& state) {
-  Drawing& d = ExtrusionDrawing();
+  Drawing& d = DrawingOf(0);
   const int n = static_cast<int>(state.range(0));
   CLayer* layer = d.doc->GetActiveLayer();
   double complete = 0, outline = 0, undo = 0;
   for (auto _ : state) {
+    d.view->DeselectAll();
     for (INT_PTR i = 0; i < layer->m_shapes.GetSize(); ++i) delete layer->m_shapes[i];
     layer->m_shapes.RemoveAll();
-    d.view->DeselectAll();
     CKVPolygonShape* comb = Comb(n);
     layer->m_shapes.Add(comb);
     d.view->undoPosition = 0;
@@ -308,10 +323,12 @@ void ExtrusionCompletion(benchmark::State& state) {
     SketcherArgs args;
     args.edge = edge.get();
     args.shape = comb;
+    PlatformPumpUntilIdle();
     auto sketcher = d.factory->CreateSketcher(41045, args);
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, P(600, 120)));
     PlatformPostMouse(WM_LBUTTONUP, Screen(d, P(600, 120)));
     const double t = Track(d, *sketcher, P(600, 200), CSketcher::kNoAutoScroll | CSketcher::kNoSnap);
+    if (layer->m_shapes.GetSize() != 1 || layer->m_shapes[0] == comb) state.SkipWithError("no extrusion");
     complete += t;
     state.SetIterationTime(t);
   }

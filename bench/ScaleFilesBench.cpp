@@ -1,10 +1,11 @@
 // Large drawings through the program's own entry points: a drawing of 100,000 or 1,000,000
 // lines, rectangles, circles, five-vertex polygons and texts (every other one filled) saved to
 // and opened from ".v55" and stationery ".drs" files, its archive form stored and loaded, an
-// undo snapshot of it taken again and again, and a page of 40,000 of its shapes printed to the
-// PDF printer. Each stands beside its floor in the same run: one write or read of the same
-// bytes, a memcpy of them, or QPdfWriter drawing the same primitives. The heap the shapes hold
-// is counted by the allocator.
+// undo snapshot of it taken again and again, a page of 40,000 of its shapes printed to the PDF
+// printer, and the whole 100,000-shape drawing printed onto one page (with the memory that
+// takes). Each stands beside its floor in the same run: one write or read of the same bytes, a
+// memcpy of them, or QPdfWriter drawing the same primitives. The heap the shapes hold is
+// counted by the allocator.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -357,6 +359,19 @@ void PrintLayer(CVellaraDoc& doc, const char* file, double factor) {
   dc.EndDoc();
 }
 
+// The peak of the resident set since the last reset, in MB.
+double PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+void ResetPeakResident() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void BM_PdfPageThroughLayer(benchmark::State& state) {
   PlatformSetPrinters({PlatformPdfPrinter()});
   CVellaraDoc& doc = PageDocument();
@@ -368,45 +383,96 @@ void BM_PdfPageThroughLayer(benchmark::State& state) {
 BENCHMARK(BM_PdfPageThroughLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same primitives drawn by QPainter straight into a PDF writer: the lines, the outlines
-// and fills, the circles as ellipses and the texts.
+// and fills, the circles as ellipses and the texts, `count` shapes `columns` to a row.
+void DrawPrimitivesDirect(const QString& file, int count, int columns, double f) {
+  QPdfWriter writer(file);
+  writer.setResolution(300);
+  writer.setPageSize(QPageSize(QPageSize::A3));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&writer);
+  QFont font("IPAPGothic");
+  font.setPixelSize(std::max(1, static_cast<int>(16 * f)));
+  p.setFont(font);
+  const QPen pen(Qt::black, 1);
+  const QBrush fill{QColor(40, 120, 200)};
+  for (int i = 0; i < count; ++i) {
+    const double x = (i % columns) * 20 * f, y = (i / columns) * 20 * f;
+    const bool filled = (i / 5) % 2 == 1;
+    p.setPen(pen);
+    p.setBrush(filled ? fill : Qt::NoBrush);
+    switch (i % 5) {
+      case 0: p.drawLine(QPointF(x, y), QPointF(x + 15 * f, y + 10 * f)); break;
+      case 1: p.drawRect(QRectF(x, y, 15 * f, 9 * f)); break;
+      case 2: p.drawEllipse(QPointF(x + 8 * f, y + 8 * f), 7 * f, 7 * f); break;
+      case 3: {
+        const QPointF pts[5] = {{x, y}, {x + 9 * f, y}, {x + 15 * f, y + 5 * f}, {x + 9 * f, y + 9 * f}, {x, y + 9 * f}};
+        p.drawPolygon(pts, 5);
+        break;
+      }
+      default:
+        if (filled) p.fillRect(QRectF(x, y, 18 * f, 9 * f), fill);
+        p.drawText(QPointF(x, y + 7 * f), QStringLiteral("Room 12"));
+        break;
+    }
+  }
+}
+
 void BM_PdfPageQPdfWriter(benchmark::State& state) {
   EnsureBenchApplication();
   const QString file = Folder().filePath("direct.pdf");
-  const double f = kPageFactor;
-  for (auto _ : state) {
-    QPdfWriter writer(file);
-    writer.setResolution(300);
-    writer.setPageSize(QPageSize(QPageSize::A3));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
-    QFont font("IPAPGothic");
-    font.setPixelSize(static_cast<int>(16 * f));
-    p.setFont(font);
-    const QPen pen(Qt::black, 1);
-    const QBrush fill{QColor(40, 120, 200)};
-    for (int i = 0; i < kPageShapes; ++i) {
-      const double x = (i % kPageColumns) * 20 * f, y = (i / kPageColumns) * 20 * f;
-      const bool filled = (i / 5) % 2 == 1;
-      p.setPen(pen);
-      p.setBrush(filled ? fill : Qt::NoBrush);
-      switch (i % 5) {
-        case 0: p.drawLine(QPointF(x, y), QPointF(x + 15 * f, y + 10 * f)); break;
-        case 1: p.drawRect(QRectF(x, y, 15 * f, 9 * f)); break;
-        case 2: p.drawEllipse(QPointF(x + 8 * f, y + 8 * f), 7 * f, 7 * f); break;
-        case 3: {
-          const QPointF pts[5] = {{x, y}, {x + 9 * f, y}, {x + 15 * f, y + 5 * f}, {x + 9 * f, y + 9 * f}, {x, y + 9 * f}};
-          p.drawPolygon(pts, 5);
-          break;
-        }
-        default:
-          if (filled) p.fillRect(QRectF(x, y, 18 * f, 9 * f), fill);
-          p.drawText(QPointF(x, y + 7 * f), QStringLiteral("Room 12"));
-          break;
-      }
-    }
-  }
+  for (auto _ : state) DrawPrimitivesDirect(file, kPageShapes, kPageColumns, kPageFactor);
   state.counters["file_bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 BENCHMARK(BM_PdfPageQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A whole 100,000-shape drawing on one page: 20,000 units across onto the A3 sheet's 3508
+// dots, each shape a few dots big. The page's memory is the peak of the resident set while it
+// prints, above the drawing itself.
+constexpr double kWholeFactor = 0.17;
+
+// Prints onto one page into `name` what `print` draws (given the file), with the peak of the
+// resident set it took as `peakCounter`.
+template <class Print>
+void PrintedWhole(benchmark::State& state, const char* name, const char* peakCounter, Print print) {
+  PlatformSetPrinters({PlatformPdfPrinter()});
+  const QByteArray file = Folder().filePath(name).toLocal8Bit();
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetPeakResident();
+    const double before = PeakResidentMb();
+    state.ResumeTiming();
+    print(file.constData());
+    peak = PeakResidentMb() - before;
+  }
+  state.counters[peakCounter] = peak;
+  state.counters["file_bytes"] = static_cast<double>(QFileInfo(QString::fromLocal8Bit(file)).size());
+  PlatformUseSystemPrinters();
+}
+
+void BM_PdfWholeDrawingOnePage(benchmark::State& state) {
+  CVellaraDoc& doc = *TheDrawing(static_cast<int>(state.range(0))).doc;
+  PrintedWhole(state, "whole.pdf", "page_peak_mb", [&](const char* file) { PrintLayer(doc, file, kWholeFactor); });
+}
+BENCHMARK(BM_PdfWholeDrawingOnePage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// For comparison with other programs: the ".v55" opened and printed whole onto one page.
+void BM_OpenV55AndPrintOnePage(benchmark::State& state) {
+  const std::string& path = SavedFile(static_cast<int>(state.range(0)), "v55");
+  PrintedWhole(state, "opened.pdf", "peak_mb", [&](const char* file) {
+    std::unique_ptr<CVellaraDoc> doc = NewDocument();
+    doc->ReadV55Document(path.c_str());
+    PrintLayer(*doc, file, kWholeFactor);
+  });
+}
+BENCHMARK(BM_OpenV55AndPrintOnePage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PdfWholeDrawingOnePageQPdfWriter(benchmark::State& state) {
+  EnsureBenchApplication();
+  const QString file = Folder().filePath("whole-direct.pdf");
+  for (auto _ : state) DrawPrimitivesDirect(file, static_cast<int>(state.range(0)), 1000, kWholeFactor);
+  state.counters["file_bytes"] = static_cast<double>(QFileInfo(file).size());
+}
+BENCHMARK(BM_PdfWholeDrawingOnePageQPdfWriter)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/CurveSketchers.h"
 #include "tools/DimSketchers.h"
 #include "tools/ParallelSketchers.h"
+#include "tools/TrimContexts.h"
 #include "tools/Sketcher.h"
 
 CSketcherFactory::CSketcherFactory() : m_fallback(GetViewToolFactory()) { SetViewToolFactory(this); }
@@ -116,5 +117,15 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
 }
 
 std::unique_ptr<CViewEditContext> CSketcherFactory::CreateEditContext(EditContextKind kind) {
+  switch (kind) {
+    case EditContextKind::Trim:
+      return std::make_unique<CTrimContext>();
+    case EditContextKind::Chamfer:
+      return std::make_unique<CChamferContext>();
+    case EditContextKind::Fillet:
+      return std::make_unique<CFilletContext>();
+    default:
+      break;
+  }
   return m_fallback ? m_fallback->CreateEditContext(kind) : nullptr;
 }

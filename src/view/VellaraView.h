@@ -34,6 +34,9 @@ struct LinearDupSettings;
 class CKVText;
 class CLayer;
 class CVellaraDoc;
+class CViewChamferContext;
+class CViewFilletCommandContext;
+class CViewTrimContext;
 struct PickedAttributes;
 
 // The selection: shapes of the document in the order they were selected.
@@ -340,6 +343,27 @@ class CVellaraView : public CView, public CShapeView {
   bool GetSelectionPosition(LongPoint& position);
   // The reference of an alignment: the picked shape's point by the reference flags.
   void AlignToShape(CKVShape* reference);
+
+  // ---- trim, chamfer, fillet and extend (ViewEditTools.cpp) ----
+  afx_msg void OnTrim();
+  afx_msg void OnChamfer();
+  afx_msg void OnFillet();
+  afx_msg void OnExtend();
+  // The chamfer of the two lines the context found, as one Chamfer step.
+  void ApplyChamfer();
+  // A click while the fillet's candidates show: the one it picks is applied; false when it
+  // picks none.
+  bool ClickFilletCandidate(const LongPoint& point);
+  // Each line that does not reach the point has its nearer end moved there, as one Extend step.
+  void ExtendLinesTo(CKVShape* const* lines, int count, const LongPoint& point);
+  CViewTrimContext* GetTrimContext() const;
+  CViewChamferContext* GetChamferContext() const;
+  CViewFilletCommandContext* GetFilletContext() const;
+  // Commits the pending step when the drawing still lies on the pages, else restores it and
+  // shows the refusal.
+  bool CommitIfOnPages(UINT action, UINT refusal);
+  void AddPieces(CViewTrimContext& context, bool invalidateLines);
+  void RemoveLinesLinks(CViewTrimContext& context);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }

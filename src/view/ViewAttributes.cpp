@@ -14,6 +14,7 @@
 #include "shapes/KVShape.h"
 #include "platform/win/PlatformUi.h"
 #include "view/ToolOptionDialogs.h"
+#include "view/ViewDialogs.h"
 #include "view/VellaraView.h"
 
 namespace {
@@ -396,7 +397,11 @@ void TakeDefinedFields(ParallelAttr& attr, const ParallelAttr& edited) {
 
 void CVellaraView::OnToolOptions() {
   CVellaraDoc* doc = GetDocument();
-  if (paletteTool >= 41042 && paletteTool <= 41046) {
+  if (paletteTool >= 41019 && paletteTool <= 41022) {
+    CRegularPolyDlg dialog(this);
+    dialog.sides = polygonSides;
+    if (dialog.DoModal() == IDOK) polygonSides = dialog.sides;
+  } else if (paletteTool >= 41042 && paletteTool <= 41046) {
     CArray<CKVShape*, CKVShape*> shapes;
     for (POSITION pos = selection.GetHeadPosition(); pos;) {
       CKVShape* shape = selection.GetNext(pos);

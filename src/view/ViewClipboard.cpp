@@ -173,7 +173,7 @@ HGLOBAL CVellaraView::MakeShapeListData(bool forceTopLeft) {
   struct CloneDeleter {
     void operator()(CKVShape* s) const { ReadShapes::DeleteWithLabel(s); }
   };
-  std::vector<std::unique_ptr<CKVShape, CloneDeleter>> clones;  // back to front
+  std::vector<std::unique_ptr<CKVShape, CloneDeleter>> clones;  // back to front once reversed
   std::vector<int> used(kItemTable, 0);
   try {
     for (POSITION pos = ordered.GetHeadPosition(); pos;) {
@@ -185,8 +185,9 @@ HGLOBAL CVellaraView::MakeShapeListData(bool forceTopLeft) {
       clone->ReplaceInLinks(&links, shape);
       clone->ResolvePaletteColours(doc, false);
       clone->MarkUsedPatterns(doc, used.data());
-      clones.insert(clones.begin(), std::move(clone));
+      clones.push_back(std::move(clone));
     }
+    std::reverse(clones.begin(), clones.end());
     std::int32_t marked = 0;
     for (int i = 0; i < kItemTable; ++i)
       if (used[i] && doc->GetPackedItem(i)) ++marked;

@@ -140,6 +140,7 @@ TEST_F(KV70ResourcesTest, TheHeaderSettingsComeBack) {
   doc.m_defaultTextParams.spacing = TextParams::spacingDouble;
   std::strcpy(doc.m_defaultTextParams.font.lfFaceName, "Courier New");
   doc.m_defaultPen.width = 3;
+  doc.m_angleSnap.SetSteps(8);
   CMemFile& file = Written();
   header h;
   ASSERT_TRUE(ReadHeader(file, h));
@@ -164,6 +165,7 @@ TEST_F(KV70ResourcesTest, TheHeaderSettingsComeBack) {
   EXPECT_EQ(back.m_defaultTextParams.spacing, TextParams::spacingDouble);
   EXPECT_STREQ(back.m_defaultTextParams.font.lfFaceName, "Courier New");
   EXPECT_EQ(back.m_defaultPen.width, 3);
+  EXPECT_EQ(back.m_angleSnap.m_nSteps, 8);
 }
 
 TEST_F(KV70ResourcesTest, OnlyAKestova7HeaderIsRead) {

@@ -13,6 +13,7 @@
 #include "shapes/KVParallelLine.h"
 #include "shapes/KVRectangle.h"
 #include "shapes/KVText.h"
+#include "support/DialogTestSupport.h"
 #include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
 #include "view/ToolOptionDialogs.h"
@@ -210,6 +211,28 @@ TEST_F(ViewAttributesTest, ToolOptionsKeepsEachParallelWidthLeftUndefined) {
   EXPECT_EQ(wide->GetParallelAttr().width, Fixed(12));
   EXPECT_EQ(wide->GetParallelAttr().alignment, ParallelAttr::alignLeft);
   EXPECT_EQ(LastStep(), 527);
+}
+
+TEST_F(ViewAttributesTest, ToolOptionsOfTheRegularPolygonAndStarToolsEditTheViewsSettings) {
+  view->paletteTool = 41020;
+  DialogAnswers answers;
+  answers.On(65009, [](HWND dialog) -> INT_PTR {
+    ::SetDlgItemText(dialog, 101, "9");
+    return IDOK;
+  });
+  Command(40409);
+  EXPECT_EQ(answers.Asked(), 1);
+  EXPECT_EQ(view->polygonSides, 9);
+  view->paletteTool = 41047;
+  ModalAnswers stars([](const PlatformModalRequest& request) -> INT_PTR {
+    EXPECT_EQ(request.id, CStarDialog::kTemplateId);
+    auto* dialog = static_cast<CStarDialog*>(request.object);
+    EXPECT_EQ(dialog->m_nPoints, 5);
+    dialog->m_nPoints = 7;
+    return IDCANCEL;
+  });
+  Command(40409);
+  EXPECT_EQ(view->starPoints, 5);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const header& h) {
   ctx.TextParamsFromStruct(f.default_text, h.default_font_name, doc.m_defaultTextParams);
   ctx.ParallelFromStruct(f.default_parallel, doc.m_defaultParallelAttr);
 
+  // A negative count of steps is no snap.
+  doc.m_angleSnap.SetSteps(f.angle_snap_steps > 0 ? f.angle_snap_steps : 0);
   doc.m_bHideGridLines = f.show_grid == 0;
   doc.m_bHideText = f.hide_text != 0;
   doc.m_bShowRulers = f.show_rulers != 0;

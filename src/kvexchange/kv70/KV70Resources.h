@@ -23,7 +23,8 @@ bool ReadHeader(CFile& file, header& h);
 
 // The header's settings into the document: page and pages, units and scales, the dimension
 // standard and formats of the document's measuring system, the origin, the default attributes,
-// the view flags, the print order, zoom and the scroll position kept for the previous view.
+// the angle snap steps, the view flags, the print order, zoom and the scroll position kept for
+// the previous view.
 void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const header& h);
 
 // A page-format ticket as the newer format keeps it: the paper of the older one, and whether the

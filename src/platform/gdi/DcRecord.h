@@ -4,9 +4,13 @@
 // record that plays back onto another context. The GDI+ layer appends its own entries.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <iterator>
+#include <ostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Opaque.h"
@@ -37,6 +41,50 @@ constexpr double kGdipFraction = 65536;
 // object is gone. Opaque outside the drawing layer.
 struct DcObjectSnapshot;
 
+// The calls a record knows by number; a name met that is none of them gets a number of its own.
+enum class DcOp : std::uint16_t {
+  None,  // no name
+  MoveTo, LineTo, Polyline, PolyBezier, PolyBezierTo, Polygon, Rectangle, RoundRect, Ellipse, Arc, ArcTo,
+  BeginPath, EndPath, AbortPath, CloseFigure, StrokePath, FillPath, PathToRegion, FillRect, FillRgn,
+  FrameRect, FrameRgn, InvertRect, DrawFocusRect, DrawFrameControl, PatBlt, BitBlt, StretchBlt,
+  StretchDIBits, SetPixel, ExtFloodFill, TextOut, ExtTextOut, TextOutW, ExtTextOutW, DrawText, SelectObject,
+  SelectPalette, SelectClipRgn, SetBkColor, SetTextColor, SetBkMode, SetTextAlign, SetROP2, SetPolyFillMode,
+  SetStretchBltMode, SetArcDirection, SetBrushOrg, SaveDC, RestoreDC, GdipClear, GdipDrawEllipse,
+  GdipDrawImage, GdipDrawLine, GdipDrawLines, GdipDrawPath, GdipDrawPolygon, GdipDrawRectangle,
+  GdipDrawString, GdipFillEllipse, GdipFillPath, GdipFillPolygon, GdipFillRectangle, GdipFillRegion,
+  Known,  // names after these are numbered as they are first met
+};
+
+// A call's name as its number: compared and switched on as a number, read as the name.
+class DcOpName {
+ public:
+  DcOpName() = default;
+  DcOpName(DcOp op) : m_code(static_cast<std::uint16_t>(op)) {}
+  DcOpName(const char* name);
+  DcOpName(std::string_view name);
+  DcOpName(const std::string& name) : DcOpName(std::string_view(name)) {}
+
+  DcOp Code() const { return static_cast<DcOp>(m_code); }
+  const std::string& Name() const;
+  operator const std::string&() const { return Name(); }
+  const char* c_str() const { return Name().c_str(); }
+  bool empty() const { return m_code == 0; }
+  std::size_t rfind(std::string_view s, std::size_t pos = std::string::npos) const { return Name().rfind(s, pos); }
+  // GDI+ calls ("Gdip..."), their fills and their outlines.
+  bool IsGdiplus() const { return Code() >= DcOp::GdipClear && Code() <= DcOp::GdipFillRegion; }
+  bool IsGdiplusFill() const { return Code() >= DcOp::GdipFillEllipse && Code() <= DcOp::GdipFillRegion; }
+  bool IsGdiplusDraw() const { return Code() >= DcOp::GdipDrawEllipse && Code() <= DcOp::GdipDrawString; }
+
+  friend bool operator==(DcOpName a, DcOpName b) { return a.m_code == b.m_code; }
+  friend bool operator==(DcOpName a, DcOp b) { return a.Code() == b; }
+  friend bool operator==(DcOpName a, const char* b) { return b && a.Name() == b; }
+  friend bool operator==(DcOpName a, const std::string& b) { return a.Name() == b; }
+  friend std::ostream& operator<<(std::ostream& out, DcOpName op) { return out << op.Name(); }
+
+ private:
+  std::uint16_t m_code = 0;
+};
+
 struct DcRecordEntry {
   // Out of line: only the drawing layer knows the Qt classes of the region and the image.
   DcRecordEntry();
@@ -46,7 +94,7 @@ struct DcRecordEntry {
   DcRecordEntry& operator=(DcRecordEntry&& other) noexcept;
   ~DcRecordEntry();
 
-  std::string op;                 // the call's name: "MoveTo", "LineTo", "PatBlt", "FillRegion"...
+  DcOpName op;                    // the call: "MoveTo", "LineTo", "PatBlt", "GdipFillRegion"...
   std::vector<POINT> points;      // device pixels
   std::vector<COLORREF> colors;   // resolved COLORREFs (GDI+ entries: ARGB values)
   DWORD rop = 0;                  // ROP2 for lines and shapes, ROP3 for blits
@@ -61,7 +109,9 @@ struct DcRecordEntry {
 };
 
 // The entries are kept in blocks of a fixed size, so that a long record (a printed page of a
-// hundred thousand lines) grows without moving what it holds again and again.
+// hundred thousand lines) grows without moving what it holds again and again. Whoever reads a
+// long record as it is made (a printer playing its page) may take it in pieces: see
+// SetPieceHook.
 class DcRecord {
  public:
   class const_iterator {
@@ -91,11 +141,28 @@ class DcRecord {
     size_t m_index;
   };
 
-  void Append(DcRecordEntry&& entry) { Room().push_back(std::move(entry)); ++m_size; }
-  void Append(const DcRecordEntry& entry) { Room().push_back(entry); ++m_size; }
+  void Append(DcRecordEntry&& entry) {
+    BeforeAppend();
+    Room().push_back(std::move(entry));
+    ++m_size;
+  }
+  void Append(const DcRecordEntry& entry) {
+    BeforeAppend();
+    Room().push_back(entry);
+    ++m_size;
+  }
+  // Empties the record, keeping its first block's room for what comes next.
   void Clear() {
-    m_blocks.clear();
+    if (m_blocks.size() > 1) m_blocks.resize(1);
+    if (!m_blocks.empty()) m_blocks.front().clear();
     m_size = 0;
+  }
+  // Before an entry is appended to a record that holds `entries` or more, `full` is called; it
+  // may take what the record holds and clear it (entries appended during the call do not call
+  // it again). Null removes the hook.
+  void SetPieceHook(size_t entries, std::function<void()> full) {
+    m_pieceEntries = entries;
+    m_full = std::move(full);
   }
   // The entries in order (the record itself: size, [], begin and end).
   const DcRecord& Entries() const { return *this; }
@@ -115,6 +182,12 @@ class DcRecord {
 
  private:
   static constexpr size_t kBlock = 4096;
+  void BeforeAppend() {
+    if (m_size < m_pieceEntries || !m_full || m_inHook) return;
+    m_inHook = true;
+    m_full();
+    m_inHook = false;
+  }
   // The first block grows as a short record needs; the others are made whole.
   std::vector<DcRecordEntry>& Room() {
     if (m_blocks.empty()) {
@@ -127,4 +200,7 @@ class DcRecord {
   }
   std::vector<std::vector<DcRecordEntry>> m_blocks;
   size_t m_size = 0;
+  size_t m_pieceEntries = 0;
+  std::function<void()> m_full;
+  bool m_inHook = false;
 };

@@ -35,6 +35,9 @@ struct Object {
   bool deletePending = false;  // DeleteObject while referenced: deleted when the last goes
   CGdiObject* wrapper = nullptr;              // the wrapper that owns the handle, if any
   std::unique_ptr<CGdiObject> tempWrapper;    // FromHandle's wrapper for unowned handles
+  // What call records keep of a pen, brush or font (which never change once made), made the
+  // first time one is recorded and shared by every record after.
+  std::shared_ptr<const DcObjectSnapshot> recorded;
 };
 
 // Objects are handles: a handle is the address of its object, known to the registry.

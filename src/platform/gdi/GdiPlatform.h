@@ -74,6 +74,31 @@ COLORREF PlatformResolveColor(HDC dc, COLORREF color);
 // them and the drawing.
 void PlatformPlayRecord(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes = 16LL << 20);
 
+namespace gdi {
+class VectorPlayer;
+}
+
+// Plays a page onto a painter as it is recorded, piece by piece, as PlatformPlayRecord plays a
+// whole record: the drawing state runs on from one piece to the next, and raster patches are
+// drawn from the entries of the piece they are in (each piece starts with the context's state,
+// see PlatformRecordState). The painter's state is put back when the player goes.
+class PlatformRecordPlayer {
+ public:
+  PlatformRecordPlayer(QPainter& painter, const QRect& page, long long bandBytes = 16LL << 20);
+  ~PlatformRecordPlayer();
+  PlatformRecordPlayer(const PlatformRecordPlayer&) = delete;
+  PlatformRecordPlayer& operator=(const PlatformRecordPlayer&) = delete;
+  // The record's entries from `from` on.
+  void Play(const DcRecord& record, size_t from = 0);
+
+ private:
+  std::unique_ptr<gdi::VectorPlayer> m_player;
+};
+
+// False while the context is in the middle of a call's record: a path being built, a text's
+// runs being laid out. A record may be taken from the context only when this is true.
+bool PlatformRecordAtRest(HDC dc);
+
 // Shows a recorded page on a context, as a print preview does: the record plays as
 // PlatformPlayRecord plays it, smoothed for the screen, each recorded device pixel p landing on
 // the context's device point origin + p * scale. Only the part of `page` (recorded device pixels)

@@ -6,7 +6,8 @@
 #include <QRegion>
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 #include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
@@ -16,10 +17,65 @@ namespace gdi {
 
 namespace {
 
+// The addresses of the live objects: open addressing over one array, which a drawing that
+// makes and deletes a pen, a brush and a region for every shape keeps warm (a node set would
+// allocate and free one node for each).
+class HandleSet {
+ public:
+  bool Contains(const void* p) const {
+    if (m_slots.empty()) return false;
+    for (std::size_t i = Slot(p);; i = Next(i)) {
+      if (m_slots[i] == p) return true;
+      if (!m_slots[i]) return false;
+    }
+  }
+  void Insert(const void* p) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    std::size_t i = Slot(p);
+    for (; m_slots[i]; i = Next(i))
+      if (m_slots[i] == p) return;
+    m_slots[i] = p;
+    ++m_count;
+  }
+  void Erase(const void* p) {
+    if (m_slots.empty()) return;
+    std::size_t hole = Slot(p);
+    for (; m_slots[hole] != p; hole = Next(hole))
+      if (!m_slots[hole]) return;
+    // Entries after the hole that would no longer be reached move back into it.
+    for (std::size_t j = Next(hole); m_slots[j]; j = Next(j)) {
+      const std::size_t home = Slot(m_slots[j]);
+      const bool reached = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+      if (reached) continue;
+      m_slots[hole] = m_slots[j];
+      hole = j;
+    }
+    m_slots[hole] = nullptr;
+    --m_count;
+  }
+
+ private:
+  std::size_t Slot(const void* p) const {
+    const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    return static_cast<std::size_t>(((v >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+  }
+  std::size_t Next(std::size_t i) const { return (i + 1) & (m_slots.size() - 1); }
+  void Grow() {
+    std::vector<const void*> old(m_slots.empty() ? 1024 : m_slots.size() * 2, nullptr);
+    old.swap(m_slots);
+    m_count = 0;
+    for (const void* p : old)
+      if (p) Insert(p);
+  }
+
+  std::vector<const void*> m_slots;  // a power of two long, at most half full
+  std::size_t m_count = 0;
+};
+
 // Never destroyed: objects still alive at exit stay reachable (and are not reported as leaks
 // of the drawing layer; real leaks of callers are objects they forgot to delete).
-std::unordered_set<const void*>& Live() {
-  static auto* live = new std::unordered_set<const void*>();
+HandleSet& Live() {
+  static auto* live = new HandleSet();
   return *live;
 }
 
@@ -67,13 +123,13 @@ void ForgetRecent(const void* handle) {
 
 }  // namespace
 
-void Register(Object* object) { Live().insert(object); }
+void Register(Object* object) { Live().Insert(object); }
 
 Object* Find(const void* handle) {
   if (!handle) return nullptr;
   for (const void* recent : g_recent)
     if (recent == handle) return static_cast<Object*>(const_cast<void*>(handle));
-  if (!Live().count(handle)) return nullptr;
+  if (!Live().Contains(handle)) return nullptr;
   g_recent[g_nextRecent] = handle;
   g_nextRecent = (g_nextRecent + 1) % kRecentHandles;
   return static_cast<Object*>(const_cast<void*>(handle));
@@ -85,7 +141,7 @@ void Destroy(Object* object) {
     object->deletePending = true;
     return;
   }
-  Live().erase(object);
+  Live().Erase(object);
   ForgetRecent(object);
   delete object;
 }
@@ -104,6 +160,9 @@ void Release(Object* object) {
 
 std::shared_ptr<const DcObjectSnapshot> Snapshot(const Object* object) {
   if (!object) return nullptr;
+  const bool unchanging = object->type == OBJ_PEN || object->type == OBJ_EXTPEN || object->type == OBJ_BRUSH ||
+                          object->type == OBJ_FONT;
+  if (unchanging && object->recorded) return object->recorded;
   auto s = std::make_shared<DcObjectSnapshot>();
   s->type = object->type;
   switch (object->type) {
@@ -123,6 +182,7 @@ std::shared_ptr<const DcObjectSnapshot> Snapshot(const Object* object) {
     default:
       break;
   }
+  if (unchanging) const_cast<Object*>(object)->recorded = s;
   return s;
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
@@ -105,12 +106,12 @@ class Player {
   }
 
   void Step(const DcRecordEntry& e) {
-    const std::string& op = e.op;
+    const DcOpName op = e.op;
     const auto& p = e.points;
     auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
-    if (op == "SelectObject") {
+    if (op == DcOp::SelectObject) {
       if (e.snapshot) SelectObject(m_dc, MakeObject(*e.snapshot));
-    } else if (op == "SelectPalette") {
+    } else if (op == DcOp::SelectPalette) {
       if (e.snapshot && !e.snapshot->palette.empty()) {
         std::vector<unsigned char> bytes(sizeof(LOGPALETTE) + e.snapshot->palette.size() * sizeof(PALETTEENTRY));
         auto* lp = reinterpret_cast<LOGPALETTE*>(bytes.data());
@@ -120,35 +121,35 @@ class Player {
                     lp->palNumEntries * sizeof(PALETTEENTRY));
         SelectPalette(m_dc, static_cast<HPALETTE>(Keep(CreatePalette(lp))), FALSE);
       }
-    } else if (op == "SetBkColor" && !e.colors.empty()) {
+    } else if (op == DcOp::SetBkColor && !e.colors.empty()) {
       SetBkColor(m_dc, e.colors[0]);
-    } else if (op == "SetTextColor" && !e.colors.empty()) {
+    } else if (op == DcOp::SetTextColor && !e.colors.empty()) {
       SetTextColor(m_dc, e.colors[0]);
-    } else if (op == "SetBkMode") {
+    } else if (op == DcOp::SetBkMode) {
       SetBkMode(m_dc, value(0));
-    } else if (op == "SetTextAlign") {
+    } else if (op == DcOp::SetTextAlign) {
       SetTextAlign(m_dc, static_cast<UINT>(value(0)));
-    } else if (op == "SetROP2") {
+    } else if (op == DcOp::SetROP2) {
       SetROP2(m_dc, value(0));
-    } else if (op == "SetPolyFillMode") {
+    } else if (op == DcOp::SetPolyFillMode) {
       SetPolyFillMode(m_dc, value(0));
-    } else if (op == "SetStretchBltMode") {
+    } else if (op == DcOp::SetStretchBltMode) {
       SetStretchBltMode(m_dc, value(0));
-    } else if (op == "SetArcDirection") {
+    } else if (op == DcOp::SetArcDirection) {
       SetArcDirection(m_dc, value(0));
-    } else if (op == "SetBrushOrg" && !p.empty()) {
+    } else if (op == DcOp::SetBrushOrg && !p.empty()) {
       const POINT q = Map(p[0]);
       SetBrushOrgEx(m_dc, q.x, q.y, nullptr);
-    } else if (op == "SaveDC") {
+    } else if (op == DcOp::SaveDC) {
       m_levels.push_back(SaveDC(m_dc));
-    } else if (op == "RestoreDC") {
+    } else if (op == DcOp::RestoreDC) {
       const LONG k = value(0);
       const LONG level = k < 0 ? static_cast<LONG>(m_levels.size()) + k + 1 : k;
       if (level >= 1 && level <= static_cast<LONG>(m_levels.size())) {
         RestoreDC(m_dc, m_levels[static_cast<size_t>(level - 1)]);
         m_levels.resize(static_cast<size_t>(level - 1));
       }
-    } else if (op == "SelectClipRgn") {
+    } else if (op == DcOp::SelectClipRgn) {
       QRegion r = value(0) ? MapRegion(e.region) : QRegion();
       if (m_hadClip) r = value(0) ? r.intersected(m_clip) : m_clip;
       if (!value(0) && !m_hadClip) {
@@ -158,59 +159,59 @@ class Player {
         SelectClipRgn(m_dc, h);
         DeleteObject(h);
       }
-    } else if (op == "MoveTo" && !p.empty()) {
+    } else if (op == DcOp::MoveTo && !p.empty()) {
       const POINT q = Map(p[0]);
       MoveToEx(m_dc, q.x, q.y, nullptr);
-    } else if (op == "LineTo" && p.size() >= 2) {
+    } else if (op == DcOp::LineTo && p.size() >= 2) {
       const POINT q = Map(p[1]);
       LineTo(m_dc, q.x, q.y);
-    } else if (op == "Polyline" || op == "PolyBezier" || op == "Polygon") {
+    } else if (op == DcOp::Polyline || op == DcOp::PolyBezier || op == DcOp::Polygon) {
       const auto q = MapAll(p);
-      if (op == "Polyline") Polyline(m_dc, q.data(), static_cast<int>(q.size()));
-      else if (op == "Polygon") Polygon(m_dc, q.data(), static_cast<int>(q.size()));
+      if (op == DcOp::Polyline) Polyline(m_dc, q.data(), static_cast<int>(q.size()));
+      else if (op == DcOp::Polygon) Polygon(m_dc, q.data(), static_cast<int>(q.size()));
       else PolyBezier(m_dc, q.data(), static_cast<DWORD>(q.size()));
-    } else if (op == "PolyBezierTo" && !p.empty()) {
+    } else if (op == DcOp::PolyBezierTo && !p.empty()) {
       const auto q = MapAll(p, 1);
       PolyBezierTo(m_dc, q.data(), static_cast<DWORD>(q.size()));
-    } else if ((op == "Rectangle" || op == "Ellipse" || op == "RoundRect") && p.size() >= 2) {
+    } else if ((op == DcOp::Rectangle || op == DcOp::Ellipse || op == DcOp::RoundRect) && p.size() >= 2) {
       const POINT a = Map(p[0]), b = Map(p[1]);
-      if (op == "Rectangle") Rectangle(m_dc, a.x, a.y, b.x, b.y);
-      else if (op == "Ellipse") Ellipse(m_dc, a.x, a.y, b.x, b.y);
+      if (op == DcOp::Rectangle) Rectangle(m_dc, a.x, a.y, b.x, b.y);
+      else if (op == DcOp::Ellipse) Ellipse(m_dc, a.x, a.y, b.x, b.y);
       else RoundRect(m_dc, a.x, a.y, b.x, b.y, static_cast<int>(std::lround(value(0) * std::fabs(m_sx))),
                      static_cast<int>(std::lround(value(1) * std::fabs(m_sy))));
-    } else if ((op == "Arc" || op == "ArcTo") && p.size() >= 4) {
+    } else if ((op == DcOp::Arc || op == DcOp::ArcTo) && p.size() >= 4) {
       const auto q = MapAll(p);
       SetArcDirection(m_dc, value(0));
-      if (op == "Arc") Arc(m_dc, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
+      if (op == DcOp::Arc) Arc(m_dc, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
       else ArcTo(m_dc, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y);
-    } else if (op == "BeginPath") {
+    } else if (op == DcOp::BeginPath) {
       BeginPath(m_dc);
-    } else if (op == "EndPath") {
+    } else if (op == DcOp::EndPath) {
       EndPath(m_dc);
-    } else if (op == "CloseFigure") {
+    } else if (op == DcOp::CloseFigure) {
       CloseFigure(m_dc);
-    } else if (op == "AbortPath") {
+    } else if (op == DcOp::AbortPath) {
       AbortPath(m_dc);
-    } else if (op == "StrokePath") {
+    } else if (op == DcOp::StrokePath) {
       StrokePath(m_dc);
-    } else if (op == "FillPath") {
+    } else if (op == DcOp::FillPath) {
       FillPath(m_dc);
-    } else if (op == "FillRect" || op == "FillRgn" || op == "FrameRect" || op == "FrameRgn") {
+    } else if (op == DcOp::FillRect || op == DcOp::FillRgn || op == DcOp::FrameRect || op == DcOp::FrameRgn) {
       if (!e.snapshot) return;
       HRGN h = PlatformCreateRegion(MapRegion(e.region));
       FillRgn(m_dc, h, MakeBrush(e.snapshot->brush));
       DeleteObject(h);
-    } else if (op == "InvertRect" || op == "DrawFocusRect") {
+    } else if (op == DcOp::InvertRect || op == DcOp::DrawFocusRect) {
       for (const QRect& rc : MapRegion(e.region)) {
         const RECT r{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
-        if (op == "InvertRect") InvertRect(m_dc, &r);
+        if (op == DcOp::InvertRect) InvertRect(m_dc, &r);
         else DrawFocusRect(m_dc, &r);
-        if (op == "DrawFocusRect") break;
+        if (op == DcOp::DrawFocusRect) break;
       }
-    } else if (op == "PatBlt" && p.size() >= 2) {
+    } else if (op == DcOp::PatBlt && p.size() >= 2) {
       const POINT a = Map(p[0]), b = Map(p[1]);
       PatBlt(m_dc, a.x, a.y, b.x - a.x, b.y - a.y, e.rop);
-    } else if ((op == "BitBlt" || op == "StretchBlt" || op == "StretchDIBits") && p.size() >= 2 && !e.image->isNull()) {
+    } else if ((op == DcOp::BitBlt || op == DcOp::StretchBlt || op == DcOp::StretchDIBits) && p.size() >= 2 && !e.image->isNull()) {
       const POINT a = Map(p[0]), b = Map(p[1]);
       const QImage img = e.image->convertToFormat(QImage::Format_ARGB32);
       BITMAPINFO info{};
@@ -227,13 +228,13 @@ class Player {
       StretchDIBits(m_dc, a.x, a.y, b.x - a.x, b.y - a.y, flipX ? img.width() : 0, flipY ? img.height() : 0,
                     flipX ? -img.width() : img.width(), flipY ? -img.height() : img.height(), bits.data(), &info,
                     DIB_RGB_COLORS, e.rop);
-    } else if (op == "SetPixel" && !p.empty() && !e.colors.empty()) {
+    } else if (op == DcOp::SetPixel && !p.empty() && !e.colors.empty()) {
       const POINT q = Map(p[0]);
       SetPixelV(m_dc, q.x, q.y, e.colors[0]);
-    } else if (op == "ExtFloodFill" && !p.empty() && !e.colors.empty()) {
+    } else if (op == DcOp::ExtFloodFill && !p.empty() && !e.colors.empty()) {
       const POINT q = Map(p[0]);
       ExtFloodFill(m_dc, q.x, q.y, e.colors[0], static_cast<UINT>(value(0)));
-    } else if (op == "TextOut" || op == "ExtTextOut" || op == "TextOutW" || op == "ExtTextOutW") {
+    } else if (op == DcOp::TextOut || op == DcOp::ExtTextOut || op == DcOp::TextOutW || op == DcOp::ExtTextOutW) {
       if (p.empty()) return;
       const POINT q = Map(p[0]);
       const UINT align = static_cast<UINT>(value(0));
@@ -245,7 +246,7 @@ class Player {
         r = RECT{a.x, a.y, b.x, b.y};
       }
       const UINT options = static_cast<UINT>(value(2));
-      if (op == "TextOutW" || op == "ExtTextOutW") {
+      if (op == DcOp::TextOutW || op == DcOp::ExtTextOutW) {
         const std::u16string w = QString::fromStdString(e.text).toStdU16String();
         ExtTextOutW(m_dc, q.x, q.y, options, hasRect ? &r : nullptr, reinterpret_cast<LPCWSTR>(w.data()),
                     static_cast<UINT>(w.size()), nullptr);
@@ -253,11 +254,11 @@ class Player {
         ExtTextOutA(m_dc, q.x, q.y, options, hasRect ? &r : nullptr, e.text.data(), static_cast<UINT>(e.text.size()), nullptr);
       }
       SetTextAlign(m_dc, align);
-    } else if (op == "DrawText" && p.size() >= 2) {
+    } else if (op == DcOp::DrawText && p.size() >= 2) {
       const POINT a = Map(p[0]), b = Map(p[1]);
       RECT r{a.x, a.y, b.x, b.y};
       DrawTextA(m_dc, e.text.data(), static_cast<int>(e.text.size()), &r, static_cast<UINT>(value(0)));
-    } else if (op.rfind("Gdip", 0) == 0) {
+    } else if (op.IsGdiplus()) {
       PaintGdiplus(e);
     }
     // Anything else (measuring) has nothing to play.
@@ -425,23 +426,30 @@ void DrawGdipString(QPainter& p, const DcRecordEntry& e) {
 }  // namespace
 
 void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
-  const std::string& op = e.op;
+  const DcOpName op = e.op;
   auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
   const QColor color = e.colors.empty() ? QColor(Qt::black) : ArgbColor(e.colors[0]);
   // Smoothing modes 2 (high quality) and 4 (antialias) smooth the edges.
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, value(0) == 2 || value(0) == 4);
+  const bool smooth = value(0) == 2 || value(0) == 4;
+  // A plain fill or outline (no clip of its own, no composition, no image or transform) is
+  // drawn in the painter's state as it is: a printer's stream then states no state for it.
+  const bool clipped = value(3) == 1 && op != DcOp::GdipClear && op != DcOp::GdipFillRegion;
+  const bool plainFill = op.IsGdiplusFill() && value(5) != 2;
+  const bool plainDraw = op.IsGdiplusDraw() && op != DcOp::GdipDrawImage && op != DcOp::GdipDrawString;
+  const bool ownState = clipped || value(1) == 1 || !(plainFill || plainDraw);
+  if (ownState) p.save();
+  p.setRenderHint(QPainter::Antialiasing, smooth);
   if (value(1) == 1) p.setCompositionMode(QPainter::CompositionMode_Source);
   // The clip the call was drawn in.
-  if (value(3) == 1 && op != "GdipClear" && op != "GdipFillRegion") p.setClipRegion(e.region, Qt::IntersectClip);
-  if (op == "GdipClear") {
+  if (clipped) p.setClipRegion(e.region, Qt::IntersectClip);
+  if (op == DcOp::GdipClear) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (e.region->isEmpty()) p.fillRect(p.window(), color);
     else p.fillPath(RegionPath(e.region), color);
-  } else if (op == "GdipFillRegion") {
+  } else if (op == DcOp::GdipFillRegion) {
     GdipNumbers n(e, 5);
     FillWithPaint(p, RegionPath(e.region), e, n);
-  } else if (op.rfind("GdipFill", 0) == 0) {
+  } else if (op.IsGdiplusFill()) {
     // Pixel centres of GDI+ lie on whole numbers.
     QPainterPath path;
     path.addPolygon(PolygonOf(e.points, 0.5));
@@ -449,7 +457,7 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
     path.setFillRule(value(4) == 1 ? Qt::WindingFill : Qt::OddEvenFill);
     GdipNumbers n(e, 5);
     FillWithPaint(p, path, e, n);
-  } else if (op == "GdipDrawImage") {
+  } else if (op == DcOp::GdipDrawImage) {
     if (e.points.size() >= 4 && !e.image->isNull()) {
       const QImage& img = e.image;
       QPolygonF corners = PolygonOf(e.points, 0);
@@ -462,9 +470,9 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
         p.drawImage(QPointF(0, 0), img);
       }
     }
-  } else if (op == "GdipDrawString") {
+  } else if (op == DcOp::GdipDrawString) {
     DrawGdipString(p, e);
-  } else if (op.rfind("GdipDraw", 0) == 0) {
+  } else if (op.IsGdiplusDraw()) {
     if (e.points.size() >= 2) {
       QPen pen(color, e.penWidth > 0 ? e.penWidth : 1.0);
       pen.setCapStyle(Qt::FlatCap);
@@ -474,7 +482,7 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
       p.drawPolyline(PolygonOf(e.points, 0.5));
     }
   }
-  p.restore();
+  if (ownState) p.restore();
 }
 
 }  // namespace gdi
@@ -516,20 +524,30 @@ Qt::BrushStyle HatchStyle(int hatch) {
   }
 }
 
+}  // namespace
+
+namespace gdi {
+
+// Plays records onto a painter, the state running on from one record to the next.
 class VectorPlayer {
  public:
-  VectorPlayer(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes)
-      : m_record(record), m_p(painter), m_page(page), m_bandBytes(std::max(bandBytes, 4LL * std::max(1, page.width()))) {
+  VectorPlayer(QPainter& painter, const QRect& page, long long bandBytes)
+      : m_p(painter), m_page(page), m_bandBytes(std::max(bandBytes, 4LL * std::max(1, page.width()))) {
     m_s.brush.color = RGB(255, 255, 255);
     m_s.brushColor = RGB(255, 255, 255);
-  }
-
-  void Play() {
     m_p.save();
     m_base = m_p.transform();
     ApplyClip();
-    const auto& entries = m_record.Entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
+  }
+  ~VectorPlayer() { m_p.restore(); }
+  VectorPlayer(const VectorPlayer&) = delete;
+  VectorPlayer& operator=(const VectorPlayer&) = delete;
+
+  // The entries from `from` on; raster patches are drawn from the record's own entries.
+  void Play(const DcRecord& record, size_t from) {
+    m_record = &record;
+    const auto& entries = record.Entries();
+    for (size_t i = from; i < entries.size(); ++i) {
       const DcRecordEntry& e = entries[i];
       const Kind kind = Classify(e);
       if (kind == Kind::Raster) {
@@ -548,7 +566,7 @@ class VectorPlayer {
       Track(e);
     }
     FlushPatch();
-    m_p.restore();
+    m_record = nullptr;
   }
 
  private:
@@ -570,38 +588,37 @@ class VectorPlayer {
     POINT pos{0, 0};
   };
 
-  static bool Is(const std::string& op, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-      if (op == n) return true;
+  static bool Is(DcOpName op, std::initializer_list<DcOp> codes) {
+    for (DcOp c : codes)
+      if (op == c) return true;
     return false;
   }
 
   Kind Classify(const DcRecordEntry& e) const {
-    const std::string& op = e.op;
-    if (Is(op, {"LineTo", "Polyline", "PolyBezier", "PolyBezierTo", "Polygon", "Rectangle", "RoundRect", "Ellipse",
-                "Arc", "ArcTo"})) {
+    const DcOpName op = e.op;
+    if (Is(op, {DcOp::LineTo, DcOp::Polyline, DcOp::PolyBezier, DcOp::PolyBezierTo, DcOp::Polygon, DcOp::Rectangle, DcOp::RoundRect, DcOp::Ellipse, DcOp::Arc, DcOp::ArcTo})) {
       if (m_inPath) return Kind::State;
       return VectorRop2(e.rop) ? Kind::Vector : Kind::Raster;
     }
-    if (Is(op, {"StrokePath", "FillPath"})) return VectorRop2(e.rop) ? Kind::Vector : Kind::Raster;
-    if (Is(op, {"TextOut", "ExtTextOut", "TextOutW", "ExtTextOutW", "DrawText", "SetPixel"})) return Kind::Vector;
-    if (Is(op, {"FillRect", "FillRgn", "FrameRect", "FrameRgn"})) return e.rop == kPatCopy ? Kind::Vector : Kind::Raster;
-    if (Is(op, {"InvertRect", "DrawFocusRect", "ExtFloodFill"})) return Kind::Raster;
-    if (op == "PatBlt") {
+    if (Is(op, {DcOp::StrokePath, DcOp::FillPath})) return VectorRop2(e.rop) ? Kind::Vector : Kind::Raster;
+    if (Is(op, {DcOp::TextOut, DcOp::ExtTextOut, DcOp::TextOutW, DcOp::ExtTextOutW, DcOp::DrawText, DcOp::SetPixel})) return Kind::Vector;
+    if (Is(op, {DcOp::FillRect, DcOp::FillRgn, DcOp::FrameRect, DcOp::FrameRgn})) return e.rop == kPatCopy ? Kind::Vector : Kind::Raster;
+    if (Is(op, {DcOp::InvertRect, DcOp::DrawFocusRect, DcOp::ExtFloodFill})) return Kind::Raster;
+    if (op == DcOp::PatBlt) {
       if (e.rop == kDstCopy) return Kind::State;
       return e.rop == kPatCopy || e.rop == kBlackness || e.rop == kWhiteness ? Kind::Vector : Kind::Raster;
     }
-    if (Is(op, {"BitBlt", "StretchBlt", "StretchDIBits"})) {
+    if (Is(op, {DcOp::BitBlt, DcOp::StretchBlt, DcOp::StretchDIBits})) {
       if (e.rop == kDstCopy) return Kind::State;
       if (e.rop == kBlackness || e.rop == kWhiteness) return Kind::Vector;
       return e.rop == kSrcCopy && !e.image->isNull() ? Kind::Vector : Kind::Raster;
     }
-    if (op.rfind("Gdip", 0) == 0) return Kind::Vector;
+    if (op.IsGdiplus()) return Kind::Vector;
     return Kind::State;
   }
 
   QRect RasterBox(const DcRecordEntry& e) const {
-    if (e.op == "ExtFloodFill") return m_page;
+    if (e.op == DcOp::ExtFloodFill) return m_page;
     if (!e.region->isEmpty()) return e.region->boundingRect();
     if (e.points.empty()) return QRect();
     long long l = e.points[0].x, r = l, t = e.points[0].y, b = t;
@@ -622,6 +639,7 @@ class VectorPlayer {
     if (m_patch.isEmpty()) return;
     const QRect box = m_patch;
     m_patch = QRect();
+    EnsureClip();
     const int rows = static_cast<int>(std::clamp<long long>(m_bandBytes / (4LL * box.width()), 1, box.height()));
     m_p.save();
     m_p.setClipping(false);
@@ -633,49 +651,58 @@ class VectorPlayer {
       HDC dc = PlatformCreateImageDC(&band);
       // Patterns keep their phase on the page.
       SetBrushOrgEx(dc, -box.left(), -top, nullptr);
-      PlayOnDc(dc, m_record, m_patchEnd, 1, 1, -box.left(), -top);
+      PlayOnDc(dc, *m_record, m_patchEnd, 1, 1, -box.left(), -top);
       DeleteDC(dc);
       m_p.drawImage(QPoint(box.left(), top), band);
     }
     m_p.restore();
-    ApplyClip();
   }
 
-  void ApplyClip() {
+  // The clip changes with the state but goes to the painter only when something is drawn in
+  // it, and only when it is another than the painter has: a printer's stream states each clip
+  // it is given anew.
+  void ApplyClip() { m_clipDirty = true; }
+
+  void EnsureClip() {
+    if (!m_clipDirty) return;
+    m_clipDirty = false;
     QRegion clip(m_page);
     if (m_s.hasClip) clip &= m_s.clip;
-    m_p.setTransform(m_base);
+    if (m_clipSet && clip == m_applied) return;
+    if (m_p.transform() != m_base) m_p.setTransform(m_base);
     m_p.setClipRegion(clip);
+    m_applied = clip;
+    m_clipSet = true;
   }
 
   // ---- state ----
   void Track(const DcRecordEntry& e) {
-    const std::string& op = e.op;
+    const DcOpName op = e.op;
     auto value = [&](size_t i) { return i < e.values.size() ? e.values[i] : 0; };
-    if (op == "SelectObject") {
+    if (op == DcOp::SelectObject) {
       if (!e.snapshot) return;
       if (e.objectType == OBJ_PEN || e.objectType == OBJ_EXTPEN) m_s.pen = e.snapshot->pen;
       if (e.objectType == OBJ_BRUSH) {
         m_s.brush = e.snapshot->brush;
         m_s.brushColor = e.colors.empty() ? e.snapshot->brush.color : e.colors[0];
       }
-    } else if (op == "SetBkColor" && !e.colors.empty()) {
+    } else if (op == DcOp::SetBkColor && !e.colors.empty()) {
       m_s.bk = e.colors[0];
-    } else if (op == "SetTextColor" && !e.colors.empty()) {
+    } else if (op == DcOp::SetTextColor && !e.colors.empty()) {
       m_s.text = e.colors[0];
-    } else if (op == "SetBkMode") {
+    } else if (op == DcOp::SetBkMode) {
       m_s.bkMode = value(0);
-    } else if (op == "SetROP2") {
+    } else if (op == DcOp::SetROP2) {
       m_s.rop2 = value(0);
-    } else if (op == "SetPolyFillMode") {
+    } else if (op == DcOp::SetPolyFillMode) {
       m_s.fillMode = value(0);
-    } else if (op == "SetArcDirection") {
+    } else if (op == DcOp::SetArcDirection) {
       m_s.arcDirection = value(0);
-    } else if (op == "SetBrushOrg" && !e.points.empty()) {
+    } else if (op == DcOp::SetBrushOrg && !e.points.empty()) {
       m_s.brushOrg = e.points[0];
-    } else if (op == "SaveDC") {
+    } else if (op == DcOp::SaveDC) {
       m_saved.push_back(m_s);
-    } else if (op == "RestoreDC") {
+    } else if (op == DcOp::RestoreDC) {
       const long k = value(0);
       const long n = static_cast<long>(m_saved.size());
       const long level = k < 0 ? n + k + 1 : k;
@@ -684,31 +711,31 @@ class VectorPlayer {
         m_saved.resize(static_cast<size_t>(level - 1));
         ApplyClip();
       }
-    } else if (op == "SelectClipRgn") {
+    } else if (op == DcOp::SelectClipRgn) {
       m_s.hasClip = value(0) != 0;
       m_s.clip = m_s.hasClip ? *e.region : QRegion();
       ApplyClip();
-    } else if (op == "MoveTo" && !e.points.empty()) {
+    } else if (op == DcOp::MoveTo && !e.points.empty()) {
       m_s.pos = e.points[0];
       if (m_inPath) m_path.moveTo(Centre(m_s.pos));
-    } else if (op == "BeginPath") {
+    } else if (op == DcOp::BeginPath) {
       m_inPath = true;
       m_path = QPainterPath();
-    } else if (op == "EndPath") {
+    } else if (op == DcOp::EndPath) {
       m_inPath = false;
-    } else if (op == "AbortPath") {
+    } else if (op == DcOp::AbortPath) {
       m_inPath = false;
       m_path = QPainterPath();
-    } else if (op == "CloseFigure") {
+    } else if (op == DcOp::CloseFigure) {
       if (m_inPath) m_path.closeSubpath();
-    } else if (op == "StrokePath" || op == "FillPath" || op == "PathToRegion") {
+    } else if (op == DcOp::StrokePath || op == DcOp::FillPath || op == DcOp::PathToRegion) {
       m_path = QPainterPath();
     } else if (m_inPath) {
       AddToPath(m_path, e);
     } else {
       // Drawing that moves the current position.
-      if ((op == "LineTo" || op == "PolyBezierTo" || op == "ArcTo") && !e.points.empty())
-        m_s.pos = op == "ArcTo" ? ArcEnd(e) : e.points.back();
+      if ((op == DcOp::LineTo || op == DcOp::PolyBezierTo || op == DcOp::ArcTo) && !e.points.empty())
+        m_s.pos = op == DcOp::ArcTo ? ArcEnd(e) : e.points.back();
     }
   }
 
@@ -752,31 +779,31 @@ class VectorPlayer {
   }
 
   void AddToPath(QPainterPath& path, const DcRecordEntry& e) const {
-    const std::string& op = e.op;
+    const DcOpName op = e.op;
     const auto& pts = e.points;
-    if (op == "LineTo" && pts.size() >= 2) {
+    if (op == DcOp::LineTo && pts.size() >= 2) {
       if (path.elementCount() == 0) path.moveTo(Centre(pts[0]));
       path.lineTo(Centre(pts[1]));
-    } else if (op == "Polyline" && !pts.empty()) {
+    } else if (op == DcOp::Polyline && !pts.empty()) {
       path.moveTo(Centre(pts[0]));
       for (size_t i = 1; i < pts.size(); ++i) path.lineTo(Centre(pts[i]));
-    } else if (op == "Polygon" && !pts.empty()) {
+    } else if (op == DcOp::Polygon && !pts.empty()) {
       path.addPolygon(PolygonOf(pts, 0.5));
       path.closeSubpath();
-    } else if ((op == "PolyBezier" || op == "PolyBezierTo") && !pts.empty()) {
+    } else if ((op == DcOp::PolyBezier || op == DcOp::PolyBezierTo) && !pts.empty()) {
       size_t i = 0;
-      if (op == "PolyBezier") path.moveTo(Centre(pts[i++]));
+      if (op == DcOp::PolyBezier) path.moveTo(Centre(pts[i++]));
       else if (path.elementCount() == 0) path.moveTo(Centre(m_s.pos));
       for (; i + 2 < pts.size(); i += 3) path.cubicTo(Centre(pts[i]), Centre(pts[i + 1]), Centre(pts[i + 2]));
-    } else if (op == "Rectangle" && pts.size() >= 2) {
+    } else if (op == DcOp::Rectangle && pts.size() >= 2) {
       path.addRect(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5));
-    } else if (op == "Ellipse" && pts.size() >= 2) {
+    } else if (op == DcOp::Ellipse && pts.size() >= 2) {
       path.addEllipse(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5));
-    } else if (op == "RoundRect" && pts.size() >= 2) {
+    } else if (op == DcOp::RoundRect && pts.size() >= 2) {
       const double rx = (e.values.size() > 0 ? e.values[0] : 0) / 2.0, ry = (e.values.size() > 1 ? e.values[1] : 0) / 2.0;
       path.addRoundedRect(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5), rx, ry);
-    } else if ((op == "Arc" || op == "ArcTo") && pts.size() >= 4) {
-      AddArc(path, e, op == "ArcTo" && path.elementCount() > 0);
+    } else if ((op == DcOp::Arc || op == DcOp::ArcTo) && pts.size() >= 4) {
+      AddArc(path, e, op == DcOp::ArcTo && path.elementCount() > 0);
     }
   }
 
@@ -867,48 +894,49 @@ class VectorPlayer {
   }
 
   void Draw(const DcRecordEntry& e) {
-    const std::string& op = e.op;
+    const DcOpName op = e.op;
     const auto& pts = e.points;
     const DWORD rop2 = e.rop;
+    EnsureClip();
     if (m_p.testRenderHint(QPainter::Antialiasing)) m_p.setRenderHint(QPainter::Antialiasing, false);
-    if (op == "LineTo" && pts.size() >= 2) {
+    if (op == DcOp::LineTo && pts.size() >= 2) {
       // The commonest call, as a line.
       if (UsePen(e, rop2)) m_p.drawLine(Centre(pts[0]), Centre(pts[1]));
-    } else if (op == "LineTo" || op == "Polyline" || op == "PolyBezier" || op == "PolyBezierTo" || op == "Arc" || op == "ArcTo") {
+    } else if (op == DcOp::LineTo || op == DcOp::Polyline || op == DcOp::PolyBezier || op == DcOp::PolyBezierTo || op == DcOp::Arc || op == DcOp::ArcTo) {
       QPainterPath path;
-      if (op == "PolyBezierTo" || op == "ArcTo") path.moveTo(Centre(m_s.pos));
-      if (op == "ArcTo" && pts.size() >= 4) {
+      if (op == DcOp::PolyBezierTo || op == DcOp::ArcTo) path.moveTo(Centre(m_s.pos));
+      if (op == DcOp::ArcTo && pts.size() >= 4) {
         AddArc(path, e, true);
       } else {
         AddToPath(path, e);
       }
       StrokeWith(path, e, rop2);
-    } else if (op == "Polygon" || op == "Rectangle" || op == "RoundRect" || op == "Ellipse") {
+    } else if (op == DcOp::Polygon || op == DcOp::Rectangle || op == DcOp::RoundRect || op == DcOp::Ellipse) {
       QPainterPath path;
       AddToPath(path, e);
-      path.setFillRule(!e.values.empty() && op == "Polygon" && e.values[0] == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-      if (op != "Polygon" && pts.size() >= 2) {
+      path.setFillRule(!e.values.empty() && op == DcOp::Polygon && e.values[0] == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+      if (op != DcOp::Polygon && pts.size() >= 2) {
         // The interior reaches the outer edge of a thin outline: right and bottom excluded.
         QPainterPath inside;
         const QRectF box = ShapeBox(e);
-        if (op == "Rectangle") inside.addRect(box);
-        else if (op == "Ellipse") inside.addEllipse(box);
+        if (op == DcOp::Rectangle) inside.addRect(box);
+        else if (op == DcOp::Ellipse) inside.addEllipse(box);
         else inside.addRoundedRect(box, (e.values.size() > 0 ? e.values[0] : 0) / 2.0, (e.values.size() > 1 ? e.values[1] : 0) / 2.0);
         FillPathWith(m_s.pen.Kind() == PS_NULL ? inside : path, m_s.brush, e.colors.size() > 1 ? e.colors[1] : m_s.brushColor, rop2);
       } else {
         FillPathWith(path, m_s.brush, e.colors.size() > 1 ? e.colors[1] : m_s.brushColor, rop2);
       }
       StrokeWith(path, e, rop2);
-    } else if (op == "StrokePath") {
+    } else if (op == DcOp::StrokePath) {
       StrokeWith(m_path, e, rop2);
-    } else if (op == "FillPath") {
+    } else if (op == DcOp::FillPath) {
       QPainterPath path = m_path;
       path.setFillRule(m_s.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
       FillPathWith(path, m_s.brush, m_s.brushColor, rop2);
-    } else if (op == "FillRect" || op == "FillRgn" || op == "FrameRect" || op == "FrameRgn") {
+    } else if (op == DcOp::FillRect || op == DcOp::FillRgn || op == DcOp::FrameRect || op == DcOp::FrameRgn) {
       if (!e.snapshot) return;
       FillPathWith(RegionPath(e.region), e.snapshot->brush, e.colors.empty() ? e.snapshot->brush.color : e.colors[0], R2_COPYPEN);
-    } else if (op == "PatBlt" && pts.size() >= 2) {
+    } else if (op == DcOp::PatBlt && pts.size() >= 2) {
       const QRectF box = ShapeBox(e);
       if (e.rop == kBlackness) m_p.fillRect(box, Qt::black);
       else if (e.rop == kWhiteness) m_p.fillRect(box, Qt::white);
@@ -917,7 +945,7 @@ class VectorPlayer {
         path.addRect(box);
         FillPathWith(path, m_s.brush, e.colors.empty() ? m_s.brushColor : e.colors[0], R2_COPYPEN);
       }
-    } else if ((op == "BitBlt" || op == "StretchBlt" || op == "StretchDIBits") && pts.size() >= 2) {
+    } else if ((op == DcOp::BitBlt || op == DcOp::StretchBlt || op == DcOp::StretchDIBits) && pts.size() >= 2) {
       const QRectF box = ShapeBox(e);
       if (e.rop == kBlackness) m_p.fillRect(box, Qt::black);
       else if (e.rop == kWhiteness) m_p.fillRect(box, Qt::white);
@@ -928,11 +956,11 @@ class VectorPlayer {
         m_p.setRenderHint(QPainter::SmoothPixmapTransform, !e.values.empty() && e.values[0] == HALFTONE);
         m_p.drawImage(box, img);
       }
-    } else if (op == "SetPixel" && !pts.empty() && !e.colors.empty()) {
+    } else if (op == DcOp::SetPixel && !pts.empty() && !e.colors.empty()) {
       m_p.fillRect(QRectF(pts[0].x, pts[0].y, 1, 1), RefColor(e.colors[0]));
-    } else if (op == "TextOut" || op == "ExtTextOut" || op == "TextOutW" || op == "ExtTextOutW" || op == "DrawText") {
+    } else if (op == DcOp::TextOut || op == DcOp::ExtTextOut || op == DcOp::TextOutW || op == DcOp::ExtTextOutW || op == DcOp::DrawText) {
       DrawTextEntry(e);
-    } else if (op.rfind("Gdip", 0) == 0) {
+    } else if (op.IsGdiplus()) {
       PaintGdiplusEntry(m_p, e);
     }
   }
@@ -940,7 +968,7 @@ class VectorPlayer {
   void DrawTextEntry(const DcRecordEntry& e) {
     const COLORREF fore = e.colors.empty() ? m_s.text : e.colors[0];
     const COLORREF back = e.colors.size() > 1 ? e.colors[1] : m_s.bk;
-    const UINT options = e.op == "DrawText" ? 0 : static_cast<UINT>(e.values.size() > 2 ? e.values[2] : 0);
+    const UINT options = e.op == DcOp::DrawText ? 0 : static_cast<UINT>(e.values.size() > 2 ? e.values[2] : 0);
     if ((options & ETO_OPAQUE) && e.points.size() >= 3) {
       const POINT a = e.points[1], b = e.points[2];
       m_p.fillRect(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)), RefColor(back));
@@ -954,22 +982,26 @@ class VectorPlayer {
       const UINT h = run.align & TA_CENTER, v = run.align & TA_BASELINE;
       const double ox = h == TA_RIGHT ? -static_cast<double>(width) : h == TA_CENTER ? -static_cast<double>(width) / 2 : 0;
       const double baseline = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -s->descent : s->ascent;
-      m_p.save();
-      if (run.clipped) m_p.setClipRect(QRect(QPoint(run.clip.left, run.clip.top), QPoint(run.clip.right - 1, run.clip.bottom - 1)), Qt::IntersectClip);
-      m_p.translate(run.ref.x, run.ref.y);
-      m_p.rotate(-s->angle);
+      // A run turned or clipped takes a painter state of its own; the others are placed
+      // where they are, so that a page of many short texts states no state for each.
+      const bool own = run.clipped || s->angle != 0;
+      QPointF at(0, 0);
+      if (own) {
+        m_p.save();
+        if (run.clipped) m_p.setClipRect(QRect(QPoint(run.clip.left, run.clip.top), QPoint(run.clip.right - 1, run.clip.bottom - 1)), Qt::IntersectClip);
+        m_p.translate(run.ref.x, run.ref.y);
+        m_p.rotate(-s->angle);
+      } else {
+        at = QPointF(run.ref.x, run.ref.y);
+      }
       if (run.opaqueCells && width > 0)
-        m_p.fillRect(QRectF(ox, baseline - s->ascent, static_cast<double>(width), s->ascent + s->descent), RefColor(back));
-      // Characters as the layout placed them: no ligatures, which would change the text.
-      QFont font = s->deviceFont;
-      font.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
-      m_p.setFont(font);
+        m_p.fillRect(QRectF(at.x() + ox, at.y() + baseline - s->ascent, static_cast<double>(width), s->ascent + s->descent), RefColor(back));
+      UseTextFont(s->deviceFont);
       m_p.setPen(RefColor(fore));
       // Runs of characters at their natural spacing go out as one string, so that the
       // text reads back as words; each run starts where the layout put it.
       double x = ox;
       size_t i = 0;
-      const QFontMetricsF fm(font);
       while (i < run.chars.size()) {
         while (i < run.chars.size() && (run.chars[i] == U' ' || run.chars[i] == U'\t')) x += run.advances[i++];
         if (i >= run.chars.size()) break;
@@ -980,23 +1012,36 @@ class VectorPlayer {
           x += run.advances[i++];
         }
         const QString text = QString::fromUcs4(word.data(), static_cast<qsizetype>(word.size()));
-        const double natural = fm.horizontalAdvance(text);
-        if (word.size() > 1 && natural > 0 && std::fabs(natural - (x - start)) > 0.5) {
+        const double natural = word.size() > 1 ? m_textMetrics->horizontalAdvance(text) : 0;
+        if (natural > 0 && std::fabs(natural - (x - start)) > 0.5) {
           // Spaced otherwise than the font's advances: scale the word to the width laid out.
           m_p.save();
-          m_p.translate(start, baseline);
+          m_p.translate(at + QPointF(start, baseline));
           m_p.scale((x - start) / natural, 1.0);
           m_p.drawText(QPointF(0, 0), text);
           m_p.restore();
         } else {
-          m_p.drawText(QPointF(start, baseline), text);
+          m_p.drawText(at + QPointF(start, baseline), text);
         }
       }
-      m_p.restore();
+      if (own) m_p.restore();
     }
   }
 
-  const DcRecord& m_record;
+  // Characters as the layout placed them: no ligatures, which would change the text. The
+  // font and its metrics are made again only when the text's font changes (nothing else this
+  // player draws leaves another font on the painter: GDI+ strings put theirs back).
+  void UseTextFont(const QFont& deviceFont) {
+    if (!m_textMetrics || !(deviceFont == m_textSource)) {
+      m_textSource = deviceFont;
+      m_textFont = deviceFont;
+      m_textFont.setStyleStrategy(static_cast<QFont::StyleStrategy>(m_textFont.styleStrategy() | QFont::PreferNoShaping));
+      m_textMetrics = std::make_unique<QFontMetricsF>(m_textFont);
+      m_p.setFont(m_textFont);
+    }
+  }
+
+  const DcRecord* m_record = nullptr;
   QPainter& m_p;
   QRect m_page;
   long long m_bandBytes;
@@ -1007,13 +1052,30 @@ class VectorPlayer {
   QPainterPath m_path;
   QRect m_patch;
   size_t m_patchEnd = 0;
+  bool m_clipDirty = true;
+  bool m_clipSet = false;
+  QRegion m_applied;
+  QFont m_textSource, m_textFont;
+  std::unique_ptr<QFontMetricsF> m_textMetrics;
 };
 
-}  // namespace
+}  // namespace gdi
 
 void PlatformPlayRecord(const DcRecord& record, QPainter& painter, const QRect& page, long long bandBytes) {
-  VectorPlayer player(record, painter, page, bandBytes);
-  player.Play();
+  VectorPlayer player(painter, page, bandBytes);
+  player.Play(record, 0);
+}
+
+PlatformRecordPlayer::PlatformRecordPlayer(QPainter& painter, const QRect& page, long long bandBytes)
+    : m_player(std::make_unique<VectorPlayer>(painter, page, bandBytes)) {}
+
+PlatformRecordPlayer::~PlatformRecordPlayer() = default;
+
+void PlatformRecordPlayer::Play(const DcRecord& record, size_t from) { m_player->Play(record, from); }
+
+bool PlatformRecordAtRest(HDC dc) {
+  const Dc* d = FindDc(dc);
+  return d && !d->textCapture && d->pathState != 1;
 }
 
 void PlatformShowRecord(HDC target, const DcRecord& record, const RECT& page, double originX, double originY,

@@ -59,5 +59,7 @@ struct PlatformPrintJob {
   bool aborted = false;
 };
 void PlatformKeepPrintJobs(bool keep);
+// Tests: how many entries a page's record holds before they go to the printer (0: the usual).
+void PlatformSetPagePieceEntries(size_t entries);
 const std::vector<PlatformPrintJob>& PlatformPrintJobs();
 void PlatformClearPrintJobs();

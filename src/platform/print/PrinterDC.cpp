@@ -33,6 +33,14 @@ JobLog& Log() {
 
 QString ToQ(const CString& s) { return QString::fromLocal8Bit(s.GetString()); }
 
+size_t& PieceSetting() {
+  static size_t entries = 0;
+  return entries;
+}
+
+// About 20 MB of entries.
+size_t PieceEntries() { return PieceSetting() ? PieceSetting() : 65536; }
+
 class PrinterJob : public PlatformDevice {
  public:
   PrinterJob(HDC dc, PlatformPrinter printer, std::vector<BYTE> devMode, CString driver, CString port)
@@ -104,17 +112,6 @@ class PrinterJob : public PlatformDevice {
   int StartPage() {
     if (!m_inDoc || m_record) return SP_ERROR;
     if (!Continue()) return SP_ERROR;
-    m_record = std::make_unique<DcRecord>();
-    CDC::FromHandle(m_dc)->PlatformSetRecord(m_record.get());
-    // The page starts from the context's state as it is.
-    PlatformRecordState(m_dc);
-    return 1;
-  }
-
-  int EndPage() {
-    if (!m_inDoc || !m_record) return SP_ERROR;
-    CDC::FromHandle(m_dc)->PlatformSetRecord(nullptr);
-    std::unique_ptr<DcRecord> page = std::move(m_record);
     if (m_painter) {
       if (m_pages > 0 && !m_device->newPage()) {
         Abort();
@@ -126,11 +123,35 @@ class PrinterJob : public PlatformDevice {
       m_painter->translate(m_page.offsetX * k, m_page.offsetY * k);
       m_painter->scale(k * m_page.scale / 100.0, k * m_page.scale / 100.0);
       const DcDeviceCaps caps = PlatformPrinterCaps(m_page);
-      PlatformPlayRecord(*page, *m_painter, QRect(0, 0, caps.horzRes, caps.vertRes));
+      m_player = std::make_unique<PlatformRecordPlayer>(*m_painter, QRect(0, 0, caps.horzRes, caps.vertRes));
+    }
+    m_record = std::make_unique<DcRecord>();
+    if (Log().keep) m_logPage = std::make_unique<DcRecord>();
+    CDC::FromHandle(m_dc)->PlatformSetRecord(m_record.get());
+    // The page starts from the context's state as it is.
+    PlatformRecordState(m_dc);
+    m_played = 0;
+    // The page goes to the printer as it is drawn, a piece at a time, so that a page of a
+    // great many calls holds no more than a piece of them.
+    m_record->SetPieceHook(PieceEntries(), [this] { SendPiece(); });
+    return 1;
+  }
+
+  int EndPage() {
+    if (!m_inDoc || !m_record) return SP_ERROR;
+    CDC::FromHandle(m_dc)->PlatformSetRecord(nullptr);
+    m_record->SetPieceHook(0, nullptr);
+    Send(*m_record);
+    m_record.reset();
+    if (m_player) {
+      m_player.reset();
       m_painter->restore();
     }
     ++m_pages;
-    if (m_logIndex != SIZE_MAX && m_logIndex < Log().jobs.size()) Log().jobs[m_logIndex].pages.push_back(std::move(*page));
+    if (m_logPage) {
+      if (m_logIndex != SIZE_MAX && m_logIndex < Log().jobs.size()) Log().jobs[m_logIndex].pages.push_back(std::move(*m_logPage));
+      m_logPage.reset();
+    }
     if (!Continue()) return SP_ERROR;
     return 1;
   }
@@ -159,6 +180,8 @@ class PrinterJob : public PlatformDevice {
       CDC::FromHandle(m_dc)->PlatformSetRecord(nullptr);
       m_record.reset();
     }
+    m_logPage.reset();
+    m_player.reset();
     Discard();
     m_inDoc = false;
     if (m_logIndex != SIZE_MAX && m_logIndex < Log().jobs.size()) Log().jobs[m_logIndex].aborted = true;
@@ -178,6 +201,24 @@ class PrinterJob : public PlatformDevice {
   double Resolution() const {
     if (auto* printer = dynamic_cast<QPrinter*>(m_device.get()); printer && printer->resolution() > 0) return printer->resolution();
     return m_page.dpi;
+  }
+
+  // The page's entries recorded since the last piece went: played onto the printer (the
+  // context's state that starts a piece is known to the player already) and kept for the log.
+  void Send(const DcRecord& record) {
+    if (m_player) m_player->Play(record, m_played);
+    if (m_logPage)
+      for (size_t i = m_played; i < record.size(); ++i) m_logPage->Append(record[i]);
+  }
+
+  // A full record goes to the printer when the context is between calls; the next piece
+  // starts with the context's state, for the raster patches drawn from it alone.
+  void SendPiece() {
+    if (!PlatformRecordAtRest(m_dc)) return;
+    Send(*m_record);
+    m_record->Clear();
+    PlatformRecordState(m_dc);
+    m_played = m_record->size();
   }
 
   // Everything made for the output goes, the file unwritten.
@@ -206,6 +247,9 @@ class PrinterJob : public PlatformDevice {
   bool m_inDoc = false;
   int m_pages = 0;
   std::unique_ptr<DcRecord> m_record;
+  size_t m_played = 0;                   // the entries of m_record the printer has had
+  std::unique_ptr<PlatformRecordPlayer> m_player;
+  std::unique_ptr<DcRecord> m_logPage;   // the whole page, for the log
   std::unique_ptr<QSaveFile> m_file;
   std::unique_ptr<QPagedPaintDevice> m_device;
   std::unique_ptr<QPainter> m_painter;
@@ -282,6 +326,7 @@ BOOL PlatformPrinterSheetSize(HDC dc, SIZE* size) {
 }
 
 void PlatformKeepPrintJobs(bool keep) { Log().keep = keep; }
+void PlatformSetPagePieceEntries(size_t entries) { PieceSetting() = entries; }
 const std::vector<PlatformPrintJob>& PlatformPrintJobs() { return Log().jobs; }
 void PlatformClearPrintJobs() { Log().jobs.clear(); }
 

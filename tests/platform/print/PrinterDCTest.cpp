@@ -5,6 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Gdi.h"
@@ -252,6 +258,102 @@ TEST(PrinterDC, APrintedPageReadsBackWithItsTextAndShapes) {
   EXPECT_NEAR(qBlue(middle), 128, 20);
   EXPECT_EQ(page.pixel(50, 750), qRgb(255, 255, 255));
   EXPECT_EQ(page.pixel(300, 680), qRgb(255, 255, 255));
+}
+
+// A page that changes pens, brushes, fonts, clip and saved states all along, with paths, text
+// and GDI+ between; the most the page's record held while it was drawn.
+size_t DrawBusyPage(CDC& dc) {
+  size_t most = 0;
+  auto note = [&] { most = std::max(most, dc.PlatformRecord() ? dc.PlatformRecord()->size() : 0); };
+  LOGFONTA lf{};
+  lf.lfHeight = -24;
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  UniqueGdiHandle<HFONT> font(CreateFontIndirectA(&lf));
+  HGDIOBJ oldFont = SelectObject(dc.m_hDC, font);
+  dc.SetBkMode(TRANSPARENT);
+  for (int i = 0; i < 40; ++i) {
+    const int x = 40 + (i % 8) * 100, y = 40 + (i / 8) * 140;
+    UniqueGdiHandle<HPEN> pen(CreatePen(PS_SOLID, 1 + i % 3, RGB(i * 6, 0, 255 - i * 6)));
+    UniqueGdiHandle<HBRUSH> brush(CreateSolidBrush(RGB(255, i * 6, 0)));
+    HGDIOBJ oldPen = SelectObject(dc.m_hDC, pen), oldBrush = SelectObject(dc.m_hDC, brush);
+    const int saved = dc.SaveDC();
+    if (i % 4 == 0) {
+      CRgn clip;
+      clip.CreateRectRgn(x, y, x + 60, y + 60);
+      dc.SelectClipRgn(&clip);
+    }
+    dc.Rectangle(x, y, x + 80, y + 50);
+    dc.Ellipse(x + 10, y + 55, x + 70, y + 95);
+    dc.BeginPath();
+    dc.MoveTo(x, y + 100);
+    dc.LineTo(x + 40, y + 130);
+    dc.LineTo(x + 80, y + 100);
+    dc.EndPath();
+    dc.StrokePath();
+    note();
+    dc.RestoreDC(saved);
+    dc.TextOut(x, y + 105, CString(std::to_string(i).c_str()));
+    if (i % 5 == 0) {
+      Gdiplus::Graphics g(dc.m_hDC);
+      Gdiplus::SolidBrush ink(Gdiplus::Color(128, 0, 160, 0));
+      g.FillRectangle(&ink, x + 50, y + 20, 40, 40);
+    }
+    SelectObject(dc.m_hDC, oldPen);
+    SelectObject(dc.m_hDC, oldBrush);
+    note();
+  }
+  SelectObject(dc.m_hDC, oldFont);
+  return most;
+}
+
+struct PrintedPage {
+  QImage image;
+  std::vector<std::string> calls;
+  size_t most = 0;
+};
+
+PrintedPage PrintBusyPage(PrintTestScope& scope, const char* name, size_t pieceEntries) {
+  PlatformSetPagePieceEntries(pieceEntries);
+  PlatformPrinter pdf = FakePdfPrinter();
+  DEVMODEA dm = PlatformDefaultDevMode(pdf);
+  dm.dmPrintQuality = dm.dmYResolution = 100;
+  PrintedPage printed;
+  const QString file = scope.File(name);
+  const QByteArray path = file.toLocal8Bit();
+  {
+    CDC dc;
+    EXPECT_TRUE(dc.CreateDC("winspool", "PDF", "FILE:", &dm));
+    DOCINFOA info{sizeof(DOCINFOA), "Busy", path.constData(), nullptr, 0};
+    EXPECT_GT(dc.StartDoc(&info), 0);
+    dc.StartPage();
+    printed.most = DrawBusyPage(dc);
+    EXPECT_GT(dc.EndPage(), 0);
+    EXPECT_GT(dc.EndDoc(), 0);
+  }
+  PlatformSetPagePieceEntries(0);
+  printed.image = RenderPdfPage(file, 1, 100).convertToFormat(QImage::Format_RGB32);
+  if (!PlatformPrintJobs().empty() && !PlatformPrintJobs().back().pages.empty())
+    printed.calls = PlatformPrintJobs().back().pages.back().Operations();
+  return printed;
+}
+
+// A page of many calls goes to the printer while it is drawn, so that its record never holds
+// more than a piece of it; in pieces it prints what it prints whole.
+TEST(PrinterDC, ALongPageGoesToThePrinterInPiecesAndPrintsTheSame) {
+  PrintTestScope scope({FakePdfPrinter()});
+  const PrintedPage whole = PrintBusyPage(scope, "whole.pdf", 1 << 30);
+  const PrintedPage pieces = PrintBusyPage(scope, "pieces.pdf", 25);
+  ASSERT_FALSE(whole.image.isNull());
+  ASSERT_EQ(whole.image.size(), pieces.image.size());
+  int differing = 0;
+  for (int y = 0; y < whole.image.height(); ++y)
+    for (int x = 0; x < whole.image.width(); ++x) differing += whole.image.pixel(x, y) != pieces.image.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(whole.most, 500u);
+  // A piece, what the state that starts the next one takes, and a call that came in a path.
+  EXPECT_LE(pieces.most, 25u + 20u);
+  // The log still has every call of the page, in order.
+  EXPECT_EQ(pieces.calls, whole.calls);
 }
 
 TEST(PrinterDC, ManyLinesStayLinesInTheFile) {

@@ -1,0 +1,263 @@
+// Trim, Chamfer, Fillet and Extend as commands posted to the view, on lines selected there.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "document/Layer.h"
+#include "platform/base/Resource.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Messages.h"
+#include "platform/win/PlatformUi.h"
+#include "shapes/KVArcShape.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/LinkVertex.h"
+#include "support/PlacedShape.h"
+#include "tools/SketcherFixture.h"
+#include "tools/TrimContexts.h"
+#include "view/ViewEditContexts.h"
+
+namespace {
+
+using Segment = std::pair<LongPoint, LongPoint>;
+
+class EditToolsTest : public SketcherTest {
+ protected:
+  CKVLineShape* Line(double x0, double y0, double x1, double y1, bool select = true) {
+    auto* line = static_cast<CKVLineShape*>(AddShape(PlaceShape(new CKVLineShape(At(x0, y0), At(x1, y1), 0))));
+    if (select) view->SelectShape(line, true, false);
+    return line;
+  }
+  void Command(UINT id) {
+    ::PostMessage(ViewWindow(), WM_COMMAND, id, 0);
+    PlatformPumpUntilIdle();
+  }
+  // The lines of the layer, as point pairs, in no particular order.
+  std::vector<Segment> Lines() {
+    std::vector<Segment> lines;
+    for (INT_PTR i = 0; i < Shapes().GetSize(); ++i)
+      if (Shapes()[i]->GetRuntimeClass() == RUNTIME_CLASS(CKVLineShape))
+        lines.emplace_back(Shapes()[i]->GetShapePoint(0), Shapes()[i]->GetShapePoint(1));
+    return lines;
+  }
+  static bool Has(const std::vector<Segment>& lines, const LongPoint& a, const LongPoint& b) {
+    for (const Segment& s : lines)
+      if ((s.first == a && s.second == b) || (s.first == b && s.second == a)) return true;
+    return false;
+  }
+  // The command showed exactly this message.
+  void ExpectMessage(UINT id, UINT stringId) {
+    const size_t before = PlatformMessageBoxes().size();
+    MessageBoxAnswers answers({IDOK});
+    Command(id);
+    EXPECT_EQ(answers.Remaining(), 0) << id;
+    ASSERT_EQ(PlatformMessageBoxes().size(), before + 1);
+    CString text;
+    text.LoadString(stringId);
+    EXPECT_EQ(PlatformMessageBoxes().back().text, std::string(static_cast<const char*>(text))) << id;
+  }
+  // The last command made one step of the action: Undo brings the lines back, Redo the result.
+  void ExpectStep(UINT action) {
+    ASSERT_EQ(view->undoItems.GetSize(), 1);
+    EXPECT_EQ(view->undoItems[0]->action, static_cast<int>(action));
+    const std::vector<Segment> after = Lines();
+    view->Undo();
+    const std::vector<Segment> before = Lines();
+    EXPECT_NE(before, after);
+    view->Redo();
+    EXPECT_EQ(Lines(), after);
+  }
+  CViewTrimContext* Trim() { return dynamic_cast<CViewTrimContext*>(view->trimContext.get()); }
+  CViewChamferContext* Chamfer() { return dynamic_cast<CViewChamferContext*>(view->chamferContext.get()); }
+  CViewFilletCommandContext* Fillet() { return dynamic_cast<CViewFilletCommandContext*>(view->filletContext.get()); }
+};
+
+TEST_F(EditToolsTest, ParallelLinesAreRefused) {
+  Line(100, 100, 200, 100);
+  Line(100, 150, 200, 150);
+  for (auto [command, message] : {std::pair<UINT, UINT>{41155, 1016}, {41157, 1018}, {41156, 1009}, {41154, 1017}})
+    ExpectMessage(command, message);
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+  EXPECT_TRUE(Has(Lines(), At(100, 100), At(200, 100)));
+  EXPECT_TRUE(Has(Lines(), At(100, 150), At(200, 150)));
+}
+
+TEST_F(EditToolsTest, AutomaticTrim) {
+  struct Case {
+    Segment second;
+    std::vector<Segment> expected;
+  };
+  const Case cases[] = {
+      // Crossed in the middles: both split, four lines meet at the crossing.
+      {{At(150, 50), At(150, 150)},
+       {{At(100, 100), At(150, 100)}, {At(150, 100), At(200, 100)}, {At(150, 50), At(150, 100)}, {At(150, 100), At(150, 150)}}},
+      // The short ends go.
+      {{At(130, 90), At(130, 150)}, {{At(130, 100), At(200, 100)}, {At(130, 100), At(130, 150)}}},
+      // A line that does not reach the crossing is lengthened to it.
+      {{At(220, 50), At(220, 150)}, {{At(100, 100), At(220, 100)}, {At(220, 50), At(220, 100)}, {At(220, 100), At(220, 150)}}},
+  };
+  for (const Case& c : cases) {
+    view->DeselectAll();
+    for (INT_PTR i = 0; i < Shapes().GetSize(); ++i) delete Shapes()[i];
+    Shapes().RemoveAll();
+    view->undoPosition = 0;
+    view->SaveUndo(0);
+    CKVLineShape* first = Line(100, 100, 200, 100);
+    Line(c.second.first.x.ToDouble(), c.second.first.y.ToDouble(), c.second.second.x.ToDouble(),
+         c.second.second.y.ToDouble());
+    // Links of the lines go.
+    auto* link = new CLinkVertex(3, first, 0);
+    link->m_bValid = true;
+    doc->GetActiveLayer()->m_links.AddTail(link);
+    Command(41155);
+    const std::vector<Segment> lines = Lines();
+    EXPECT_EQ(lines.size(), c.expected.size());
+    for (const Segment& s : c.expected)
+      EXPECT_TRUE(Has(lines, s.first, s.second)) << s.first.x.ToDouble() << "," << s.first.y.ToDouble();
+    EXPECT_EQ(view->GetSelection().GetCount(), static_cast<INT_PTR>(c.expected.size()));
+    EXPECT_TRUE(doc->GetActiveLayer()->m_links.IsEmpty());
+    ExpectStep(552);
+  }
+}
+
+TEST_F(EditToolsTest, ManualTrimSplitsBothLines) {
+  Trim()->mode = 1;
+  Line(100, 100, 200, 100);
+  Line(150, 100, 150, 200);
+  Command(41155);
+  const std::vector<Segment> lines = Lines();
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(Has(lines, At(100, 100), At(150, 100)));
+  EXPECT_TRUE(Has(lines, At(150, 100), At(200, 100)));
+  // The crossing is this line's end: it stays whole.
+  EXPECT_TRUE(Has(lines, At(150, 100), At(150, 200)));
+}
+
+TEST_F(EditToolsTest, Chamfer) {
+  ASSERT_NE(Chamfer(), nullptr);
+  EXPECT_EQ(Chamfer()->lengths[0], Fixed(18));
+  EXPECT_EQ(Chamfer()->lengths[1], Fixed(18));
+  EXPECT_EQ(Chamfer()->mode, 0);
+  CKVLineShape* first = Line(100, 100, 200, 100);
+  PenModel pen = first->GetPenModel();
+  pen.width = 3;
+  first->SetPenModel(pen);
+  Line(100, 100, 100, 200);
+  Command(41157);
+  const std::vector<Segment> lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(Has(lines, At(118, 100), At(200, 100)));
+  EXPECT_TRUE(Has(lines, At(100, 118), At(100, 200)));
+  EXPECT_TRUE(Has(lines, At(118, 100), At(100, 118)));
+  EXPECT_EQ(Front()->GetPenModel().width, 3);
+  EXPECT_EQ(view->GetSelection().GetCount(), 3);
+  ExpectStep(554);
+  const INT_PTR steps = view->undoItems.GetSize();
+
+  // Longer than the line: refused.
+  view->DeselectAll();
+  Line(300, 300, 400, 300);
+  Line(300, 300, 300, 400);
+  Chamfer()->lengths[0] = Fixed(120);
+  ExpectMessage(41157, 1019);
+  EXPECT_EQ(view->undoItems.GetSize(), steps);
+  EXPECT_TRUE(Has(Lines(), At(300, 300), At(400, 300)));
+
+  // Nothing selected: the lines are clicked.
+  view->DeselectAll();
+  Command(41157);
+  EXPECT_EQ(view->commandTool, 41157);
+}
+
+class FilletTest : public EditToolsTest {
+ protected:
+  void SetUp() override {
+    EditToolsTest::SetUp();
+    Line(50, 100, 150, 100);
+    Line(100, 50, 100, 150);
+  }
+};
+
+TEST_F(FilletTest, CrossedLinesOfferFourArcs) {
+  Command(41156);
+  ASSERT_TRUE(Fillet()->CandidatesShown());
+  EXPECT_EQ(view->commandTool, 41156);
+  auto* fillet = dynamic_cast<CFilletContext*>(Fillet());
+  ASSERT_NE(fillet, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(fillet->Candidate(i), nullptr) << i;
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+  // Each quadrant's click picks its arc: here the one about (118, 118).
+  ASSERT_TRUE(view->ClickFilletCandidate(At(130, 130)));
+  auto* arc = FrontAs<CKVArcShape>();
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->GetShapePoint(0), At(118, 118));
+  EXPECT_EQ(arc->GetShapePoint(1), At(118, 100));
+  EXPECT_EQ(arc->GetShapePoint(2), At(100, 118));
+  EXPECT_EQ(arc->GetDirection(), CKVArcShape::directionCounterClockwise);
+  const std::vector<Segment> lines = Lines();
+  EXPECT_TRUE(Has(lines, At(118, 100), At(150, 100)));
+  EXPECT_TRUE(Has(lines, At(100, 118), At(100, 150)));
+  EXPECT_FALSE(Fillet()->CandidatesShown());
+  EXPECT_NE(view->commandTool, 41156);
+  ExpectStep(553);
+}
+
+TEST_F(FilletTest, LinesMeetingAtAnEndHaveOneCorner) {
+  view->DeselectAll();
+  Line(300, 300, 400, 300);
+  Line(300, 300, 300, 400);
+  Command(41156);
+  EXPECT_FALSE(Fillet()->CandidatesShown());
+  auto* arc = FrontAs<CKVArcShape>();
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->GetShapePoint(0), At(318, 318));
+  ExpectStep(553);
+}
+
+TEST_F(FilletTest, AnArcOffThePagesIsRefused) {
+  view->DeselectAll();
+  Line(0, 10, 100, 10);
+  Line(10, 0, 10, 100);
+  const std::vector<Segment> before = Lines();
+  Command(41156);
+  ASSERT_TRUE(Fillet()->CandidatesShown());
+  // The corner toward the pages' edge: its arc's centre lies off them.
+  MessageBoxAnswers answers({IDOK});
+  ASSERT_TRUE(view->ClickFilletCandidate(At(2, 2)));
+  EXPECT_EQ(answers.Remaining(), 0);
+  EXPECT_EQ(Lines(), before);
+  EXPECT_EQ(FrontAs<CKVArcShape>(), nullptr);
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+}
+
+TEST_F(EditToolsTest, ExtendToTheCrossing) {
+  Line(100, 100, 140, 100);
+  Line(200, 50, 200, 150);
+  Command(41154);
+  const std::vector<Segment> lines = Lines();
+  EXPECT_TRUE(Has(lines, At(100, 100), At(200, 100)));
+  EXPECT_TRUE(Has(lines, At(200, 50), At(200, 150)));
+  ExpectStep(551);
+  const INT_PTR steps = view->undoItems.GetSize();
+
+  // Lines that already cross stay, and nothing is recorded.
+  view->DeselectAll();
+  Line(300, 300, 400, 300);
+  Line(350, 250, 350, 350);
+  Command(41154);
+  EXPECT_EQ(view->undoItems.GetSize(), steps);
+  EXPECT_TRUE(Has(Lines(), At(300, 300), At(400, 300)));
+}
+
+TEST_F(EditToolsTest, ExtendOffThePagesIsRefused) {
+  Line(100, 100, 140, 100);
+  // Its line meets the first's at (-70, 100).
+  Line(10, 20, 20, 10);
+  const std::vector<Segment> before = Lines();
+  ExpectMessage(41154, 1011);
+  EXPECT_EQ(Lines(), before);
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+}
+
+}  // namespace
