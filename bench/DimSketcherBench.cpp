@@ -167,8 +167,12 @@ void LinearDimensionMove(benchmark::State& state) {
     const LongPoint first = P(100, 100), second = P(400, 150);
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, second));
     PlatformPostMouse(WM_LBUTTONDOWN, Screen(d, second));
+    // Ctrl keeps the view's vertex snapping of the cursor display, which walks the drawing's
+    // shapes, out of the moves.
+    PlatformPostKey(VK_CONTROL, true);
     PostMoves(d, P(250, 300), P(260, 310), kMoves);
     PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(260, 310)));
+    PlatformPostKey(VK_CONTROL, false);
     // Without the view's snapping, which walks the drawing's shapes at each move.
     const double t = Track(d, *sketcher, first, CSketcher::kNoAutoScroll | CSketcher::kNoSnap) / kMoves;
     if (static_cast<CLineDimSketcher*>(sketcher.get())->Phase() != 1) state.SkipWithError("the second point was not taken");
@@ -207,7 +211,8 @@ void AngularDimensionMove(benchmark::State& state) {
     auto sketcher = d.factory->CreateSketcher(41111, args);
     PlatformPostMouse(WM_MOUSEMOVE, Screen(d, P(250, 250)));
     PlatformPostMouse(WM_LBUTTONDOWN, Screen(d, P(250, 250)));
-    // Ctrl keeps the view's snapping, which walks the drawing's shapes, out of the moves.
+    // Ctrl keeps the view's snapping (the points' and the cursor display's), which walks the
+    // drawing's shapes, out of the moves.
     PlatformPostKey(VK_CONTROL, true);
     PostMoves(d, P(350, 300), P(360, 310), kMoves);
     PlatformPostMouse(WM_RBUTTONDOWN, Screen(d, P(360, 310)));

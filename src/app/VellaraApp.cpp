@@ -26,6 +26,8 @@
 #include "platform/win/PrintDialogs.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
+#include "tools/ToolFactory.h"
+#include "view/ViewFrame.h"
 #include "platform/text/Locale.h"
 #include "platform/text/FileNames.h"
 #include "platform/text/StringConversion.h"
@@ -100,6 +102,25 @@ bool CheckMemoryFigures(WORD freeResources, const MEMORYSTATUS& memory) {
   return false;
 }
 
+namespace {
+
+// The main frame's tool palette shows the tool a drawing view chose.
+class CFrameToolPalette : public IViewFrame {
+ public:
+  void SelectTool(UINT toolId) override {
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->SelectTool(toolId);
+  }
+  void PickUpAttributes(CKVShape* shape) override {
+    if (CVellaraApp* app = GetVellaraApp()) app->PickUpAttributes(shape);
+  }
+  const PickedAttributes* GetPickedAttributes() override {
+    CVellaraApp* app = GetVellaraApp();
+    return app ? &app->m_pickedAttributes : nullptr;
+  }
+};
+
+}  // namespace
+
 CVellaraApp* GetVellaraApp() { return dynamic_cast<CVellaraApp*>(AfxGetApp()); }
 
 CVellaraApp::CVellaraApp() : CWinApp("Vellara") {
@@ -133,6 +154,11 @@ BOOL CVellaraApp::InitInstance() {
   SetAppPrinter(this);
   static CSiblingDrawingFiles siblings;
   InstallBinaryDrawingFiles(&siblings);
+  // The drawing tools, before the first view asks for its editing contexts; the tool palette
+  // follows the tool a view chooses.
+  static CSketcherFactory sketchers;
+  static CFrameToolPalette toolPalette;
+  SetViewFrame(&toolPalette);
   InstallImageConversion();
   if (!CheckMemory()) return FALSE;
 

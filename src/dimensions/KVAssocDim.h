@@ -100,6 +100,9 @@ class CKVAssocDim : public CKVShape {
   const DimFormat& GetDimFormat() const { return m_format; }
   BYTE GetStartMark() const { return m_startMark; }
   BYTE GetEndMark() const { return m_endMark; }
+  void SetEndMarks(BYTE startMark, BYTE endMark) { m_startMark = startMark, m_endMark = endMark; }
+  void SetDimFormat(const DimFormat& format) { m_format = format; }
+  void SetDimStandard(const DimStandard& standard) { m_standard = standard; }
 
  protected:
   using Segment = std::pair<LongPoint, LongPoint>;

@@ -50,7 +50,7 @@ struct CountingAllocator {
   }
 };
 
-using IndexTree = bgi::rtree<IndexValue, bgi::rstar<16, 4>, bgi::indexable<IndexValue>, bgi::equal_to<IndexValue>,
+using IndexTree = bgi::rtree<IndexValue, bgi::rstar<32, 8>, bgi::indexable<IndexValue>, bgi::equal_to<IndexValue>,
                              CountingAllocator<IndexValue>>;
 
 bool IsOrdered(const LongRect& r) { return r.left.Raw() <= r.right.Raw() && r.top.Raw() <= r.bottom.Raw(); }
@@ -63,7 +63,7 @@ IndexBox ToBox(const LongRect& r) {
 
 struct CShapeIndex::Tree {
   std::size_t bytes = 0;
-  IndexTree tree{bgi::rstar<16, 4>(), bgi::indexable<IndexValue>(), bgi::equal_to<IndexValue>(),
+  IndexTree tree{bgi::rstar<32, 8>(), bgi::indexable<IndexValue>(), bgi::equal_to<IndexValue>(),
                  CountingAllocator<IndexValue>(&bytes)};
   std::vector<const CKVShape*> entries;  // the array as last seen
   std::vector<std::uint32_t> keys;  // each entry's key, ascending with its position
@@ -201,7 +201,7 @@ void CShapeIndex::Build(const CKVShapeArray& shapes) {
     values.emplace_back(ToBox(bounds), key);
   }
   // Packed in one pass: far quicker to build and to query than one insertion at a time.
-  tree->tree = IndexTree(values.begin(), values.end(), bgi::rstar<16, 4>(), bgi::indexable<IndexValue>(),
+  tree->tree = IndexTree(values.begin(), values.end(), bgi::rstar<32, 8>(), bgi::indexable<IndexValue>(),
                          bgi::equal_to<IndexValue>(), CountingAllocator<IndexValue>(&tree->bytes));
   m_pTree = std::move(tree);
   m_pBuiltFrom = &shapes;

@@ -11,6 +11,7 @@
 #include "resources/DocumentDialogIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/ReportsIds.h"
+#include "resources/ViewToolIds.h"
 #include "resources/ViewOutputIds.h"
 
 namespace {
@@ -36,6 +37,7 @@ struct DialogText {
 #include "resources/en/dialogs_document.inc"
 #include "resources/en/dialogs_app.inc"
 #include "resources/en/dialogs_reports.inc"
+#include "resources/en/dialogs_view_tools.inc"
 #include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 #include "resources/en/dialogs_view_output.inc"
@@ -46,6 +48,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_document.inc"
 #include "resources/ja/dialogs_app.inc"
 #include "resources/ja/dialogs_reports.inc"
+#include "resources/ja/dialogs_view_tools.inc"
 #include "resources/ja/dialogs_view_commands.inc"
 #include "resources/ja/dialogs_view_output.inc"
     {0, nullptr, nullptr}};
@@ -94,6 +97,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kAppDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewToolDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

@@ -828,14 +828,7 @@ void CStarSketcher::BuildVertices() {
 
 // ---- wrong picks ----
 
-void ReportWrongPick(CVellaraView* view, UINT stringId) {
-  auto& counter = view->mistakeCounter;
-  ++counter.count;
-  if (counter.limit > 0 && counter.count % counter.limit == 0)
-    AfxMessageBox(stringId, MB_OK);
-  else
-    ::MessageBeep(MB_ICONERROR);
-}
+void ReportWrongPick(CVellaraView* view, UINT stringId) { view->mistakeCounter.Report(stringId); }
 
 // ---- lines off lines ----
 

@@ -88,6 +88,7 @@ class CLineSketcher : public CSketcher {
   void Draw(CDC* dc) override;
   void Move(const LongPoint& point) override;
   LongPoint GetResultPoint() const override { return m_current; }
+  void GetResultLine(LongPoint& start, LongPoint& end) const override { start = m_start, end = m_current; }
 
   const LongPoint& StartPoint() const { return m_start; }
   const LongPoint& CurrentPoint() const { return m_current; }

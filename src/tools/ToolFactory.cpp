@@ -109,6 +109,8 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return std::make_unique<CAngularDimSketcher>(args.edge);
     case 41154: case 41158:
       return std::make_unique<CRefLineSketcher>();
+    case kReleaseSketcher:
+      return std::make_unique<CSketcher>();
     case ID_EDIT_CIRCULAR_DUPLICATE: case ID_ARRANGE_ROTATE_OPTIONS:
       return std::make_unique<CRefPointSketcher>();
     default:

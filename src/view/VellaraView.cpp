@@ -12,6 +12,7 @@
 #include "platform/afx/CmdTarget.h"
 #include "platform/files/MemFile.h"
 #include "resources/PlatformIds.h"
+#include "resources/ViewToolIds.h"
 #include "resources/ViewOutputIds.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/win/ImageList.h"
@@ -99,6 +100,23 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND_RANGE(ID_GRID_CHOICE_FIRST, ID_GRID_CHOICE_LAST, OnGridChoice)
   ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
   ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+  // The tools, the editing tools' commands and the keyboard.
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
+  ON_WM_KILLFOCUS()
+  ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_EDIT_COORDINATES_FIRST, IDC_EDIT_COORDINATES_LAST, OnEditCoordinatesKillFocus)
+  ON_COMMAND(ID_TOOL_FREE_ROTATE, OnFreeRotateTool)
+  ON_COMMAND_RANGE(ID_TOOL_FIRST, ID_TOOL_LAST, OnToolRange)
+  ON_COMMAND(ID_TOOL_BREAK, OnBreak)
+  ON_COMMAND(ID_TOOL_ROTATE_90, OnRotate90)
+  ON_COMMAND(ID_TOOL_MIRROR, OnMirror)
+  ON_COMMAND(ID_TOOL_LINK, OnLink)
+  ON_COMMAND(ID_TOOL_UNLINK, OnUnlink)
+  ON_COMMAND(ID_TOOL_UNLINK_ALL, OnUnlinkAll)
+  ON_COMMAND(ID_TOOL_DIM_END_MARKS, OnDimEndMarks)
+  ON_COMMAND(ID_TOOL_DIM_FORMAT, OnDimFormat)
+  ON_COMMAND(ID_TOOL_ZOOM_ONE_TO_ONE, OnZoomOneToOne)
   // Edit menu, Arrange menu and the alignment palette.
   ON_COMMAND(ID_EDIT_CUT, OnEditCut)
   ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -158,7 +176,6 @@ CVellaraView::CVellaraView() {
 
 CVellaraView::~CVellaraView() {
   ReleaseUndoList();
-  delete keptLineDimSketcher;
   if (repeatedPasteData) ::GlobalFree(repeatedPasteData);
   if (dragImageList) ImageList_Destroy(dragImageList);
 }

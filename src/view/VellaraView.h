@@ -22,11 +22,14 @@
 #include "platform/win/DropFiles.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/ShapeView.h"
+#include "view/MistakeCounter.h"
+#include "view/ShapeSelectedNotify.h"
 #include "view/InplaceEdit.h"
 #include "view/TransparencyBar.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
+class CEdge;
 class CLibraryItem;
 class CMemFile;
 struct CircularDupSettings;
@@ -393,6 +396,23 @@ class CVellaraView : public CView, public CShapeView {
   void ShowCursorFeedback(bool show, bool flag) override;
   void DragImageShowNolock(bool show) override;
 
+  // ---- mouse dispatch, tool choice, edit-tool commands and the keyboard ----
+  // The next click on a shape of the active layer goes to the target (which outlives the
+  // command tool) and ends the command tool; a click beside every shape changes nothing.
+  void StartPickShape(IShapeSelectedNotify* target);
+  // Moves the unlocked selection by one grid step (Ctrl or no grid: one device pixel) in the
+  // direction of (dx, dy); false when there was nothing to move.
+  bool NudgeSelection(int dx, int dy);
+  // A typed character with shapes selected: the first one's text, or a new text on it,
+  // edited with the text tool.
+  void StartTypingText();
+  // The hand tool: the drawing follows the mouse until the button comes up.
+  void PanByDrag();
+  // The palette tool (and the tool palette) as the keyboard or a command chooses it.
+  void SwitchPaletteTool(int toolId, int newSnapMode, UINT prompt);
+  // The drawing-device point of a client point.
+  CPoint ClientToDevice(POINT client);
+
   // ---- members, in their order ----
   int paletteTool = 41000;
   int commandTool = 0;
@@ -418,10 +438,7 @@ class CVellaraView : public CView, public CShapeView {
   CArray<CUndoItem*, CUndoItem*> undoItems;
   int undoPosition = 0;
   bool initialised = false;
-  struct MistakeCount {
-    int count = 0;
-    int limit = 3;
-  } mistakeCounter;
+  CMistakeCounter mistakeCounter{3};
   CScrollBar verticalScrollBar;
   CScrollBar horizontalScrollBar;
   CFillWnd fillSample;
@@ -447,12 +464,14 @@ class CVellaraView : public CView, public CShapeView {
   CString showSizeTexts[4];
   bool moveStepArmed = false;
   Fixed moveStep[2];
-  CObject* keptLineDimSketcher = nullptr;
+  std::unique_ptr<CViewSketcher> keptLineDimSketcher;
   HGLOBAL repeatedPasteData = nullptr;
   BYTE repeatedPasteUnscaled = 0;
   int snapMode = 2;
   int savedSnapMode = 2;
   bool mouseTracking = false;
+  // The window that asked for a picked shape (command tool 41172); not owned.
+  IShapeSelectedNotify* pickTarget = nullptr;
   // What XOR feedback the window shows now at lastMousePoint: 0 none, 1 the cross-hair,
   // 2 the ruler marks; and how many hide-all calls are open.
   BYTE feedbackOnScreen = 0;
@@ -494,6 +513,22 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnGridChoice(UINT id);
   afx_msg void OnEditUndo();
   afx_msg void OnEditRedo();
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKillFocus(CWnd* newWnd);
+  afx_msg void OnEditCoordinatesKillFocus(UINT id);
+  afx_msg void OnToolRange(UINT id);
+  afx_msg void OnFreeRotateTool();
+  afx_msg void OnBreak();
+  afx_msg void OnRotate90();
+  afx_msg void OnMirror();
+  afx_msg void OnLink();
+  afx_msg void OnUnlink();
+  afx_msg void OnUnlinkAll();
+  afx_msg void OnDimEndMarks();
+  afx_msg void OnDimFormat();
+  afx_msg void OnZoomOneToOne();
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnMouseLeave();
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
@@ -546,7 +581,33 @@ class CVellaraView : public CView, public CShapeView {
   // The bars' positions, the drawing's origin in device pixels.
   CPoint ScrollPosition() const;
   CPoint DeviceOrigin();
+  // One click of the armed command tool, of the palette tool, of the arrow tool.
+  void CommandToolClick(UINT flags, CPoint device);
+  void PaletteToolClick(UINT flags, CPoint device);
   void ArrowToolClick(UINT flags, CPoint device);
+  // The end of a move or resize of the arrow tool: its step, or the snapshot back on refusal.
+  void CompleteArrowGesture(bool changed, bool linksOk, UINT action);
+  void DatumToolClick();
+  void ZoomToolClick(CPoint device);
+  void LinearDimensionClick(int kind, const CEdge* edge, CPoint device);
+  void HandleToolClick(UINT flags, CPoint device);
+  void MarkerClick();
+  void CentreMarkClick(CKVShape* shape);
+  void ExtrudeClick(CPoint device);
+  void AttributeApplicatorClick(CPoint device);
+  void ExtendClick(CPoint device);
+  void MirrorClick(CPoint device);
+  // Tracks the sketcher from the device point; false when there is none, or when the gesture
+  // was cancelled, which brings the arrow tool back.
+  bool TrackTool(CViewSketcher* sketcher, CPoint device, UINT trackFlags = 0);
+  std::unique_ptr<CViewSketcher> MakeSketcher(UINT toolId, const SketcherArgs& args);
+  // The shape of the active layer under the device point.
+  CKVShape* PickShape(CPoint device, bool intoGroups);
+  // The click in drawing units, snapped unless Ctrl (object snap first when the document
+  // wants it, else the grid in snap mode 2).
+  LongPoint SnappedClick(CPoint device);
+  // A click of the repeated-paste tool inserts the kept block there.
+  void RepeatedPasteClick(CPoint device);
   // Makes what the window shows match the counters: the cross-hair, the ruler marks or none.
   void SyncCursorFeedback();
   void TypeCharacter(const CString& text, UINT repeat);
@@ -563,9 +624,6 @@ class CVellaraView : public CView, public CShapeView {
   void ReleaseUndoList();
   // Edit and Arrange helpers.
   void DropLockedFromSelection();
-  // The links of the selected shapes follow them (each with the shapes selected up to it, or
-  // with all); false when a locked shape is tied, and the caller restores its snapshot.
-  bool FollowSelectionLinks(bool allShapes);
   // The pending snapshot again, the shapes as before, and the message.
   void RefuseWithSnapshot(UINT messageId);
   void MoveInStack(int how);

@@ -274,7 +274,7 @@ void CVellaraView::OnRotateToZero() {
     shape->UpdateMeasureLabel(this);
     InvalidateShape(shape, true);
   }
-  if (!FollowSelectionLinks(false)) {
+  if (!PropagateSelectionLinks(false)) {
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return;
   }
@@ -306,7 +306,7 @@ void FlipSelectedShapes(CVellaraView* view, bool vertical) {
 
 void CVellaraView::OnFlipHorizontal() {
   FlipSelectedShapes(this, false);
-  if (!FollowSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
+  if (!PropagateSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
   CommitUndo(525);
   GetDocument()->SetModifiedFlag(TRUE);
   editCoordinatesShape = nullptr;
@@ -314,7 +314,7 @@ void CVellaraView::OnFlipHorizontal() {
 
 void CVellaraView::OnFlipVertical() {
   FlipSelectedShapes(this, true);
-  if (!FollowSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
+  if (!PropagateSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
   CommitUndo(525);
   GetDocument()->SetModifiedFlag(TRUE);
   editCoordinatesShape = nullptr;
@@ -373,7 +373,7 @@ void CVellaraView::AlignSelection(const LongPoint* target) {
       InvalidateShape(shape, true);
     }
     doc->SetModifiedFlag(TRUE);
-    if (FollowSelectionLinks(false)) {
+    if (PropagateSelectionLinks(false)) {
       CommitUndo(541);
       editCoordinatesShape = nullptr;
     } else {
@@ -423,7 +423,7 @@ void CVellaraView::DistributeSelection(bool byDatum, bool vertical) {
     }
     doc->SetModifiedFlag(TRUE);
   }
-  if (FollowSelectionLinks(false)) {
+  if (PropagateSelectionLinks(false)) {
     if (n >= 2) {
       CommitUndo(542);
       editCoordinatesShape = nullptr;
@@ -480,16 +480,7 @@ void CVellaraView::OnRotate() {
 bool CVellaraView::RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot) {
   PrepareUndo();
   DropLockedFromSelection();
-  for (POSITION pos = selection.GetHeadPosition(); pos;) {
-    CKVShape* shape = selection.GetNext(pos);
-    InvalidateShape(shape, true);
-    shape->Rotate(angle, pivotMode, pivot);
-    shape->UpdateDimStr(&mapper);
-    shape->UpdateMeasureLabel(this);
-    InvalidateShape(shape, true);
-  }
-  GetDocument()->SetModifiedFlag(TRUE);
-  if (!FollowSelectionLinks(false)) {
+  if (!RotateSelection(angle, pivotMode, pivot)) {
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return false;
   }

@@ -51,29 +51,6 @@ void CVellaraView::RefuseWithSnapshot(UINT messageId) {
   if (messageId) AfxMessageBox(messageId, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CVellaraView::FollowSelectionLinks(bool allShapes) {
-  CLinkVertexList* links = GetActiveLinkVertexList();
-  if (!links || links->IsEmpty()) return true;
-  try {
-    for (POSITION pos = selection.GetHeadPosition(); pos;) {
-      CKVShape* shape = selection.GetNext(pos);
-      CKVShape* other = nullptr;
-      if (!shape->FindLinks(links, -1, other)) continue;
-      CLinkVertexContext context(links, this);
-      for (POSITION p = selection.GetHeadPosition(); p;) {
-        CKVShape* s = selection.GetNext(p);
-        s->AddToArray(context);
-        if (!allShapes && s == shape) break;
-      }
-      shape->UpdateLinks(&context);
-    }
-  } catch (CException* e) {
-    e->Delete();
-    return false;
-  }
-  return true;
-}
-
 // ---- the commands ----
 
 void CVellaraView::OnEditCut() {
@@ -256,7 +233,7 @@ bool CVellaraView::MoveSelection(const LongPoint& delta, bool asCopies, int targ
     InvalidateShape(shape, true);
     moved.push_back(shape);
   }
-  if (!asCopies && !FollowSelectionLinks(true)) {
+  if (!asCopies && !PropagateSelectionLinks(true)) {
     links.DeleteAll();
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return false;
@@ -324,7 +301,7 @@ void CVellaraView::ExpandContractSelection(double fx, double fy, bool contract) 
     }
     InvalidateShape(shape, true);
   }
-  if (!FollowSelectionLinks(true)) {
+  if (!PropagateSelectionLinks(true)) {
     RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
     return;
   }

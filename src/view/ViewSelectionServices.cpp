@@ -430,13 +430,19 @@ CLibraryItem* CVellaraView::CreateLibraryItemFromSelection() {
 // ---- typed characters ----
 
 void CVellaraView::TypeCharacter(const CString& text, UINT repeat) {
-  (void)text;
   CVellaraDoc* doc = GetDocument();
   const bool modifiers = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0;
-  if (!modifiers && repeat <= 1 && selection.GetCount() == 1 && !doc->m_bHideText) {
-    // Typing on the one selected shape starts here, with the typing into shapes.
+  // Typing on the one selected shape starts a text on it, which takes the character.
+  if (!modifiers && repeat <= 1 && selection.GetCount() == 1 && !doc->m_bHideText) StartTypingText();
+  if (!editingText) {
+    Default();
+    return;
   }
-  if (!editingText) Default();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(static_cast<const char*>(text));
+  if (text.GetLength() == 2)
+    inplaceEdit.ImeChar((static_cast<UINT>(bytes[0]) << 8) | bytes[1]);
+  else if (text.GetLength() == 1)
+    inplaceEdit.Char(bytes[0]);
 }
 
 void CVellaraView::OnChar(UINT ch, UINT repeat, UINT flags) {

@@ -54,9 +54,13 @@ class CLibraryDragDrop {
   void Register(CWnd* wnd) { m_pWnd = wnd; }
   void Revoke() { m_pWnd = nullptr; }
   bool IsRegistered() const { return m_pWnd != nullptr; }
+  // The view's selection leaves as a library item for the libraries palette.
+  void StartSelectionDrag() { ++m_nDragsStarted; }
+  int DragsStarted() const { return m_nDragsStarted; }
 
  private:
   CWnd* m_pWnd = nullptr;
+  int m_nDragsStarted = 0;
 };
 
 // The main frame's attribute settings pane, which shows the fill of the selection: found

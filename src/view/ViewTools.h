@@ -26,6 +26,12 @@ class CViewSketcher {
   virtual CRect GetResultRect() const { return CRect(); }
   // The client point of the cursor when the gesture ended.
   virtual POINT GetEndClientPoint() const { return POINT{0, 0}; }
+  // The line it drew, from its start to its end, in drawing coordinates (the reference line
+  // of the extend and mirror commands).
+  virtual void GetResultLine(LongPoint& start, LongPoint& end) const { start = end = GetResultPoint(); }
+  // The zoom the dragged rectangle asks for (the zoom tool).
+  virtual double GetResultFactor() const { return 2.0; }
+  virtual int GetResultExponentStep() const { return 1; }
   // After a completed gesture: true when the view keeps the tool for the next press (a chain
   // of linear dimensions), tracking it again from command tool 41169.
   virtual bool ContinuesChain() const { return false; }
@@ -41,6 +47,14 @@ struct SketcherArgs {
   CKVShape* shape = nullptr;
   LongPoint point;
   bool alt = false;
+  // The rotate tool: the selection's rotation, and the pivot when it has one.
+  Fixed angle;
+  bool hasPivot = false;
+  LongPoint pivot;
+  // The linear dimension tools: the kind (0 horizontal, 1 vertical, 2 aligned, 3 perpendicular).
+  int kind = 0;
+  // The extrude tools: the edge's two ends, the second first.
+  LongPoint edgeEnd2, edgeEnd1;
   // The linear dimension tools: the view's chain mode (0 single, 1 continuous, 2 from a
   // common first point).
   int chainMode = 0;
@@ -54,6 +68,11 @@ class CViewEditContext {
   virtual void DrawCandidates(CDrawContext& dc) { (void)dc; }
   // Forgets them when the command tool ends.
   virtual void DropCandidates() {}
+  // The candidate a click in drawing coordinates chooses, -1 for none.
+  virtual int FindCandidateAt(const LongPoint& point) {
+    (void)point;
+    return -1;
+  }
 };
 
 enum class EditContextKind { Attach, Add, Sub, Trim, Chamfer, Fillet };
@@ -77,3 +96,5 @@ CViewToolFactory* GetViewToolFactory();
 // the zoom-to-rectangle marquee (SketcherArgs::exponentStep).
 constexpr UINT kOriginSketcher = 1;
 constexpr UINT kZoomInSketcher = 2;
+// A gesture that only waits for the button to come up (the zoom tool's zoom-out click).
+constexpr UINT kReleaseSketcher = 3;

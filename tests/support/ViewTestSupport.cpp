@@ -11,7 +11,13 @@ namespace {
 
 class CScriptedSketcher : public CViewSketcher {
  public:
-  bool Track(CVellaraView* view, POINT devicePoint, const CRect&, UINT) override {
+  CScriptedSketcher(std::vector<CScriptedTools::Request>& requests, size_t index) : m_requests(requests), m_index(index) {}
+  bool Track(CVellaraView* view, POINT devicePoint, const CRect& clip, UINT flags) override {
+    if (m_index < m_requests.size()) {
+      m_requests[m_index].start = devicePoint;
+      m_requests[m_index].clip = clip;
+      m_requests[m_index].flags = flags;
+    }
     POINT origin;
     view->GetScrollOrigin(origin, true);
     m_start = m_end = devicePoint;
@@ -37,8 +43,10 @@ class CScriptedSketcher : public CViewSketcher {
     }
     ::ReleaseCapture();
     m_point = view->GetDocMapper().FromDevicePoint(m_end);
+    m_startPoint = view->GetDocMapper().FromDevicePoint(m_start);
     return completed;
   }
+  void GetResultLine(LongPoint& start, LongPoint& end) const override { start = m_startPoint, end = m_point; }
   LongPoint GetResultPoint() const override { return m_point; }
   CRect GetResultRect() const override {
     CRect r(m_start, m_end);
@@ -48,8 +56,10 @@ class CScriptedSketcher : public CViewSketcher {
   POINT GetEndClientPoint() const override { return m_client; }
 
  private:
+  std::vector<CScriptedTools::Request>& m_requests;
+  size_t m_index;
   POINT m_start{}, m_end{}, m_client{};
-  LongPoint m_point;
+  LongPoint m_point, m_startPoint;
 };
 
 }  // namespace
@@ -61,7 +71,7 @@ CScriptedTools::~CScriptedTools() {
 
 std::unique_ptr<CViewSketcher> CScriptedTools::CreateSketcher(UINT toolId, const SketcherArgs& args) {
   requests.push_back(Request{toolId, args, POINT{}, CRect(), 0});
-  return std::make_unique<CScriptedSketcher>();
+  return std::make_unique<CScriptedSketcher>(requests, requests.size() - 1);
 }
 
 void ViewTest::SetUp() {

@@ -22,7 +22,8 @@ class CScriptedTools : public CViewToolFactory {
   struct Request {
     UINT toolId;
     SketcherArgs args;
-    POINT start;  // device point the gesture started at
+    // Where tracking started (a device point), its clip and flags, once it has.
+    POINT start;
     CRect clip;
     UINT flags;
   };

@@ -431,4 +431,26 @@ TEST_F(SketcherTest, ReferencePointAnswersTheClick) {
   EXPECT_EQ(sketcher->GetResultPoint(), At(30, 40));
 }
 
+// The whole path of the user: the tool's command, then a press in the drawing that the view
+// hands to the tool's sketcher.
+TEST_F(SketcherTest, TheChosenToolDrawsWhereThePressIs) {
+  view->SendMessage(WM_COMMAND, 41017);
+  Gesture().Down(Client(20, 20)).Move(Client(40, 30)).Move(Client(60, 50)).Up(Client(60, 50));
+  Paint();
+  auto* rect = FrontAs<CKVRectangle>();
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->GetShapePoint(0), At(20, 20));
+  EXPECT_EQ(rect->GetShapePoint(2), At(60, 50));
+  EXPECT_EQ(view->paletteTool, 41017);
+  ExpectOneCreationStep();
+}
+
+TEST_F(SketcherTest, TheZoomToolZoomsOutWithAltOnTheRelease) {
+  view->SendMessage(WM_COMMAND, 41103);
+  Gesture().KeyDown(VK_MENU).Down(Client(100, 100)).Move(Client(105, 100)).Up(Client(105, 100)).KeyUp(VK_MENU);
+  Paint();
+  EXPECT_EQ(doc->m_nZoomExponent, -1);
+  EXPECT_EQ(view->paletteTool, 41103);
+}
+
 }  // namespace

@@ -172,11 +172,13 @@ TEST_F(ViewCursorTest, PositionBoxShowsTheSnappedOrUnsnappedPointOrTheTitle) {
   const CString text = boxText();
   Gesture().KeyDown(VK_CONTROL).Move(POINT{at.x + 1, at.y}).Move(at);
   Paint();
-  Gesture().KeyUp(VK_CONTROL);
-  Paint();
   // With Ctrl the box follows the mouse itself, else the grid point it snaps to.
   EXPECT_EQ(view->lastCursorPoint, view->GetDocMapper().FromDevicePoint(CPoint(d)));
   EXPECT_NE(view->lastCursorPoint, snapped);
+  // Releasing Ctrl refreshes the position at once: the grid point again.
+  Gesture().KeyUp(VK_CONTROL);
+  Paint();
+  EXPECT_EQ(view->lastCursorPoint, snapped);
   EXPECT_NE(text.Find(" , "), -1);
   EXPECT_NE(text, doc->GetTitle());
   GetAppOptionsStandIn().m_bShowCursorPosition = false;
