@@ -50,6 +50,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_reports.inc"
 #include "resources/ja/dialogs_view_tools.inc"
 #include "resources/ja/dialogs_view_commands.inc"
+#include "resources/ja/dialogs_view.inc"
 #include "resources/ja/dialogs_view_output.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
