@@ -33,6 +33,7 @@
 #include "platform/text/StringConversion.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
+#include "view/ImageConversion.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/AppIds.h"
@@ -158,6 +159,7 @@ BOOL CVellaraApp::InitInstance() {
   static CSketcherFactory sketchers;
   static CFrameToolPalette toolPalette;
   SetViewFrame(&toolPalette);
+  InstallImageConversion();
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);

@@ -80,7 +80,7 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
   bool EditApplicationDefaults();
   // New Document Defaults for the document: on OK the chosen parts and display flags become
   // the defaults of new drawings, stored from this document.
-  void SetDocumentDefaults(CVellaraDoc& doc);
+  void SetDocumentDefaults(CVellaraDoc& doc) override;
   // The part serializer of a part key; null for a display key.
   static DocumentPartSerializer PartSerializer(DocumentDefault key);
 

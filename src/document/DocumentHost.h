@@ -45,6 +45,8 @@ class CDocumentHost {
   virtual bool GetDocumentDefaultFlag(DocumentDefault key) = 0;
   // Replays the stored part into the document; false when there is none (or it did not read).
   virtual bool LoadDocumentDefaultBlob(DocumentDefault key, CVellaraDoc& doc, DocumentPartSerializer serializer) = 0;
+  // Set Defaults: the parts of this drawing that new drawings start from, as the user chooses.
+  virtual void SetDocumentDefaults(CVellaraDoc&) {}
 };
 
 // The installed application, else the stand-in.

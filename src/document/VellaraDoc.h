@@ -119,6 +119,17 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // bitmap.
   bool ExportBitmap(LPCTSTR path);
 
+  // ---- image export ----
+  enum class ImageExportResult { written, unknownType, failed };
+  // Export File: the Save dialog again until a ".png", ".jpg" or ".jpeg" name is chosen (the
+  // ending as typed, case and all) or the dialog is cancelled.
+  void ExportImage();
+  // Every layer at one pixel a unit over the drawing's extent grown by 3 units, on white: a
+  // 32-bit top-down section of the caller's, its size through `size`; null when it cannot be
+  // made.
+  HBITMAP RenderImage(CSize* size);
+  ImageExportResult WriteImageFile(const CString& path);
+
   // ---- drawing files of their own readers and writers (DrawingFiles.h) ----
   bool ReadKvdDocument(LPCTSTR path);
   bool ReadV55Document(LPCTSTR path);

@@ -12,6 +12,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/ReportsIds.h"
 #include "resources/ViewToolIds.h"
+#include "resources/ViewOutputIds.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct DialogText {
 #include "resources/en/dialogs_view_tools.inc"
 #include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
+#include "resources/en/dialogs_view_output.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -48,6 +50,8 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_reports.inc"
 #include "resources/ja/dialogs_view_tools.inc"
 #include "resources/ja/dialogs_view_commands.inc"
+#include "resources/ja/dialogs_view.inc"
+#include "resources/ja/dialogs_view_output.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -106,6 +110,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kReportTranslatedDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kViewOutputDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

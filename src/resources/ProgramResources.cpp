@@ -15,6 +15,7 @@
 #include "resources/ShapesIds.h"
 #include "resources/ViewCursorIds.h"
 #include "resources/ViewIds.h"
+#include "resources/ViewOutputIds.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_ribbon.inc"
 #include "resources/en/strings_mainwindow.inc"
 #include "resources/en/strings_view.inc"
+#include "resources/en/strings_view_output.inc"
 #include "resources/en/strings_tools.inc"
 #include "resources/en/strings_view_tools.inc"
     {0, nullptr}};
@@ -58,6 +60,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_ribbon.inc"
 #include "resources/ja/strings_mainwindow.inc"
 #include "resources/ja/strings_view.inc"
+#include "resources/ja/strings_view_output.inc"
 #include "resources/ja/strings_tools.inc"
 #include "resources/ja/strings_view_tools.inc"
     {0, nullptr}};

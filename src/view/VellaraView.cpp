@@ -13,6 +13,7 @@
 #include "platform/files/MemFile.h"
 #include "resources/PlatformIds.h"
 #include "resources/ViewToolIds.h"
+#include "resources/ViewOutputIds.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/win/ImageList.h"
 #include "platform/win/Cursor.h"
@@ -43,6 +44,19 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_WM_MOUSEWHEEL()
   ON_WM_LBUTTONDOWN()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+  ON_COMMAND(ID_FILE_PRINT_ACTIVE_LAYER, OnFilePrintActiveLayer)
+  ON_COMMAND(ID_FILE_PRINT_SLIDES, OnFilePrintSlides)
+  ON_COMMAND(ID_VIEW_SLIDE_SHOW, OnViewSlideShow)
+  ON_COMMAND(ID_FILE_EXPORT_IMAGE, OnFileExportImage)
+  ON_COMMAND(ID_FILE_IMPORT_IMAGE, OnImportImage)
+  ON_COMMAND(ID_FILE_IMPORT, OnImport)
+  ON_COMMAND(ID_FILE_SET_DEFAULTS, OnSetDocumentDefaults)
+  ON_WM_QUERYNEWPALETTE()
+  ON_WM_DROPFILES()
+  ON_MESSAGE(UM_DROP_LIBRARY_ITEM, OnDropLibraryItem)
   ON_COMMAND_RANGE(ID_FILL_COLOUR_FIRST, ID_FILL_COLOUR_LAST, OnFillChoice)
   ON_COMMAND_RANGE(ID_FILL_PATTERN_FIRST, ID_FILL_PATTERN_LAST, OnFillChoice)
   ON_COMMAND_RANGE(ID_PARALLEL_COLOUR_FIRST, ID_PARALLEL_COLOUR_LAST, OnFillChoice)
@@ -183,6 +197,7 @@ BOOL CVellaraView::PreCreateWindow(CREATESTRUCT& cs) {
 int CVellaraView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   const CRect none(0, 0, 0, 0);
+  DragAcceptFiles(TRUE);
   verticalScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, none, this, kVerticalBarId);
   horizontalScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, none, this, kHorizontalBarId);
   fillSample.Create(this, kFillSampleId);

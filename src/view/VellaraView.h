@@ -19,6 +19,7 @@
 #include "platform/afx/View.h"
 #include "platform/files/Collections.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/win/DropFiles.h"
 #include "shapes/ResizeValues.h"
 #include "shapes/ShapeView.h"
 #include "view/MistakeCounter.h"
@@ -200,6 +201,41 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnTextCase(UINT id);
   afx_msg void OnSelectAllText();
   afx_msg void OnHideText();
+
+  // ---- printing, images and drops ----
+  // One sheet of the print: the page grid's cell and, in slides mode, the slide.
+  struct PrintCell {
+    int column = 0;
+    int row = 0;
+    int slide = 0;
+  };
+  // The sheets of the print in the current mode (slides: per slide).
+  UINT PrintPageCount() const;
+  // The cell and slide that page n (1-based) prints.
+  PrintCell GetPrintCell(UINT page) const;
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  afx_msg void OnFilePrintActiveLayer();
+  afx_msg void OnFilePrintSlides();
+  afx_msg void OnViewSlideShow();
+  afx_msg BOOL OnQueryNewPalette();
+  afx_msg void OnFileExportImage();
+  // An image of any type FreeImage reads, at the last click point, one unit a pixel.
+  afx_msg void OnImportImage();
+  // A Windows bitmap (its pixel size at the current zoom) or a TIFF (one unit a pixel) at the
+  // drawing's origin.
+  afx_msg void OnImport();
+  afx_msg void OnSetDocumentDefaults();
+  afx_msg void OnDropFiles(HDROP drop);
+  afx_msg LRESULT OnDropLibraryItem(WPARAM wParam, LPARAM lParam);
+  // A client point of a drop in drawing coordinates, as a click maps it.
+  LongPoint DropPointToDrawing(POINT client);
+  // Places a bitmap shape of the image at the placement, selected alone; the pages grow.
+  void PlaceImage(HBITMAP image, int width, int height, const LongRect& placement);
+  bool slidesFit = false;
+  bool slidesMaster = false;
 
   // ---- calls whose work comes with later parts of the view ----
   void DeselectAll();

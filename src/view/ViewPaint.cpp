@@ -179,7 +179,10 @@ void CVellaraView::PaintOutsideArea(CDC* dc) {
   }
 }
 
-void CVellaraView::OnPrepareDC(CDC* dc, CPrintInfo* info) { CView::OnPrepareDC(dc, info); }
+void CVellaraView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
+  CView::OnPrepareDC(dc, info);
+  if (dc->IsPrinting()) dc->SetMapMode(MM_TEXT);
+}
 
 void CVellaraView::OnDraw(CDC* dc) {
   CRect box;

@@ -12,6 +12,7 @@
 #include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
 #include "document/Layer.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/base/Resource.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/afx/PaintDC.h"
@@ -636,18 +637,33 @@ bool CVellaraView::DragSelectionBetweenViews(POINT devicePoint, bool lastOnly) {
   SetProgramCursor(199);
   ShowAllFeedback();
   if (cancelled || moveBy == CPoint(0, 0) || !target) return false;
+  const LongPoint delta(mapper.FromDeviceLength(moveBy.x), mapper.FromDeviceLength(moveBy.y));
   if (target == this && !copy) {
-    const LongPoint delta(mapper.FromDeviceLength(moveBy.x), mapper.FromDeviceLength(moveBy.y));
     MoveSelectionBy(delta, lastOnly);
-    if (moveStepArmed) {
-      moveStep[0] += delta.x;
-      moveStep[1] += delta.y;
+  } else {
+    // A copy, or a drop into another view, travels as a shape list.
+    HGLOBAL data = MakeShapeListData(target != this);
+    if (!data) return false;
+    if (target == this) {
+      // The copy stays selected where it was dropped.
+      DeselectAll();
+      const CPoint offset(moveBy.x, moveBy.y);
+      try {
+        InsertShapeList(data, true, &offset, true);
+      } catch (CException* e) {
+        e->Delete();
+      }
+    } else {
+      CPoint topLeft = drawn.TopLeft();
+      frame->ClientToScreen(&topLeft);
+      target->DropShapeList(data, topLeft);
     }
-    return true;
+    ::GlobalFree(data);
+    if (target != this) return true;
   }
-  // A copy, or a drop into another view, travels as a shape list.
-  CPoint topLeft = drawn.TopLeft();
-  frame->ClientToScreen(&topLeft);
-  target->DropShapeList(nullptr, topLeft);
+  if (moveStepArmed) {
+    moveStep[0] += delta.x;
+    moveStep[1] += delta.y;
+  }
   return true;
 }

@@ -476,13 +476,24 @@ LRESULT CVellaraView::OnImeChar(WPARAM ch, LPARAM flags) {
   return 0;
 }
 
-// ---- the drop of shapes from another view, the opacity pop-up ----
+// ---- shapes dropped from another view, the opacity pop-up ----
 
 void CVellaraView::DropShapeList(HGLOBAL shapeList, POINT screenPoint) {
-  // The receiving side of a drag from another drawing view inserts the shape list at the
-  // point; nothing is inserted until shape lists can be read.
-  (void)shapeList;
-  (void)screenPoint;
+  if (!shapeList || !m_hWnd) return;
+  SaveUndo(507);
+  DeselectAll();
+  POINT client = screenPoint;
+  ScreenToClient(&client);
+  const CPoint origin = DeviceOrigin();
+  const POINT device{client.x + origin.x, client.y + origin.y};
+  try {
+    InsertShapeList(shapeList, ::GetKeyState(VK_SHIFT) < 0, &device, false);
+  } catch (CException* e) {
+    // A block that cannot be read leaves the drawing as it was.
+    e->Delete();
+    return;
+  }
+  GetDocument()->FitPagesToDrawing(true);
 }
 
 void CVellaraView::ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target) {

@@ -103,6 +103,20 @@ TEST_F(InplaceEditTest, ATypingRunIsOneUndoStepThatRedoes) {
   EXPECT_EQ(view->undoItems.GetSize(), 0);
 }
 
+TEST_F(InplaceEditTest, KeysAndCharactersTypedIntoTheWindowReachTheEditor) {
+  CInplaceEdit& e = Edit("ab cd");
+  view->SetFocus();
+  e.SetSelection(5, 5, 5);
+  Gesture().Type(u"xy").Key(VK_LEFT).KeyDown(VK_SHIFT).Key(VK_HOME).KeyUp(VK_SHIFT);
+  Paint();
+  EXPECT_EQ(Shown(), "ab cdxy");
+  EXPECT_EQ(Sel(), std::make_pair(0, 6));
+  EXPECT_EQ(e.caret, 0);
+  Gesture().Wait(1000).KeyDown(VK_CONTROL).Key(VK_RIGHT).KeyUp(VK_CONTROL).Key(VK_BACK);
+  Paint();
+  EXPECT_EQ(Shown(), "abcdxy");
+}
+
 TEST_F(InplaceEditTest, BackspaceAtTheStartChangesNothingButTakesASnapshot) {
   CInplaceEdit& e = Edit("ab");
   e.Char(8);

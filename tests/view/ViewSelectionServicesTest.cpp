@@ -288,4 +288,42 @@ TEST_F(ViewSelectionServicesTest, AMoveWhileTheMoveStepIsArmedAddsToIt) {
   EXPECT_EQ(view->moveStep[1], Fixed(5));
 }
 
+TEST_F(ViewSelectionServicesTest, CtrlDragMovesAndCtrlAltDragCopiesWithinTheView) {
+  Open(800, 600);
+  view->snapMode = 0;
+  CKVShape* a = Box(100, 100, 150, 150);
+  view->SelectShape(a, false, false);
+  const LongRect extent = a->GetExtent();
+  POINT start = At(120, 120);
+  const LongPoint by = view->GetDocMapper().FromDevicePoint(CPoint(40, 10)) - view->GetDocMapper().FromDevicePoint(CPoint(0, 0));
+  Gesture().KeyDown(VK_CONTROL).Down(start).Move(POINT{start.x + 20, start.y + 5}).Move(POINT{start.x + 40, start.y + 10})
+      .Up(POINT{start.x + 40, start.y + 10}).KeyUp(VK_CONTROL);
+  Paint();
+  EXPECT_EQ(a->GetExtent().left, extent.left + by.x);
+  EXPECT_EQ(a->GetExtent().top, extent.top + by.y);
+  EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 1);
+  EXPECT_EQ(GetCursorResourceId(::GetCursor()), 199u);
+  // With Alt too the shape stays and a selected copy lands where the outline was let go (the
+  // arrow tool's click does not start it yet: the drag is called as the click would).
+  start = At(120 + 40, 120 + 10);
+  Gesture().Wait(1000).KeyDown(VK_CONTROL).KeyDown(VK_MENU);
+  Paint();
+  Gesture().Move(POINT{start.x + 20, start.y}).Move(POINT{start.x + 40, start.y}).Up(POINT{start.x + 40, start.y});
+  POINT o;
+  view->GetScrollOrigin(o, true);
+  EXPECT_TRUE(view->DragSelectionBetweenViews(POINT{start.x + o.x, start.y + o.y}, false));
+  Gesture().KeyUp(VK_MENU).KeyUp(VK_CONTROL);
+  Paint();
+  CLayer* layer = doc->GetActiveLayer();
+  ASSERT_EQ(layer->m_shapes.GetSize(), 2);
+  ASSERT_EQ(view->GetSelection().GetCount(), 1);
+  CKVShape* copy = view->GetSelection().GetHead();
+  EXPECT_NE(copy, a);
+  EXPECT_EQ(a->GetExtent().left, extent.left + by.x);
+  // The inserted list lands on whole units of the device offset.
+  const auto units = [](Fixed v) { return static_cast<double>(v.Raw()) / 65536.0; };
+  EXPECT_NEAR(units(copy->GetExtent().left), units(extent.left + by.x + by.x), 1.0);
+  EXPECT_NEAR(units(copy->GetExtent().top), units(a->GetExtent().top), 1.0);
+}
+
 }  // namespace

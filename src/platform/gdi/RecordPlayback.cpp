@@ -306,6 +306,15 @@ QPolygonF PolygonOf(const std::vector<POINT>& pts, double shift) {
   return poly;
 }
 
+// A region's rectangles filled as rectangles: a printer's stream states each in a few bytes.
+// The painter is left with no pen and the brush.
+void FillRects(QPainter& p, const QRegion& region, const QBrush& brush) {
+  if (brush.style() == Qt::NoBrush || region.isEmpty()) return;
+  p.setPen(Qt::NoPen);
+  p.setBrush(brush);
+  p.drawRects(region.begin(), static_cast<int>(region.rectCount()));
+}
+
 QPainterPath RegionPath(const QRegion& region) {
   QPainterPath path;
   for (const QRect& r : region) path.addRect(r);
@@ -448,7 +457,8 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
     else p.fillPath(RegionPath(e.region), color);
   } else if (op == DcOp::GdipFillRegion) {
     GdipNumbers n(e, 5);
-    FillWithPaint(p, RegionPath(e.region), e, n);
+    if (value(5) == 2) FillWithPaint(p, RegionPath(e.region), e, n);
+    else FillRects(p, e.region, RecordedPaint(e, n, nullptr));
   } else if (op.IsGdiplusFill()) {
     // Pixel centres of GDI+ lie on whole numbers.
     QPainterPath path;
@@ -566,7 +576,17 @@ class VectorPlayer {
       Track(e);
     }
     FlushPatch();
+    FlushStrokes();
     m_record = nullptr;
+  }
+
+  // The lines gathered in one pen, stroked.
+  void FlushStrokes() {
+    if (m_strokes.elementCount() == 0) return;
+    m_p.setPen(m_strokePen);
+    m_p.setBrush(Qt::NoBrush);
+    m_p.drawPath(m_strokes);
+    m_strokes.clear();
   }
 
  private:
@@ -640,6 +660,7 @@ class VectorPlayer {
     const QRect box = m_patch;
     m_patch = QRect();
     EnsureClip();
+    FlushStrokes();
     const int rows = static_cast<int>(std::clamp<long long>(m_bandBytes / (4LL * box.width()), 1, box.height()));
     m_p.save();
     m_p.setClipping(false);
@@ -669,6 +690,7 @@ class VectorPlayer {
     QRegion clip(m_page);
     if (m_s.hasClip) clip &= m_s.clip;
     if (m_clipSet && clip == m_applied) return;
+    FlushStrokes();
     if (m_p.transform() != m_base) m_p.setTransform(m_base);
     m_p.setClipRegion(clip);
     m_applied = clip;
@@ -867,7 +889,8 @@ class VectorPlayer {
 
   // Fills and strokes an outline as GDI does: the brush first (hatches over the background
   // colour when the mode is opaque), then the pen.
-  void FillPathWith(const QPainterPath& path, const BrushDesc& b, COLORREF resolved, DWORD rop2) {
+  template <class Area>
+  void FillWith(const BrushDesc& b, COLORREF resolved, DWORD rop2, Area draw) {
     const QBrush brush = MakeBrush(b, resolved, rop2);
     if (brush.style() == Qt::NoBrush) return;
     // The painter keeps its pen and brush between calls, so that a printer's stream states
@@ -875,10 +898,19 @@ class VectorPlayer {
     m_p.setPen(Qt::NoPen);
     if (b.style == BS_HATCHED && m_s.bkMode == OPAQUE) {
       m_p.setBrush(RefColor(m_s.bk));
-      m_p.drawPath(path);
+      draw();
     }
     m_p.setBrush(brush);
-    m_p.drawPath(path);
+    draw();
+  }
+
+  void FillPathWith(const QPainterPath& path, const BrushDesc& b, COLORREF resolved, DWORD rop2) {
+    FillWith(b, resolved, rop2, [&] { m_p.drawPath(path); });
+  }
+
+  void FillRegionWith(const QRegion& region, const BrushDesc& b, COLORREF resolved, DWORD rop2) {
+    if (region.isEmpty()) return;
+    FillWith(b, resolved, rop2, [&] { m_p.drawRects(region.begin(), static_cast<int>(region.rectCount())); });
   }
 
   bool UsePen(const DcRecordEntry& e, DWORD rop2) {
@@ -900,9 +932,25 @@ class VectorPlayer {
     EnsureClip();
     if (m_p.testRenderHint(QPainter::Antialiasing)) m_p.setRenderHint(QPainter::Antialiasing, false);
     if (op == DcOp::LineTo && pts.size() >= 2) {
-      // The commonest call, as a line.
-      if (UsePen(e, rop2)) m_p.drawLine(Centre(pts[0]), Centre(pts[1]));
-    } else if (op == DcOp::LineTo || op == DcOp::Polyline || op == DcOp::PolyBezier || op == DcOp::PolyBezierTo || op == DcOp::Arc || op == DcOp::ArcTo) {
+      // The commonest call: lines one after another in the same solid pen go out as one path
+      // of separate segments, stroked once.
+      const QPen pen = MakePen(e, rop2);
+      if (pen.style() == Qt::NoPen) return;
+      if (pen.style() != Qt::SolidLine) {
+        FlushStrokes();
+        m_p.setPen(pen);
+        m_p.setBrush(Qt::NoBrush);
+        m_p.drawLine(Centre(pts[0]), Centre(pts[1]));
+        return;
+      }
+      if (m_strokes.elementCount() > 0 && !(pen == m_strokePen)) FlushStrokes();
+      m_strokePen = pen;
+      m_strokes.moveTo(Centre(pts[0]));
+      m_strokes.lineTo(Centre(pts[1]));
+      return;
+    }
+    FlushStrokes();
+    if (op == DcOp::LineTo || op == DcOp::Polyline || op == DcOp::PolyBezier || op == DcOp::PolyBezierTo || op == DcOp::Arc || op == DcOp::ArcTo) {
       QPainterPath path;
       if (op == DcOp::PolyBezierTo || op == DcOp::ArcTo) path.moveTo(Centre(m_s.pos));
       if (op == DcOp::ArcTo && pts.size() >= 4) {
@@ -935,7 +983,7 @@ class VectorPlayer {
       FillPathWith(path, m_s.brush, m_s.brushColor, rop2);
     } else if (op == DcOp::FillRect || op == DcOp::FillRgn || op == DcOp::FrameRect || op == DcOp::FrameRgn) {
       if (!e.snapshot) return;
-      FillPathWith(RegionPath(e.region), e.snapshot->brush, e.colors.empty() ? e.snapshot->brush.color : e.colors[0], R2_COPYPEN);
+      FillRegionWith(e.region, e.snapshot->brush, e.colors.empty() ? e.snapshot->brush.color : e.colors[0], R2_COPYPEN);
     } else if (op == DcOp::PatBlt && pts.size() >= 2) {
       const QRectF box = ShapeBox(e);
       if (e.rop == kBlackness) m_p.fillRect(box, Qt::black);
@@ -1052,6 +1100,8 @@ class VectorPlayer {
   QPainterPath m_path;
   QRect m_patch;
   size_t m_patchEnd = 0;
+  QPainterPath m_strokes;
+  QPen m_strokePen;
   bool m_clipDirty = true;
   bool m_clipSet = false;
   QRegion m_applied;

@@ -1,0 +1,195 @@
+// Drops on the drawing: image files from the file manager and items from the library
+// palette, placed at the drop point in the active layer. Neither is an undo step.
+
+#include <vector>
+
+#include "document/VellaraDoc.h"
+#include "fileformats/TiffReader.h"
+#include "geometry/GeometryUtils.h"
+#include "libraries/LibraryItem.h"
+#include "document/Layer.h"
+#include "platform/afx/AfxMessageBox.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/base/Exception.h"
+#include "platform/win/MessageBox.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/text/StringConversion.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Icon.h"
+#include "platform/win/Input.h"
+#include "platform/win/Window.h"
+#include "render/PackedItem.h"
+#include "resources/DocumentIds.h"
+#include "resources/FileformatsIds.h"
+#include "resources/ViewOutputIds.h"
+#include "shapes/KVBitmap.h"
+#include "shapes/KVText.h"
+#include "view/VellaraView.h"
+
+namespace {
+
+CString LowerExtensionOf(const CString& path) {
+  const int slash = path.ReverseFind('/');
+  const int dot = path.ReverseFind('.');
+  if (dot < 0 || dot < slash) return CString();
+  CString extension = path.Mid(dot + 1);
+  extension.MakeLower();
+  return extension;
+}
+
+// The packed items of a document, lent (not owned) as the list shapes' indexes name.
+void LendPackedItems(CVellaraDoc& doc, CPackedItemList& list) {
+  for (int i = 0; i < doc.GetPackedItemCount(); ++i) {
+    CPackedItem* item = doc.GetPackedItem(i);
+    if (item && item->GetPattern())
+      list.Add(CPackedItem(item->GetPattern(), false));
+    else if (item && item->GetGradient())
+      list.Add(CPackedItem(item->GetGradient(), false));
+    else
+      list.Add(CPackedItem());
+  }
+}
+
+}  // namespace
+
+LongPoint CVellaraView::DropPointToDrawing(POINT client) {
+  POINT origin{0, 0};
+  GetScrollOrigin(origin, true);
+  return mapper.FromDevicePoint(CPoint(client.x + origin.x, client.y + origin.y));
+}
+
+void CVellaraView::OnDropFiles(HDROP drop) {
+  if (CFrameWnd* frame = GetParentFrame()) frame->ActivateFrame();
+  POINT client{0, 0};
+  if (!::DragQueryPoint(drop, &client)) {
+    ::DragFinish(drop);
+    return;
+  }
+  LongPoint at = DropPointToDrawing(client);
+  SnapToGridPoint(at);
+  CVellaraDoc* doc = GetDocument();
+  const UINT count = ::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFile(drop, i, nullptr, 0);
+    std::vector<char> name(length + 1);
+    ::DragQueryFile(drop, i, name.data(), length + 1);
+    const CString path(name.data());
+    const CString extension = LowerExtensionOf(path);
+    HBITMAP image = nullptr;
+    int width = 0, height = 0;
+    LongPoint size;
+    if (extension == "bmp") {
+      image = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+      BITMAP description{};
+      if (!image || !::GetObject(image, sizeof description, &description) || description.bmWidth <= 0 ||
+          description.bmHeight == 0) {
+        if (image) ::DeleteObject(image);
+        continue;
+      }
+      width = description.bmWidth;
+      height = description.bmHeight < 0 ? -description.bmHeight : description.bmHeight;
+      // One screen pixel at the current zoom for each pixel of the image.
+      size = LongPoint(mapper.FromDeviceLength(width), mapper.FromDeviceLength(height));
+    } else if (extension == "tif" || extension == "tiff") {
+      if (!ReadTiffToDib(path, image, width, height)) {
+        AfxMessageBox(IDS_TIFF_NOT_COMPATIBLE, MB_ICONEXCLAMATION);
+        continue;
+      }
+      size = LongPoint(Fixed(width), Fixed(height));
+    } else {
+      continue;
+    }
+    if (!doc->GetActiveLayer()) {
+      ::DeleteObject(image);
+      continue;
+    }
+    auto* shape = new CKVBitmap(CRect(0, 0, width, height), LongRect(at.x, at.y, at.x + size.x, at.y + size.y), image);
+    shape->UpdateExtent();
+    shape->SetDatumIndex(-3);
+    doc->AddShape(shape, nullptr);
+    SelectShape(shape, false, false);
+    doc->SetModifiedFlag();
+  }
+  doc->FitPagesToDrawing(true);
+  ::DragFinish(drop);
+}
+
+LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<CLibraryItem> item(reinterpret_cast<CLibraryItem*>(lParam));
+  CVellaraDoc* doc = GetDocument();
+  if (!item || !doc || !doc->GetActiveLayer()) return 0;
+  const POINT client{static_cast<SHORT>(LOWORD(wParam)), static_cast<SHORT>(HIWORD(wParam))};
+  const LongPoint at = DropPointToDrawing(client);
+  try {
+    if (!item->m_pDocument) LoadLibraryItemDocument(item.get());
+  } catch (CException* e) {
+    e->Delete();
+    return 0;
+  }
+  CVellaraDoc* source = item->m_pDocument;
+  if (!source || source->GetLayerCount() < 1) return 0;
+  CLayer* layer = source->GetLayer(0);
+
+  LongRatio ratio{1, 1};
+  if (!(::GetKeyState(VK_MENU) & 0x8000)) {
+    const LongRatio itemScale = source->GetScaleForUnits(source->m_nResolution != 28, static_cast<int>(layer->m_nScaleIndex));
+    LongRatio target;
+    doc->GetActiveLayerScale(target);
+    std::int64_t num = static_cast<std::int64_t>(itemScale.denominator) * target.numerator;
+    std::int64_t den = static_cast<std::int64_t>(itemScale.numerator) * target.denominator;
+    const int divisor = GreatestCommonDivisor(static_cast<int>(num), static_cast<int>(den));
+    if (divisor > 1) {
+      num /= divisor;
+      den /= divisor;
+    }
+    if (num > 0 && den > 0) ratio = LongRatio{static_cast<std::int32_t>(num), static_cast<std::int32_t>(den)};
+  }
+  const double resolution = doc->GetResolutionRatio(source->m_nResolution);
+  const double factor = resolution != 0 ? 1.0 / resolution : 0;
+  const bool unscaled = ratio.numerator == ratio.denominator;
+
+  CPackedItemList packed;
+  LendPackedItems(*source, packed);
+  const CString name = Utf8ToCString(item->m_strName);
+  int textAnswer = 0;  // 0 not asked yet
+  // Back to front, each copy in front of the last: the item's stacking stays as it was.
+  const int count = static_cast<int>(layer->m_shapes.GetSize());
+  for (int i = count - 1; i >= 0; --i) {
+    CKVShape* copy = static_cast<const CKVShapeArray&>(layer->m_shapes)[i]->Clone();
+    try {
+      copy->UnpackPatterns(doc, &packed);
+    } catch (CException* e) {
+      e->Delete();
+      delete copy;
+      continue;
+    }
+    if (copy->IsKindOf(RUNTIME_CLASS(CKVText))) {
+      if (!unscaled && textAnswer == 0) {
+        CString question;
+        question.LoadString(IDS_SCALE_TEXT_QUESTION);
+        textAnswer = AfxMessageBox(question, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
+      }
+      if (unscaled || textAnswer == IDYES) copy->Scale(ratio, factor);
+    } else {
+      CStringArray fields;
+      copy->GetInfoFieldArray(fields);
+      if (fields.GetSize() < 1) fields.SetSize(1);
+      fields[0] = name;
+      copy->SetInfoFieldArray(fields);
+      copy->Scale(ratio, factor);
+    }
+    doc->AddShape(copy, nullptr);
+    copy->SetLocked(false);
+    copy->UpdateMeasureLabel(this);
+    copy->UpdateExtent();
+    copy->Offset(at);
+    SelectShape(copy, true, false);
+  }
+  ClearShowSize();
+  SendFillToAttributePane();
+  doc->FitPagesToDrawing(true);
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  SetFocus();
+  if (CWnd* top = GetTopLevelParent()) top->SetActiveWindow();
+  return 0;
+}
