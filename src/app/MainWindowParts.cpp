@@ -11,7 +11,6 @@ IMPLEMENT_DYNAMIC(CPaletteBar, CControlBar)
 
 namespace {
 
-constexpr DWORD kPaletteStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kPaletteBarStyle = CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED;
 
 }  // namespace
@@ -35,9 +34,6 @@ bool CTabBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, U
   return true;
 }
 
-bool CToolPalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, kPaletteStyle, kToolPaletteId, kPaletteBarStyle) != FALSE;
-}
 bool CResizePalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, WS_CHILD, kResizePaletteId, kPaletteBarStyle) != FALSE;
 }

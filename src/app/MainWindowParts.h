@@ -12,12 +12,14 @@
 #include "mainwindow/CustomMiniFrameWnd.h"
 #include "mainwindow/DimPalette.h"
 #include "mainwindow/RibbonBar.h"
+#include "mainwindow/AttribPalette.h"
+#include "mainwindow/ToolPalette.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
 
 // Bar ids of the palettes.
-constexpr UINT kToolPaletteId = 20000;
+constexpr UINT kToolPaletteId = kToolPaletteBarId;
 constexpr UINT kResizePaletteId = 20004;
 constexpr UINT kShowSizePaletteId = 20005;
 constexpr UINT kRibbonId = 101;
@@ -44,18 +46,6 @@ class CTabBar : public CPaletteBar {
   bool CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, const CRect& borders, UINT id);
 };
 
-class CToolPalette : public CPaletteBar {
- public:
-  CToolPalette() : CPaletteBar(CSize(56, 360), "Tools") {}
-  bool Create(CFrameWnd* frame);
-  // Makes the tool the current variant of its group's button.
-  void SelectVariant(UINT commandId) { m_nSelectedVariant = commandId; }
-  UINT GetSelectedVariant() const { return m_nSelectedVariant; }
-
- private:
-  UINT m_nSelectedVariant = 0;
-};
-
 // The Edit Coordinates bar. Created hidden.
 class CResizePalette : public CPaletteBar {
  public:
@@ -69,9 +59,6 @@ class CShowSizePalette : public CPaletteBar {
   CShowSizePalette() : CPaletteBar(CSize(400, 40), "Show Size") {}
   bool Create(CFrameWnd* frame);
 };
-
-// Constructed and destroyed with the frame; never a window.
-class CAttribPalette {};
 
 // The modeless Find/Replace dialog and the window list, as empty windows.
 class CFindReplaceDlg : public CDialog {

@@ -360,9 +360,7 @@ BOOL CRibbonBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, const C
   m_bLayoutDirty = true;
   const DWORD windowStyle = controlStyle | (style & kWindowStyleMask) | kControlWindowBits | WS_CLIPCHILDREN;
   if (!CreateBar(parent, windowStyle, id, barStyle)) return FALSE;
-  static HBRUSH panelBrush = ::CreateSolidBrush(RGB(250, 250, 250));
-  if (!m_properties.CreateEx(0, AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW), panelBrush), nullptr,
-                             WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), this, 0)) {
+  if (!m_properties.Create(this)) {
     DestroyWindow();
     return FALSE;
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "mainwindow/ArrowButton.h"
+#include "mainwindow/RibbonProperties.h"
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/Controls.h"
 #include "platform/gdiplus/Forward.h"
@@ -125,7 +126,7 @@ class CRibbonBar : public CControlBar {
 
   // The measurer of texts; the bar's own (GDI+ in its font) unless one is given (not owned).
   void SetTextMeasurer(IRibbonTextMeasurer* measurer) { m_pMeasurer = measurer; }
-  CWnd& GetPropertiesPanel() { return m_properties; }
+  CRibbonProperties& GetPropertiesPanel() { return m_properties; }
   CArrowButton& GetScrollButton(UINT id) { return m_scroll[id - kTabScrollLeft]; }
 
   // ---- the model and the layout state ----
@@ -181,7 +182,7 @@ class CRibbonBar : public CControlBar {
   HFONT m_hFont = nullptr;  // the GDI twin of m_font
   HICON m_hHelpIcon = nullptr, m_hCollapseIcon = nullptr, m_hExpandIcon = nullptr;
   CArrowButton m_scroll[4];
-  CWnd m_properties;  // stands in for the Properties panel
+  CRibbonProperties m_properties;
   CRect m_rcBorders;
   IRibbonTextMeasurer* m_pMeasurer = nullptr;
   std::unique_ptr<IRibbonTextMeasurer> m_ownMeasurer;

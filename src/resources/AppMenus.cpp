@@ -3,8 +3,10 @@
 // report windows, the program icon 128, the document icons 129-131 and the quick-access icons
 // 375-377. The menus exist in English and in Japanese.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/base/Resource.h"
@@ -14,6 +16,7 @@
 #include "resources/AppSettingsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ProgramResources.h"
+#include "resources/ToolPaletteIds.h"
 
 namespace {
 
@@ -127,6 +130,32 @@ const MENU_RESOURCE_ITEM kViewTemplateMenu[] = {
     {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
 };
 
+// Menu 129, the drawing's: menu 128's File and Edit, then the Text menu that the held text
+// button of the tool palette shows, with the commands of the ribbon's Text tab.
+const MENU_RESOURCE_ITEM kDrawingTextMenu[] = {
+    {0, P, 0, "&Text"},
+    {1, 0, 40300, "Font..."},
+    {1, P, 0, "Justification"},
+    {2, 0, 40301, "Left"},
+    {2, 0, 40302, "Center"},
+    {2, 0, 40303, "Right"},
+    {2, S, 0, nullptr},
+    {2, 0, 40312, "Top"},
+    {2, 0, 40313, "Middle"},
+    {2, 0, 40314, "Bottom"},
+    {1, P, 0, "Line Spacing"},
+    {2, 0, 40304, "Single"},
+    {2, 0, 40305, "1.5"},
+    {2, 0, 40306, "Double"},
+    {1, P, 0, "Case"},
+    {2, 0, 40307, "Upper"},
+    {2, 0, 40308, "Lower"},
+    {2, 0, 40309, "Title"},
+    {1, S, 0, nullptr},
+    {1, 0, 40310, "Select All Text"},
+    {1, 0, 40311, "Hide Text"},
+};
+
 const ACCEL kMainAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_DRAWING)},
     {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
@@ -155,19 +184,35 @@ const MenuText kJapaneseMenuTexts[] = {
 };
 #undef VELLARA_MENU_TEXT
 
-template <std::size_t N>
-void RegisterMenu(UINT id, const MENU_RESOURCE_ITEM (&items)[N]) {
-  AfxRegisterMenu(LANG_ENGLISH_US, id, items, static_cast<int>(N));
-  std::vector<MENU_RESOURCE_ITEM> japanese(items, items + N);
-  for (MENU_RESOURCE_ITEM& item : japanese) {
+// Registers a menu in English and in Japanese, its texts looked up under each of `menus`.
+void RegisterMenuItems(UINT id, std::vector<MENU_RESOURCE_ITEM> items, std::initializer_list<UINT> menus) {
+  AfxRegisterMenu(LANG_ENGLISH_US, id, items.data(), static_cast<int>(items.size()));
+  for (MENU_RESOURCE_ITEM& item : items) {
     if (!item.text) continue;
     for (const MenuText& t : kJapaneseMenuTexts)
-      if (t.menu == id && std::strcmp(t.english, item.text) == 0) {
+      if (std::find(menus.begin(), menus.end(), t.menu) != menus.end() && std::strcmp(t.english, item.text) == 0) {
         item.text = t.japanese;
         break;
       }
   }
-  AfxRegisterMenu(LANG_JAPANESE_JP, id, japanese.data(), static_cast<int>(japanese.size()));
+  AfxRegisterMenu(LANG_JAPANESE_JP, id, items.data(), static_cast<int>(items.size()));
+}
+
+template <std::size_t N>
+void RegisterMenu(UINT id, const MENU_RESOURCE_ITEM (&items)[N]) {
+  RegisterMenuItems(id, std::vector<MENU_RESOURCE_ITEM>(items, items + N), {id});
+}
+
+// Menu 129's items: menu 128 up to its third top-level menu, then the Text menu.
+std::vector<MENU_RESOURCE_ITEM> DrawingMenuItems() {
+  std::vector<MENU_RESOURCE_ITEM> items;
+  int topLevel = 0;
+  for (const MENU_RESOURCE_ITEM& item : kMainMenu) {
+    if (item.depth == 0 && ++topLevel == 3) break;
+    items.push_back(item);
+  }
+  items.insert(items.end(), std::begin(kDrawingTextMenu), std::end(kDrawingTextMenu));
+  return items;
 }
 
 void Put32(std::vector<BYTE>& bytes, std::size_t at, std::uint32_t v) {
@@ -222,6 +267,7 @@ void RegisterProgramMenus() {
   RegisterMenu(IDR_MAINFRAME, kMainMenu);
   RegisterMenu(IDR_RECENT_FILE_MENU, kRecentFileMenu);
   RegisterMenu(IDR_VIEW_TEMPLATE, kViewTemplateMenu);
+  RegisterMenuItems(IDR_DRAWING_MENU, DrawingMenuItems(), {IDR_MAINFRAME, IDR_DRAWING_MENU});
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_MAINFRAME, kMainAccelerators,
                           static_cast<int>(std::size(kMainAccelerators)));
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateAccelerators,

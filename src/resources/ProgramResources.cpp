@@ -76,6 +76,8 @@ void RegisterProgramResources() {
   RegisterApplicationBitmaps();
   RegisterMainWindowBitmaps();
   RegisterRibbonImages();
+  RegisterToolPaletteBitmaps();
+  RegisterPropertiesPanelResources();
   RegisterProgramCursors();
   RegisterViewCursors();
   RegisterProgramMenus();

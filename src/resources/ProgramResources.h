@@ -35,3 +35,10 @@ void RegisterMainWindowBitmaps();
 
 // The ribbon's item images and icons (part of RegisterProgramResources).
 void RegisterRibbonImages();
+
+// The tool palette's image strips and flyout mark (part of RegisterProgramResources).
+void RegisterToolPaletteBitmaps();
+
+// The Properties panel's and the opacity pop-up's templates and pictures (part of
+// RegisterProgramResources).
+void RegisterPropertiesPanelResources();

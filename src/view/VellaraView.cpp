@@ -200,8 +200,8 @@ int CVellaraView::OnCreate(LPCREATESTRUCT cs) {
   DragAcceptFiles(TRUE);
   verticalScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, none, this, kVerticalBarId);
   horizontalScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, none, this, kHorizontalBarId);
-  fillSample.Create(this, kFillSampleId);
-  lineStyleSample.Create(this, kLineStyleSampleId);
+  fillSample.Create(none, this, kFillSampleId);
+  lineStyleSample.Create(none, this, kLineStyleSampleId);
   const DWORD box = WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER | SS_NOTIFY;
   positionBox.Create("", box, none, this, kPositionBoxId);
   zoomBox.Create("", box, none, this, kZoomBoxId);

@@ -25,7 +25,7 @@
 #include "view/MistakeCounter.h"
 #include "view/ShapeSelectedNotify.h"
 #include "view/InplaceEdit.h"
-#include "view/TransparencyBar.h"
+#include "mainwindow/TransparencyBar.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
@@ -57,7 +57,7 @@ struct RulerTicks {
   int minor = 0;         // major / divisions
 };
 
-class CVellaraView : public CView, public CShapeView {
+class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   DECLARE_DYNCREATE(CVellaraView)
 
  public:
@@ -148,7 +148,7 @@ class CVellaraView : public CView, public CShapeView {
   void SaveSnapshot(CMemFile& file);
   // Discards the redo steps; with an action, records a step (the snapshot given, owned from
   // now on, or one taken now). The new count of steps.
-  int SaveUndo(UINT action, CMemFile* snapshot = nullptr);
+  int SaveUndo(UINT action, CMemFile* snapshot = nullptr) override;
   // A snapshot kept until the gesture commits or drops it; a second call keeps the first.
   void PrepareUndo();
   void CommitUndo(UINT action);
@@ -163,16 +163,14 @@ class CVellaraView : public CView, public CShapeView {
   // document's default when no shape took it.
   void ApplyFill(const FillModel& fill, bool parallel = false);
   // Only the opacity, 0 to 255; the undo step only when asked (once per slider drag).
-  void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo);
+  void ApplyFillOpacity(int opacity, bool parallel, bool recordUndo) override;
   // The masked pen fields (1 kind and colour, 2 dash, 4 start mark, 8 end mark, 0x10 border,
   // 0x20 width, 0x40 end style, 0x80 opacity); false when some shape refused them. Records
   // no undo step.
-  bool ApplyPenModel(const PenModel& pen, BYTE mask);
+  bool ApplyPenModel(const PenModel& pen, BYTE mask) override;
   void ApplyPickedAttributes(CKVShape* shape, const PickedAttributes& picked);
   // An end-marks pick: row x 3 + column; -1 for none.
   void ApplyEndmarksPick(int pick);
-  // The opacity slider moved (target as CTransparencyBar names them, position 0 to 100).
-  void OnOpacityMoved(int target, int position, bool firstMove);
   // The masked text parameters (1 font, 2 horizontal and 4 vertical justification, 8 line
   // spacing, 0x10 case) of the unlocked selected shapes that use them, or the defaults.
   void ApplyTextParams(const TextParams& params, BYTE mask);

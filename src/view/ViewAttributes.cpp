@@ -17,6 +17,8 @@
 #include "view/ViewDialogs.h"
 #include "view/VellaraView.h"
 
+#include "mainwindow/RibbonProperties.h"
+
 namespace {
 
 bool AltHeld() { return (::GetKeyState(VK_MENU) & 0x8000) != 0; }
@@ -306,22 +308,32 @@ void CVellaraView::OnAttributeMenu(UINT id) {
 
 void CVellaraView::OnOpacity(UINT id) {
   CVellaraDoc* doc = GetDocument();
-  int target = CTransparencyBar::targetFill;
+  int target = CTransparencyBar::modeFill;
   LONG value = doc->m_defaultFill.opacity;
   if (id == ID_PARALLEL_OPACITY || id == ID_PARALLEL_OPACITY_PANE) {
-    target = CTransparencyBar::targetParallelFill;
+    target = CTransparencyBar::modeParallelFill;
     value = doc->m_defaultParallelAttr.fill.opacity;
   } else if (id == ID_PEN_OPACITY || id == ID_PEN_OPACITY_PANE) {
-    target = CTransparencyBar::targetPen;
+    target = CTransparencyBar::modePen;
     value = doc->m_defaultPen.opacity;
   }
-  // What the selection shows: the first unlocked shape's value.
+  // A click on a pane of the Properties panel arrives with the pane's window: the pop-up
+  // opens beside it, at the percentage the pane keeps.
+  const MSG* message = GetCurrentMessage();
+  CWnd* pane = message && message->message == WM_COMMAND && message->lParam
+                   ? CWnd::FromHandlePermanent(reinterpret_cast<HWND>(message->lParam))
+                   : nullptr;
+  if (dynamic_cast<CAttribSettingsWnd*>(pane)) {
+    ShowOpacityPopup(pane, nullptr, target);
+    return;
+  }
+  // Elsewhere: what the selection shows, the first unlocked shape's value.
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
-    if (target == CTransparencyBar::targetPen) {
+    if (target == CTransparencyBar::modePen) {
       value = shape->GetPenModel().opacity;
-    } else if (target == CTransparencyBar::targetFill) {
+    } else if (target == CTransparencyBar::modeFill) {
       int opacity = 0;
       if (!shape->GetFillOpacity(opacity)) continue;
       value = opacity;
@@ -331,28 +343,9 @@ void CVellaraView::OnOpacity(UINT id) {
     }
     break;
   }
-  if (!transparencyBar.m_hWnd && !transparencyBar.Create(this)) return;
-  POINT at{};
-  ::GetCursorPos(&at);
-  transparencyBar.SetOwner(this, target);
-  transparencyBar.SetPosition(static_cast<int>(std::lround(value * 100.0 / 255.0)));
-  transparencyBar.ShowAt(CPoint(at.x + 18, at.y + 18));
-}
-
-void CVellaraView::OnOpacityMoved(int target, int position, bool firstMove) {
-  const int opacity = static_cast<int>(std::lround(position * 255.0 / 100.0));
-  switch (target) {
-    case CTransparencyBar::targetFill: ApplyFillOpacity(opacity, false, firstMove); break;
-    case CTransparencyBar::targetParallelFill: ApplyFillOpacity(opacity, true, firstMove); break;
-    default: {
-      if (firstMove) SaveUndo(516);
-      PenModel pen;
-      pen.opacity = opacity;
-      ApplyPenModel(pen, 0x80);
-      break;
-    }
-  }
-  UpdateWindow();
+  CString percent;
+  percent.Format("%d", static_cast<int>(std::lround(value * 100.0 / 255.0)));
+  ShowOpacityPopup(nullptr, &percent, target);
 }
 
 // ---- Hide Fills ----

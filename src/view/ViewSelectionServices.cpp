@@ -30,7 +30,8 @@
 #include "shapes/LinkVertex.h"
 #include "shapes/TrackContext.h"
 #include "view/InplaceEdit.h"
-#include "view/TransparencyBar.h"
+#include "mainwindow/RibbonProperties.h"
+#include "platform/afx/WinApp.h"
 #include "view/VellaraView.h"
 #include "view/ViewFillet.h"
 #include "view/ViewSurface.h"
@@ -497,18 +498,21 @@ void CVellaraView::DropShapeList(HGLOBAL shapeList, POINT screenPoint) {
 }
 
 void CVellaraView::ShowOpacityPopup(CWnd* anchorWindow, const CString* anchorText, int target) {
+  // The start is the text given, else the pane's percentage (an opacity pane keeps it
+  // undrawn), else the anchor's window text; the place is beside the anchor, else the cursor.
   CString text;
-  CRect anchor(0, 0, 0, 0);
+  CPoint at(0, 0);
   if (anchorWindow && anchorWindow->m_hWnd) {
-    anchorWindow->GetWindowText(text);
+    if (auto* pane = dynamic_cast<CAttribSettingsWnd*>(anchorWindow)) text = pane->GetPercentText();
+    else anchorWindow->GetWindowText(text);
+    CRect anchor;
     anchorWindow->GetWindowRect(&anchor);
-  } else if (anchorText) {
-    text = *anchorText;
+    at = anchor.TopLeft();
+  } else {
+    ::GetCursorPos(&at);
   }
-  if (!transparencyBar.m_hWnd && !transparencyBar.Create(this)) return;
-  transparencyBar.SetOwner(this, target);
-  transparencyBar.SetPosition(std::clamp(std::atoi(text), 0, 100));
-  transparencyBar.ShowAt(CPoint(anchor.left + 18, anchor.top + 18));
+  if (anchorText) text = *anchorText;
+  transparencyBar.Open(this, nullptr, text, at, target, AfxGetMainWnd());
 }
 
 // ---- scrolling and the fill sample ----

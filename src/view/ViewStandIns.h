@@ -1,52 +1,11 @@
 #pragma once
-// The windows of the main window's and the libraries' code that the drawing view embeds, as
-// far as the view uses them until those are built: the two samples of its status row, the
-// library drop target.
+// The windows of the libraries' code that the drawing view embeds, as far as the view uses
+// them until those are built: the library drop target.
 
 #include <functional>
 
 #include "platform/afx/Wnd.h"
-#include "render/FillModel.h"
-#include "render/PenModel.h"
-
-class CVellaraDoc;
-
-// A sample of the status row: a bordered child that shows what it was last given.
-class CSampleWnd : public CWnd {
- public:
-  BOOL Create(CWnd* parent, UINT id);
-  void SetDocument(CVellaraDoc* doc) { m_pDoc = doc; }
-  CVellaraDoc* GetDocument() const { return m_pDoc; }
-
- protected:
-  CVellaraDoc* m_pDoc = nullptr;
-};
-
-class CFillWnd : public CSampleWnd {
- public:
-  void SetFill(const FillModel& fill);
-  const FillModel& GetFill() const { return m_fill; }
-
- protected:
-  afx_msg void OnPaint();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  FillModel m_fill;
-};
-
-class CLineStyleWnd : public CSampleWnd {
- public:
-  void SetPen(const PenModel& pen);
-  const PenModel& GetPen() const { return m_pen; }
-
- protected:
-  afx_msg void OnPaint();
-  DECLARE_MESSAGE_MAP()
-
- private:
-  PenModel m_pen;
-};
+#include "mainwindow/AttribSwatchWnds.h"
 
 // The drop target of library items on the view's window.
 class CLibraryDragDrop {

@@ -140,7 +140,7 @@ TEST_F(ViewAttributesTest, TheOpacitySliderAppliesItsPositionWithOneStepPerDrag)
   Command(41131);  // pen opacity
   CTransparencyBar& bar = view->transparencyBar;
   ASSERT_TRUE(bar.m_hWnd);
-  EXPECT_EQ(bar.GetPosition(), 100);
+  EXPECT_EQ(bar.GetSlider().GetPos(), 100);
   const int steps = static_cast<int>(view->undoItems.GetSize());
   // A drag of the thumb from 100 to 40 in the real slider.
   CRect thumb;
@@ -154,16 +154,19 @@ TEST_F(ViewAttributesTest, TheOpacitySliderAppliesItsPositionWithOneStepPerDrag)
   for (int x = thumb.CenterPoint().x; x > x40; x -= 5) drag.Move(POINT{x, y});
   drag.Move(POINT{x40, y}).Up(POINT{x40, y});
   Paint();
-  const int position = bar.GetPosition();
+  const int position = bar.GetSlider().GetPos();
   EXPECT_NEAR(position, 40, 2);
   EXPECT_EQ(a->GetPenModel().opacity, std::lround(position * 255 / 100.0));
   EXPECT_EQ(static_cast<int>(view->undoItems.GetSize()), steps + 1);
   EXPECT_EQ(LastStep(), 516);
 
-  // The fill slider without a selection moves the default fill's opacity; only a drag's first
-  // move records a step.
+  // The fill slider without a selection moves the default fill's opacity; while the pop-up
+  // stays active no further step is recorded.
   view->DeselectAll();
-  view->OnOpacityMoved(CTransparencyBar::targetFill, 40, false);
+  Command(41123);
+  EXPECT_EQ(bar.GetMode(), CTransparencyBar::modeFill);
+  bar.GetSlider().SetPos(40);
+  bar.SendMessage(WM_HSCROLL, TB_THUMBPOSITION, reinterpret_cast<LPARAM>(bar.GetSlider().m_hWnd));
   EXPECT_EQ(doc->m_defaultFill.opacity, 102);
   EXPECT_EQ(static_cast<int>(view->undoItems.GetSize()), steps + 1);
 }

@@ -760,5 +760,15 @@ struct INITCOMMONCONTROLSEX {
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 void InitCommonControls();
 
+// A button bitmap of the program's resources with colours replaced: each `from` of the map
+// becomes its `to`; without a map black, dark grey, light grey and white become the button
+// text, shadow, face and highlight colours. Monochrome bitmaps load unchanged.
+struct COLORMAP {
+  COLORREF from;
+  COLORREF to;
+};
+using LPCOLORMAP = COLORMAP*;
+HBITMAP CreateMappedBitmap(HINSTANCE instance, INT_PTR bitmapId, UINT flags, LPCOLORMAP colorMap, int mapSize);
+
 // Visual themes are the desktop's here; a window's theme name changes nothing.
 HRESULT SetWindowTheme(HWND hwnd, LPCWSTR subAppName, LPCWSTR subIdList);

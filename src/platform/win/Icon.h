@@ -46,4 +46,8 @@ constexpr UINT LR_LOADTRANSPARENT = 0x0020;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
 constexpr UINT LR_SHARED = 0x8000;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+// A bitmap's dark grey, grey and light grey become the 3-D shadow, face and light colours.
+constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
 HANDLE LoadImage(HINSTANCE instance, LPCTSTR name, UINT type, int width, int height, UINT flags);
+// LoadImage's bitmap with LR_LOADMAP3DCOLORS.
+HBITMAP LoadMapped3DColorsBitmap(UINT id);

@@ -244,7 +244,7 @@ HANDLE LoadImage(HINSTANCE instance, LPCTSTR name, UINT type, int width, int hei
   if (!name || !IS_INTRESOURCE(name)) return nullptr;
   UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
   switch (type) {
-    case 0: return LoadBitmapResource(id);
+    case 0: return (flags & LR_LOADMAP3DCOLORS) ? LoadMapped3DColorsBitmap(id) : LoadBitmapResource(id);
     case 1: {
       HICON icon = LoadIcon(instance, name);
       const QImage* image = IconImage(icon);
