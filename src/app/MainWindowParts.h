@@ -14,6 +14,8 @@
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/AttribPalette.h"
 #include "mainwindow/ToolPalette.h"
+#include "mainwindow/ShowSizePalette.h"
+#include "mainwindow/TabBar.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
@@ -21,7 +23,6 @@ class CMainFrame;
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = kToolPaletteBarId;
 constexpr UINT kResizePaletteId = 20004;
-constexpr UINT kShowSizePaletteId = 20005;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -39,13 +40,6 @@ class CPaletteBar : public CControlBar {
   CString m_title;
 };
 
-// The document tab bar: docked across the frame.
-class CTabBar : public CPaletteBar {
- public:
-  CTabBar() : CPaletteBar(CSize(0, 24), "Tabs") {}
-  bool CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, const CRect& borders, UINT id);
-};
-
 // The Edit Coordinates bar. Created hidden.
 class CResizePalette : public CPaletteBar {
  public:
@@ -53,20 +47,9 @@ class CResizePalette : public CPaletteBar {
   bool Create(CFrameWnd* frame);
 };
 
-// Created hidden.
-class CShowSizePalette : public CPaletteBar {
- public:
-  CShowSizePalette() : CPaletteBar(CSize(400, 40), "Show Size") {}
-  bool Create(CFrameWnd* frame);
-};
-
-// The modeless Find/Replace dialog and the window list, as empty windows.
+// The modeless Find/Replace dialog, as an empty window.
 class CFindReplaceDlg : public CDialog {
  public:
   BOOL Create(CWnd* parent);
 };
 
-class CMoreWindowsDlg : public CDialog {
- public:
-  explicit CMoreWindowsDlg(CWnd* parent);
-};

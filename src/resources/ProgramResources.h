@@ -42,3 +42,6 @@ void RegisterToolPaletteBitmaps();
 // The Properties panel's and the opacity pop-up's templates and pictures (part of
 // RegisterProgramResources).
 void RegisterPropertiesPanelResources();
+
+// The pictures of the editing commands' dialogs (part of RegisterProgramResources).
+void RegisterEditDialogBitmaps();
