@@ -51,7 +51,3 @@ BOOL CFindReplaceDlg::Create(CWnd* parent) {
   return CreateIndirect(&resource, parent);
 }
 
-CMoreWindowsDlg::CMoreWindowsDlg(CWnd* parent) {
-  static const DIALOG_RESOURCE resource = EmptyDialog("Windows");
-  InitModalIndirect(&resource, parent);
-}

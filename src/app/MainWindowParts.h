@@ -60,13 +60,9 @@ class CResizePalette : public CPaletteBar {
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
 
-// The modeless Find/Replace dialog and the window list, as empty windows.
+// The modeless Find/Replace dialog, as an empty window.
 class CFindReplaceDlg : public CDialog {
  public:
   BOOL Create(CWnd* parent);
 };
 
-class CMoreWindowsDlg : public CDialog {
- public:
-  explicit CMoreWindowsDlg(CWnd* parent);
-};

@@ -281,7 +281,10 @@ int CVellaraApp::ExitInstance() {
 BOOL CVellaraApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
   if (count == 1)
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->IdleUpdate();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+      CCmdUIBatch batch;
+      frame->IdleUpdate();
+    }
   return more;
 }
 

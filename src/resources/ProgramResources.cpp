@@ -81,4 +81,5 @@ void RegisterProgramResources() {
   RegisterProgramMenus();
   RegisterDocumentIcons();
   RegisterEditorImages();
+  RegisterEditDialogBitmaps();
 }
