@@ -78,6 +78,11 @@ TEST_F(EditLineStyleDlgTest, ADragRedrawsTheStyleAndRevertFollowsTheDifference) 
     ::UpdateWindow(strip);
     EXPECT_EQ(WindowPixel(strip, 30, 2), ::GetSysColor(COLOR_BTNTEXT));
     EXPECT_NE(WindowPixel(strip, 18, 2), ::GetSysColor(COLOR_BTNTEXT));
+    // Dragging back deletes the four units again: the entry as it was, Revert off.
+    DragOnBand(dialog, 7, 3, false);
+    EXPECT_FALSE(Enabled(dialog, kRevertId));
+    DragOnBand(dialog, 3, 7, false);
+    EXPECT_TRUE(Enabled(dialog, kRevertId));
     // Revert brings the entry back and disables itself; the entry is untouched so far.
     ClickControl(dialog, kRevertId);
     EXPECT_FALSE(Enabled(dialog, kRevertId));
@@ -92,16 +97,23 @@ TEST_F(EditLineStyleDlgTest, ADragRedrawsTheStyleAndRevertFollowsTheDifference) 
   EXPECT_EQ(entry, StyleEntry({4, 2, 3, 4, 4}));
 }
 
-TEST_F(EditLineStyleDlgTest, CancelLeavesTheEntryAndOkCopiesAllSixteenBytes) {
+TEST_F(EditLineStyleDlgTest, CancelLeavesTheEntryAndEveryOpeningStartsInInches) {
   std::vector<BYTE> entry = StyleEntry({1, 5});
   entry[15] = 7;  // a stray byte past the segments is the entry's own
   const std::vector<BYTE> original = entry;
   DialogAnswers answers;
   answers.On(CEditLineStyleDlg::kTemplateId, [&](HWND dialog) {
     DragOnBand(dialog, 2, 9, false);
+    ClickControl(dialog, 1102);
+    EXPECT_EQ(ControlCheck(dialog, 1102), BST_CHECKED);
     return IDCANCEL;
   });
-  answers.On(CEditLineStyleDlg::kTemplateId, [&](HWND) { return IDOK; });
+  // The unit is inches again on the next opening.
+  answers.On(CEditLineStyleDlg::kTemplateId, [&](HWND dialog) {
+    EXPECT_EQ(ControlCheck(dialog, 1101), BST_CHECKED);
+    EXPECT_EQ(ControlCheck(dialog, 1102), BST_UNCHECKED);
+    return IDOK;
+  });
   {
     CEditLineStyleDlg dialog(entry.data(), &owner);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
