@@ -80,4 +80,5 @@ void RegisterProgramResources() {
   RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
+  RegisterEditDialogBitmaps();
 }
