@@ -80,4 +80,6 @@ void RegisterProgramResources() {
   RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
+  RegisterEditorImages();
+  RegisterEditDialogBitmaps();
 }
