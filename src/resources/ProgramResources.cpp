@@ -80,5 +80,6 @@ void RegisterProgramResources() {
   RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
+  RegisterEditorImages();
   RegisterEditDialogBitmaps();
 }
