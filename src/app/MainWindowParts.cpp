@@ -55,11 +55,6 @@ DIALOG_RESOURCE EmptyDialog(const char* caption) {
 
 }  // namespace
 
-BOOL CFindReplaceDlg::Create(CWnd* parent) {
-  static const DIALOG_RESOURCE resource = EmptyDialog("Find/Replace");
-  return CreateIndirect(&resource, parent);
-}
-
 CMoreWindowsDlg::CMoreWindowsDlg(CWnd* parent) {
   static const DIALOG_RESOURCE resource = EmptyDialog("Windows");
   InitModalIndirect(&resource, parent);

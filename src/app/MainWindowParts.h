@@ -12,6 +12,7 @@
 #include "mainwindow/CustomMiniFrameWnd.h"
 #include "mainwindow/DimPalette.h"
 #include "mainwindow/RibbonBar.h"
+#include "tools/FindReplaceDlg.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
@@ -73,11 +74,7 @@ class CShowSizePalette : public CPaletteBar {
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
 
-// The modeless Find/Replace dialog and the window list, as empty windows.
-class CFindReplaceDlg : public CDialog {
- public:
-  BOOL Create(CWnd* parent);
-};
+// The window list, as an empty window.
 
 class CMoreWindowsDlg : public CDialog {
  public:

@@ -41,6 +41,7 @@ struct DialogText {
 #include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 #include "resources/en/dialogs_view_output.inc"
+#include "resources/en/dialogs_tools_info.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -52,6 +53,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_view_commands.inc"
 #include "resources/ja/dialogs_view.inc"
 #include "resources/ja/dialogs_view_output.inc"
+#include "resources/ja/dialogs_tools_info.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -114,6 +116,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kViewOutputDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kToolInfoDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

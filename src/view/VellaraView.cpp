@@ -127,6 +127,7 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(ID_EDIT_DUPLICATE, OnEditDuplicate)
   ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
   ON_COMMAND(ID_EDIT_SELECT_NONE, OnEditSelectNone)
+  ON_COMMAND(ID_EDIT_SELECT_SPECIAL, OnEditSelectSpecial)
   ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
   ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
   ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
@@ -341,10 +342,14 @@ void CVellaraView::EndCommandTool() {
     filletContext->DropCandidates();
     Invalidate(TRUE);
   }
+  // A pick for another window that ends without a shape is told to it.
+  IShapeSelectedNotify* cancelledPick = commandTool == 41172 ? pickTarget : nullptr;
+  if (cancelledPick) pickTarget = nullptr;
   commandTool = 0;
   SetCursorPrompt(savedPromptId);
   snapMode = savedSnapMode;
   ShowAllFeedback();
+  if (cancelledPick) cancelledPick->OnPickCancelled();
 }
 
 void CVellaraView::SendFillToAttributePane() {

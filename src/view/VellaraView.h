@@ -41,6 +41,7 @@ class CViewChamferContext;
 class CViewFilletCommandContext;
 class CViewTrimContext;
 struct PickedAttributes;
+struct SelectSpecialCriteria;
 
 // The selection: shapes of the document in the order they were selected.
 class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
@@ -332,6 +333,9 @@ class CVellaraView : public CView, public CShapeView {
   // The duplications of the dialogs' values, each one Duplicate step.
   void LinearDuplicate(const LinearDupSettings& settings);
   void CircularDuplicate(const CircularDupSettings& settings);
+  // Selects the shapes of the active layer that match, front to back, each with its area
+  // label; beeps when none does.
+  void SelectSpecial(const SelectSpecialCriteria& criteria);
   // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
   // with the drawing as before, when a locked shape is tied.
   bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
@@ -546,6 +550,7 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnEditDuplicate();
   afx_msg void OnEditSelectAll();
   afx_msg void OnEditSelectNone();
+  afx_msg void OnEditSelectSpecial();
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();
