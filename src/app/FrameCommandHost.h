@@ -1,7 +1,7 @@
 #pragma once
 // What the drawing documents' commands ask of the windows around them, answered by the main
-// frame: the main window as the parent of their dialogs, the colour dialog, the first drawing
-// view of a document and the pop-up menus shown over it. The pattern, gradient and line-style
+// frame: the main window as the parent of their dialogs, the program's colour chooser, the
+// first drawing view of a document and the pop-up menus shown over it. The pattern, gradient and line-style
 // editors and the report dialogs and windows are not part of this program yet: they answer
 // Cancel and show nothing.
 

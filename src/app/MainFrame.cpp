@@ -24,6 +24,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/AppIds.h"
+#include "tools/MoreWindowsDlg.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 

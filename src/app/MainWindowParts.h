@@ -12,6 +12,8 @@
 #include "mainwindow/CustomMiniFrameWnd.h"
 #include "mainwindow/DimPalette.h"
 #include "mainwindow/RibbonBar.h"
+#include "mainwindow/ShowSizePalette.h"
+#include "mainwindow/TabBar.h"
 #include "tools/FindReplaceDlg.h"
 #include "platform/gdi/Forward.h"
 
@@ -20,7 +22,6 @@ class CMainFrame;
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = 20000;
 constexpr UINT kResizePaletteId = 20004;
-constexpr UINT kShowSizePaletteId = 20005;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -36,13 +37,6 @@ class CPaletteBar : public CControlBar {
   BOOL CreatePalette(CWnd* parent, DWORD style, UINT id, DWORD barStyle);
   CSize m_size;
   CString m_title;
-};
-
-// The document tab bar: docked across the frame.
-class CTabBar : public CPaletteBar {
- public:
-  CTabBar() : CPaletteBar(CSize(0, 24), "Tabs") {}
-  bool CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, const CRect& borders, UINT id);
 };
 
 class CToolPalette : public CPaletteBar {
@@ -64,19 +58,7 @@ class CResizePalette : public CPaletteBar {
   bool Create(CFrameWnd* frame);
 };
 
-// Created hidden.
-class CShowSizePalette : public CPaletteBar {
- public:
-  CShowSizePalette() : CPaletteBar(CSize(400, 40), "Show Size") {}
-  bool Create(CFrameWnd* frame);
-};
-
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
 
-// The window list, as an empty window.
 
-class CMoreWindowsDlg : public CDialog {
- public:
-  explicit CMoreWindowsDlg(CWnd* parent);
-};

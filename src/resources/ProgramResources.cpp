@@ -82,4 +82,5 @@ void RegisterProgramResources() {
   RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
+  RegisterEditDialogBitmaps();
 }

@@ -35,3 +35,6 @@ void RegisterMainWindowBitmaps();
 
 // The ribbon's item images and icons (part of RegisterProgramResources).
 void RegisterRibbonImages();
+
+// The pictures of the editing commands' dialogs (part of RegisterProgramResources).
+void RegisterEditDialogBitmaps();

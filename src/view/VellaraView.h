@@ -35,6 +35,7 @@ class CMemFile;
 struct CircularDupSettings;
 struct LinearDupSettings;
 class CKVText;
+struct RotateTrackParams;
 class CLayer;
 class CVellaraDoc;
 class CViewChamferContext;
@@ -288,8 +289,8 @@ class CVellaraView : public CView, public CShapeView {
   // After a move: linked shapes follow; false when a locked one would have to.
   bool PropagateShapeLinks(CKVShape* shape);
   bool PropagateSelectionLinks(bool allShapes);
-  // The tracking outlines of the selection at the point (the free rotate tool).
-  void DrawSelectionFeedback(CDC* dc, POINT point);
+  // The tracking outlines of the selection turned as given (the free rotate tool).
+  void DrawSelectionFeedback(CDC* dc, const RotateTrackParams& rotation);
   // Draws the selection into the graphics' context; false when drawing failed.
   bool RenderSelection(const CRect& rect, CDC* dc, int x, int y, int penMargin);
   // The selection as a 32-bit image of premultiplied pixels at the view's zoom, and where it

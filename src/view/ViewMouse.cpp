@@ -836,7 +836,7 @@ void CVellaraView::ZoomToolClick(CPoint device) {
   SketcherArgs args;
   args.exponentStep = 1;
   args.factorMultiplier = 2.0;
-  std::unique_ptr<CViewSketcher> sketcher = MakeSketcher(kZoomInSketcher, args);
+  std::unique_ptr<CViewSketcher> sketcher = MakeSketcher(41103, args);
   if (!sketcher) sketcher = MakeSketcher(kReleaseSketcher, SketcherArgs{});
   if (!sketcher) return;
   CRect clip;

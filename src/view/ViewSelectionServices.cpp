@@ -257,14 +257,12 @@ bool CVellaraView::PropagateSelectionLinks(bool allShapes) {
 
 // ---- drawing the selection ----
 
-void CVellaraView::DrawSelectionFeedback(CDC* dc, POINT point) {
+void CVellaraView::DrawSelectionFeedback(CDC* dc, const RotateTrackParams& rotation) {
   CDrawContext context(dc, &mapper, GetDocument(), GetDocument());
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked() || IsAssocDimTiedOutside(this, shape)) continue;
-    RotateTrackParams params;
-    params.point = mapper.FromDevicePoint(point);
-    std::unique_ptr<CTrackContext> track(shape->CreateTrackContext(-2, &params, &mapper));
+    std::unique_ptr<CTrackContext> track(shape->CreateTrackContext(-2, &rotation, &mapper));
     if (!track) continue;
     track->m_pView = this;
     shape->TrackDraw(&context, track.get());
