@@ -27,6 +27,7 @@
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
 #include "tools/ToolFactory.h"
+#include "tools/EditCommandDlgs.h"
 #include "view/ViewFrame.h"
 #include "platform/text/Locale.h"
 #include "platform/text/FileNames.h"
@@ -157,6 +158,8 @@ BOOL CVellaraApp::InitInstance() {
   // The drawing tools, before the first view asks for its editing contexts; the tool palette
   // follows the tool a view chooses.
   static CSketcherFactory sketchers;
+  static CEditCommandDialogBoxes editDialogs;
+  SetEditCommandDialogs(&editDialogs);
   static CFrameToolPalette toolPalette;
   SetViewFrame(&toolPalette);
   InstallImageConversion();
@@ -281,7 +284,10 @@ int CVellaraApp::ExitInstance() {
 BOOL CVellaraApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
   if (count == 1)
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->IdleUpdate();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+      CCmdUIBatch batch;
+      frame->IdleUpdate();
+    }
   return more;
 }
 

@@ -26,6 +26,7 @@
 #include "view/ShapeSelectedNotify.h"
 #include "view/InplaceEdit.h"
 #include "view/TransparencyBar.h"
+#include "view/ViewCommandUpdate.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
@@ -417,6 +418,51 @@ class CVellaraView : public CView, public CShapeView {
   void SwitchPaletteTool(int toolId, int newSnapMode, UINT prompt);
   // The drawing-device point of a client point.
   CPoint ClientToDevice(POINT client);
+
+  // ---- Layout and View commands, the status row's pop-ups, Edit Coordinates
+  // (ViewLayoutCommands.cpp) ----
+  // Shows the saved view at the index: its zoom and origin; the redo steps are cut.
+  void GoToSavedView(int index);
+  // The Edit Coordinates bar's field left: its text read into the kept values.
+  void ReadEditCoordinatesField(UINT id, const CString& text);
+  void ApplyEditCoordinates();
+  afx_msg void OnSetScaleUnits();
+  afx_msg void OnShowRulers();
+  afx_msg void OnRulerKind(UINT id);
+  afx_msg void OnLayoutFlag(UINT id);
+  afx_msg void OnDrawingSize();
+  afx_msg void OnPositionDrawing();
+  afx_msg void OnShowCursorPosition();
+  afx_msg void OnAreaCommand(UINT id);
+  afx_msg void OnSaveView();
+  afx_msg void OnDeleteViews();
+  afx_msg void OnMoreViews();
+  afx_msg void OnSavedView(UINT id);
+  afx_msg void OnSavedViewShortcut(UINT id);
+  afx_msg void OnDeleteSavedView(UINT id);
+  afx_msg void OnEditFieldNames();
+  afx_msg void OnEditObjectInfo();
+  afx_msg void OnPositionBoxClicked();
+  afx_msg void OnFillSampleClicked();
+  afx_msg void OnLineStyleSampleClicked();
+  afx_msg void OnDashStyle(UINT id);
+  afx_msg void OnLineWidth(UINT id);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnDimensionKindChanged();
+  afx_msg void OnEditCoordinatesMode(UINT id);
+  afx_msg void OnEditCoordinatesSelectPoint();
+  afx_msg void OnEditCoordinatesApply();
+
+  // ---- command update rules (ViewCommandUpdate.cpp) ----
+  // The selection's flags and common values, walked once per update pass.
+  const SelectionSummary& GetSelectionSummary();
+  // Every rule, for each command id of the range, as the class library asks.
+  afx_msg void OnUpdateCommand(CCmdUI* cmdUI);
+  afx_msg void OnUpdateEditCoordinates(CCmdUI* cmdUI);
+  // The shape the Edit Coordinates bar shows now, picked again at each update.
+  CKVShape* PickEditCoordinatesShape();
+  SelectionSummary selectionSummary;
+  std::uint64_t selectionSummaryPass = 0;
 
   // ---- members, in their order ----
   int paletteTool = 41000;
