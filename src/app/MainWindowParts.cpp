@@ -32,8 +32,5 @@ BOOL CPaletteBar::CreatePalette(CWnd* parent, DWORD style, UINT id, DWORD barSty
 bool CToolPalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, kPaletteStyle, kToolPaletteId, kPaletteBarStyle) != FALSE;
 }
-bool CResizePalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, WS_CHILD, kResizePaletteId, kPaletteBarStyle) != FALSE;
-}
 
 

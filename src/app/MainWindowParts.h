@@ -15,13 +15,14 @@
 #include "mainwindow/ShowSizePalette.h"
 #include "mainwindow/TabBar.h"
 #include "tools/FindReplaceDlg.h"
+#include "view/ResizePalette.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
 
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = 20000;
-constexpr UINT kResizePaletteId = 20004;
+constexpr UINT kResizePaletteId = CResizePalette::kBarId;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -51,12 +52,6 @@ class CToolPalette : public CPaletteBar {
   UINT m_nSelectedVariant = 0;
 };
 
-// The Edit Coordinates bar. Created hidden.
-class CResizePalette : public CPaletteBar {
- public:
-  CResizePalette() : CPaletteBar(CSize(200, 120), "Edit Coordinates") {}
-  bool Create(CFrameWnd* frame);
-};
 
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};

@@ -23,15 +23,6 @@ void CFieldNamesDlg::DoDataExchange(CDataExchange* dx) {
   for (int i = 1; i < kInfoFieldCount; ++i) DDX_Text(dx, IDC_FIELD_NAME_EDIT_FIRST + i - 1, names[i]);
 }
 
-bool EditFieldNames(CVellaraDoc& doc, CWnd* parent) {
-  CFieldNamesDlg dialog(parent);
-  for (int i = 0; i < kInfoFieldCount; ++i) dialog.names[i] = doc.m_fieldNames[i];
-  if (dialog.DoModal() != IDOK) return false;
-  for (int i = 1; i < kInfoFieldCount; ++i) doc.m_fieldNames[i] = dialog.names[i];
-  doc.SetModifiedFlag();
-  return true;
-}
-
 // ---- Edit Object Info ----
 
 CObjectInfoDlg::CObjectInfoDlg(CVellaraDoc* doc, CObList* selection, CWnd* parent)
@@ -80,13 +71,6 @@ void CObjectInfoDlg::OnOK() {
     }
   }
   EndDialog(IDOK);
-}
-
-bool EditObjectInfo(CVellaraDoc& doc, CObList* selection, CWnd* parent) {
-  CObjectInfoDlg dialog(&doc, selection, parent);
-  if (dialog.DoModal() != IDOK) return false;
-  doc.SetModifiedFlag();
-  return true;
 }
 
 // ---- Object Information criteria ----

@@ -59,12 +59,6 @@ class CSelectObjectInfoDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
 };
 
-// The commands that open them ("Edit Field Names..." and "Edit Object Info..."): the dialog on
-// the drawing, its values applied on OK with the drawing marked modified; no undo step. False
-// when the user cancelled.
-bool EditFieldNames(CVellaraDoc& doc, CWnd* parent = nullptr);
-bool EditObjectInfo(CVellaraDoc& doc, CObList* selection, CWnd* parent = nullptr);
-
 // Control ids of the templates.
 namespace info_dialog_ids {
 constexpr int IDC_INFO_LABEL_FIRST = 1001;       // 1001-1005

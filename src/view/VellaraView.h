@@ -283,7 +283,7 @@ class CVellaraView : public CView, public CShapeView {
   void DeselectFiltered(UINT flags);
   void UnlockSelection();
   void SortSelectionByLayer(CObList& list, bool skipLocked);
-  // 0 about a horizontal axis, 1 about a vertical one; one Flip step.
+  // 0 mirrors left to right, 1 top to bottom, each shape about its own centre; one Flip step.
   void FlipSelection(int axis);
   void ApplyFillet(int candidateIndex);
   bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
@@ -322,8 +322,6 @@ class CVellaraView : public CView, public CShapeView {
   void DeleteSelection();
   // Keeps the block (the view's from now on) for the repeated-paste tool and chooses that tool.
   void StartRepeatedPaste(HGLOBAL data, bool keepSize);
-  // Who shows a tool as chosen on the main frame's tool palette; none until the frame sets it.
-  static void SetToolPaletteShower(void (*show)(UINT toolId));
 
   // ---- Edit menu (ViewEditCommands.cpp) ----
   // Moves the unlocked selection, or copies of it, by the offset into the layer; false when
@@ -598,6 +596,9 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnEditSelectAll();
   afx_msg void OnEditSelectNone();
   afx_msg void OnEditSelectSpecial();
+  afx_msg void OnEditCopyAttributes();
+  afx_msg void OnEditApplyAttributes();
+  afx_msg void OnEditAttributesOptions();
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();

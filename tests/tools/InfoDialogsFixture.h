@@ -11,6 +11,7 @@
 #include "shapes/KVRectangle.h"
 #include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
+#include "tools/ObjectInfoCommands.h"
 
 class InfoDialogsTest : public ViewTest {
  protected:
@@ -20,8 +21,10 @@ class InfoDialogsTest : public ViewTest {
     Open(600, 400);
     app = std::make_unique<CWinApp>("Vellara");
     app->m_pMainWnd = frame;
+    SetObjectInfoDialogs(&infoDialogs);
   }
   void TearDown() override {
+    SetObjectInfoDialogs(nullptr);
     app->m_pMainWnd = nullptr;
     app.reset();
     ViewTest::TearDown();
@@ -41,5 +44,15 @@ class InfoDialogsTest : public ViewTest {
     target->m_shapes.InsertAt(0, shape);
     return shape;
   }
+  // The view's command, as the menu sends it.
+  void Command(UINT id) {
+    view->SendMessage(WM_COMMAND, id);
+    PlatformPumpUntilIdle();
+  }
+  void Select(std::initializer_list<CKVShape*> shapes) {
+    view->DeselectAll();
+    for (CKVShape* s : shapes) view->GetSelection().AddTail(s);
+  }
   std::unique_ptr<CWinApp> app;
+  CObjectInfoDialogBoxes infoDialogs;
 };

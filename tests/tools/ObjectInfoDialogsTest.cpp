@@ -11,6 +11,7 @@
 #include "tools/FindReplaceDlg.h"
 #include "tools/ObjectInfoDialogs.h"
 #include "tools/SelectSpecialDlg.h"
+#include "view/ViewCommandUpdate.h"
 
 using namespace info_dialog_ids;
 
@@ -42,9 +43,10 @@ TEST_F(ObjectInfoTest, OneUnlockedShapeShowsItsStringsAndTakesThemAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     door->SetInfoFields("Door", "Oak", "", "", "");
-    CShapeList selection;
-    if (c.withLocked) selection.AddTail(locked);
-    selection.AddTail(door);
+    if (c.withLocked)
+      Select({locked, door});
+    else
+      Select({door});
     DialogAnswers dialogs;
     dialogs.On(CObjectInfoDlg::IDD, [](HWND d) {
       EXPECT_EQ(ControlText(d, IDC_INFO_LABEL_FIRST), "Name");
@@ -54,7 +56,8 @@ TEST_F(ObjectInfoTest, OneUnlockedShapeShowsItsStringsAndTakesThemAsTyped) {
       Retype(d, IDC_INFO_VALUE_FIRST + 2, "Front");
       return static_cast<INT_PTR>(IDOK);
     });
-    EXPECT_TRUE(EditObjectInfo(*doc, &selection, view));
+    Command(layout_ids::ID_EDIT_OBJECT_INFO);
+    EXPECT_EQ(dialogs.Asked(), 1);
     EXPECT_EQ(Strings(door), (std::vector<CString>{"Door", "", "Front", "", ""}));
     EXPECT_EQ(Strings(locked), (std::vector<CString>{"Wall", "Brick", "", "", ""}));
     EXPECT_TRUE(doc->IsModified());
@@ -67,15 +70,16 @@ TEST_F(ObjectInfoTest, SeveralShapesTakeOnlyTheTypedFields) {
   CKVShape* c = AddCircle(80, 0, "", "3");
   auto* dimText = new CKVDimStr(true, nullptr);
   dimText->SetInfoFields("12.5", "", "", "", "");
-  CShapeList selection;
-  for (CKVShape* s : {a, b, c, static_cast<CKVShape*>(dimText)}) selection.AddTail(s);
+  Select({a, b, c, dimText});
   DialogAnswers dialogs;
   dialogs.On(CObjectInfoDlg::IDD, [](HWND d) {
     for (int i = 0; i < kInfoFieldCount; ++i) EXPECT_EQ(ControlText(d, IDC_INFO_VALUE_FIRST + i), "");
     Retype(d, IDC_INFO_VALUE_FIRST + 2, "Steel");
     return static_cast<INT_PTR>(IDOK);
   });
-  EXPECT_TRUE(EditObjectInfo(*doc, &selection, view));
+  Command(layout_ids::ID_EDIT_OBJECT_INFO);
+  EXPECT_EQ(dialogs.Asked(), 1);
+  view->DeselectAll();
   EXPECT_EQ(Strings(a), (std::vector<CString>{"A", "1", "Steel", "", ""}));
   EXPECT_EQ(Strings(b), (std::vector<CString>{"B", "", "Steel", "", ""}));
   EXPECT_EQ(Strings(c), (std::vector<CString>{"", "3", "Steel", "", ""}));
@@ -86,8 +90,7 @@ TEST_F(ObjectInfoTest, SeveralShapesTakeOnlyTheTypedFields) {
 TEST_F(ObjectInfoTest, CancelChangesNothing) {
   CKVShape* door = AddSquare(0, 0, "Door", "Oak");
   doc->SetModifiedFlag(FALSE);
-  CShapeList selection;
-  selection.AddTail(door);
+  Select({door});
   DialogAnswers dialogs;
   dialogs.On(CObjectInfoDlg::IDD, [](HWND d) {
     Retype(d, IDC_INFO_VALUE_FIRST, "Window");
@@ -97,14 +100,16 @@ TEST_F(ObjectInfoTest, CancelChangesNothing) {
     Retype(d, IDC_FIELD_NAME_EDIT_FIRST, "Maker");
     return static_cast<INT_PTR>(IDCANCEL);
   });
-  EXPECT_FALSE(EditObjectInfo(*doc, &selection, view));
-  EXPECT_FALSE(EditFieldNames(*doc, view));
+  Command(layout_ids::ID_EDIT_OBJECT_INFO);
+  Command(layout_ids::ID_EDIT_FIELD_NAMES);
+  EXPECT_EQ(dialogs.Asked(), 2);
   EXPECT_EQ(Strings(door), (std::vector<CString>{"Door", "Oak", "", "", ""}));
   EXPECT_EQ(doc->m_fieldNames[1], "F2");
   EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ObjectInfoTest, EditedFieldNamesLabelEveryDialogOfTheStrings) {
+  Select({AddSquare(0, 0)});
   doc->SetModifiedFlag(FALSE);
   DialogAnswers dialogs;
   dialogs.On(CFieldNamesDlg::IDD, [](HWND d) {
@@ -114,7 +119,7 @@ TEST_F(ObjectInfoTest, EditedFieldNamesLabelEveryDialogOfTheStrings) {
     Retype(d, IDC_FIELD_NAME_EDIT_FIRST + 3, "Cost");
     return static_cast<INT_PTR>(IDOK);
   });
-  ASSERT_TRUE(EditFieldNames(*doc, view));
+  Command(layout_ids::ID_EDIT_FIELD_NAMES);
   EXPECT_EQ(doc->m_fieldNames[0], "Name");
   EXPECT_EQ(doc->m_fieldNames[1], "Maker");
   EXPECT_EQ(doc->m_fieldNames[4], "Cost");
@@ -125,7 +130,7 @@ TEST_F(ObjectInfoTest, EditedFieldNamesLabelEveryDialogOfTheStrings) {
     EXPECT_EQ(ControlText(d, IDC_INFO_LABEL_FIRST + 4), "Cost");
     return static_cast<INT_PTR>(IDCANCEL);
   });
-  EditObjectInfo(*doc, nullptr, view);
+  Command(layout_ids::ID_EDIT_OBJECT_INFO);
 
   // Select Special's criteria, with a colon.
   dialogs.On(CSelectSpecialDlg::IDD, [](HWND d) {
@@ -137,7 +142,7 @@ TEST_F(ObjectInfoTest, EditedFieldNamesLabelEveryDialogOfTheStrings) {
     EXPECT_EQ(ControlText(d, IDC_INFO_LABEL_FIRST + 1), "Maker:");
     return static_cast<INT_PTR>(IDCANCEL);
   });
-  view->SendMessage(WM_COMMAND, view_ids::ID_EDIT_SELECT_SPECIAL);
+  Command(view_ids::ID_EDIT_SELECT_SPECIAL);
   EXPECT_EQ(dialogs.Asked(), 4);
 
   CFindReplaceDlg findReplace;

@@ -41,6 +41,7 @@ class SelectSpecialTest : public InfoDialogsTest {
 };
 
 TEST_F(SelectSpecialTest, TheSubKindListFollowsTheObjectKind) {
+  AddSquare(0, 0);  // the command wants a shape to select from
   RunCommand([](HWND d) {
     EXPECT_FALSE(Visible(d, IDC_SUB_KIND));
     EXPECT_EQ(ComboItems(d, IDC_OBJECT_KIND), (std::vector<CString>{"All", "Text", "General Shape", "Dimension"}));
@@ -66,6 +67,7 @@ TEST_F(SelectSpecialTest, CheckBoxesAndRadiosEnableTheirChoices) {
     int use, colourRadio, patternRadio, colour, pattern;
   } groups[] = {{IDC_USE_FILL, IDC_FILL_COLOUR_RADIO, IDC_FILL_PATTERN_RADIO, IDC_FILL_COLOUR, IDC_FILL_PATTERN},
                 {IDC_USE_PEN, IDC_PEN_COLOUR_RADIO, IDC_PEN_PATTERN_RADIO, IDC_PEN_COLOUR, IDC_PEN_PATTERN}};
+  AddSquare(0, 0);
   RunCommand([&](HWND d) {
     for (const Group& g : groups) {
       SCOPED_TRACE(g.use);
