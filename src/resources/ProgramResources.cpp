@@ -82,5 +82,6 @@ void RegisterProgramResources() {
   RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
+  RegisterEditorImages();
   RegisterEditDialogBitmaps();
 }
