@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "document/VellaraDoc.h"
 #include "mainwindow/ChooseColorDlg.h"
+#include "mainwindow/EditLineStyleDlg.h"
 #include "platform/afx/CommonDialogs.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/View.h"
@@ -17,6 +18,11 @@ bool CFrameCommandHost::ChooseColor(COLORREF& rgb, CWnd* parent) {
   if (dialog.DoModal() != IDOK) return false;
   rgb = dialog.GetColor();
   return true;
+}
+
+bool CFrameCommandHost::EditLineStyle(BYTE* dashEntry, CWnd* parent) {
+  CEditLineStyleDlg dialog(dashEntry, parent);
+  return dialog.DoModal() == IDOK;
 }
 
 CWnd* CFrameCommandHost::GetFirstDrawingView(CVellaraDoc& doc) {

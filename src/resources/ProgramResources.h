@@ -30,6 +30,9 @@ void RegisterProgramMenus();
 // The icons of the drawing set-up dialogs (part of RegisterProgramResources).
 void RegisterDocumentIcons();
 
+// The icons and pictures of the attribute editors (part of RegisterProgramResources).
+void RegisterEditorImages();
+
 // The images of the main window's own controls (part of RegisterProgramResources).
 void RegisterMainWindowBitmaps();
 
