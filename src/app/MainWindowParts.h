@@ -14,13 +14,15 @@
 #include "mainwindow/RibbonBar.h"
 #include "mainwindow/ShowSizePalette.h"
 #include "mainwindow/TabBar.h"
+#include "tools/FindReplaceDlg.h"
+#include "view/ResizePalette.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
 
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = 20000;
-constexpr UINT kResizePaletteId = 20004;
+constexpr UINT kResizePaletteId = CResizePalette::kBarId;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -50,19 +52,8 @@ class CToolPalette : public CPaletteBar {
   UINT m_nSelectedVariant = 0;
 };
 
-// The Edit Coordinates bar. Created hidden.
-class CResizePalette : public CPaletteBar {
- public:
-  CResizePalette() : CPaletteBar(CSize(200, 120), "Edit Coordinates") {}
-  bool Create(CFrameWnd* frame);
-};
 
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
 
-// The modeless Find/Replace dialog, as an empty window.
-class CFindReplaceDlg : public CDialog {
- public:
-  BOOL Create(CWnd* parent);
-};
 
