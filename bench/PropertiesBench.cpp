@@ -197,10 +197,7 @@ BENCHMARK(PenSampleBench)->UseManualTime()->Unit(benchmark::kMillisecond);
 // A slider move on `count` selected shapes against the direct call of the same value.
 void SliderMoveBench(benchmark::State& state) {
   BenchViewDrawing& d = BenchViewDrawingOf(static_cast<int>(state.range(0)));
-  if (d.view->GetSelection().IsEmpty()) {
-    CRect all(0, 0, 1 << 20, 1 << 20);
-    d.view->SelectInRect(all, true);
-  }
+  if (d.view->GetSelection().IsEmpty()) d.view->SelectAllShapes();
   CTransparencyBar& bar = d.view->transparencyBar;
   CString start("50");
   d.view->ShowOpacityPopup(nullptr, &start, CTransparencyBar::modeFill);

@@ -9,12 +9,6 @@
 
 IMPLEMENT_DYNAMIC(CPaletteBar, CControlBar)
 
-namespace {
-
-constexpr DWORD kPaletteBarStyle = CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED;
-
-}  // namespace
-
 CSize CPaletteBar::CalcFixedLayout(BOOL stretch, BOOL horz) {
   // A bar without a width of its own spans the frame.
   CSize size = m_size;
@@ -27,23 +21,3 @@ BOOL CPaletteBar::CreatePalette(CWnd* parent, DWORD style, UINT id, DWORD barSty
   SetWindowText(m_title);
   return TRUE;
 }
-
-bool CResizePalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, WS_CHILD, kResizePaletteId, kPaletteBarStyle) != FALSE;
-}
-
-namespace {
-
-// An empty dialog of the given caption, until the dialog's own template is there.
-DIALOG_RESOURCE EmptyDialog(const char* caption) {
-  return DIALOG_RESOURCE{DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 200, 120, caption, "MS Shell Dlg",
-                         8, nullptr, 0};
-}
-
-}  // namespace
-
-BOOL CFindReplaceDlg::Create(CWnd* parent) {
-  static const DIALOG_RESOURCE resource = EmptyDialog("Find/Replace");
-  return CreateIndirect(&resource, parent);
-}
-

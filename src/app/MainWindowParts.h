@@ -16,13 +16,15 @@
 #include "mainwindow/ToolPalette.h"
 #include "mainwindow/ShowSizePalette.h"
 #include "mainwindow/TabBar.h"
+#include "tools/FindReplaceDlg.h"
+#include "view/ResizePalette.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
 
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = kToolPaletteBarId;
-constexpr UINT kResizePaletteId = 20004;
+constexpr UINT kResizePaletteId = CResizePalette::kBarId;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -40,16 +42,4 @@ class CPaletteBar : public CControlBar {
   CString m_title;
 };
 
-// The Edit Coordinates bar. Created hidden.
-class CResizePalette : public CPaletteBar {
- public:
-  CResizePalette() : CPaletteBar(CSize(200, 120), "Edit Coordinates") {}
-  bool Create(CFrameWnd* frame);
-};
-
-// The modeless Find/Replace dialog, as an empty window.
-class CFindReplaceDlg : public CDialog {
- public:
-  BOOL Create(CWnd* parent);
-};
 

@@ -26,6 +26,7 @@
 #include "platform/win/PrintDialogs.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
+#include "tools/ObjectInfoCommands.h"
 #include "tools/ToolFactory.h"
 #include "tools/EditCommandDlgs.h"
 #include "view/ViewFrame.h"
@@ -118,6 +119,9 @@ class CFrameToolPalette : public IViewFrame {
     CVellaraApp* app = GetVellaraApp();
     return app ? &app->m_pickedAttributes : nullptr;
   }
+  void SetPickedAttributes(const PickedAttributes& picked) override {
+    if (CVellaraApp* app = GetVellaraApp()) app->m_pickedAttributes = picked;
+  }
 };
 
 }  // namespace
@@ -160,6 +164,8 @@ BOOL CVellaraApp::InitInstance() {
   static CSketcherFactory sketchers;
   static CEditCommandDialogBoxes editDialogs;
   SetEditCommandDialogs(&editDialogs);
+  static CObjectInfoDialogBoxes infoDialogs;
+  SetObjectInfoDialogs(&infoDialogs);
   static CFrameToolPalette toolPalette;
   SetViewFrame(&toolPalette);
   InstallImageConversion();

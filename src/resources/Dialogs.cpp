@@ -42,6 +42,7 @@ struct DialogText {
 #include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 #include "resources/en/dialogs_view_output.inc"
+#include "resources/en/dialogs_tools_info.inc"
 #include "resources/en/dialogs_edit_commands.inc"
 #include "resources/en/dialogs_editors.inc"
 
@@ -55,6 +56,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_view_commands.inc"
 #include "resources/ja/dialogs_view.inc"
 #include "resources/ja/dialogs_view_output.inc"
+#include "resources/ja/dialogs_tools_info.inc"
 #include "resources/ja/dialogs_edit_commands.inc"
 #include "resources/ja/dialogs_editors.inc"
     {0, nullptr, nullptr}};
@@ -119,6 +121,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kViewOutputDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kToolInfoDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

@@ -127,6 +127,10 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(ID_EDIT_DUPLICATE, OnEditDuplicate)
   ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
   ON_COMMAND(ID_EDIT_SELECT_NONE, OnEditSelectNone)
+  ON_COMMAND(ID_EDIT_SELECT_SPECIAL, OnEditSelectSpecial)
+  ON_COMMAND(ID_EDIT_COPY_ATTRIBUTES, OnEditCopyAttributes)
+  ON_COMMAND(ID_EDIT_APPLY_ATTRIBUTES, OnEditApplyAttributes)
+  ON_COMMAND(ID_EDIT_ATTRIBUTES_OPTIONS, OnEditAttributesOptions)
   ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
   ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
   ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
@@ -325,7 +329,10 @@ void CVellaraView::OnSetFocus(CWnd* oldWnd) {
 }
 
 LRESULT CVellaraView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
-  if (initialised) lineStyleSample.SetPen(GetCommonPenModel());
+  if (!initialised) return 0;
+  // The common pen (compared by width) from the pass's one walk of the selection.
+  const SelectionSummary& summary = GetSelectionSummary();
+  lineStyleSample.SetPen(summary.count && summary.sameWidth ? selection.GetTail()->GetPenModel() : GetDocument()->m_defaultPen);
   return 0;
 }
 
@@ -405,10 +412,14 @@ void CVellaraView::EndCommandTool() {
     filletContext->DropCandidates();
     Invalidate(TRUE);
   }
+  // A pick for another window that ends without a shape is told to it.
+  IShapeSelectedNotify* cancelledPick = commandTool == 41172 ? pickTarget : nullptr;
+  if (cancelledPick) pickTarget = nullptr;
   commandTool = 0;
   SetCursorPrompt(savedPromptId);
   snapMode = savedSnapMode;
   ShowAllFeedback();
+  if (cancelledPick) cancelledPick->OnPickCancelled();
 }
 
 void CVellaraView::SendFillToAttributePane() {

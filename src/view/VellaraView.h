@@ -43,6 +43,7 @@ class CViewChamferContext;
 class CViewFilletCommandContext;
 class CViewTrimContext;
 struct PickedAttributes;
+struct SelectSpecialCriteria;
 
 // The selection: shapes of the document in the order they were selected.
 class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
@@ -280,7 +281,7 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   void DeselectFiltered(UINT flags);
   void UnlockSelection();
   void SortSelectionByLayer(CObList& list, bool skipLocked);
-  // 0 about a horizontal axis, 1 about a vertical one; one Flip step.
+  // 0 mirrors left to right, 1 top to bottom, each shape about its own centre; one Flip step.
   void FlipSelection(int axis);
   void ApplyFillet(int candidateIndex);
   bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
@@ -319,8 +320,6 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   void DeleteSelection();
   // Keeps the block (the view's from now on) for the repeated-paste tool and chooses that tool.
   void StartRepeatedPaste(HGLOBAL data, bool keepSize);
-  // Who shows a tool as chosen on the main frame's tool palette; none until the frame sets it.
-  static void SetToolPaletteShower(void (*show)(UINT toolId));
 
   // ---- Edit menu (ViewEditCommands.cpp) ----
   // Moves the unlocked selection, or copies of it, by the offset into the layer; false when
@@ -332,6 +331,9 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   // The duplications of the dialogs' values, each one Duplicate step.
   void LinearDuplicate(const LinearDupSettings& settings);
   void CircularDuplicate(const CircularDupSettings& settings);
+  // Selects the shapes of the active layer that match, front to back, each with its area
+  // label; beeps when none does.
+  void SelectSpecial(const SelectSpecialCriteria& criteria);
   // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
   // with the drawing as before, when a locked shape is tied.
   bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
@@ -591,6 +593,10 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   afx_msg void OnEditDuplicate();
   afx_msg void OnEditSelectAll();
   afx_msg void OnEditSelectNone();
+  afx_msg void OnEditSelectSpecial();
+  afx_msg void OnEditCopyAttributes();
+  afx_msg void OnEditApplyAttributes();
+  afx_msg void OnEditAttributesOptions();
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();

@@ -154,13 +154,16 @@ void CVellaraView::FlipSelection(int axis) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
     InvalidateShape(shape, true);
-    shape->Flip(axis == 0, nullptr);
+    // Axis 0 mirrors left to right (Flip Horizontal), 1 top to bottom.
+    shape->Flip(axis == 1, nullptr);
     shape->UpdateExtent();
     shape->UpdateDimStr(&mapper);
     shape->UpdateMeasureLabel(this);
     InvalidateShape(shape, true);
   }
-  if (PropagateSelectionLinks(true)) {
+  // Each shape turns over about its own centre, as in Rotate, so links among the selected
+  // shapes follow shape by shape.
+  if (PropagateSelectionLinks(false)) {
     CommitUndo(525);
     ForgetEditCoordinatesShape();
     doc->SetModifiedFlag(TRUE);
