@@ -302,6 +302,19 @@ class IndexedDrawing {
       const CKVShapeArray& all = layer.m_shapes;
       const std::vector<const CKVShape*> every(all.GetData(), all.GetData() + all.GetSize());
       ASSERT_EQ(firstWithEdge(underPoint), firstWithEdge(every)) << "edge snap after " << edit << " (step " << step << ")";
+      // The owner of a copied edge (a parallel line keeps its pen), with the vertices it joins.
+      if (CKVShape* holder = AnyShape(layer); holder && holder->GetNumEdges() > 0) {
+        const std::unique_ptr<CEdge> edge(holder->CreateEdge(Any(holder->GetNumEdges())));
+        ASSERT_NE(edge, nullptr);
+        CKVShape* owner = nullptr;
+        int first = -1, second = -1;
+        for (INT_PTR i = 0; i < all.GetSize() && !owner; ++i) owner = all[i]->FindMatchingEdge(edge.get(), first, second);
+        int firstFound = -1, secondFound = -1;
+        ASSERT_EQ(layer.FindShapeWithEdge(*edge, &firstFound, &secondFound), owner)
+            << "owner of an edge after " << edit << " (step " << step << ")";
+        EXPECT_EQ(firstFound, owner ? first : -1);
+        EXPECT_EQ(secondFound, owner ? second : -1);
+      }
       DibCanvas indexed(kCanvas, kCanvas), walked(kCanvas, kCanvas);
       CDrawContext indexedDc(&indexed.dc, &mapper, nullptr, nullptr);
       CDrawContext walkedDc(&walked.dc, &mapper, nullptr, nullptr);
