@@ -6,7 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLARA_SANITIZE=ON \
+# clang compiles the sanitized test build in about half the time GCC takes (the release build
+# stays GCC's); an existing build folder keeps the compiler it was made with.
+compilers=""
+if [ ! -f "$build/CMakeCache.txt" ] && command -v clang++ >/dev/null; then
+  compilers="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++"
+fi
+cmake -S . -B "$build" -G Ninja $compilers -DCMAKE_BUILD_TYPE=Debug -DVELLARA_SANITIZE=ON \
       -DVELLARA_TESTS=ON -DVELLARA_BENCH=OFF -DVELLARA_SHARED_LIBS=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FileTypeRegistration.h"
+#include "BenchProgram.h"
 #include "app/VellaraApp.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -30,38 +30,6 @@ constexpr int kShapes = 1000000;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// The program started without a screen, in folders of its own.
-struct BenchProgram {
-  std::string folder;
-  std::unique_ptr<QApplication> qt;
-  std::unique_ptr<CVellaraApp> app;
-  CFakeClassesStore classes;
-  std::vector<char*> argv;
-  char name[8] = "vellara";
-
-  BenchProgram() {
-    char pattern[] = "/tmp/vellara-bench-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    // The file types register in memory: the desktop's files stay as they are.
-    SetClassesStore(&classes);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    argv = {name, nullptr};
-    qt = std::make_unique<QApplication>(qtArgc, argv.data());
-    RegisterProgramResources();
-    app = std::make_unique<CVellaraApp>();
-    app->SetCommandLine(1, argv.data());
-    // Nothing opens at start: the profile asks for nothing.
-    app->SetRegistryKey("Ferrowick");
-    app->WriteProfileInt("ApplicationDefaults", "WindowAtStartUp", 2);
-    if (!app->InitInstance()) std::abort();
-    PlatformPumpUntilIdle();
-  }
-};
 
 BenchProgram& Program() {
   static BenchProgram program;

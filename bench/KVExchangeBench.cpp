@@ -1,8 +1,10 @@
-// Saving a drawing of mixed shapes as ".kv60" and ".kv70" and opening the ".kv60", each against
+// Saving a drawing of mixed shapes as ".kv60" and ".kv70" and opening both, each against
 // two baselines measured in the same run: copying the file's bytes with memcpy (x_memcpy) and
 // the ".v55" writer or reader on the same drawing (x_v55). Aims: within 3 times the ".v55"
-// times and 60 times memcpy; 1,000,000 shapes within 12 times 100,000 and under 3 s. The
-// sizes run are 100,000 shapes, and 1,000,000 too with VELLARA_BENCH_LARGE set.
+// times and 60 times memcpy; 1,000,000 shapes within 12 times 100,000 and under 3 s. Opening a
+// ".kv70" also tells the share of its time that reading the texts' RTF takes (rtf_share: the
+// RTF of every text of the drawing read on its own, over the whole open). The sizes run are
+// 100,000 shapes, and 1,000,000 too with VELLARA_BENCH_LARGE set.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,10 @@
 #include "fileformats/DrawingFile.h"
 #include "kvexchange/export/DocumentWriters.h"
 #include "kvexchange/kv60/KV60Reader.h"
+#include "kvexchange/kv70/KV70Reader.h"
+#include "kvexchange/kv70/TextRtf.h"
+#include "kvexchange/kv70/WriteContext.h"
+#include "shapes/KVText.h"
 #include "platform/files/MemFile.h"
 #include "resources/ProgramResources.h"
 
@@ -85,7 +91,9 @@ double OpenSeconds(Format format, int n) {
   doc->OnNewDocument();
   CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
   const auto start = Clock::now();
-  const bool read = format == kV55 ? ReadV55Drawing(*doc, file) : formatKV60::ReadKV60File(*doc, file);
+  const bool read = format == kV55    ? ReadV55Drawing(*doc, file)
+                    : format == kKV60 ? formatKV60::ReadKV60File(*doc, file)
+                                      : formatKV70::ReadKV70File(*doc, file);
   const double seconds = Since(start);
   if (!read || doc->GetLayer(0)->m_shapes.GetSize() != n) return -1;
   return seconds;
@@ -141,6 +149,34 @@ void Open(benchmark::State& state, Format format) {
   Report(state, format, n, seconds, v55);
 }
 
+// The seconds that reading the RTF of every text of the drawing takes, each as the newer
+// format keeps it.
+double RtfSeconds(int n) {
+  CVellaraDoc& doc = Drawing(n);
+  formatKV70::write_context ctx;
+  ctx.palette = doc.GetPalette();
+  std::vector<std::string> texts;
+  const CKVShapeArray& shapes = doc.GetLayer(0)->m_shapes;
+  for (INT_PTR i = 0; i < shapes.GetSize(); ++i)
+    if (auto* text = dynamic_cast<CKVText*>(shapes[i])) texts.push_back(ctx.TextToRtf(text->GetStyledText()));
+  CKVText target(CKVText::boxFixed);
+  const auto start = Clock::now();
+  for (const std::string& rtf : texts) {
+    target.GetStyledText().RemoveAll();
+    formatKV70::kv_text_rtf_processor reader;
+    reader.target = &target;
+    reader.Read(rtf);
+  }
+  return Since(start);
+}
+
+void OpenKV70(benchmark::State& state) {
+  Open(state, kKV70);
+  const int n = static_cast<int>(state.range(0));
+  const double open = Best([&] { return OpenSeconds(kKV70, n); });
+  state.counters["rtf_share"] = RtfSeconds(n) / open;
+}
+
 void SaveKV60(benchmark::State& state) { Save(state, kKV60); }
 void SaveKV70(benchmark::State& state) { Save(state, kKV70); }
 void OpenKV60(benchmark::State& state) { Open(state, kKV60); }
@@ -154,5 +190,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(SaveKV60)->Apply(Sizes);
 BENCHMARK(SaveKV70)->Apply(Sizes);
 BENCHMARK(OpenKV60)->Apply(Sizes);
+BENCHMARK(OpenKV70)->Apply(Sizes);
 
 }  // namespace

@@ -7,6 +7,33 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND VELLARA_WARNINGS -Wno-restrict)
 endif()
 
+# Precompiled headers: with clang, which takes most of a file's time in parsing the headers
+# every file includes again, each target precompiles the standard and toolkit headers that its
+# files use most (and instantiates their templates once). Only standard, Qt and GoogleTest
+# headers go in: they have include guards and no effect on the program's own headers, so a
+# file compiles the same with or without them, and the toolkit stays out of the libraries
+# above the platform layer. GCC's precompiled headers gain little and take hundreds of
+# megabytes each, so they stay off there.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(vellara_pch_default ON)
+else()
+  set(vellara_pch_default OFF)
+endif()
+option(VELLARA_PCH "Precompile the common standard and toolkit headers of each target" ${vellara_pch_default})
+set(VELLARA_PCH_STD <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map>
+                    <memory> <set> <string> <utility> <vector>)
+set(VELLARA_PCH_QT <QFont> <QFontMetrics> <QImage> <QPainter> <QPainterPath> <QRegion>
+                   <QString> <QTransform>)
+set(VELLARA_PCH_TEST <gtest/gtest.h> <fstream> <sstream> <QImage> <QString>)
+
+# vellara_precompile(<target> <header>...)
+function(vellara_precompile target)
+  if(VELLARA_PCH)
+    list(TRANSFORM ARGN REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>" OUTPUT_VARIABLE headers)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
 # vellara_library(<name> SOURCES ... [DEPS ...] [WHOLE])
 # Defines the library target vellara_<name>; include paths are relative to src/.
 #
@@ -39,6 +66,10 @@ function(vellara_library name)
     set_property(TARGET ${target} PROPERTY LINK_OPTIONS -Wl,--no-undefined)
     if(VELLARA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_link_libraries(${target} PRIVATE asan ubsan)
+    elseif(VELLARA_SANITIZE)
+      # clang: the shared runtime (see the top-level list)
+      set_property(TARGET ${target} APPEND PROPERTY LINK_OPTIONS
+                   -fsanitize=address,undefined,float-cast-overflow -shared-libsan)
     endif()
   else()
     add_library(${target} STATIC ${ARG_SOURCES})
@@ -46,6 +77,11 @@ function(vellara_library name)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${VELLARA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(name MATCHES "^platform_(gdi|gdiplus|print|win|afx|ole)$")  # the platform parts drawing with Qt
+    vellara_precompile(${target} ${VELLARA_PCH_STD} ${VELLARA_PCH_QT})
+  else()
+    vellara_precompile(${target} ${VELLARA_PCH_STD})
+  endif()
   if(whole)
     add_library(vellara_${name} INTERFACE)
     if(VELLARA_SHARED_LIBS)
@@ -97,6 +133,9 @@ function(vellara_static_program program)
   endforeach()
   foreach(target IN LISTS libraries program)
     get_target_property(deps ${target} LINK_LIBRARIES)
+    if(NOT deps)
+      set(deps)
+    endif()
     set(static_deps)
     foreach(dep IN LISTS deps)
       if(dep IN_LIST ours)
@@ -139,6 +178,7 @@ function(vellara_test name)
   add_executable(test_${name} ${ARG_SOURCES})
   target_compile_options(test_${name} PRIVATE ${VELLARA_WARNINGS})
   target_link_libraries(test_${name} PRIVATE vellara_test_support ${ARG_DEPS} GTest::gtest)
+  vellara_precompile(test_${name} ${VELLARA_PCH_STD} ${VELLARA_PCH_TEST})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")

@@ -2,6 +2,8 @@
 
 #include "app/MainFrame.h"
 #include "document/VellaraDoc.h"
+#include "mainwindow/ChooseColorDlg.h"
+#include "mainwindow/EditLineStyleDlg.h"
 #include "platform/afx/CommonDialogs.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/View.h"
@@ -12,10 +14,15 @@
 CWnd* CFrameCommandHost::GetMainWindow() { return m_frame.m_hWnd ? &m_frame : nullptr; }
 
 bool CFrameCommandHost::ChooseColor(COLORREF& rgb, CWnd* parent) {
-  CColorDialog dialog(rgb, CC_RGBINIT | CC_FULLOPEN, parent);
+  CChooseColorDlg dialog(rgb, parent);
   if (dialog.DoModal() != IDOK) return false;
   rgb = dialog.GetColor();
   return true;
+}
+
+bool CFrameCommandHost::EditLineStyle(BYTE* dashEntry, CWnd* parent) {
+  CEditLineStyleDlg dialog(dashEntry, parent);
+  return dialog.DoModal() == IDOK;
 }
 
 CWnd* CFrameCommandHost::GetFirstDrawingView(CVellaraDoc& doc) {

@@ -24,6 +24,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/AppIds.h"
+#include "tools/MoreWindowsDlg.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -186,7 +187,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (!m_wndToolTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) return -1;
   m_wndToolTip.Activate(TRUE);
 
-  if (!m_wndToolPalette.Create(this) || !m_wndDimPalette.Create(this, &m_wndToolTip) || !m_wndResizePalette.Create(this) ||
+  if (!m_wndToolPalette.Create(this) || !m_wndDimPalette.Create(this, &m_wndToolTip) || !m_wndResizePalette.Create(this, &m_wndToolTip) ||
       !m_wndShowSizePalette.Create(this) || !m_wndAlignPalette.Create(this, &m_wndToolTip))
     return -1;
 

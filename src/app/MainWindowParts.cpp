@@ -29,38 +29,8 @@ BOOL CPaletteBar::CreatePalette(CWnd* parent, DWORD style, UINT id, DWORD barSty
   return TRUE;
 }
 
-bool CTabBar::CreateEx(CWnd* parent, DWORD, DWORD style, const CRect& borders, UINT id) {
-  if (!CreatePalette(parent, style, id, style & CBRS_ALL)) return false;
-  SetBorders(borders.left, borders.top, borders.right, borders.bottom);
-  return true;
-}
-
 bool CToolPalette::Create(CFrameWnd* frame) {
   return CreatePalette(frame, kPaletteStyle, kToolPaletteId, kPaletteBarStyle) != FALSE;
 }
-bool CResizePalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, WS_CHILD, kResizePaletteId, kPaletteBarStyle) != FALSE;
-}
-bool CShowSizePalette::Create(CFrameWnd* frame) {
-  return CreatePalette(frame, WS_CHILD, kShowSizePaletteId, kPaletteBarStyle) != FALSE;
-}
 
-namespace {
 
-// An empty dialog of the given caption, until the dialog's own template is there.
-DIALOG_RESOURCE EmptyDialog(const char* caption) {
-  return DIALOG_RESOURCE{DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 200, 120, caption, "MS Shell Dlg",
-                         8, nullptr, 0};
-}
-
-}  // namespace
-
-BOOL CFindReplaceDlg::Create(CWnd* parent) {
-  static const DIALOG_RESOURCE resource = EmptyDialog("Find/Replace");
-  return CreateIndirect(&resource, parent);
-}
-
-CMoreWindowsDlg::CMoreWindowsDlg(CWnd* parent) {
-  static const DIALOG_RESOURCE resource = EmptyDialog("Windows");
-  InitModalIndirect(&resource, parent);
-}

@@ -12,14 +12,17 @@
 #include "mainwindow/CustomMiniFrameWnd.h"
 #include "mainwindow/DimPalette.h"
 #include "mainwindow/RibbonBar.h"
+#include "mainwindow/ShowSizePalette.h"
+#include "mainwindow/TabBar.h"
+#include "tools/FindReplaceDlg.h"
+#include "view/ResizePalette.h"
 #include "platform/gdi/Forward.h"
 
 class CMainFrame;
 
 // Bar ids of the palettes.
 constexpr UINT kToolPaletteId = 20000;
-constexpr UINT kResizePaletteId = 20004;
-constexpr UINT kShowSizePaletteId = 20005;
+constexpr UINT kResizePaletteId = CResizePalette::kBarId;
 constexpr UINT kRibbonId = 101;
 constexpr UINT kTabBarId = 102;
 
@@ -37,13 +40,6 @@ class CPaletteBar : public CControlBar {
   CString m_title;
 };
 
-// The document tab bar: docked across the frame.
-class CTabBar : public CPaletteBar {
- public:
-  CTabBar() : CPaletteBar(CSize(0, 24), "Tabs") {}
-  bool CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, const CRect& borders, UINT id);
-};
-
 class CToolPalette : public CPaletteBar {
  public:
   CToolPalette() : CPaletteBar(CSize(56, 360), "Tools") {}
@@ -56,30 +52,8 @@ class CToolPalette : public CPaletteBar {
   UINT m_nSelectedVariant = 0;
 };
 
-// The Edit Coordinates bar. Created hidden.
-class CResizePalette : public CPaletteBar {
- public:
-  CResizePalette() : CPaletteBar(CSize(200, 120), "Edit Coordinates") {}
-  bool Create(CFrameWnd* frame);
-};
-
-// Created hidden.
-class CShowSizePalette : public CPaletteBar {
- public:
-  CShowSizePalette() : CPaletteBar(CSize(400, 40), "Show Size") {}
-  bool Create(CFrameWnd* frame);
-};
 
 // Constructed and destroyed with the frame; never a window.
 class CAttribPalette {};
 
-// The modeless Find/Replace dialog and the window list, as empty windows.
-class CFindReplaceDlg : public CDialog {
- public:
-  BOOL Create(CWnd* parent);
-};
 
-class CMoreWindowsDlg : public CDialog {
- public:
-  explicit CMoreWindowsDlg(CWnd* parent);
-};

@@ -26,7 +26,9 @@
 #include "platform/win/PrintDialogs.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
+#include "tools/ObjectInfoCommands.h"
 #include "tools/ToolFactory.h"
+#include "tools/EditCommandDlgs.h"
 #include "view/ViewFrame.h"
 #include "platform/text/Locale.h"
 #include "platform/text/FileNames.h"
@@ -117,6 +119,9 @@ class CFrameToolPalette : public IViewFrame {
     CVellaraApp* app = GetVellaraApp();
     return app ? &app->m_pickedAttributes : nullptr;
   }
+  void SetPickedAttributes(const PickedAttributes& picked) override {
+    if (CVellaraApp* app = GetVellaraApp()) app->m_pickedAttributes = picked;
+  }
 };
 
 }  // namespace
@@ -157,6 +162,10 @@ BOOL CVellaraApp::InitInstance() {
   // The drawing tools, before the first view asks for its editing contexts; the tool palette
   // follows the tool a view chooses.
   static CSketcherFactory sketchers;
+  static CEditCommandDialogBoxes editDialogs;
+  SetEditCommandDialogs(&editDialogs);
+  static CObjectInfoDialogBoxes infoDialogs;
+  SetObjectInfoDialogs(&infoDialogs);
   static CFrameToolPalette toolPalette;
   SetViewFrame(&toolPalette);
   InstallImageConversion();
@@ -281,7 +290,10 @@ int CVellaraApp::ExitInstance() {
 BOOL CVellaraApp::OnIdle(LONG count) {
   const BOOL more = CWinApp::OnIdle(count);
   if (count == 1)
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->IdleUpdate();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+      CCmdUIBatch batch;
+      frame->IdleUpdate();
+    }
   return more;
 }
 

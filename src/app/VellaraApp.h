@@ -54,6 +54,7 @@ class CVellaraApp : public CWinApp, public CDocumentHost, public CAppOptions, pu
   // ---- the options the document reads ----
   bool GetZoomLineWeights() const override { return m_bZoomLineWeights != 0; }
   bool GetShowCursorPosition() const override { return m_bShowCursorPosition != 0; }
+  void SetShowCursorPosition(bool on) override { m_bShowCursorPosition = on ? 1 : 0; }
   bool GetCrossCursor() const override { return m_bCrossCursor != 0; }
 
   // ---- the printer the drawings borrow and lend ----

@@ -584,14 +584,17 @@ CKVReport* CVellaraDoc::FindReportByLinkId(LONG linkId) const {
   return nullptr;
 }
 
-CVellaraDoc* GetActiveDrawingDocument() {
+CView* GetMainFrameActiveView() {
   auto* frame = DYNAMIC_DOWNCAST(CFrameWnd, AfxGetMainWnd());
   if (!frame) return nullptr;
-  CView* view = nullptr;
   if (auto* mdi = DYNAMIC_DOWNCAST(CMDIFrameWnd, frame)) {
-    if (CMDIChildWnd* child = mdi->MDIGetActive()) view = child->GetActiveView();
-  } else {
-    view = frame->GetActiveView();
+    CMDIChildWnd* child = mdi->MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
   }
+  return frame->GetActiveView();
+}
+
+CVellaraDoc* GetActiveDrawingDocument() {
+  CView* view = GetMainFrameActiveView();
   return view ? DYNAMIC_DOWNCAST(CVellaraDoc, view->GetDocument()) : nullptr;
 }

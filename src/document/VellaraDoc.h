@@ -37,6 +37,7 @@
 
 class CFile;
 class CKVReport;
+class CView;
 
 // A change of the unit system and default scale (the Scale & Units dialog, a new document, the
 // file readers).
@@ -461,3 +462,5 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
 
 // The document of the main frame's active view when it is a drawing; null otherwise.
 CVellaraDoc* GetActiveDrawingDocument();
+// The active view of the main frame (of its active child window); null for none.
+CView* GetMainFrameActiveView();

@@ -8,17 +8,22 @@
 #include "document/VellaraDoc.h"
 #include "kvexchange/export/DocumentWriters.h"
 #include "kvexchange/kv60/KV60Reader.h"
+#include "kvexchange/kv70/KV70Reader.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/base/Exception.h"
 #include "platform/files/File.h"
 #include "resources/PlatformIds.h"
 
-bool CSiblingDrawingFiles::ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool /*libraryItem*/) {
-  // Paths are bytes here, whether a library item's or not.
+namespace {
+
+// Opens the path and reads it; whatever the read throws is a file that does not read. Paths
+// are bytes here, whether a library item's or not.
+template <class Read>
+bool ReadSiblingFile(LPCTSTR path, Read&& read) {
   CFile file;
   if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) return false;
   try {
-    return formatKV60::ReadKV60File(doc, file, m_pMeasureView);
+    return read(file);
   } catch (const char*) {
     return false;
   } catch (CException* e) {
@@ -27,6 +32,16 @@ bool CSiblingDrawingFiles::ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool CSiblingDrawingFiles::ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool /*libraryItem*/) {
+  return ReadSiblingFile(path, [&](CFile& file) { return formatKV60::ReadKV60File(doc, file, m_pMeasureView); });
+}
+
+bool CSiblingDrawingFiles::ReadKV70Document(CVellaraDoc& doc, LPCTSTR path, bool /*libraryItem*/) {
+  return ReadSiblingFile(path, [&](CFile& file) { return formatKV70::ReadKV70File(doc, file, m_pMeasureView); });
 }
 
 namespace {

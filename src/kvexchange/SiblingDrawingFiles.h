@@ -17,7 +17,8 @@ class CSiblingDrawingFiles : public CDrawingFiles {
   // Kestova 6 file or does not read (whatever the read throws is caught here; the document
   // may then hold part of the file).
   bool ReadKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
-  bool ReadKV70Document(CVellaraDoc&, LPCTSTR, bool) override { return false; }
+  // The same for a Kestova 7 file.
+  bool ReadKV70Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;
   // Write the whole document into the path: false, the failure said, when the file cannot
   // be made or a write fails (what was written then stays for the caller to remove).
   bool WriteKV60Document(CVellaraDoc& doc, LPCTSTR path, bool libraryItem) override;

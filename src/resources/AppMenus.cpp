@@ -127,6 +127,27 @@ const MENU_RESOURCE_ITEM kViewTemplateMenu[] = {
     {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
 };
 
+// Menu 299: the drawing view's pop-ups, the right-click menu and the position box's menu.
+const MENU_RESOURCE_ITEM kViewPopupMenu[] = {
+    {0, P, 0, "RCLICK"},
+    {1, 0, ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+    {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {1, 0, ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {0, P, 0, "POSITION"},
+    {1, 0, 40520, "Show/Hide All\tF12"},
+    {1, S, 0, nullptr},
+    {1, 0, 40521, "Tool"},
+    {1, 0, 40522, "Attribute"},
+    {1, 0, 40524, "Dimension"},
+    {1, 0, 40525, "Show Size"},
+    {1, 0, 40526, "Resize"},
+    {1, 0, 40527, "Alignment"},
+    {1, 0, 59393, "&Status Bar"},
+    {1, S, 0, nullptr},
+    {1, 0, 41000, "Select Arrow Tool\tF9"},
+    {1, 0, 41103, "Select Zoom Tool\tF10"},
+};
+
 const ACCEL kMainAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_DRAWING)},
     {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
@@ -222,6 +243,7 @@ void RegisterProgramMenus() {
   RegisterMenu(IDR_MAINFRAME, kMainMenu);
   RegisterMenu(IDR_RECENT_FILE_MENU, kRecentFileMenu);
   RegisterMenu(IDR_VIEW_TEMPLATE, kViewTemplateMenu);
+  RegisterMenu(299, kViewPopupMenu);
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_MAINFRAME, kMainAccelerators,
                           static_cast<int>(std::size(kMainAccelerators)));
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateAccelerators,

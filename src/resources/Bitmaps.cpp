@@ -5,7 +5,9 @@
 
 #include "platform/base/Resource.h"
 #include "platform/gdi/GdiTypes.h"
+#include "resources/PixelCanvas.h"
 #include "resources/ProgramResources.h"
+#include "resources/ToolsInfoIds.h"
 
 namespace {
 
@@ -53,9 +55,26 @@ constexpr const char* kMarkerB[kMarkerHeight] = {
     "######.",
 };
 
+// The Find/Replace dialog's fold button: a small raised square with a triangle pointing up
+// (the dialog folds away) or down (it opens again).
+std::vector<BYTE> FoldButton(bool pointsUp) {
+  PixelCanvas c(13, 13, RGB(212, 208, 200));
+  c.Line(0, 0, 12, 0, RGB(255, 255, 255));
+  c.Line(0, 0, 0, 12, RGB(255, 255, 255));
+  c.Line(12, 0, 12, 12, RGB(128, 128, 128));
+  c.Line(0, 12, 12, 12, RGB(128, 128, 128));
+  for (int row = 0; row < 4; ++row) {
+    const int y = pointsUp ? 4 + row : 8 - row;
+    c.Line(6 - row, y, 6 + row, y, RGB(0, 0, 0));
+  }
+  return c.Dib24();
+}
+
 }  // namespace
 
 void RegisterProgramBitmaps() {
+  AfxRegisterBitmap(IDB_FIND_EXPANDED, [] { return FoldButton(true); });
+  AfxRegisterBitmap(IDB_FIND_COLLAPSED, [] { return FoldButton(false); });
   AfxRegisterBitmap(IDB_MARKER_A, [] { return MonochromeDib(kMarkerA, kMarkerWidth, kMarkerHeight); });
   AfxRegisterBitmap(IDB_MARKER_B, [] { return MonochromeDib(kMarkerB, kMarkerWidth, kMarkerHeight); });
 }

@@ -9,6 +9,7 @@
 #include "resources/DimensionsIds.h"
 #include "resources/DocumentCommandIds.h"
 #include "resources/DocumentDialogIds.h"
+#include "resources/EditDialogIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/ReportsIds.h"
 #include "resources/ViewToolIds.h"
@@ -41,6 +42,9 @@ struct DialogText {
 #include "resources/en/dialogs_view_commands.inc"
 #include "resources/en/dialogs_view.inc"
 #include "resources/en/dialogs_view_output.inc"
+#include "resources/en/dialogs_tools_info.inc"
+#include "resources/en/dialogs_edit_commands.inc"
+#include "resources/en/dialogs_editors.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -52,6 +56,9 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_view_commands.inc"
 #include "resources/ja/dialogs_view.inc"
 #include "resources/ja/dialogs_view_output.inc"
+#include "resources/ja/dialogs_tools_info.inc"
+#include "resources/ja/dialogs_edit_commands.inc"
+#include "resources/ja/dialogs_editors.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -117,7 +124,19 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
+  for (const ProgramDialog& dialog : kToolInfoDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
   for (const ProgramDialog& dialog : kViewDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kEditCommandDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kEditorDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

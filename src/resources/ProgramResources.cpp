@@ -44,6 +44,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_view_output.inc"
 #include "resources/en/strings_tools.inc"
 #include "resources/en/strings_view_tools.inc"
+#include "resources/en/strings_tools_info.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -63,6 +64,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_view_output.inc"
 #include "resources/ja/strings_tools.inc"
 #include "resources/ja/strings_view_tools.inc"
+#include "resources/ja/strings_tools_info.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -80,4 +82,6 @@ void RegisterProgramResources() {
   RegisterViewCursors();
   RegisterProgramMenus();
   RegisterDocumentIcons();
+  RegisterEditorImages();
+  RegisterEditDialogBitmaps();
 }

@@ -30,8 +30,14 @@ void RegisterProgramMenus();
 // The icons of the drawing set-up dialogs (part of RegisterProgramResources).
 void RegisterDocumentIcons();
 
+// The icons and pictures of the attribute editors (part of RegisterProgramResources).
+void RegisterEditorImages();
+
 // The images of the main window's own controls (part of RegisterProgramResources).
 void RegisterMainWindowBitmaps();
 
 // The ribbon's item images and icons (part of RegisterProgramResources).
 void RegisterRibbonImages();
+
+// The pictures of the editing commands' dialogs (part of RegisterProgramResources).
+void RegisterEditDialogBitmaps();

@@ -79,7 +79,12 @@ void CNumberEdit::Accept() {
         if (m_nMode == kModeAngle) {
           // A text that reads only in part gives a partial angle: keep the last one then.
           Fixed angle = m_value;
-          if (unit.ParseAngle(text, angle)) m_value = angle;
+          if (unit.ParseAngle(text, angle)) {
+            // The parser takes angles round to below a whole turn; a typed whole turn stays one.
+            const double typed = ReadPlainDouble(text);
+            if (angle.Raw() == 0 && (typed == 360 || typed == -360)) angle = Fixed(typed);
+            m_value = angle;
+          }
         } else {
           ParseDocumentLength(unit, *m_pDocument, text, m_value);
         }
@@ -107,6 +112,12 @@ void CNumberEdit::ShowValue() {
     ApplyDocumentUnits(unit, *m_pDocument);
     text = m_nMode == kModeAngle ? unit.FormatAngleDMS(m_value)
                                  : FormatDocumentLength(unit, *m_pDocument, m_value, false);
+    // The formatter reads a whole turn as none; a field keeps it, or leaving the field would
+    // turn a full circle into nothing.
+    if (m_nMode == kModeAngle && (m_value == Fixed(360) || m_value == Fixed(-360))) {
+      text = unit.FormatAngleDMS(Fixed(m_value.Raw() < 0 ? -1 : 1));
+      text.Replace("1", "360");
+    }
   }
   ShowText(text);
 }

@@ -8,8 +8,11 @@
 #include "tools/CurveSketchers.h"
 #include "tools/DimSketchers.h"
 #include "tools/ParallelSketchers.h"
+#include "tools/RotateSketcher.h"
+#include "tools/TextSketcher.h"
 #include "tools/TrimContexts.h"
 #include "tools/Sketcher.h"
+#include "tools/ZoomSketchers.h"
 
 CSketcherFactory::CSketcherFactory() : m_fallback(GetViewToolFactory()) { SetViewToolFactory(this); }
 
@@ -111,6 +114,16 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return std::make_unique<CRefLineSketcher>();
     case kReleaseSketcher:
       return std::make_unique<CSketcher>();
+    case 41001:
+      return std::make_unique<CRotateSketcher>(args.angle, args.alt, args.hasPivot ? &args.pivot : nullptr);
+    case 41052:
+      return std::make_unique<CTextSketcher>();
+    case 41103:
+      return std::make_unique<CZoomSketcher>();
+    case kZoomInSketcher:
+      return std::make_unique<CZoomInSketcher>(args.exponentStep);
+    case kOriginSketcher:
+      return std::make_unique<COriginSketcher>();
     case ID_EDIT_CIRCULAR_DUPLICATE: case ID_ARRANGE_ROTATE_OPTIONS:
       return std::make_unique<CRefPointSketcher>();
     default:

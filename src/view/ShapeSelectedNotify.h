@@ -8,4 +8,6 @@ class IShapeSelectedNotify {
  public:
   virtual ~IShapeSelectedNotify() = default;
   virtual void OnShapeSelected(CKVShape* shape) = 0;
+  // The pick ended without a shape (Escape, another tool or command).
+  virtual void OnPickCancelled() {}
 };

@@ -127,6 +127,10 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(ID_EDIT_DUPLICATE, OnEditDuplicate)
   ON_COMMAND(ID_EDIT_SELECT_ALL, OnEditSelectAll)
   ON_COMMAND(ID_EDIT_SELECT_NONE, OnEditSelectNone)
+  ON_COMMAND(ID_EDIT_SELECT_SPECIAL, OnEditSelectSpecial)
+  ON_COMMAND(ID_EDIT_COPY_ATTRIBUTES, OnEditCopyAttributes)
+  ON_COMMAND(ID_EDIT_APPLY_ATTRIBUTES, OnEditApplyAttributes)
+  ON_COMMAND(ID_EDIT_ATTRIBUTES_OPTIONS, OnEditAttributesOptions)
   ON_COMMAND(ID_EDIT_SMOOTH, OnEditSmooth)
   ON_COMMAND(ID_EDIT_UNSMOOTH, OnEditUnsmooth)
   ON_COMMAND(ID_EDIT_DATUM, OnEditDatum)
@@ -160,6 +164,70 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(41157, OnChamfer)
   ON_COMMAND(41156, OnFillet)
   ON_COMMAND(41154, OnExtend)
+  // Layout and View menus, the status row's pop-ups, the right button, Edit Coordinates.
+  ON_COMMAND(layout_ids::ID_SET_SCALE_UNITS, OnSetScaleUnits)
+  ON_COMMAND(layout_ids::ID_SHOW_RULERS, OnShowRulers)
+  ON_COMMAND_RANGE(layout_ids::ID_SCALE_RULERS, layout_ids::ID_STANDARD_RULERS, OnRulerKind)
+  ON_COMMAND_RANGE(layout_ids::ID_SNAP_TO_OBJECT, layout_ids::ID_HIDE_PAGE_BREAKS, OnLayoutFlag)
+  ON_COMMAND(layout_ids::ID_DRAWING_SIZE, OnDrawingSize)
+  ON_COMMAND(layout_ids::ID_POSITION_DRAWING, OnPositionDrawing)
+  ON_COMMAND(layout_ids::ID_SHOW_CURSOR_POSITION, OnShowCursorPosition)
+  ON_COMMAND_RANGE(layout_ids::ID_SHOW_AREA, layout_ids::ID_HIDE_AREA, OnAreaCommand)
+  ON_COMMAND_RANGE(layout_ids::ID_TOGGLE_AREA, layout_ids::ID_TOGGLE_AREA, OnAreaCommand)
+  ON_COMMAND(layout_ids::ID_SAVE_VIEW, OnSaveView)
+  ON_COMMAND(layout_ids::ID_DELETE_VIEWS, OnDeleteViews)
+  ON_COMMAND(layout_ids::ID_MORE_VIEWS, OnMoreViews)
+  ON_COMMAND_RANGE(layout_ids::ID_SAVED_VIEW_FIRST, layout_ids::ID_SAVED_VIEW_LAST, OnSavedView)
+  ON_COMMAND_RANGE(layout_ids::ID_VIEW_SHORTCUT_FIRST, layout_ids::ID_VIEW_SHORTCUT_LAST, OnSavedViewShortcut)
+  ON_COMMAND_RANGE(layout_ids::ID_DELETE_SAVED_VIEW_FIRST, layout_ids::ID_DELETE_SAVED_VIEW_LAST, OnDeleteSavedView)
+  ON_COMMAND(layout_ids::ID_EDIT_FIELD_NAMES, OnEditFieldNames)
+  ON_COMMAND(layout_ids::ID_EDIT_OBJECT_INFO, OnEditObjectInfo)
+  ON_STN_CLICKED(kPositionBoxId, OnPositionBoxClicked)
+  ON_COMMAND(kFillSampleId, OnFillSampleClicked)
+  ON_COMMAND(kLineStyleSampleId, OnLineStyleSampleClicked)
+  ON_COMMAND_RANGE(layout_ids::ID_DASH_STYLE_FIRST, layout_ids::ID_DASH_STYLE_LAST, OnDashStyle)
+  ON_COMMAND_RANGE(layout_ids::ID_LINE_WIDTH_FIRST, layout_ids::ID_LINE_WIDTH_LAST, OnLineWidth)
+  ON_WM_RBUTTONDOWN()
+  ON_CBN_SELCHANGE(layout_ids::ID_DIMENSION_TYPE, OnDimensionKindChanged)
+  ON_COMMAND_RANGE(layout_ids::ID_COORDINATES_ABSOLUTE, layout_ids::ID_COORDINATES_RELATIVE, OnEditCoordinatesMode)
+  ON_COMMAND(layout_ids::ID_COORDINATES_SELECT_POINT, OnEditCoordinatesSelectPoint)
+  ON_COMMAND(layout_ids::ID_COORDINATES_APPLY, OnEditCoordinatesApply)
+  // Command update rules.
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40200, 40203, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40206, 40213, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40218, 40219, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40301, 40314, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40400, 40402, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(40407, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(40409, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40421, 40422, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40506, 40508, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(40550, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40600, 40615, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(40701, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(40800, 40809, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(33000, 33015, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(33730, 33740, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(33750, 33759, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(44000, 46999, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(48000, 50999, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41000, 41114, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(1217, 1219, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI(41116, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41117, 41117, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41120, 41134, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41150, 41154, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41159, 41161, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41165, 41168, OnUpdateCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(41174, 41192, OnUpdateEditCoordinates)
+  ON_UPDATE_COMMAND_UI_RANGE(41200, 41209, OnUpdateCommand)
 END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
@@ -341,10 +409,14 @@ void CVellaraView::EndCommandTool() {
     filletContext->DropCandidates();
     Invalidate(TRUE);
   }
+  // A pick for another window that ends without a shape is told to it.
+  IShapeSelectedNotify* cancelledPick = commandTool == 41172 ? pickTarget : nullptr;
+  if (cancelledPick) pickTarget = nullptr;
   commandTool = 0;
   SetCursorPrompt(savedPromptId);
   snapMode = savedSnapMode;
   ShowAllFeedback();
+  if (cancelledPick) cancelledPick->OnPickCancelled();
 }
 
 void CVellaraView::SendFillToAttributePane() {

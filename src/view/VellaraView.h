@@ -26,6 +26,7 @@
 #include "view/ShapeSelectedNotify.h"
 #include "view/InplaceEdit.h"
 #include "view/TransparencyBar.h"
+#include "view/ViewCommandUpdate.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
@@ -35,12 +36,14 @@ class CMemFile;
 struct CircularDupSettings;
 struct LinearDupSettings;
 class CKVText;
+struct RotateTrackParams;
 class CLayer;
 class CVellaraDoc;
 class CViewChamferContext;
 class CViewFilletCommandContext;
 class CViewTrimContext;
 struct PickedAttributes;
+struct SelectSpecialCriteria;
 
 // The selection: shapes of the document in the order they were selected.
 class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
@@ -280,15 +283,15 @@ class CVellaraView : public CView, public CShapeView {
   void DeselectFiltered(UINT flags);
   void UnlockSelection();
   void SortSelectionByLayer(CObList& list, bool skipLocked);
-  // 0 about a horizontal axis, 1 about a vertical one; one Flip step.
+  // 0 mirrors left to right, 1 top to bottom, each shape about its own centre; one Flip step.
   void FlipSelection(int axis);
   void ApplyFillet(int candidateIndex);
   bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
   // After a move: linked shapes follow; false when a locked one would have to.
   bool PropagateShapeLinks(CKVShape* shape);
   bool PropagateSelectionLinks(bool allShapes);
-  // The tracking outlines of the selection at the point (the free rotate tool).
-  void DrawSelectionFeedback(CDC* dc, POINT point);
+  // The tracking outlines of the selection turned as given (the free rotate tool).
+  void DrawSelectionFeedback(CDC* dc, const RotateTrackParams& rotation);
   // Draws the selection into the graphics' context; false when drawing failed.
   bool RenderSelection(const CRect& rect, CDC* dc, int x, int y, int penMargin);
   // The selection as a 32-bit image of premultiplied pixels at the view's zoom, and where it
@@ -319,8 +322,6 @@ class CVellaraView : public CView, public CShapeView {
   void DeleteSelection();
   // Keeps the block (the view's from now on) for the repeated-paste tool and chooses that tool.
   void StartRepeatedPaste(HGLOBAL data, bool keepSize);
-  // Who shows a tool as chosen on the main frame's tool palette; none until the frame sets it.
-  static void SetToolPaletteShower(void (*show)(UINT toolId));
 
   // ---- Edit menu (ViewEditCommands.cpp) ----
   // Moves the unlocked selection, or copies of it, by the offset into the layer; false when
@@ -332,6 +333,9 @@ class CVellaraView : public CView, public CShapeView {
   // The duplications of the dialogs' values, each one Duplicate step.
   void LinearDuplicate(const LinearDupSettings& settings);
   void CircularDuplicate(const CircularDupSettings& settings);
+  // Selects the shapes of the active layer that match, front to back, each with its area
+  // label; beeps when none does.
+  void SelectSpecial(const SelectSpecialCriteria& criteria);
   // Rotates the unlocked selection by the angle about the pivot as one Rotate step; false,
   // with the drawing as before, when a locked shape is tied.
   bool RotateSelectionStep(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
@@ -412,6 +416,51 @@ class CVellaraView : public CView, public CShapeView {
   void SwitchPaletteTool(int toolId, int newSnapMode, UINT prompt);
   // The drawing-device point of a client point.
   CPoint ClientToDevice(POINT client);
+
+  // ---- Layout and View commands, the status row's pop-ups, Edit Coordinates
+  // (ViewLayoutCommands.cpp) ----
+  // Shows the saved view at the index: its zoom and origin; the redo steps are cut.
+  void GoToSavedView(int index);
+  // The Edit Coordinates bar's field left: its text read into the kept values.
+  void ReadEditCoordinatesField(UINT id, const CString& text);
+  void ApplyEditCoordinates();
+  afx_msg void OnSetScaleUnits();
+  afx_msg void OnShowRulers();
+  afx_msg void OnRulerKind(UINT id);
+  afx_msg void OnLayoutFlag(UINT id);
+  afx_msg void OnDrawingSize();
+  afx_msg void OnPositionDrawing();
+  afx_msg void OnShowCursorPosition();
+  afx_msg void OnAreaCommand(UINT id);
+  afx_msg void OnSaveView();
+  afx_msg void OnDeleteViews();
+  afx_msg void OnMoreViews();
+  afx_msg void OnSavedView(UINT id);
+  afx_msg void OnSavedViewShortcut(UINT id);
+  afx_msg void OnDeleteSavedView(UINT id);
+  afx_msg void OnEditFieldNames();
+  afx_msg void OnEditObjectInfo();
+  afx_msg void OnPositionBoxClicked();
+  afx_msg void OnFillSampleClicked();
+  afx_msg void OnLineStyleSampleClicked();
+  afx_msg void OnDashStyle(UINT id);
+  afx_msg void OnLineWidth(UINT id);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnDimensionKindChanged();
+  afx_msg void OnEditCoordinatesMode(UINT id);
+  afx_msg void OnEditCoordinatesSelectPoint();
+  afx_msg void OnEditCoordinatesApply();
+
+  // ---- command update rules (ViewCommandUpdate.cpp) ----
+  // The selection's flags and common values, walked once per update pass.
+  const SelectionSummary& GetSelectionSummary();
+  // Every rule, for each command id of the range, as the class library asks.
+  afx_msg void OnUpdateCommand(CCmdUI* cmdUI);
+  afx_msg void OnUpdateEditCoordinates(CCmdUI* cmdUI);
+  // The shape the Edit Coordinates bar shows now, picked again at each update.
+  CKVShape* PickEditCoordinatesShape();
+  SelectionSummary selectionSummary;
+  std::uint64_t selectionSummaryPass = 0;
 
   // ---- members, in their order ----
   int paletteTool = 41000;
@@ -546,6 +595,10 @@ class CVellaraView : public CView, public CShapeView {
   afx_msg void OnEditDuplicate();
   afx_msg void OnEditSelectAll();
   afx_msg void OnEditSelectNone();
+  afx_msg void OnEditSelectSpecial();
+  afx_msg void OnEditCopyAttributes();
+  afx_msg void OnEditApplyAttributes();
+  afx_msg void OnEditAttributesOptions();
   afx_msg void OnEditSmooth();
   afx_msg void OnEditUnsmooth();
   afx_msg void OnEditDatum();

@@ -283,41 +283,15 @@ void CVellaraView::OnRotateToZero() {
   editCoordinatesShape = nullptr;
 }
 
-namespace {
-void FlipSelectedShapes(CVellaraView* view, bool vertical) {
-  view->EndCommandTool();
-  view->PrepareUndo();
-  CShapeList& selection = view->GetSelection();
-  for (POSITION pos = selection.GetHeadPosition(); pos;) {
-    POSITION at = pos;
-    if (selection.GetNext(pos)->IsLocked()) selection.RemoveAt(at);
-  }
-  for (POSITION pos = selection.GetHeadPosition(); pos;) {
-    CKVShape* shape = selection.GetNext(pos);
-    view->InvalidateShape(shape, true);
-    shape->Flip(vertical, nullptr);
-    shape->UpdateExtent();
-    shape->UpdateDimStr(view->GetMapper());
-    shape->UpdateMeasureLabel(view);
-    view->InvalidateShape(shape, true);
-  }
-}
-}  // namespace
-
+// The commands end a command tool first; the flip itself is the selection's service.
 void CVellaraView::OnFlipHorizontal() {
-  FlipSelectedShapes(this, false);
-  if (!PropagateSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
-  CommitUndo(525);
-  GetDocument()->SetModifiedFlag(TRUE);
-  editCoordinatesShape = nullptr;
+  EndCommandTool();
+  FlipSelection(0);
 }
 
 void CVellaraView::OnFlipVertical() {
-  FlipSelectedShapes(this, true);
-  if (!PropagateSelectionLinks(false)) return RefuseWithSnapshot(IDS_TIED_TO_LOCKED);
-  CommitUndo(525);
-  GetDocument()->SetModifiedFlag(TRUE);
-  editCoordinatesShape = nullptr;
+  EndCommandTool();
+  FlipSelection(1);
 }
 
 // ---- alignment ----

@@ -13,7 +13,7 @@
 #include "render/PickedAttributes.h"
 #include "shapes/KVShape.h"
 #include "platform/win/PlatformUi.h"
-#include "view/ToolOptionDialogs.h"
+#include "tools/ToolOptionDialogs.h"
 #include "view/ViewDialogs.h"
 #include "view/VellaraView.h"
 
@@ -366,12 +366,6 @@ void CVellaraView::OnHideFills() {
 
 // ---- Tool Options ----
 
-INT_PTR CToolOptionDialog::DoModal() {
-  if (!PlatformHasModalResponder()) return IDCANCEL;
-  const PlatformModalRequest request{"dialog", m_nTemplate, nullptr, this};
-  return PlatformAnswerModal(request) == IDOK ? IDOK : IDCANCEL;
-}
-
 namespace {
 
 constexpr SHORT kUndefined16 = -1;
@@ -407,7 +401,7 @@ void CVellaraView::OnToolOptions() {
       CKVShape* shape = selection.GetNext(pos);
       if (!shape->IsLocked() && shape->IsParallel()) shapes.Add(shape);
     }
-    CParallelLineDlg dialog;
+    CParallelLineDlg dialog(doc, this);
     if (shapes.IsEmpty()) {
       SaveUndo(0);
       dialog.m_attr = doc->m_defaultParallelAttr;
@@ -431,7 +425,7 @@ void CVellaraView::OnToolOptions() {
     }
     doc->SetModifiedFlag(TRUE);
   } else if (paletteTool == 41047 || paletteTool == 41048) {
-    CStarDialog dialog;
+    CStarDialog dialog(this);
     dialog.m_nPoints = starPoints;
     dialog.m_nThickness = starThickness;
     if (dialog.DoModal() != IDOK) return;

@@ -46,6 +46,7 @@
 #include "shapes/KVText.h"
 #include "shapes/StyledText.h"
 #include "view/VellaraView.h"
+#include "view/ViewFrame.h"
 #include "view/ViewShapeSets.h"
 
 using namespace view_ids;
@@ -123,14 +124,10 @@ int FindOrAddItem(CVellaraDoc* doc, const CPackedItem& item) {
   return doc->AppendPackedItem(CPackedItem(&doc->GetPatterns()[slot], false));
 }
 
-void (*g_showPaletteTool)(UINT) = nullptr;
-
 }  // namespace
 
-void CVellaraView::SetToolPaletteShower(void (*show)(UINT toolId)) { g_showPaletteTool = show; }
-
 void view_sets::ShowToolOnPalette(UINT toolId) {
-  if (g_showPaletteTool) g_showPaletteTool(toolId);
+  if (IViewFrame* frame = GetViewFrame()) frame->SelectTool(toolId);
 }
 
 UINT CVellaraView::GetShapeListFormat() {
@@ -620,5 +617,5 @@ void CVellaraView::StartRepeatedPaste(HGLOBAL data, bool keepSize) {
   paletteTool = 41170;
   snapMode = 2;
   SetCursorPrompt(0);
-  if (g_showPaletteTool) g_showPaletteTool(41050);
+  view_sets::ShowToolOnPalette(41050);
 }

@@ -8,6 +8,7 @@
 #include "platform/base/WinTypes.h"
 
 class CKVShape;
+class CVellaraDoc;
 struct PickedAttributes;
 
 class IViewFrame {
@@ -19,6 +20,13 @@ class IViewFrame {
   // and given out; null when there are none.
   virtual void PickUpAttributes(CKVShape* shape) { (void)shape; }
   virtual const PickedAttributes* GetPickedAttributes() { return nullptr; }
+  virtual void SetPickedAttributes(const PickedAttributes& picked) { (void)picked; }
+  // The attribute options dialog on the set: which of its attributes apply. False when the
+  // user cancelled, or when there is no dialog to ask.
+  virtual bool AskAttributeOptions(CVellaraDoc* doc, PickedAttributes& picked, int mode) {
+    (void)doc, (void)picked, (void)mode;
+    return false;
+  }
 };
 
 // Null goes back to none. The caller keeps the frame alive while installed.

@@ -137,8 +137,13 @@ void CVellaraView::OnKillFocus(CWnd* newWnd) {
 }
 
 void CVellaraView::OnEditCoordinatesKillFocus(UINT id) {
-  // Leaving a field of the Edit Coordinates bar applies what it holds.
-  (void)id;
+  // Leaving a field of the Edit Coordinates bar keeps what it holds for Apply.
+  const MSG* message = GetCurrentMessage();
+  HWND field = message ? reinterpret_cast<HWND>(message->lParam) : nullptr;
+  if (!field) return;
+  CString text;
+  CWnd::FromHandle(field)->GetWindowText(text);
+  ReadEditCoordinatesField(id, text);
 }
 
 // ---- typing into a shape ----

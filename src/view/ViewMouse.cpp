@@ -637,8 +637,9 @@ void CVellaraView::AttributeApplicatorClick(CPoint device) {
   }
   const PickedAttributes* held = frame ? frame->GetPickedAttributes() : nullptr;
   if (!held) return;
-  // With Shift the attribute options dialog chooses what applies, once it exists.
-  const PickedAttributes copy = *held;
+  // With Shift the attribute options dialog chooses what applies; Cancel stops.
+  PickedAttributes copy = *held;
+  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 0)) return;
   SaveUndo(564);
   ApplyPickedAttributes(shape, copy);
 }
@@ -836,7 +837,7 @@ void CVellaraView::ZoomToolClick(CPoint device) {
   SketcherArgs args;
   args.exponentStep = 1;
   args.factorMultiplier = 2.0;
-  std::unique_ptr<CViewSketcher> sketcher = MakeSketcher(kZoomInSketcher, args);
+  std::unique_ptr<CViewSketcher> sketcher = MakeSketcher(41103, args);
   if (!sketcher) sketcher = MakeSketcher(kReleaseSketcher, SketcherArgs{});
   if (!sketcher) return;
   CRect clip;

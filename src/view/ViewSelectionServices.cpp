@@ -153,13 +153,16 @@ void CVellaraView::FlipSelection(int axis) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked()) continue;
     InvalidateShape(shape, true);
-    shape->Flip(axis == 0, nullptr);
+    // Axis 0 mirrors left to right (Flip Horizontal), 1 top to bottom.
+    shape->Flip(axis == 1, nullptr);
     shape->UpdateExtent();
     shape->UpdateDimStr(&mapper);
     shape->UpdateMeasureLabel(this);
     InvalidateShape(shape, true);
   }
-  if (PropagateSelectionLinks(true)) {
+  // Each shape turns over about its own centre, as in Rotate, so links among the selected
+  // shapes follow shape by shape.
+  if (PropagateSelectionLinks(false)) {
     CommitUndo(525);
     ForgetEditCoordinatesShape();
     doc->SetModifiedFlag(TRUE);
@@ -257,14 +260,12 @@ bool CVellaraView::PropagateSelectionLinks(bool allShapes) {
 
 // ---- drawing the selection ----
 
-void CVellaraView::DrawSelectionFeedback(CDC* dc, POINT point) {
+void CVellaraView::DrawSelectionFeedback(CDC* dc, const RotateTrackParams& rotation) {
   CDrawContext context(dc, &mapper, GetDocument(), GetDocument());
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (shape->IsLocked() || IsAssocDimTiedOutside(this, shape)) continue;
-    RotateTrackParams params;
-    params.point = mapper.FromDevicePoint(point);
-    std::unique_ptr<CTrackContext> track(shape->CreateTrackContext(-2, &params, &mapper));
+    std::unique_ptr<CTrackContext> track(shape->CreateTrackContext(-2, &rotation, &mapper));
     if (!track) continue;
     track->m_pView = this;
     shape->TrackDraw(&context, track.get());

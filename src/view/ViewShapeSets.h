@@ -28,7 +28,7 @@ inline void CopyLinksOf(const CLinkVertexList& from, const std::unordered_set<co
   to.Purge();
 }
 
-// Shows the tool as chosen on the main frame's tool palette, when the frame said how.
+// Shows the tool as chosen on the main frame's tool palette (through the view's frame).
 void ShowToolOnPalette(UINT toolId);
 
 }  // namespace view_sets

@@ -18,7 +18,16 @@ BOOL CSampleWnd::Create(CWnd* parent, UINT id) {
   return CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), parent, id);
 }
 
-BEGIN_MESSAGE_MAP(CFillWnd, CWnd)
+BEGIN_MESSAGE_MAP(CSampleWnd, CWnd)
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+void CSampleWnd::OnLButtonDown(UINT, CPoint) {
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+BEGIN_MESSAGE_MAP(CFillWnd, CSampleWnd)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -35,7 +44,7 @@ void CFillWnd::OnPaint() {
   dc.FillSolidRect(&client, colour ? static_cast<COLORREF>(m_fill.value) : RGB(255, 255, 255));
 }
 
-BEGIN_MESSAGE_MAP(CLineStyleWnd, CWnd)
+BEGIN_MESSAGE_MAP(CLineStyleWnd, CSampleWnd)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 

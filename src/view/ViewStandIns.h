@@ -12,6 +12,7 @@
 class CVellaraDoc;
 
 // A sample of the status row: a bordered child that shows what it was last given.
+// A click on it tells the parent through its command id.
 class CSampleWnd : public CWnd {
  public:
   BOOL Create(CWnd* parent, UINT id);
@@ -19,6 +20,8 @@ class CSampleWnd : public CWnd {
   CVellaraDoc* GetDocument() const { return m_pDoc; }
 
  protected:
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
   CVellaraDoc* m_pDoc = nullptr;
 };
 

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
 #include "AppTestSupport.h"
 #include "document/Layer.h"
 #include "fileformats/DrawingFile.h"
@@ -10,7 +17,11 @@
 #include "platform/win/MessageBox.h"
 #include "shapes/KVLineShape.h"
 #include "support/DialogTestSupport.h"
+#include "resources/PlatformIds.h"
+#include "shapes/KVGroupShape.h"
+#include "support/KV70FileBuilder.h"
 #include "support/KVFileBuilder.h"
+#include "support/ScreenTestSupport.h"
 #include "support/PlacedShape.h"
 
 namespace {
@@ -148,6 +159,84 @@ TEST_F(BinaryDrawingOpeningTest, ADamagedKestova6FileFailsOnceUnderEitherName) {
     ASSERT_EQ(Drawings().size(), 1u);
     EXPECT_EQ(Drawings()[0], open);
   }
+}
+
+// Opening a Kestova 7 drawing as a user does: File Open, the name typed into the dialog.
+class KestovaOpenOnScreenTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    PlatformUseScreen(true);
+    SetDrawingFiles(&binary);
+    SetWindowAtStartUp(2);
+    ASSERT_TRUE(Start({}));
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    PlatformUseScreen(false);
+  }
+  // Runs File Open and types the name into the dialog in the test's folder; with `refused`
+  // the user then closes the message that says so.
+  bool OpenThroughTheDialog(const QString& name, bool refused = false) {
+    UserSteps user;
+    user.Then("the Open dialog", [] { return ShownWidget<QFileDialog>() != nullptr; }, [&] {
+      QFileDialog* dialog = ShownWidget<QFileDialog>();
+      dialog->setDirectory(QString::fromStdString(folder));
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edit->selectAll();
+      QTest::keyClicks(edit, name);
+      auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) PostClick(b);
+    });
+    if (refused)
+      user.Then("the message", [] { return ShownWidget<QMessageBox>() != nullptr; }, [this] {
+        message = ShownWidget<QMessageBox>()->text();
+        PostClick(ShownWidget<QMessageBox>()->button(QMessageBox::Ok));
+      });
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    return user.Done();
+  }
+
+  CSiblingDrawingFiles siblings;
+  CBinaryDrawingFiles binary{&siblings};
+  QString message;
+};
+
+TEST_F(KestovaOpenOnScreenTest, FileOpenShowsAKestova7DrawingAndRefusesADamagedOneOnce) {
+  KV70FileBuilder file;
+  file.AddLayer("Ground floor");
+  formatKV70::RnKVLine line;
+  KV70FileBuilder::Head(line, 1, 1);
+  line.end = KV70FileBuilder::Point(9 / 0.28, 4 / 0.28);
+  file.AddShape(line);
+  formatKV70::RnKVWall wall;
+  KV70FileBuilder::Head(wall, 103, 2);
+  wall.segments.Add(CPoint(0, 1));
+  wall.segments.Add(CPoint(1, 2));
+  for (double x : {0.0, 50.0, 100.0}) wall.vertices.Add(KV70FileBuilder::Point(x / 0.28, x / 0.56, 129));
+  file.AddShape(wall);
+  const std::vector<BYTE> whole = file.Build();
+  WriteTextFile(Path("plan.kv70"), std::string(whole.begin(), whole.end()));
+  WriteTextFile(Path("damaged.kv70"), std::string(whole.begin(), whole.end() - 30));
+
+  ASSERT_TRUE(OpenThroughTheDialog("plan.kv70"));
+  ASSERT_EQ(Drawings().size(), 1u);
+  auto* doc = static_cast<CVellaraDoc*>(Drawings()[0]);
+  EXPECT_EQ(doc->GetPathName(), Path("plan.kv70"));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(doc->GetLayer(0)->m_strName, "Ground floor");
+  ASSERT_EQ(doc->GetLayer(0)->m_shapes.GetSize(), 2);
+  EXPECT_TRUE(doc->GetLayer(0)->m_shapes[0]->IsKindOf(RUNTIME_CLASS(CKVGroupShape)));
+  EXPECT_EQ(doc->GetLayer(0)->m_shapes[1]->GetShapePoint(1), LongPoint(Fixed(9), Fixed(4)));
+  POSITION pos = doc->GetFirstViewPosition();
+  EXPECT_NE(doc->GetNextView(pos), nullptr);
+
+  ASSERT_TRUE(OpenThroughTheDialog("damaged.kv70", true));
+  EXPECT_EQ(message, "Failed to open document.");
+  EXPECT_EQ(ShownWidget<QMessageBox>(), nullptr);
+  ASSERT_EQ(Drawings().size(), 1u);
+  EXPECT_EQ(Drawings()[0], doc);
 }
 
 }  // namespace

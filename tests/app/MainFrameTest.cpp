@@ -29,6 +29,9 @@
 #include "resources/AppIds.h"
 #include "resources/DocumentCommandIds.h"
 #include "resources/ProgramResources.h"
+#include "shapes/KVPolygonShape.h"
+#include "support/PlacedShape.h"
+#include "view/VellaraView.h"
 
 namespace {
 
@@ -322,6 +325,16 @@ TEST_F(MainFrameTest, RibbonMenusPostTheChosenCommandBesideTheCursor) {
   EXPECT_EQ(PostedCommand(frame->m_hWnd), 0u) << "a dismissed menu posts nothing";
 
   answer = ID_EDIT_SMOOTH;
+  {
+    // The drawing's view offers Smooth while a shape that can be smoothed is selected.
+    CMDIChildWnd* child = frame->MDIGetActive();
+    auto* view = child ? dynamic_cast<CVellaraView*>(child->GetActiveView()) : nullptr;
+    ASSERT_NE(view, nullptr);
+    auto* polygon = PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true),
+                               {LongPoint(Fixed(10), Fixed(10)), LongPoint(Fixed(60), Fixed(10)), LongPoint(Fixed(30), Fixed(50))});
+    view->GetDocument()->AddShape(polygon, nullptr);
+    view->SelectShape(polygon, false, false);
+  }
   frame->ShowRibbonMenu(ID_EDIT_SMOOTH);
   EXPECT_EQ(PostedCommand(frame->m_hWnd), ID_EDIT_SMOOTH);
   EXPECT_EQ(menus.Asked(), 4);

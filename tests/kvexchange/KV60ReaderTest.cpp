@@ -702,7 +702,7 @@ TEST_F(KV60ReaderTest, ShapesComeBackFromTheirRecords) {
   EXPECT_EQ(+static_cast<RnKVCircle&>(*records[3].second).method, 0);
   EXPECT_EQ(static_cast<RnKVCircle&>(*records[3].second).points.GetSize(), 2);
   EXPECT_EQ(records[4].first, 13);
-  EXPECT_EQ(+static_cast<RnKVPolygon&>(*records[4].second).point_count, 17);
+  EXPECT_EQ(+static_cast<RnKVFreeSpline&>(*records[4].second).point_count, 17);
 
   KVFileBuilder file;
   file.AddLayerBytes(e.records, e.count);

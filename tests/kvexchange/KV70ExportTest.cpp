@@ -172,7 +172,7 @@ TEST_F(KV70ExportTest, TypeIdsAndCountsOfTheNewerFormat) {
   EXPECT_EQ(records[0].first, 32);
   EXPECT_EQ(+static_cast<RnKVSpecificBezier&>(*records[0].second).point_count, 4);
   EXPECT_EQ(records[1].first, 12);
-  EXPECT_EQ(+static_cast<RnKVPolygon&>(*records[1].second).point_count, 17);
+  EXPECT_EQ(+static_cast<RnKVFreeSpline&>(*records[1].second).point_count, 17);
   EXPECT_EQ(records[2].first, 71);
   EXPECT_EQ(Export({bezier.get(), smooth.get()}).bytes, Export({bezier.get(), smooth.get()}).bytes);
 }

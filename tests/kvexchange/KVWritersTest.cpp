@@ -17,6 +17,17 @@
 #include "kvexchange/SiblingDrawingFiles.h"
 #include "kvexchange/export/DocumentWriters.h"
 #include "kvexchange/kv60/KV60Reader.h"
+#include "reports/KVReport.h"
+#include "render/TextParams.h"
+#include "dimensions/KVDimStr.h"
+#include "dimensions/KVLineDim.h"
+#include "shapes/KVMetaPolyShape.h"
+#include "shapes/KVText.h"
+#include "shapes/StyledText.h"
+#include "shapes/KVParallelPolygon.h"
+#include "shapes/KVParallelLine.h"
+#include "shapes/KVArcShape.h"
+#include "kvexchange/kv70/KV70Reader.h"
 #include "platform/files/File.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/MessageBox.h"
@@ -357,6 +368,107 @@ TEST_F(KVWritersTest, EveryShapeKindComesBackFromTheOlderFormat) {
   const FillModel& fill = Shapes(back)[0]->GetFillModel();
   EXPECT_EQ(fill.kind, FillModel::kindPattern);
   EXPECT_EQ(fill.value, static_cast<DWORD>(back.GetPackedItemCount() - 1));
+}
+
+TEST_F(KVWritersTest, EveryShapeKindComesBackFromTheNewerFormatWithItsKnownLosses) {
+  std::vector<CKVShape*> shapes = MakeEveryShapeKind();
+  // Arcs the other way round, of both methods.
+  auto* reversed = PlaceShape(new CKVArcShape(CKVArcShape::methodRadius), {Pt(0, 0), Pt(9, 0), Pt(0, 9)});
+  reversed->SetDirection(CKVArcShape::directionClockwise);
+  auto* reversedOval = PlaceShape(new CKVArcShape(CKVArcShape::methodElliptical), {Pt(0, 0), Pt(9, 0), Pt(0, 5), Pt(9, 5)});
+  reversedOval->SetDirection(CKVArcShape::directionClockwise);
+  shapes.insert(shapes.begin(), {reversed, reversedOval});
+  for (CKVShape* shape : shapes) Shapes(doc).Add(shape);
+  doc.m_origin = Pt(12, -7);
+  doc.m_nPageNumberingOrder = 0;
+  doc.m_nPrintLastPageFirst = 1;
+  doc.m_nZoomExponent = 0;
+  doc.m_zoomFactor = 1.5;
+  FillModel own;
+  own.SetOwnBitmap(MakeSection32(8, 8, 0x00FF8000));
+  auto* filled = PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(0, 0), Pt(8, 0), Pt(8, 8), Pt(0, 8)});
+  filled->SetFillModelRaw(own);
+  Shapes(doc).InsertAt(0, filled);
+  const int patterns = doc.GetPatternCount();
+  const Bytes b = Write70(doc);
+  CMemFile file;
+  file.Write(b.data(), static_cast<UINT>(b.size()));
+  CVellaraDoc back;
+  ASSERT_TRUE(back.OnNewDocument());
+  back.m_bAutoDelete = FALSE;
+  ASSERT_TRUE(formatKV70::ReadKV70File(back, file));
+  ASSERT_EQ(Shapes(back).GetSize(), Shapes(doc).GetSize());
+  const TextParams fresh;
+  for (INT_PTR i = 0; i < Shapes(doc).GetSize(); ++i) {
+    CKVShape* a = Shapes(doc)[i];
+    CKVShape* r = Shapes(back)[i];
+    SCOPED_TRACE(a->GetRuntimeClass()->m_lpszClassName);
+    // Double lines come back as groups of their pieces.
+    if (a->IsKindOf(RUNTIME_CLASS(CKVParallelLine)) || a->IsKindOf(RUNTIME_CLASS(CKVParallelPolygon))) {
+      auto* group = DYNAMIC_DOWNCAST(CKVGroupShape, r);
+      ASSERT_NE(group, nullptr) << i;
+      ASSERT_EQ(group->GetMembers().GetCount(), 1) << i;
+      r = group->GetMembers().GetHead();
+    }
+    ASSERT_EQ(std::string(a->GetRuntimeClass()->m_lpszClassName), r->GetRuntimeClass()->m_lpszClassName) << i;
+    if (a->IsKindOf(RUNTIME_CLASS(CKVGroupShape)) || a->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape))) {
+      EXPECT_EQ(r->GetNumEdges(), a->GetNumEdges()) << i;
+      continue;
+    }
+    if (auto* label = DYNAMIC_DOWNCAST(CKVArea, r)) {
+      // At its owner's extent centre.
+      ASSERT_NE(label->GetOwner(), nullptr);
+      EXPECT_EQ(label->m_ptAnchor, label->GetOwner()->GetExtent().CenterPoint()) << i;
+      continue;
+    }
+    if (a->IsKindOf(RUNTIME_CLASS(CKVDimStr))) continue;
+    EXPECT_EQ(r->GetNumShapePoints(), a->GetNumShapePoints()) << i;
+    // A dimension's text places are laid out again with the document's mapper.
+    const int compared = a->IsKindOf(RUNTIME_CLASS(CKVAssocDim)) ? 3 : a->GetNumShapePoints();
+    // An elliptical arc the other way round comes back as the same arc from its other end.
+    auto* arc = DYNAMIC_DOWNCAST(CKVArcShape, a);
+    const bool turned = arc && arc->GetMethod() == CKVArcShape::methodElliptical &&
+                        arc->GetDirection() == CKVArcShape::directionClockwise;
+    for (int k = 0; k < std::min(compared, r->GetNumShapePoints()); ++k) {
+      const int from = turned && (k == 1 || k == 2) ? 3 - k : k;
+      EXPECT_EQ(r->GetShapePoint(k), a->GetShapePoint(from)) << i << " point " << k;
+    }
+    if (arc) {
+      EXPECT_EQ(static_cast<CKVArcShape*>(r)->GetDirection(),
+                turned ? CKVArcShape::directionCounterClockwise : arc->GetDirection()) << i;
+    }
+    // The label of a linear dimension that shows it is the record's value text.
+    if (auto* linear = DYNAMIC_DOWNCAST(CKVLineDim, r); linear && linear->GetDimFormat().labelShown) {
+      EXPECT_EQ(linear->GetDimFormat().label, linear->GetDimStr()->m_strValue);
+    }
+    EXPECT_EQ(r->IsClosed(), a->IsClosed()) << i;
+    if (auto* text = DYNAMIC_DOWNCAST(CKVText, r)) {
+      // A fixed box; spacing, case and the second setting as in a new document.
+      EXPECT_EQ(text->GetBoxMode(), CKVText::boxFixed);
+      EXPECT_EQ(text->GetTextParams().spacing, fresh.spacing);
+      EXPECT_EQ(text->GetTextParams().textCase, fresh.textCase);
+      EXPECT_EQ(text->GetTextParams().vertJust, fresh.vertJust);
+      const auto chars = [](const CStyledText& t) {
+        return t.GetLength() ? std::string(reinterpret_cast<const char*>(t.GetBytes()), t.GetLength()) : std::string();
+      };
+      EXPECT_EQ(chars(text->GetStyledText()), chars(static_cast<CKVText*>(a)->GetStyledText()));
+    }
+    if (auto* picture = DYNAMIC_DOWNCAST(CKVBitmap, r)) {
+      EXPECT_NE(picture->GetImage(), nullptr);
+      EXPECT_EQ(picture->GetImageSize().cx, static_cast<CKVBitmap*>(a)->GetImageSize().cx);
+    }
+  }
+  // The line after the two arcs put first and the filled rectangle before them.
+  EXPECT_EQ(Shapes(back)[3]->GetInfoField(0), "name");
+  EXPECT_EQ(back.m_origin, doc.m_origin);
+  EXPECT_EQ(back.m_nPageNumberingOrder, 0);
+  EXPECT_EQ(back.m_nPrintLastPageFirst, 1);
+  EXPECT_EQ(back.m_nZoomExponent, doc.m_nZoomExponent);
+  EXPECT_DOUBLE_EQ(back.m_zoomFactor, doc.m_zoomFactor);
+  // The own bitmap is a pattern of the document.
+  EXPECT_EQ(back.GetPatternCount(), patterns + 1);
+  EXPECT_EQ(Shapes(back)[0]->GetFillModel().kind, FillModel::kindPattern);
+  EXPECT_EQ(back.m_reports.GetSize(), 0);
 }
 
 // A file that fails to write once it has taken `budget` bytes.

@@ -303,6 +303,8 @@ TEST_F(AngularDimTest, LimitsOfAnAngle) {
 }
 
 TEST_F(AngularDimTest, WrongPicks) {
+  // A right button left over once a pick has ended the tool reaches the arrow tool's short menu.
+  PopupMenuAnswers dismiss([](const PlatformPopupMenuRequest&) { return 0u; });
   {
     // Empty paper twice beeps, the third time says why.
     MessageBoxAnswers answers({IDOK});

@@ -309,6 +309,16 @@ TEST_F(NumberEditTest, AnAngleShowsInDegreesMinutesAndSeconds) {
         Fixed angle;
         f.GetValue(angle);
         EXPECT_NEAR(angle.ToDouble(), 10 + 30 / 60.0 + 15 / 3600.0, 1e-4);
+        // A whole turn stays one, typed or shown (the duplication's total angle).
+        Retype(f, "360");
+        LeaveField(d);
+        EXPECT_EQ(Text(f), "360\xB0");
+        f.GetValue(angle);
+        EXPECT_EQ(angle, Fixed(360));
+        Retype(f, "720");
+        LeaveField(d);
+        f.GetValue(angle);
+        EXPECT_EQ(angle, Fixed(0));
       });
 }
 

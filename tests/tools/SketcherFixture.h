@@ -23,7 +23,7 @@ class SketcherTest : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     factory = std::make_unique<CSketcherFactory>();
-    NewDrawing(false);
+    NewDrawing(WithRulers());
     Open(800, 600);
     Grid(0, 1);
   }
@@ -31,6 +31,8 @@ class SketcherTest : public ViewTest {
     factory.reset();
     ViewTest::TearDown();
   }
+  // The drawing shows no rulers unless a fixture asks for them.
+  virtual bool WithRulers() const { return false; }
 
   POINT Client(const LongPoint& p) const {
     const CPoint d = view->GetDocMapper().ToDevicePoint(p);

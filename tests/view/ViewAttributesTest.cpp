@@ -16,7 +16,7 @@
 #include "support/DialogTestSupport.h"
 #include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
-#include "view/ToolOptionDialogs.h"
+#include "tools/ToolOptionDialogs.h"
 
 namespace {
 
@@ -196,17 +196,19 @@ TEST_F(ViewAttributesTest, ToolOptionsKeepsEachParallelWidthLeftUndefined) {
   CKVShape* thin = Parallel(6);
   CKVShape* wide = Parallel(12);
   view->paletteTool = 41042;
-  ParallelAttr shown{FillModel::kindNone};
-  ModalAnswers answers([&](const PlatformModalRequest& request) -> INT_PTR {
-    EXPECT_EQ(request.id, CParallelLineDlg::kTemplateId);
-    auto* dialog = static_cast<CParallelLineDlg*>(request.object);
-    shown = dialog->m_attr;
-    dialog->m_attr.alignment = ParallelAttr::alignLeft;
+  CString widthShown = "?";
+  int centreChecked = -1;
+  DialogAnswers answers;
+  answers.On(CParallelLineDlg::kTemplateId, [&](HWND dialog) -> INT_PTR {
+    widthShown = ControlText(dialog, 110);
+    centreChecked = ControlCheck(dialog, 102);
+    ClickControl(dialog, 101);
     return IDOK;
   });
   Command(40409);
-  EXPECT_EQ(shown.width.Raw(), -0x10000);
-  EXPECT_EQ(shown.alignment, ParallelAttr::alignCentre);
+  EXPECT_EQ(answers.Asked(), 1);
+  EXPECT_EQ(widthShown, CString(""));
+  EXPECT_EQ(centreChecked, BST_CHECKED);
   EXPECT_EQ(thin->GetParallelAttr().width, Fixed(6));
   EXPECT_EQ(wide->GetParallelAttr().width, Fixed(12));
   EXPECT_EQ(wide->GetParallelAttr().alignment, ParallelAttr::alignLeft);
@@ -224,14 +226,14 @@ TEST_F(ViewAttributesTest, ToolOptionsOfTheRegularPolygonAndStarToolsEditTheView
   EXPECT_EQ(answers.Asked(), 1);
   EXPECT_EQ(view->polygonSides, 9);
   view->paletteTool = 41047;
-  ModalAnswers stars([](const PlatformModalRequest& request) -> INT_PTR {
-    EXPECT_EQ(request.id, CStarDialog::kTemplateId);
-    auto* dialog = static_cast<CStarDialog*>(request.object);
-    EXPECT_EQ(dialog->m_nPoints, 5);
-    dialog->m_nPoints = 7;
+  CString pointsShown;
+  answers.On(CStarDialog::kTemplateId, [&](HWND dialog) -> INT_PTR {
+    pointsShown = ControlText(dialog, 101);
+    ::SetDlgItemText(dialog, 101, "7");
     return IDCANCEL;
   });
   Command(40409);
+  EXPECT_EQ(pointsShown, CString("5"));
   EXPECT_EQ(view->starPoints, 5);
 }
 

@@ -248,7 +248,8 @@ TEST_F(ViewClipboardTest, PlainTextBecomesOneTextWithSpacesAndLineBreaks) {
 TEST_F(ViewClipboardTest, NothingToPasteStillRecordsPasteAndEmptiesTheSelection) {
   Open(800, 600);
   view->SelectShape(Box(10, 10, 40, 40), false, false);
-  Command(ID_EDIT_PASTE);
+  // The Edit menu offers no Paste with nothing to paste: the clipboard emptied after it opened.
+  view->Paste(false, nullptr);
   EXPECT_EQ(Shapes().GetSize(), 1);
   EXPECT_TRUE(view->GetSelection().IsEmpty());
   ASSERT_EQ(Steps(), 1);

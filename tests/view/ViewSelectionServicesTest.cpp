@@ -102,12 +102,16 @@ TEST_F(ViewSelectionServicesTest, FlipRecordsAStepAndLeavesLockedShapes) {
   EXPECT_EQ(view->undoItems[0]->action, 525);
   EXPECT_EQ(locked->GetShapePoint(0), Pt(100, 100));
   EXPECT_TRUE(view->GetSelection().IsEmpty());
-  // An unlocked line flips about the horizontal axis through its own centre.
+  // Flip Horizontal mirrors an unlocked line left to right about its own centre, Flip
+  // Vertical top to bottom.
   CKVShape* line = Line(100, 100, 200, 150);
   view->SelectShape(line, false, false);
-  view->FlipSelection(0);
-  EXPECT_EQ(line->GetShapePoint(0), Pt(100, 150));
-  EXPECT_EQ(line->GetShapePoint(1), Pt(200, 100));
+  view->SendMessage(WM_COMMAND, view_ids::ID_ARRANGE_FLIP_HORIZONTAL);
+  EXPECT_EQ(line->GetShapePoint(0), Pt(200, 100));
+  EXPECT_EQ(line->GetShapePoint(1), Pt(100, 150));
+  view->SendMessage(WM_COMMAND, view_ids::ID_ARRANGE_FLIP_VERTICAL);
+  EXPECT_EQ(line->GetShapePoint(0), Pt(200, 150));
+  EXPECT_EQ(line->GetShapePoint(1), Pt(100, 100));
 }
 
 TEST_F(ViewSelectionServicesTest, LinksThatWouldMoveALockedShapeRefuseTheMove) {

@@ -71,7 +71,9 @@ TEST_F(ViewTextTest, ParametersGoToTheSelectionOrTheDefaultsWithTheirSteps) {
     int step;
   } cases[] = {{40306, 532}, {40303, 533}, {40313, 533}, {40307, 534}};
   for (const auto& c : cases) {
-    Command(c.id);
+    // The menus offer Case only for a text to change; the command itself takes the defaults.
+    if (c.id == 40307) view->OnTextCase(c.id);
+    else Command(c.id);
     EXPECT_EQ(LastStep(), c.step) << c.id;
   }
   const TextParams& defaults = doc->m_defaultTextParams;
@@ -99,7 +101,8 @@ TEST_F(ViewTextTest, WhileEditingTheEditorTakesAllButVerticalJustification) {
   EXPECT_EQ(e.justification, 1);
   EXPECT_EQ(text->GetTextParams().spacing, TextParams::spacingSingle);
   EXPECT_EQ(view->undoItems.GetSize(), steps);
-  Command(40314);
+  // The menus offer no vertical justification while editing; the command goes to the shape.
+  view->OnTextVerticalJustification(40314);
   EXPECT_EQ(text->GetTextParams().vertJust, TextParams::justBottom);
   EXPECT_EQ(e.verticalAlign, TextParams::justTop);
   EXPECT_EQ(LastStep(), 533);

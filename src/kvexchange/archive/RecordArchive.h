@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/base/Exception.h"
@@ -332,11 +333,23 @@ class archive_engine {
   void WriteFileData(int* position, int* length, CMemFile& data);
   void WriteFileData64(std::int64_t* position, std::int64_t* length, CMemFile& data);
 
-  // Writes raw bytes (used by the writers for blocks laid out by hand).
-  void put(const void* bytes, UINT n) { file->Write(bytes, n); }
+  // Writes raw bytes (used by the writers for blocks laid out by hand). A memory file, where
+  // every block is assembled, takes the many small fields without a virtual call each.
+  void put(const void* bytes, UINT n) {
+    if (file != m_written) {
+      m_written = file;
+      m_memory = file && typeid(*file) == typeid(CMemFile) ? static_cast<CMemFile*>(file) : nullptr;
+    }
+    if (m_memory)
+      m_memory->WriteInline(bytes, n);
+    else
+      file->Write(bytes, n);
+  }
 
  protected:
   Derived& derived() { return static_cast<Derived&>(*this); }
+  CFile* m_written = nullptr;
+  CMemFile* m_memory = nullptr;
 
   template <class T>
   void io_value(T* v) {
@@ -388,13 +401,16 @@ class archive_engine {
 // Scope guards; each pops exactly what it pushed, also when an exception passes.
 class record_scope {
  public:
+  // Storing checks nothing: the scope is then no scope.
   template <class Archive>
-  explicit record_scope(Archive& ar) : m_reader(ar.reader) {
+  explicit record_scope(Archive& ar) : m_reader(ar.reader), m_active(!ar.storing) {
+    if (!m_active) return;
     m_reader.stack.push_back({nullptr, 0, true, false});
     ++m_reader.record_scopes;
     m_reader.tracking = true;
   }
   ~record_scope() {
+    if (!m_active) return;
     m_reader.stack.pop_back();
     --m_reader.record_scopes;
     if (!m_reader.stack.empty()) {
@@ -408,16 +424,18 @@ class record_scope {
 
  private:
   kvformat::reader& m_reader;
+  bool m_active;
 };
 
 class array_scope {
  public:
   template <class Archive>
-  explicit array_scope(Archive& ar) : m_reader(ar.reader) {
-    m_reader.stack.push_back({nullptr, 0, false, true});
+  explicit array_scope(Archive& ar) : m_reader(ar.reader), m_active(!ar.storing) {
+    if (m_active) m_reader.stack.push_back({nullptr, 0, false, true});
   }
   explicit array_scope(kvformat::reader& r) : m_reader(r) { m_reader.stack.push_back({nullptr, 0, false, true}); }
   ~array_scope() {
+    if (!m_active) return;
     m_reader.stack.pop_back();
     if (!m_reader.stack.empty()) {
       m_reader.stack.back().address = nullptr;
@@ -429,15 +447,17 @@ class array_scope {
 
  private:
   kvformat::reader& m_reader;
+  bool m_active = true;
 };
 
 class struct_scope {
  public:
   template <class Archive>
-  explicit struct_scope(Archive& ar) : m_reader(ar.reader) {
-    m_reader.stack.push_back({nullptr, 0, false, false});
+  explicit struct_scope(Archive& ar) : m_reader(ar.reader), m_active(!ar.storing) {
+    if (m_active) m_reader.stack.push_back({nullptr, 0, false, false});
   }
   ~struct_scope() {
+    if (!m_active) return;
     const pointer::copy last = m_reader.stack.back();
     m_reader.stack.pop_back();
     // The field after the structure must follow its last field directly.
@@ -451,6 +471,7 @@ class struct_scope {
 
  private:
   kvformat::reader& m_reader;
+  bool m_active;
 };
 
 // Turns byte reversal off, for pixel arrays that go out least significant byte first.

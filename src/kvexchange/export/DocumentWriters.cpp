@@ -1,5 +1,6 @@
 #include "kvexchange/export/DocumentWriters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -314,7 +315,9 @@ void WriteLayers(CVellaraDoc& doc, Ctx& ctx, CFile& file, CMemFile& block) {
   for (int i = 0; i < n; ++i) {
     CLayer* layer = doc.GetLayer(i);
     const LongRatio scale = doc.GetScale(layer->m_nScaleIndex);
-    CMemFile records(1024);
+    // Grown once for the usual few hundred bytes a shape, not step by step.
+    const std::size_t expected = 512 * static_cast<std::size_t>(layer->m_shapes.GetSize());
+    CMemFile records(static_cast<UINT>(std::clamp<std::size_t>(expected, 1024, std::size_t{1} << 30)));
     ctx.file = &records;
     ctx.set_scale(scale.numerator, scale.denominator);
     std::int64_t total = 0;
@@ -460,6 +463,9 @@ void StartContext(Ctx& ctx, CVellaraDoc& doc) {
   ctx.document = &doc;
   ctx.palette = doc.GetPalette();
   ctx.pattern_count = doc.GetPackedItemCount();
+  std::size_t shapes = 0;
+  for (int i = 0; i < doc.GetLayerCount(); ++i) shapes += static_cast<std::size_t>(doc.GetLayer(i)->m_shapes.GetSize());
+  ctx.ReserveIds(shapes + shapes / 4);
 }
 
 // After the layers: their fills and pens may have numbered own bitmaps after the patterns.

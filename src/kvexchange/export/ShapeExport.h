@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/Collections.h"
@@ -54,6 +55,8 @@ class shape_export : public IKVShapeExport {
 
   // The record id of the shape in this export: 1, 2, 3 ... in the order shapes are met.
   std::int64_t IdOf(const CKVShape* shape);
+  // Room for the ids of about n shapes, so that numbering them does not rehash.
+  void ReserveIds(std::size_t n) { m_ids.reserve(n); }
 
   // The document (its palette, zoom and units), the group or meta polygon whose members are
   // being written, the images of bitmap shapes in the order met (not owned), the shapes made
@@ -79,7 +82,7 @@ class shape_export : public IKVShapeExport {
   void AssocToRecord(CKVAssocDim& shape, RnKVAssocDim<A>& r, std::int32_t type);
 
  private:
-  std::map<const CKVShape*, std::int64_t> m_ids;
+  std::unordered_map<const CKVShape*, std::int64_t> m_ids;
 };
 
 }  // namespace kvformat

@@ -483,6 +483,11 @@ int shape_export<Ctx, A>::ExportArc(CKVArcShape& shape) {
     const LongPoint a = reversed ? p2 : p1, b = reversed ? p1 : p2;
     r.end_point1 = FilePoint(a);
     r.end_point2 = FilePoint(b, 0);
+    // The arc runs from its first end to its second the positive way round; the readers take
+    // one whose second end lies up to a quarter turn before its first as running the other
+    // way, unless the byte says otherwise.
+    const Fixed ends = NormalizeAngle(LineAngle(centre, a) - LineAngle(centre, b));
+    r.arc_direction = ends >= Fixed() && ends <= kAngle90 ? 1 : 0;
     const Fixed start = NormalizeAngle(kAngle90 - AngleOfScaledVector(radii.x, radii.y, a, centre));
     const Fixed end = NormalizeAngle(kAngle90 - AngleOfScaledVector(radii.x, radii.y, b, centre));
     r.start_angle = start.ToDouble();

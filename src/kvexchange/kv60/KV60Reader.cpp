@@ -14,6 +14,7 @@
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
 #include "fileformats/DrawingPalette.h"
+#include "kvexchange/kv60/PatternBlock.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/text/StringConversion.h"
 #include "render/DIBSection.h"
@@ -64,11 +65,6 @@ struct block_reader {
 std::int32_t CheckedCount(const archive& ar, std::int64_t count, std::size_t least) {
   if (count < 0 || count > INT32_MAX || static_cast<std::uint64_t>(count) > ar.reader.left() / least) fail();
   return static_cast<std::int32_t>(count);
-}
-
-double Finite(double v) {
-  if (!std::isfinite(v)) fail();
-  return v;
 }
 
 // ---- the header
@@ -173,112 +169,10 @@ void ReadPaletteBlock(CVellaraDoc& doc, write_context& ctx, CFile& file) {
   ctx.palette = doc.GetPalette();
 }
 
-// A 32-bit section of the pattern's pixels, rows bottom-up, each pixel's red and blue exchanged.
-HBITMAP PatternBitmap(const bitmap_item& item) {
-  if (item.width <= 0 || item.height <= 0) return nullptr;
-  SectionInfo info{};
-  info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), item.width, item.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP section = ::CreateDIBSection(nullptr, info.Get(), DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!section || !bits) return section;
-  auto* out = static_cast<BYTE*>(bits);
-  for (int row = 0; row < item.height; ++row) {
-    BYTE* line = out + static_cast<std::size_t>(item.height - 1 - row) * item.width * 4;
-    for (int x = 0; x < item.width; ++x) {
-      const std::uint32_t pixel = item.pixels[static_cast<INT_PTR>(row) * item.width + x];
-      BYTE rgba[4];
-      std::memcpy(rgba, &pixel, 4);
-      line[4 * x] = rgba[2];
-      line[4 * x + 1] = rgba[1];
-      line[4 * x + 2] = rgba[0];
-      line[4 * x + 3] = rgba[3];
-    }
-  }
-  return section;
-}
-
 void ReadPatterns(CVellaraDoc& doc, write_context& ctx, CFile& file) {
   block_reader r(ctx);
   if (!r.attach_ref(file, kRefPatterns)) return;
-  BYTE* const begin = r.block.data();
-  const std::size_t size = static_cast<std::size_t>(r.block.size());
-  std::int64_t head[4] = {};
-  io_list_head(r.ar, head);
-  std::int64_t items;
-  std::size_t at;
-  if (head[1] == 24 && head[2] == kVersionElementType) {
-    if (head[3] != kVersionElementValue) return;
-    items = head[0] - 1;
-    at = 32;
-  } else if (head[2] == kBitmapItemType) {
-    // No version element: the count, then the items. The head was decoded in place, so the
-    // first item's head is read back from the decoded bytes.
-    items = head[0];
-    at = 8;
-    for (int i = 1; i < 3; ++i) {
-      const std::uint64_t v = static_cast<std::uint64_t>(head[i]);
-      for (int b = 0; b < 8; ++b) begin[8 * i + b] = static_cast<BYTE>(v >> (56 - 8 * b));
-    }
-  } else {
-    return;
-  }
-  if (items < 0 || static_cast<std::uint64_t>(items) > (size - at) / 16) fail();
-
-  doc.SetPackedItemCount(0);
-  doc.SetPatternCount(0);
-  doc.SetGradientCount(0);
-  for (std::int64_t i = 0; i < items; ++i) {
-    if (size - at < 16) fail();
-    archive item;
-    item.context = &ctx;
-    item.reader.attach(begin + at, size - at);
-    std::int64_t itemHead[2] = {};
-    io_item_head(item, itemHead);
-    const std::int64_t itemSize = itemHead[0];
-    if (itemSize < 16 || static_cast<std::uint64_t>(itemSize) > size - at) fail();
-    item.reader.end = begin + at + static_cast<std::size_t>(itemSize);
-    bool made = false;
-    if (itemHead[1] == kBitmapItemType && itemSize >= 32) {
-      bitmap_item body;
-      io_bitmap_item(item, body, itemSize);
-      const int slot = doc.GetPatternCount();
-      if (body.tag == 8) {
-        if (slot >= CRenderDocument::kMaxPatterns) fail();
-        SectionBitmap bitmap(PatternBitmap(body));
-        if (bitmap && doc.GetPatterns()[slot].CreateFromBitmap(bitmap.get())) {
-          doc.GetPatternHashes()[slot] = HashBitmapBits(bitmap.get());
-          doc.SetPatternCount(slot + 1);
-          doc.AppendPackedItem(CPackedItem(&doc.GetPatterns()[slot], false));
-          made = true;
-        }
-      }
-    } else if (itemHead[1] == kGradientItemType && itemSize >= 32) {
-      gradient_item body;
-      io_gradient_item(item, body, itemSize);
-      const int slot = doc.GetGradientCount();
-      if (slot >= CRenderDocument::kMaxGradients) fail();
-      CGradientPack& g = doc.GetGradients()[slot];
-      g.Reset();
-      g.m_bRadial = body.linear == 0;
-      g.m_angle = Finite(body.angle);
-      g.m_centerX = Finite(body.centre_x) - 0.5;
-      g.m_centerY = Finite(body.centre_y) - 0.5;
-      g.m_positions.RemoveAll();
-      g.m_colors.RemoveAll();
-      for (INT_PTR k = 0; k < body.stops.GetSize(); ++k) {
-        const RGBAPos& stop = body.stops[k];
-        g.m_positions.Add(Finite(stop.position));
-        g.m_colors.Add(0xFF000000u | kvformat::ComponentToByte(stop.blue) << 16 |
-                       kvformat::ComponentToByte(stop.green) << 8 | kvformat::ComponentToByte(stop.red));
-      }
-      doc.SetGradientCount(slot + 1);
-      doc.AppendPackedItem(CPackedItem(&g, false));
-      made = true;
-    }
-    // An item that gives nothing keeps its place, so later pattern numbers still name theirs.
-    if (!made) doc.AppendPackedItem(CPackedItem());
-    at += static_cast<std::size_t>(itemSize);
-  }
+  kvformat::ReadPatternBlock<archive>(doc, ctx, r.block.data(), static_cast<std::size_t>(r.block.size()));
 }
 
 // ---- the bitmap table
@@ -717,7 +611,8 @@ bool ReadKV60File(CVellaraDoc& doc, CFile& file, CShapeView* view) {
   doc.UpdateMaxZoom();
   if (printer) {
     doc.UpdateAllViews(nullptr, HINT_DOCUMENT);
-    CPointHint scroll(POINT{h.scroll_h * 2 / 3, h.scroll_v * 2 / 3});
+    const auto twoThirds = [](std::int32_t v) { return static_cast<LONG>(std::int64_t{v} * 2 / 3); };
+    CPointHint scroll(POINT{twoThirds(h.scroll_h), twoThirds(h.scroll_v)});
     doc.UpdateAllViews(nullptr, HINT_ZOOM, &scroll);
   }
   return true;

@@ -18,6 +18,7 @@
 #include "geometry/GeometryUtils.h"
 #include "geometry/Mapper.h"
 #include "kvexchange/kv60/KV60Reader.h"
+#include "kvexchange/kv60/RecordShapes.h"
 #include "platform/gdi/Gdi.h"
 #include "render/FillModel.h"
 #include "render/ParallelAttr.h"
@@ -48,25 +49,12 @@ LongPoint PointFromFile(const DDBPoint& p) { return LongPoint(FixedFromFileLengt
 
 namespace {
 
-LongPoint ListPoint(const CArray<DDBPoint>& points, std::int64_t i) {
-  if (i < 0 || i >= points.GetSize()) AfxThrowInvalidArgException();
-  return PointFromFile(points[static_cast<INT_PTR>(i)]);
-}
-
-DDBPoint Offset(const DDBPoint& c, double dy, double dx) {
-  DDBPoint p = c;
-  p.y = c.y + dy;
-  p.x = c.x + dx;
-  return p;
-}
-
-CKVShape* MakePolygon(LONG kind, const CArray<DDBPoint>& points, std::int64_t n, bool closed) {
-  // A polygon needs two vertices to be drawn.
-  if (n < 2) return nullptr;
-  auto shape = std::make_unique<CKVPolygonShape>(kind, static_cast<int>(n), closed);
-  for (std::int64_t i = 0; i < n; ++i) shape->SetShapePoint(static_cast<int>(i), ListPoint(points, i));
-  return shape.release();
-}
+using kvformat::record_shapes::ListPoint;
+using kvformat::record_shapes::MakeArc;
+using kvformat::record_shapes::MakeCircle;
+using kvformat::record_shapes::MakeEllipse;
+using kvformat::record_shapes::MakePolygon;
+using kvformat::record_shapes::MakeRoundedRectangle;
 
 // The vertices of a smoothed polygon are its points of role 129, after the curve's; a list of
 // none such is all vertices.
@@ -76,96 +64,6 @@ CKVShape* MakeSmoothed(LONG kind, const CArray<DDBPoint>& points, bool closed) {
     if (points[i].kind == 129) vertices.Add(points[i]);
   const CArray<DDBPoint>& list = vertices.IsEmpty() ? points : vertices;
   return MakePolygon(kind, list, list.GetSize(), closed);
-}
-
-CKVShape* MakeCircle(const RnKVCircle& r) {
-  std::unique_ptr<CKVCircle> shape;
-  switch (r.method) {
-    case 0:
-      shape = std::make_unique<CKVCircle>(CKVCircle::methodCentreRadius);
-      shape->SetShapePoint(0, ListPoint(r.points, 0));
-      shape->SetShapePoint(1, ListPoint(r.points, 1));
-      break;
-    case 1:
-      shape = std::make_unique<CKVCircle>(CKVCircle::methodDiameter);
-      shape->SetShapePoint(0, ListPoint(r.points, 1));
-      shape->SetShapePoint(1, ListPoint(r.points, 2));
-      break;
-    case 2:
-      shape = std::make_unique<CKVCircle>(CKVCircle::methodThreePoints);
-      for (int i = 0; i < 3; ++i) shape->SetShapePoint(i, ListPoint(r.points, i + 1));
-      break;
-    default:
-      return nullptr;
-  }
-  return shape.release();
-}
-
-LONG Swapped(LONG direction, bool swap) {
-  if (!swap) return direction;
-  return direction == CKVArcShape::directionClockwise ? CKVArcShape::directionCounterClockwise
-                                                      : CKVArcShape::directionClockwise;
-}
-
-CKVShape* MakeArc(const RnKVArc& r) {
-  const bool swap = r.arc_direction != 0;
-  const auto sweep = [](CKVShape& shape) {
-    const LongPoint p0 = shape.GetShapePoint(0), p1 = shape.GetShapePoint(1), p2 = shape.GetShapePoint(2);
-    return NormalizeAngle(LineAngle(p0, p1) - LineAngle(p0, p2));
-  };
-  std::unique_ptr<CKVArcShape> shape;
-  switch (r.arc_method) {
-    case 0:
-      shape = std::make_unique<CKVArcShape>(CKVArcShape::methodRadius);
-      shape->SetShapePoint(0, PointFromFile(r.centre));
-      shape->SetShapePoint(1, PointFromFile(r.end_point1));
-      shape->SetShapePoint(2, PointFromFile(r.end_point2));
-      shape->SetDirection(swap ? CKVArcShape::directionClockwise : CKVArcShape::directionCounterClockwise);
-      break;
-    case 2: {
-      shape = std::make_unique<CKVArcShape>(CKVArcShape::methodThreePoints);
-      shape->SetShapePoint(0, PointFromFile(r.end_point1));
-      shape->SetShapePoint(1, PointFromFile(r.mid_point));
-      shape->SetShapePoint(2, PointFromFile(r.end_point2));
-      const Fixed s = sweep(*shape);
-      shape->SetDirection(Swapped(s > kAngle180 ? CKVArcShape::directionClockwise : CKVArcShape::directionCounterClockwise,
-                                  swap));
-      break;
-    }
-    case 3: {
-      shape = std::make_unique<CKVArcShape>(CKVArcShape::methodElliptical);
-      shape->SetShapePoint(0, PointFromFile(r.centre));
-      shape->SetShapePoint(1, PointFromFile(r.end_point1));
-      shape->SetShapePoint(2, PointFromFile(r.end_point2));
-      DDBPoint radius{};
-      radius.y = r.radii.y;
-      radius.x = r.radii.x;
-      const DDBPoint turned = RotatePoint(radius, -r.rotation);
-      shape->SetShapePoint(3, PointFromFile(Offset(r.centre, turned.y, turned.x)));
-      const Fixed s = sweep(*shape);
-      shape->SetDirection(Swapped(s >= Fixed() && s <= kAngle90 ? CKVArcShape::directionClockwise
-                                                               : CKVArcShape::directionCounterClockwise,
-                                  swap));
-      break;
-    }
-    default:
-      return nullptr;
-  }
-  return shape.release();
-}
-
-CKVShape* MakeEllipse(const RnKVEllipse& r) {
-  auto shape = std::make_unique<CKVEllipse>(r.method != 0 ? 1 : 0);
-  const double rx = r.radius_x, ry = r.radius_y;
-  const double offsets[4][2] = {{-rx, -ry}, {rx, -ry}, {rx, ry}, {-rx, ry}};
-  for (int i = 0; i < 4; ++i) {
-    DDBPoint offset{};
-    offset.x = offsets[i][0];
-    offset.y = offsets[i][1];
-    const DDBPoint turned = RotatePoint(offset, r.rotation);
-    shape->SetShapePoint(i, PointFromFile(Offset(r.centre, turned.y, turned.x)));
-  }
-  return shape.release();
 }
 
 CKVShape* MakeText(import_context& ic, const RnKVText& r) {
@@ -334,21 +232,8 @@ CKVShape* MakeShape(import_context& ic, layer_context& lc, RnKVShape& record, st
       for (int i = 0; i < 4; ++i) shape->SetShapePoint(i, PointFromFile(r.corners[i]));
       return shape.release();
     }
-    case 11: {
-      auto& r = static_cast<RnKVRndRectangle&>(record);
-      LONG kind;
-      switch (r.corner_kind) {
-        case 1: kind = CKVRndRectangle::cornersScaling; break;
-        case 2: kind = CKVRndRectangle::cornersCircular; break;
-        case 3: kind = CKVRndRectangle::cornersElliptical; break;
-        default: return nullptr;
-      }
-      auto shape = std::make_unique<CKVRndRectangle>(kind);
-      for (int i = 0; i < 4; ++i) shape->SetShapePoint(i, PointFromFile(r.corners[i]));
-      const LongPoint radii = PointFromFile(r.radii);
-      shape->SetCornerRadii(LongPoint(Fixed::FromRaw(radii.x.Raw() >> 1), Fixed::FromRaw(radii.y.Raw() >> 1)));
-      return shape.release();
-    }
+    case 11:
+      return MakeRoundedRectangle(static_cast<RnKVRndRectangle&>(record));
     case 13: {
       auto& r = static_cast<RnKVFreeSpline&>(record);
       return MakeSmoothed(CKVPolygonShape::kindSmoothed, r.points, r.closed != 0);

@@ -63,8 +63,12 @@ void RnKVWall::serialize(archive& ar) {
     segments[i].y = low32(ends[1]);
   }
   std::int64_t vertex_count = vertices.GetSize();
-  ar.io_int64(&vertex_count);
-  ar.io_carray(vertices, vertex_count);
+  {
+    // A scope of its own: without segments the two counts are fields of no one structure.
+    array_scope points(ar);
+    ar.io_int64(&vertex_count);
+    ar.io_carray(vertices, vertex_count);
+  }
   kvformat::io_struct(ar, &parallel);
   ar.io_int64(&wall_reserved);
 }

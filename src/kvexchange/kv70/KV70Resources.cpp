@@ -1,17 +1,22 @@
 #include "kvexchange/kv70/KV70Resources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
 #include "fileformats/DrawingPalette.h"
+#include "kvexchange/kv60/PatternBlock.h"
 #include "kvexchange/kv60/WriteContext.h"
 #include "kvexchange/kv70/FileLayout.h"
 #include "platform/files/File.h"
 #include "platform/text/StringConversion.h"
+#include "render/TextParams.h"
+#include "reports/KVReport.h"
 #include "textformats/xml/XmlDocument.h"
 
 namespace formatKV70 {
@@ -178,17 +183,80 @@ void ReadPaletteBlock(CVellaraDoc& doc, write_context& ctx, CFile& file) {
   ctx.palette = doc.GetPalette();
 }
 
-std::vector<layer_entry> ReadLayerTable(write_context& ctx, CFile& file) {
-  std::vector<layer_entry> table;
+void ReadPrintSettingsBlock(CFile& file) {
   block_reader r;
-  if (!r.attach_ref(file, kRefLayers)) return table;
+  r.attach_ref(file, kRefPrintSettings);
+}
+
+void ReadPatternsBlock(CVellaraDoc& doc, write_context& ctx, CFile& file) {
+  block_reader r;
+  r.ar.context = &ctx;
+  if (!r.attach_ref(file, kRefPatterns)) return;
+  kvformat::ReadPatternBlock<archive>(doc, ctx, r.block.data(), static_cast<std::size_t>(r.block.size()));
+}
+
+void ReadReportsBlock(CVellaraDoc& doc, write_context& ctx, CFile& file) {
+  block_reader r;
+  r.ar.context = &ctx;
+  if (!r.attach_ref(file, kRefReports)) return;
+  if (r.ar.reader.read_int32() == 0) return;
+  const std::int16_t n = static_cast<std::int16_t>(r.ar.reader.read_uint16());
+  for (std::int16_t i = 0; i < n; ++i) {
+    RnReport record;
+    record.serialize(r.ar);
+    auto report = std::make_unique<CKVReport>(false);
+    report->m_strName = record.name;
+    for (int c = 0; c < CKVReport::kColumns; ++c) report->m_columnWidths[c] = static_cast<std::int16_t>(record.column_widths[c]);
+    TextParams params;
+    ctx.TextParamsFromStruct(record.text_params, record.text_font_name, params);
+    report->m_font = params.font;
+    // The rows of the first infos that have both an info and a row.
+    const std::int64_t rows = std::min<std::int64_t>(record.row_infos.GetSize(), record.row_count);
+    std::size_t next = 0;
+    for (std::int64_t k = 0; k < rows; ++k) {
+      auto row = std::make_unique<CKVReportRow>();
+      const BYTE kind = record.row_infos[static_cast<INT_PTR>(k)].kind;
+      serializable* source = kind >= 1 && kind <= 3 && next < record.rows.size() ? record.rows[next++].get() : nullptr;
+      if (auto* text = dynamic_cast<RnTextRow*>(source)) {
+        row->m_nKind = CKVReportRow::kindText;
+        for (int c = 0; c < 6; ++c) row->m_cellBytes[c] = text->cell_bytes[c], row->m_cells[c] = text->cells[c];
+      } else if (auto* criteria = dynamic_cast<RnCriteriaRow*>(source)) {
+        row->m_nKind = CKVReportRow::kindCriteria;
+        for (int c = 0; c < 6; ++c) row->m_cellFlags[c] = static_cast<SHORT>(criteria->criteria[c]);
+      } else if (auto* function = dynamic_cast<RnFunctionRow*>(source)) {
+        row->m_nKind = CKVReportRow::kindResult;
+        row->m_nFunction = function->function >= 10 ? function->function - 1 : function->function;
+        for (int c = 0; c < 6; ++c) row->m_cellBytes[c] = function->cell_bytes[c], row->m_cells[c] = function->cells[c];
+      }
+      report->m_rows.Add(row.release());
+    }
+    doc.m_reports.Add(report.release());
+  }
+}
+
+void ReadDiagnosticNumberBlock(CFile& file) {
+  block_reader r;
+  if (r.attach_ref(file, kRefDiagnosticNumber)) r.ar.reader.read_int32();
+}
+
+void ReadInfoLabelsBlock(CVellaraDoc& doc, CFile& file) {
+  block_reader r;
+  if (!r.attach_ref(file, kRefInfoLabels)) return;
+  CString labels[4];
+  for (CString& label : labels) r.ar.io_string(&label);
+  for (int k = 0; k < 4; ++k) doc.m_fieldNames[k + 1] = labels[k];
+}
+
+void ForEachLayer(write_context& ctx, CFile& file,
+                  const std::function<void(int, const LayerStruct&, archive&, std::int64_t)>& each) {
+  block_reader r;
+  if (!r.attach_ref(file, kRefLayers)) return;
   reader& in = r.ar.reader;
   const std::int32_t n = in.read_int32();
   // A layer takes at least its fixed fields and the name's length word.
   if (n < 0 || static_cast<std::size_t>(n) > in.left() / 82) fail();
-  table.resize(static_cast<std::size_t>(n));
-  for (layer_entry& entry : table) {
-    LayerStruct& layer = entry.layer;
+  for (std::int32_t i = 0; i < n; ++i) {
+    LayerStruct layer;
     layer.serialize(r.ar);
     // A scale term below 1 would divide every coordinate by nothing.
     if (layer.scale[0] < 1 || layer.scale[1] < 1) fail();
@@ -200,17 +268,28 @@ std::vector<layer_entry> ReadLayerTable(write_context& ctx, CFile& file) {
     const std::int64_t count = records.reader.read_int64();
     // Each record has at least its 12-byte head.
     if (count < 0 || static_cast<std::uint64_t>(count) > records.reader.left() / 12) fail();
-    for (std::int64_t i = 0; i < count; ++i) {
-      layer_record item;
-      item.type = records.reader.read_int32();
-      records.reader.read_int32();
-      records.reader.read_int32();
-      item.record = CreateKV70Record(item.type);
-      item.record->serialize(records);
-      item.record->serialize_tail(records);
-      entry.records.push_back(std::move(item));
-    }
+    each(i, layer, records, count);
   }
+}
+
+layer_record ReadLayerRecord(archive& records) {
+  layer_record item;
+  item.type = records.reader.read_int32();
+  records.reader.read_int32();
+  records.reader.read_int32();
+  item.record = CreateKV70Record(item.type);
+  item.record->serialize(records);
+  item.record->serialize_tail(records);
+  return item;
+}
+
+std::vector<layer_entry> ReadLayerTable(write_context& ctx, CFile& file) {
+  std::vector<layer_entry> table;
+  ForEachLayer(ctx, file, [&](int, const LayerStruct& layer, archive& records, std::int64_t count) {
+    layer_entry& entry = table.emplace_back();
+    entry.layer = layer;
+    for (std::int64_t i = 0; i < count; ++i) entry.records.push_back(ReadLayerRecord(records));
+  });
   return table;
 }
 

@@ -4,6 +4,7 @@
 // images. Each block is optional; one the reference table names but the file does not hold is
 // damage ("error").
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,22 @@ void ReadPageFormatBlock(CVellaraDoc& doc, CFile& file);
 // component clamped to a byte.
 void ReadPaletteBlock(CVellaraDoc& doc, write_context& ctx, CFile& file);
 
+// The print settings block: read (a block named but not held is damage) and not used.
+void ReadPrintSettingsBlock(CFile& file);
+
+// The fill patterns and gradients block, in either list form, into the document's tables.
+void ReadPatternsBlock(CVellaraDoc& doc, write_context& ctx, CFile& file);
+
+// The reports block: none when its marker is 0; each report with its name, column widths, the
+// font of its text style and the rows of its first infos that have a row.
+void ReadReportsBlock(CVellaraDoc& doc, write_context& ctx, CFile& file);
+
+// The block of a number the reader has no use for: read when the file holds it.
+void ReadDiagnosticNumberBlock(CFile& file);
+
+// The labels of the object-information fields 2 to 5, when the file holds them.
+void ReadInfoLabelsBlock(CVellaraDoc& doc, CFile& file);
+
 // The layer table and each layer's records, in the file's order: the record head's type id
 // and the record read through its class (its tail too). A scale term below 1, a record count
 // the block cannot hold, a block outside the file or an unknown type id is damage.
@@ -58,6 +75,12 @@ struct layer_entry {
   std::vector<layer_record> records;
 };
 std::vector<layer_entry> ReadLayerTable(write_context& ctx, CFile& file);
+// The same, a layer at a time: its index, its record and an archive over its block after the
+// record count, which is given. One record of such a block: its head's type id, then the record
+// with its tail.
+void ForEachLayer(write_context& ctx, CFile& file,
+                  const std::function<void(int, const LayerStruct&, archive&, std::int64_t)>& each);
+layer_record ReadLayerRecord(archive& records);
 
 // The layer's settings into the document's layer `index` (emptied, or added when the document
 // has fewer): name, scale, grid, hidden and grayed. The active layer is shown, and the document

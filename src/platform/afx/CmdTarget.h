@@ -105,6 +105,19 @@ class CCmdUI {
   BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 };
 
+// A batch of command updates (an idle pass, a menu opening, a bar's controls): what update
+// handlers derive from the program's state may be kept for the rest of the batch. Nested
+// batches belong to the outermost one.
+class CCmdUIBatch {
+ public:
+  CCmdUIBatch();
+  ~CCmdUIBatch();
+  CCmdUIBatch(const CCmdUIBatch&) = delete;
+  CCmdUIBatch& operator=(const CCmdUIBatch&) = delete;
+  // The number of the open batch (counting from 1), 0 outside any.
+  static unsigned long long Current();
+};
+
 // The wait cursor for the lifetime of the object.
 class CWaitCursor {
  public:

@@ -48,6 +48,17 @@ void CCmdUI::SetText(LPCTSTR text) {
   }
 }
 
+namespace {
+int g_batchDepth = 0;
+unsigned long long g_batchNumber = 0;
+}  // namespace
+
+CCmdUIBatch::CCmdUIBatch() {
+  if (g_batchDepth++ == 0) ++g_batchNumber;
+}
+CCmdUIBatch::~CCmdUIBatch() { --g_batchDepth; }
+unsigned long long CCmdUIBatch::Current() { return g_batchDepth > 0 ? g_batchNumber : 0; }
+
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
   if (m_nID == 0 || LOWORD(m_nID) == 0xFFFF) return TRUE;  // separators and pop-up titles
   m_bEnableChanged = FALSE;

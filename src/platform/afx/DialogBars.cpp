@@ -303,6 +303,7 @@ CSize CToolBar::CalcDynamicLayout(int, DWORD mode) {
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
+  CCmdUIBatch batch;
   CToolCmdUI state;
   state.bar = this;
   state.m_pOther = this;

@@ -312,6 +312,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
   if (sysMenu || !popup) return;
+  CCmdUIBatch batch;
   CCmdUI state;
   state.m_pMenu = popup;
   state.m_nIndexMax = popup->GetMenuItemCount();

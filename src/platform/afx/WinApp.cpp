@@ -137,6 +137,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 
 BOOL CWinApp::OnIdle(LONG count) {
   if (count <= 0) {
+    CCmdUIBatch batch;
     auto update = [](CWnd* frame) {
       if (!frame || !::IsWindow(frame->m_hWnd) || !frame->IsWindowVisible()) return;
       frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);

@@ -495,6 +495,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
   Window* w = Find(m_hWnd);
   if (!w || !target) return;
+  CCmdUIBatch batch;
   std::vector<HWND> children = w->children;
   for (HWND child : children) {
     Window* c = Find(child);

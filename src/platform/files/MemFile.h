@@ -3,6 +3,8 @@
 // grow bytes 0 is a fixed block: it is read as it is, and writing past its end throws
 // CMemoryException. Detach hands the block to the caller, who frees it with free().
 
+#include <cstring>
+
 #include "platform/files/File.h"
 
 class CMemFile : public CFile {
@@ -22,6 +24,18 @@ class CMemFile : public CFile {
   BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
   UINT Read(void* lpBuf, UINT nCount) override;
   void Write(const void* lpBuf, UINT nCount) override;
+  // Write without the virtual call, for writers of many small fields that know the file is a
+  // CMemFile itself: a copy that fits in the block inline, anything else through Write.
+  void WriteInline(const void* lpBuf, UINT nCount) {
+    const SIZE_T end = m_nPosition + nCount;
+    if (nCount == 0 || end > m_nBufferSize || m_nPosition > m_nFileSize || !lpBuf) {
+      CMemFile::Write(lpBuf, nCount);
+      return;
+    }
+    std::memcpy(m_lpBuffer + m_nPosition, lpBuf, nCount);
+    m_nPosition = end;
+    if (end > m_nFileSize) m_nFileSize = end;
+  }
   ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
   ULONGLONG GetPosition() const override { return m_nPosition; }
   ULONGLONG GetLength() const override { return m_nFileSize; }

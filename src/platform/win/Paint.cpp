@@ -2,6 +2,7 @@
 
 #include "platform/win/Paint.h"
 
+#include <QImage>
 #include <QRegion>
 
 #include <algorithm>
@@ -90,6 +91,18 @@ HDC GetDC(HWND hwnd) {
 HDC GetWindowDC(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return GetDC(nullptr);
+  if (w->ownFrame) {
+    // The window's own strip: drawn into the frame image, which the client image covers.
+    const QSize size(std::max(1, w->rect.Width()), std::max(1, w->rect.Height()));
+    if (w->frameImage->size() != size) {
+      QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+      frame.fill(Qt::transparent);
+      *w->frameImage = std::move(frame);
+    }
+    HDC hdc = PlatformCreateImageDC(&*w->frameImage);
+    if (hdc) OpenDCs().push_back(OpenDC{hdc, hwnd});
+    return hdc;
+  }
   HDC hdc = CreateWindowDC(w, nullptr, POINT{w->client.left, w->client.top});
   if (hdc) OpenDCs().push_back(OpenDC{hdc, hwnd});
   return hdc;

@@ -271,6 +271,11 @@ const QImage* PlatformWindowImage(HWND hwnd) {
   return w ? &*w->image : nullptr;
 }
 
+const QImage* PlatformWindowFrameImage(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w && w->ownFrame ? &*w->frameImage : nullptr;
+}
+
 QRegion PlatformUpdateRegion(HWND hwnd) {
   Window* w = Find(hwnd);
   return w ? *w->update : QRegion();

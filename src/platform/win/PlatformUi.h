@@ -77,6 +77,9 @@ void PlatformRunFor(DWORD milliseconds);
 
 // What a window shows and what is due.
 const QImage* PlatformWindowImage(HWND hwnd);
+// The strip a child window keeps outside its client area and paints itself (through
+// GetWindowDC at WM_NCPAINT), as a whole-window image; null for a window without one.
+const QImage* PlatformWindowFrameImage(HWND hwnd);
 // Every paint of the window (BeginPaint's context) appends its calls to the record from now
 // on; null stops it.
 void PlatformRecordPaints(HWND hwnd, DcRecord* record);

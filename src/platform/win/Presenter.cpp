@@ -99,6 +99,7 @@ void DrawWindowTree(QPainter& p, Window* w, QPoint at, const QRect& clip) {
   p.save();
   p.setClipRect(visible);
   DrawNonClient(p, w, at);
+  if (w->ownFrame && !w->frameImage->isNull()) p.drawImage(at, *w->frameImage);
   QPoint clientAt = at + QPoint(w->client.left, w->client.top);
   if (!w->image->isNull()) p.drawImage(clientAt, w->image);
   QRect clientClip = visible & QRect(clientAt, QSize(w->client.Width(), w->client.Height()));

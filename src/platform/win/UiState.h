@@ -69,6 +69,11 @@ struct Window {
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
   Opaque<QImage, 24> image;   // the client area
+  // A frame of the window's own: its WM_NCCALCSIZE answer took a strip the layer does not
+  // draw (beyond borders, caption and scroll bars). The window paints that strip at WM_NCPAINT
+  // through GetWindowDC into frameImage (the whole window, transparent where unpainted).
+  bool ownFrame = false;
+  Opaque<QImage, 24> frameImage;
   Opaque<QRegion, 8> update;  // invalid part of the client area
   bool erase = false;         // WM_ERASEBKGND due at the next BeginPaint
   bool internalPaint = false;

@@ -191,6 +191,13 @@ void RecalcClient(Window* w, bool sendNcCalc) {
     if (!w) return;
     client = CRect(params.rgrc[0]);
     client.OffsetRect(-w->rect.left, -w->rect.top);
+    CRect insets = NonClientInsets(w->style, w->exStyle, IsTopLevel(w));
+    CRect standard(insets.left, insets.top, w->rect.Width() - insets.right, w->rect.Height() - insets.bottom);
+    if (w->style & WS_VSCROLL) standard.right -= kScrollBar;
+    if (w->style & WS_HSCROLL) standard.bottom -= kScrollBar;
+    // Only a child can keep a strip of its own: frames that drop their caption answer too.
+    w->ownFrame = (w->style & WS_CHILD) && client != standard && client.left >= standard.left &&
+                  client.top >= standard.top && client.right <= standard.right && client.bottom <= standard.bottom;
   } else {
     CRect insets = NonClientInsets(w->style, w->exStyle, IsTopLevel(w));
     client = CRect(insets.left, insets.top, w->rect.Width() - insets.right, w->rect.Height() - insets.bottom);
@@ -892,6 +899,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     else if (w->client.Size() != oldClient.Size())
       Invalidate(w, all - QRegion(0, 0, oldClient.Width(), oldClient.Height()), true, false);
   }
+  if (w->ownFrame && visible && !(flags & SWP_NOREDRAW) && (sized || (flags & SWP_FRAMECHANGED) || !wasVisible)) {
+    CallProc(w, WM_NCPAINT, 1, 0);
+    if (!(w = Find(hwnd))) return TRUE;
+  }
   // What a child no longer covers shows its parent and siblings again.
   if (wasVisible && (!visible || newRect != oldRect) && !(flags & SWP_NOREDRAW)) UncoverParent(w, oldRect);
   if (S().screen && !w->parent && visible && !w->presenter) w->presenter = MakePresenter(hwnd);
@@ -1256,6 +1267,10 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
   if (hwnd == s.desktop) {
     for (HWND t : std::vector<HWND>(s.topLevels)) RedrawWindow(t, nullptr, nullptr, flags | RDW_ALLCHILDREN);
     return TRUE;
+  }
+  if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && w->ownFrame && (w->style & WS_VISIBLE)) {
+    CallProc(w, WM_NCPAINT, 1, 0);
+    if (!(w = Find(hwnd))) return TRUE;
   }
   QRegion area = region ? PlatformRegion(region) : ToRegion(rect, w);
   if (flags & RDW_INVALIDATE) Invalidate(w, area, (flags & RDW_ERASE) != 0, children);
