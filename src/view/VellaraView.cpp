@@ -329,7 +329,10 @@ void CVellaraView::OnSetFocus(CWnd* oldWnd) {
 }
 
 LRESULT CVellaraView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
-  if (initialised) lineStyleSample.SetPen(GetCommonPenModel());
+  if (!initialised) return 0;
+  // The common pen (compared by width) from the pass's one walk of the selection.
+  const SelectionSummary& summary = GetSelectionSummary();
+  lineStyleSample.SetPen(summary.count && summary.sameWidth ? selection.GetTail()->GetPenModel() : GetDocument()->m_defaultPen);
   return 0;
 }
 

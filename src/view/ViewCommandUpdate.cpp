@@ -10,6 +10,7 @@
 #include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
 #include "document/AppOptions.h"
+#include "geometry/GeometryUtils.h"
 #include "document/Layer.h"
 #include "document/RegisteredMessages.h"
 #include "document/VellaraDoc.h"
@@ -38,7 +39,6 @@ IEditCommandChecks* g_editChecks = nullptr;
 IObjectInfoDialogs* g_infoDialogs = nullptr;
 
 bool IsDimensionText(const CKVShape* shape) { return shape->IsKindOf(RUNTIME_CLASS(CKVDimStr)); }
-bool IsAreaLabel(const CKVShape* shape) { return shape->IsKindOf(RUNTIME_CLASS(CKVArea)); }
 
 // The palette index of a colour record (value 0x1000000 + index), -1 for a plain colour.
 int PaletteIndex(DWORD value) { return (value & 0xFF000000) == 0x1000000 ? static_cast<int>(value & 0xFFFFFF) : -1; }
@@ -60,6 +60,46 @@ IObjectInfoDialogs* GetObjectInfoDialogs() { return g_infoDialogs; }
 
 // ---- the summary ----
 
+namespace {
+
+// What the rules ask of a shape's class, found once per class: the walk of a large selection
+// meets few classes.
+enum : unsigned {
+  kDimensionText = 1,
+  kAreaLabel = 2,
+  kAssocDim = 4,
+  kGroup = 8,
+  kExactLine = 16,
+  kText = 32,
+};
+unsigned ClassTraits(const CKVShape* shape) {
+  struct Entry {
+    const CRuntimeClass* type;
+    unsigned traits;
+  };
+  static std::vector<Entry> known;
+  static const Entry* last = nullptr;
+  const CRuntimeClass* type = shape->GetRuntimeClass();
+  if (last && last->type == type) return last->traits;
+  for (const Entry& e : known)
+    if (e.type == type) {
+      last = &e;
+      return e.traits;
+    }
+  unsigned traits = 0;
+  if (type->IsDerivedFrom(RUNTIME_CLASS(CKVDimStr))) traits |= kDimensionText;
+  if (type->IsDerivedFrom(RUNTIME_CLASS(CKVArea))) traits |= kAreaLabel;
+  if (type->IsDerivedFrom(RUNTIME_CLASS(CKVAssocDim))) traits |= kAssocDim;
+  if (type->IsDerivedFrom(RUNTIME_CLASS(CKVGroupShape))) traits |= kGroup;
+  if (type == RUNTIME_CLASS(CKVLineShape)) traits |= kExactLine;
+  if (type->IsDerivedFrom(RUNTIME_CLASS(CKVText))) traits |= kText;
+  known.push_back({type, traits});
+  last = nullptr;  // the vector may have moved
+  return traits;
+}
+
+}  // namespace
+
 const SelectionSummary& CVellaraView::GetSelectionSummary() {
   const std::uint64_t pass = CCommandUpdatePass::Current();
   if (pass != 0 && pass == selectionSummaryPass) return selectionSummary;
@@ -70,16 +110,51 @@ const SelectionSummary& CVellaraView::GetSelectionSummary() {
   CLinkVertexList* links = GetActiveLinkVertexList();
   const CKVShape* first = nullptr;
   const CKVShape* last = nullptr;
+  const PenModel* p0 = nullptr;
+  const FillModel* f0 = nullptr;
+  const FillModel* q0 = nullptr;
+  // Flags still open: once all are found, only the common values are compared.
+  bool open = true;
+  s.count = static_cast<int>(selection.GetCount());
+  last = s.count ? selection.GetTail() : nullptr;
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     const CKVShape* shape = selection.GetNext(pos);
-    ++s.count;
     const bool locked = shape->IsLocked();
-    const bool dimText = IsDimensionText(shape);
-    const bool area = dimText && IsAreaLabel(shape);
-    const bool hasArea = shape->HasAreaLabel();
     const PenModel& pen = shape->GetPenModel();
     const FillModel& fill = shape->GetFillModel();
     const FillModel& parallel = shape->GetParallelAttr().fill;
+    int opacity = 0;
+    const int fillOpacity = shape->GetFillOpacity(opacity) ? opacity : -1;
+    if (!first) {
+      first = shape, p0 = &pen, f0 = &fill, q0 = &parallel;
+      s.firstFlags = pen.flags;
+      s.fillOpacity = fillOpacity;
+      s.parallelOpacity = parallel.opacity;
+      s.penOpacity = pen.opacity;
+    } else {
+      if (s.sameFill && (fill.kind != f0->kind || fill.value != f0->value)) s.sameFill = false;
+      if (s.sameParallel && (parallel.kind != q0->kind || parallel.value != q0->value)) s.sameParallel = false;
+      if (s.samePen && (pen.kind != p0->kind || pen.color != p0->color)) s.samePen = false;
+      if (s.sameFillOpacity && fillOpacity != s.fillOpacity) s.sameFillOpacity = false;
+      if (s.sameParallelOpacity && parallel.opacity != s.parallelOpacity) s.sameParallelOpacity = false;
+      if (s.samePenOpacity && pen.opacity != s.penOpacity) s.samePenOpacity = false;
+      if (s.sameWidth && pen.width != p0->width) s.sameWidth = false;
+      if (s.sameDash && pen.GetDashStyle() != p0->GetDashStyle()) s.sameDash = false;
+      if (s.sameEndMarks && pen.endMarks != p0->endMarks) s.sameEndMarks = false;
+      if (s.sameBorder && pen.GetBorderPosition() != p0->GetBorderPosition()) s.sameBorder = false;
+      if (s.sameRoundEnds && pen.IsRoundEnds() != p0->IsRoundEnds()) s.sameRoundEnds = false;
+    }
+    if (!open) {
+      // Every flag is known: once the common values all differ, nothing more is to be learnt.
+      if (!(s.sameFill || s.sameParallel || s.samePen || s.sameFillOpacity || s.sameParallelOpacity || s.samePenOpacity ||
+            s.sameWidth || s.sameDash || s.sameEndMarks || s.sameBorder || s.sameRoundEnds))
+        break;
+      continue;
+    }
+    const unsigned traits = ClassTraits(shape);
+    const bool dimText = (traits & kDimensionText) != 0;
+    const bool area = (traits & kAreaLabel) != 0;
+    const bool hasArea = shape->HasAreaLabel();
     if (locked) {
       s.anyLocked = true;
     } else {
@@ -87,7 +162,7 @@ const SelectionSummary& CVellaraView::GetSelectionSummary() {
       if (!area) s.anyMovable = true;
       if (!s.anyCanSmooth && shape->CanSmooth()) s.anyCanSmooth = true;
       if (!s.anyIsSmoothed && shape->IsSmoothed()) s.anyIsSmoothed = true;
-      if (!s.anyUngroupable && (dynamic_cast<const CKVGroupShape*>(shape) || (!area && hasArea))) s.anyUngroupable = true;
+      if (!s.anyUngroupable && ((traits & kGroup) || (!area && hasArea))) s.anyUngroupable = true;
       if (!s.anyCanBreak && !hasArea && shape->CanBreak()) s.anyCanBreak = true;
       if (!s.anyCaseText && shape->UsesTextParams(0x10)) s.anyCaseText = true;
       for (int k = 0; k < 3; ++k)
@@ -97,42 +172,20 @@ const SelectionSummary& CVellaraView::GetSelectionSummary() {
         }
       if (s.distributable < 2 && !dimText) {
         CKVShape* other = nullptr;
-        if (!(shape->IsKindOf(RUNTIME_CLASS(CKVAssocDim)) && links && const_cast<CKVShape*>(shape)->FindLinks(links, -1, other)))
-          ++s.distributable;
+        if (!((traits & kAssocDim) && links && const_cast<CKVShape*>(shape)->FindLinks(links, -1, other))) ++s.distributable;
       }
     }
     if (!area) s.anyNotAreaLabel = true;
     if (hasArea) s.anyHasArea = true;
     if (!s.anyCanShowArea && !hasArea && shape->CanHaveArea()) s.anyCanShowArea = true;
-    if (!s.anyExactLine && typeid(*shape) == typeid(CKVLineShape)) s.anyExactLine = true;
-    if (shape->IsParallel()) s.anyParallel = true;
-    int opacity = 0;
-    const bool hasFillOpacity = const_cast<CKVShape*>(shape)->GetFillOpacity(opacity);
-    if (!first) {
-      first = shape;
-      s.firstFlags = pen.flags;
-      s.fillOpacity = hasFillOpacity ? opacity : -1;
-      s.parallelOpacity = parallel.opacity;
-      s.penOpacity = pen.opacity;
-    } else {
-      const PenModel& p0 = first->GetPenModel();
-      const FillModel& f0 = first->GetFillModel();
-      const FillModel& q0 = first->GetParallelAttr().fill;
-      if (s.sameFill && (fill.kind != f0.kind || fill.value != f0.value)) s.sameFill = false;
-      if (s.sameParallel && (parallel.kind != q0.kind || parallel.value != q0.value)) s.sameParallel = false;
-      if (s.samePen && (pen.kind != p0.kind || pen.color != p0.color)) s.samePen = false;
-      if (s.sameFillOpacity && (hasFillOpacity ? opacity : -1) != s.fillOpacity) s.sameFillOpacity = false;
-      if (s.sameParallelOpacity && parallel.opacity != s.parallelOpacity) s.sameParallelOpacity = false;
-      if (s.samePenOpacity && pen.opacity != s.penOpacity) s.samePenOpacity = false;
-      if (s.sameWidth && pen.width != p0.width) s.sameWidth = false;
-      if (s.sameDash && pen.GetDashStyle() != p0.GetDashStyle()) s.sameDash = false;
-      if (s.sameEndMarks && pen.endMarks != p0.endMarks) s.sameEndMarks = false;
-      if (s.sameBorder && pen.GetBorderPosition() != p0.GetBorderPosition()) s.sameBorder = false;
-      if (s.sameRoundEnds && pen.IsRoundEnds() != p0.IsRoundEnds()) s.sameRoundEnds = false;
-    }
-    last = shape;
+    if (traits & kExactLine) s.anyExactLine = true;
+    if (!s.anyParallel && shape->IsParallel()) s.anyParallel = true;
+    // Two of each text use decide the text rules; past that nothing more is learnt.
+    open = !(s.anyLocked && s.anyMovable && s.anyCanSmooth && s.anyIsSmoothed && s.anyUngroupable && s.anyCanBreak &&
+             s.anyCaseText && s.textUsers[0] == 2 && s.textUsers[1] == 2 && s.textUsers[2] == 2 && s.distributable == 2 &&
+             s.anyNotAreaLabel && s.anyHasArea && s.anyCanShowArea && s.anyExactLine && s.anyParallel);
   }
-  s.singleGroup = s.count == 1 && dynamic_cast<const CKVGroupShape*>(first) != nullptr;
+  s.singleGroup = s.count == 1 && (ClassTraits(first) & kGroup) != 0;
   // The common values: the last shape's when all agree, else the document's defaults.
   s.fill = s.count && s.sameFill ? last->GetFillModel() : doc->m_defaultFill;
   s.parallelFill = s.count && s.sameParallel ? last->GetParallelAttr().fill : doc->m_defaultParallelAttr.fill;
@@ -352,8 +405,10 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     case 40800:
     case layout_ids::ID_SET_SCALE_UNITS: ui->Enable(!c.datum); return;
     case layout_ids::ID_POSITION_DRAWING: {
-      const LongRect extent = doc->GetDrawingExtent(false);
-      ui->Enable(extent.left <= extent.right && extent.top <= extent.bottom);
+      // The drawing's extent is empty exactly when no layer holds a shape.
+      bool any = false;
+      for (INT_PTR i = 0; i < doc->m_layers.GetSize() && !any; ++i) any = doc->m_layers[i]->GetShapeCount(false) > 0;
+      ui->Enable(any);
       return;
     }
     case ID_HIDE_TEXT:
@@ -363,7 +418,7 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     case ID_SELECT_ALL_TEXT: {
       bool anyText = false;
       if (!doc->m_bHideText && !c.editing && layer)
-        for (INT_PTR i = 0; i < layer->m_shapes.GetSize() && !anyText; ++i) anyText = layer->m_shapes[i]->IsKindOf(RUNTIME_CLASS(CKVText));
+        for (INT_PTR i = 0; i < layer->m_shapes.GetSize() && !anyText; ++i) anyText = (ClassTraits(layer->m_shapes[i]) & kText) != 0;
       ui->Enable(anyText);
       return;
     }
@@ -414,23 +469,44 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     case 41150: ui->Enable(g_editChecks && g_editChecks->CanAttach(selection)); return;
     case ID_TOOL_BREAK: ui->Enable(s.anyCanBreak); return;
     case 41152: {
-      // The target is the frontmost selected shape (dimension texts aside) of the active layer.
-      bool can = false;
+      // The target is the frontmost selected shape (dimension texts aside) of the active
+      // layer: the one with the least key in the layer's index, whose keys ascend from the
+      // front; without index stamps, the first listed one of the layer's walk from the front.
+      CKVShape* target = nullptr;
       if (layer && s.count >= 2) {
-        CObList shapes;
-        std::unordered_set<const CKVShape*> listed;
-        listed.reserve(static_cast<size_t>(s.count));
-        for (POSITION pos = selection.GetHeadPosition(); pos;) {
+        const std::uint16_t index = selection.GetHead()->GetIndexNumber();
+        bool byKey = index != 0;
+        for (POSITION pos = selection.GetHeadPosition(); pos && byKey;) {
           CKVShape* shape = selection.GetNext(pos);
-          if (IsDimensionText(shape)) continue;
-          shapes.AddTail(shape);
-          listed.insert(shape);
+          if (shape->GetIndexNumber() != index) byKey = false;
+          else if ((!target || shape->GetIndexKey() < target->GetIndexKey()) && !(ClassTraits(shape) & kDimensionText)) target = shape;
         }
-        for (INT_PTR i = 0; i < layer->m_shapes.GetSize(); ++i)
-          if (listed.count(layer->m_shapes[i])) {
-            can = CAddContext::CanAdd(layer->m_shapes[i], shapes);
-            break;
+        if (!byKey) {
+          target = nullptr;
+          std::unordered_set<const CKVShape*> listed;
+          for (POSITION pos = selection.GetHeadPosition(); pos;) {
+            const CKVShape* shape = selection.GetNext(pos);
+            if (!(ClassTraits(shape) & kDimensionText)) listed.insert(shape);
           }
+          for (INT_PTR i = 0; i < layer->m_shapes.GetSize() && !target; ++i)
+            if (listed.count(layer->m_shapes[i])) target = layer->m_shapes[i];
+        }
+      }
+      bool can = false;
+      if (target) {
+        // Only shapes whose extent meets the target's can be added to it: the layer's index
+        // names those near it, and the selected ones among them go to the check, which asks
+        // each for its outline (dimension texts are never addable).
+        std::vector<CKVShape*> near;
+        layer->FindShapesNear(target->GetExtent(), near);
+        std::unordered_set<const CKVShape*> nearSet(near.begin(), near.end());
+        CObList meeting;
+        meeting.AddTail(target);
+        for (POSITION pos = selection.GetHeadPosition(); pos && !nearSet.empty();) {
+          CKVShape* shape = selection.GetNext(pos);
+          if (shape != target && nearSet.erase(shape)) meeting.AddTail(shape);
+        }
+        can = CAddContext::CanAdd(target, meeting);
       }
       ui->Enable(can);
       return;

@@ -215,5 +215,22 @@ TEST_F(ViewCommandUpdateTest, EditCoordinatesBarShowsTheLastEditableSelectedShap
   (void)layer;
 }
 
+TEST_F(ViewCommandUpdateTest, AddNeedsAShapeMeetingTheFrontmostSelectedOne) {
+  CKVShape* back = Box(100, 100, 150, 150);
+  CKVShape* middle = Box(130, 130, 180, 180);
+  EXPECT_TRUE(MenuItem(41152).enabled);
+  // In front of both, meeting neither: it is the target now, and nothing meets it.
+  CKVShape* front = Box(300, 100, 350, 150);
+  std::vector<CKVShape*> near;
+  doc->GetActiveLayer()->FindShapesNear(front->GetExtent(), near);  // the layer's index is built
+  ASSERT_NE(front->GetIndexNumber(), 0);
+  EXPECT_FALSE(MenuItem(41152).enabled);
+  view->DeselectShape(front, true);
+  EXPECT_TRUE(MenuItem(41152).enabled);
+  view->DeselectShape(back, true);
+  EXPECT_FALSE(MenuItem(41152).enabled);
+  (void)middle;
+}
+
 }  // namespace
 }  // namespace command_state
