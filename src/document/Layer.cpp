@@ -16,6 +16,7 @@
 #include "platform/files/Archive.h"
 #include "platform/win/Input.h"
 #include "render/DrawContext.h"
+#include "shapes/Edge.h"
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
 #include "dimensions/KVDimStr.h"
@@ -353,8 +354,14 @@ void CLayer::FindShapesNear(const LongRect& area, std::vector<CKVShape*>& shapes
 }
 
 CKVShape* CLayer::FindShapeWithEdge(const CEdge& edge, int* firstIndex, int* secondIndex) {
+  // An edge matches only one with the same ends, both among the shape's points: only the
+  // shapes whose drawn bounds reach both ends are asked, front first as a walk would.
+  LongRect ends(edge.m_ptStart.x, edge.m_ptStart.y, edge.m_ptStart.x, edge.m_ptStart.y);
+  ends.Include(edge.m_ptEnd);
+  std::vector<std::uint32_t> candidates;
+  m_index.Query(m_shapes, ends, candidates);
   int first = -1, second = -1;
-  for (INT_PTR i = 0; i < m_shapes.GetSize(); ++i) {
+  for (std::uint32_t i : candidates) {
     if (CKVShape* found = m_shapes[i]->FindMatchingEdge(&edge, first, second)) {
       if (firstIndex) *firstIndex = first;
       if (secondIndex) *secondIndex = second;

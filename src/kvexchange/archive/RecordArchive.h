@@ -230,7 +230,7 @@ class archive_engine {
   void io_int16(std::uint16_t* v) { io_value(v); }
   void io_byte(BYTE* v) {
     if (storing)
-      put(v, 1);
+      put<1>(v);
     else
       *v = reader.read_byte();
   }
@@ -336,18 +336,29 @@ class archive_engine {
   // Writes raw bytes (used by the writers for blocks laid out by hand). A memory file, where
   // every block is assembled, takes the many small fields without a virtual call each.
   void put(const void* bytes, UINT n) {
-    if (file != m_written) {
-      m_written = file;
-      m_memory = file && typeid(*file) == typeid(CMemFile) ? static_cast<CMemFile*>(file) : nullptr;
-    }
-    if (m_memory)
-      m_memory->WriteInline(bytes, n);
+    if (CMemFile* memory = memory_file())
+      memory->WriteInline(bytes, n);
     else
       file->Write(bytes, n);
+  }
+  template <UINT N>
+  void put(const void* bytes) {
+    if (CMemFile* memory = memory_file())
+      memory->WriteInline<N>(bytes);
+    else
+      file->Write(bytes, N);
   }
 
  protected:
   Derived& derived() { return static_cast<Derived&>(*this); }
+  // The file when it is a CMemFile itself (no class of its own that may write otherwise).
+  CMemFile* memory_file() {
+    if (file != m_written) {
+      m_written = file;
+      m_memory = file && typeid(*file) == typeid(CMemFile) ? static_cast<CMemFile*>(file) : nullptr;
+    }
+    return m_memory;
+  }
   CFile* m_written = nullptr;
   CMemFile* m_memory = nullptr;
 
@@ -358,7 +369,7 @@ class archive_engine {
       T value;
       std::memcpy(&value, v, sizeof(T));
       if (reader.swap) value = byte_reversed(value);
-      put(&value, sizeof(T));
+      put<sizeof(T)>(&value);
     } else if constexpr (sizeof(T) == 2) {
       reader.read_int16s(v, 1);
     } else if constexpr (sizeof(T) == 4) {

@@ -25,7 +25,8 @@ class CMemFile : public CFile {
   UINT Read(void* lpBuf, UINT nCount) override;
   void Write(const void* lpBuf, UINT nCount) override;
   // Write without the virtual call, for writers of many small fields that know the file is a
-  // CMemFile itself: a copy that fits in the block inline, anything else through Write.
+  // CMemFile itself: a copy that fits in the block inline, anything else through Write. With
+  // the count known when compiling, the copy is a move or two.
   void WriteInline(const void* lpBuf, UINT nCount) {
     const SIZE_T end = m_nPosition + nCount;
     if (nCount == 0 || end > m_nBufferSize || m_nPosition > m_nFileSize || !lpBuf) {
@@ -33,6 +34,17 @@ class CMemFile : public CFile {
       return;
     }
     std::memcpy(m_lpBuffer + m_nPosition, lpBuf, nCount);
+    m_nPosition = end;
+    if (end > m_nFileSize) m_nFileSize = end;
+  }
+  template <UINT N>
+  void WriteInline(const void* lpBuf) {
+    const SIZE_T end = m_nPosition + N;
+    if (end > m_nBufferSize || m_nPosition > m_nFileSize) {
+      CMemFile::Write(lpBuf, N);
+      return;
+    }
+    std::memcpy(m_lpBuffer + m_nPosition, lpBuf, N);
     m_nPosition = end;
     if (end > m_nFileSize) m_nFileSize = end;
   }
