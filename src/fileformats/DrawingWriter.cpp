@@ -30,6 +30,9 @@
 
 namespace {
 
+// How many shapes ahead of the one written the next are fetched into the cache.
+constexpr INT_PTR kPrefetchAhead = 8;
+
 // The first table scale, in table order, whose ratio is not above the ratio; the 1 : 1 entry
 // when none is.
 int SubstituteScaleIndex(bool english, const LongRatio& ratio) {
@@ -155,6 +158,7 @@ std::vector<LayerRecord> WriteLayers(CVellaraDoc& doc, CMacDocFileConverter& con
       working.AppendValidCopies(layer.m_links);
       DWORD count = 0;
       for (INT_PTR s = layer.m_shapes.GetSize() - 1; s >= 0; --s) {
+        if (s >= kPrefetchAhead) converter.PrefetchShape(layer.m_shapes[s - kPrefetchAhead]);
         CKVShape* shape = layer.m_shapes[s];
         count += static_cast<DWORD>(native ? shape->WriteNative(&converter) : shape->WriteKvd(&converter));
       }
@@ -183,8 +187,10 @@ std::vector<LayerRecord> WriteLayers(CVellaraDoc& doc, CMacDocFileConverter& con
 int WriteContents(CVellaraDoc& doc, CFile& file, MacFormat format, LONG defaultScale, LONG kvdCustomIndex) {
   CMacDocFileConverter converter(format, &file, &doc);
   converter.TakeDocumentSettings(doc);
+  // Room for the identities of the layers' own shapes: a count of the groups' members too
+  // would visit every shape once more, and the table grows for them as they come.
   std::size_t shapes = 0;
-  for (int i = 0; i < doc.GetLayerCount(); ++i) shapes += static_cast<std::size_t>(doc.GetLayer(i)->GetShapeCount(true));
+  for (int i = 0; i < doc.GetLayerCount(); ++i) shapes += static_cast<std::size_t>(doc.GetLayer(i)->GetShapeCount(false));
   converter.ReserveIdentities(shapes);
 
   BYTE header[kV55HeaderBytes];

@@ -90,10 +90,19 @@ WORD CMacDocFileConverter::ColourNumber(DWORD color) {
   const COLORREF rgb = color & 0xFFFFFF;
   if (!m_pPalette || !m_pPalette->m_hObject) return 1;
   PALETTEENTRY entry{};
+  // The palette only grows during a save, so a colour's first entry stays its number; the
+  // entry is looked at again all the same.
+  for (const KnownColour& known : m_knownColours)
+    if (known.number && known.rgb == rgb && m_pPalette->GetPaletteEntries(known.number - 1U, 1, &entry) == 1 &&
+        RGB(entry.peRed, entry.peGreen, entry.peBlue) == rgb)
+      return known.number;
   const UINT nearest = m_pPalette->GetNearestPaletteIndex(rgb);
   if (nearest != CLR_INVALID && m_pPalette->GetPaletteEntries(nearest, 1, &entry) == 1 &&
-      RGB(entry.peRed, entry.peGreen, entry.peBlue) == rgb)
+      RGB(entry.peRed, entry.peGreen, entry.peBlue) == rgb) {
+    m_knownColours[m_nNextKnownColour] = {rgb, static_cast<WORD>(nearest + 1)};
+    m_nNextKnownColour = (m_nNextKnownColour + 1) % kKnownColours;
     return static_cast<WORD>(nearest + 1);
+  }
   // A colour the palette lacks becomes its new last entry.
   const int count = m_pPalette->GetEntryCount();
   const PALETTEENTRY added{GetRValue(rgb), GetGValue(rgb), GetBValue(rgb), 0};

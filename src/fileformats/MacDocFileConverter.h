@@ -137,4 +137,13 @@ class CMacDocFileConverter : public CMacDocConverter {
   std::unique_ptr<CMapper> m_pDocumentMapper;  // m_pMapper once the document's settings are taken
   // m_handles holds temporary bitmaps of a read, which the context deletes.
   bool m_bOwnsHandles = false;
+  // Writing: the last colours found in the palette and their numbers (0: none), so that a
+  // drawing of a few colours is not matched against the whole palette for every pen and fill.
+  struct KnownColour {
+    COLORREF rgb = 0;
+    WORD number = 0;
+  };
+  static constexpr std::size_t kKnownColours = 4;
+  KnownColour m_knownColours[kKnownColours];
+  std::size_t m_nNextKnownColour = 0;
 };

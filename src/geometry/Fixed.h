@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/base/WinTypes.h"
@@ -258,3 +259,5 @@ constexpr bool IsLongRectEmpty(const LongRect& r) { return r.top >= r.bottom || 
 // Reading from a storing archive or writing to a loading one throws CArchiveException.
 CArchive& operator<<(CArchive& ar, const LongPoint& p);
 CArchive& operator>>(CArchive& ar, LongPoint& p);
+// Points one after another, the same bytes as writing them one by one with operator<<.
+void StorePoints(CArchive& ar, const LongPoint* points, std::size_t count);

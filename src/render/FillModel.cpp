@@ -30,6 +30,18 @@ void FillModel::CopyMasked(const FillModel& source, BYTE mask) {
 }
 
 void WriteFillModel(CArchive& ar, const FillModel& fill) {
+  // Shapes are stored by the million: a fill of any kind but a bitmap goes in whole where the
+  // buffer has room, the same bytes as below.
+  constexpr std::size_t kFillModelRoom = 9;
+  if (fill.kind != FillModel::kindBitmap) {
+    if (BYTE* room = ar.StoreRoom(kFillModelRoom)) {
+      *room = fill.kind;
+      room = CArchive::Store(room + 1, static_cast<int>(fill.value));
+      if (StoresOpacity(ar)) room = CArchive::Store(room, static_cast<int>(fill.opacity));
+      ar.StoreRoomUsed(room);
+      return;
+    }
+  }
   ar << fill.kind;
   WriteBitmapOrValue(ar, fill.kind == FillModel::kindBitmap, fill.bitmap, fill.value, fill.opacity);
 }

@@ -58,8 +58,8 @@ CKVCircle::~CKVCircle() = default;
 void CKVCircle::Serialize(CArchive& ar) {
   CKVFillShape::Serialize(ar);
   if (ar.IsStoring()) {
-    ar << m_nMethod << m_points[0] << m_points[1];
-    if (m_nMethod == methodThreePoints) ar << m_points[2];
+    ar << m_nMethod;
+    StorePoints(ar, m_points, m_nMethod == methodThreePoints ? 3 : 2);
     return;
   }
   LONG method = 0;

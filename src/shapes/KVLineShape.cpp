@@ -42,10 +42,13 @@ CKVLineShape::~CKVLineShape() = default;
 
 void CKVLineShape::Serialize(CArchive& ar) {
   CKVShape::Serialize(ar);
-  if (ar.IsStoring())
-    ar << m_ptStart << m_ptEnd << m_nConstrained;
-  else
+  if (ar.IsStoring()) {
+    const LongPoint ends[2] = {m_ptStart, m_ptEnd};
+    StorePoints(ar, ends, 2);
+    ar << m_nConstrained;
+  } else {
     ar >> m_ptStart >> m_ptEnd >> m_nConstrained;
+  }
 }
 
 int CKVLineShape::GetNumShapePoints() const { return 2; }

@@ -66,7 +66,7 @@ void CKVRectangle::Serialize(CArchive& ar) {
   CKVFillShape::Serialize(ar);
   if (ar.IsStoring()) {
     ar << m_nMethod;
-    for (const LongPoint& corner : m_corners) ar << corner;
+    StorePoints(ar, m_corners, 4);
   } else {
     ar >> m_nMethod;
     for (LongPoint& corner : m_corners) ar >> corner;

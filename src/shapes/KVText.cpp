@@ -84,7 +84,7 @@ void CKVText::Serialize(CArchive& ar) {
   CKVFillShape::Serialize(ar);
   if (ar.IsStoring()) {
     ar << m_nBoxMode;
-    for (const LongPoint& corner : m_corners) ar << corner;
+    StorePoints(ar, m_corners, 4);
     WriteTextParams(ar, m_textParams);
     m_text.Serialize(ar);
     return;

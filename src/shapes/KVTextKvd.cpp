@@ -64,7 +64,7 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
     int start;
     CStyledTextStyle style;
   };
-  std::vector<Run> runs;
+  boost::container::small_vector<Run, 4> runs;
   CString bytes;
   // Every run but the empty one at the end.
   for (int position = m_text.GetStartPosition(); position >= 0 && position < length;) {
@@ -121,8 +121,8 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
   converter->m_nPending = charsets;
   WriteKvdInfoAndLabel(converter);
 
-  std::vector<BYTE> block;
-  block.reserve(22 + static_cast<std::size_t>(length) + 2 + runs.size() * kRunBytes);
+  // Sized beforehand and written in place; most texts' blocks fit on the stack.
+  KvdBlock<256> block(22 + static_cast<std::size_t>(length) + 2 + runs.size() * kRunBytes);
   unsigned box[4] = {};
   if (m_rotation.Raw() == 0) {
     box[0] = Clamp16(converter->DocToDeviceLength(m_corners[0].y));
@@ -130,31 +130,32 @@ int CKVText::WriteKvd(CMacDocConverter* converter) {
     box[2] = Clamp16(converter->DocToDeviceLength(m_corners[2].y));
     box[3] = Clamp16(converter->DocToDeviceLength(m_corners[2].x));
   }
+  BYTE* at = block.data();
   for (int copy = 0; copy < 2; ++copy)
-    for (unsigned v : box) PutBig16(block, v);
-  PutBig16(block, static_cast<unsigned>(length));
-  PutBig32(block, static_cast<DWORD>(runs.size() * kRunBytes + 2));
+    for (unsigned v : box) at = StoreBig16(at, v);
+  at = StoreBig16(at, static_cast<unsigned>(length));
+  at = StoreBig32(at, static_cast<DWORD>(runs.size() * kRunBytes + 2));
   const BYTE* text = m_text.GetBytes();
-  for (int i = 0; i < length; ++i) block.push_back(text[i] == 10 ? 13 : text[i]);
-  PutBig16(block, static_cast<unsigned>(runs.size()));
+  for (int i = 0; i < length; ++i) *at++ = text[i] == 10 ? 13 : text[i];
+  at = StoreBig16(at, static_cast<unsigned>(runs.size()));
   CPalette* palette = converter->GetPalette();
   for (const Run& run : runs) {
     SHORT number = 0, size = 0;
     BYTE style = 0;
     converter->ExportFont(run.style.font, number, size, style);
-    PutBig32(block, static_cast<DWORD>(run.start));
-    PutBig16(block, Clamp16(std::llabs(static_cast<long long>(run.style.font.lfHeight))));
-    PutBig16(block, static_cast<WORD>(size));
-    PutBig16(block, static_cast<WORD>(number));
-    block.push_back(style);
-    block.push_back(0);
-    PutBig16(block, static_cast<WORD>(size));
+    at = StoreBig32(at, static_cast<DWORD>(run.start));
+    at = StoreBig16(at, Clamp16(std::llabs(static_cast<long long>(run.style.font.lfHeight))));
+    at = StoreBig16(at, static_cast<WORD>(size));
+    at = StoreBig16(at, static_cast<WORD>(number));
+    *at++ = style;
+    *at++ = 0;
+    at = StoreBig16(at, static_cast<WORD>(size));
     const COLORREF colour = ResolveColour(run.style.color, palette);
-    PutBig16(block, static_cast<unsigned>(GetRValue(colour)) << 8);
-    PutBig16(block, static_cast<unsigned>(GetGValue(colour)) << 8);
-    PutBig16(block, static_cast<unsigned>(GetBValue(colour)) << 8);
+    at = StoreBig16(at, static_cast<unsigned>(GetRValue(colour)) << 8);
+    at = StoreBig16(at, static_cast<unsigned>(GetGValue(colour)) << 8);
+    at = StoreBig16(at, static_cast<unsigned>(GetBValue(colour)) << 8);
   }
-  converter->Write(block.data(), static_cast<UINT>(block.size()));
+  converter->Write(block.data(), static_cast<UINT>(at - block.data()));
   return 1;
 }
 

@@ -2,6 +2,8 @@
 // Byte helpers of the Kestova binary writers: a field in machine order inside a record that is
 // converted afterwards, and big-endian words appended to the blocks that follow a record.
 
+#include <boost/container/small_vector.hpp>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -19,12 +21,27 @@ T GetMachine(const BYTE* at) {
   return value;
 }
 
-inline void PutBig16(std::vector<BYTE>& out, unsigned value) {
+// The same into a block sized beforehand; they give the end of what they wrote.
+inline BYTE* StoreBig16(BYTE* at, unsigned value) {
+  at[0] = static_cast<BYTE>(value >> 8);
+  at[1] = static_cast<BYTE>(value);
+  return at + 2;
+}
+
+inline BYTE* StoreBig32(BYTE* at, DWORD value) { return StoreBig16(StoreBig16(at, value >> 16), value & 0xFFFF); }
+
+// Blocks are built per shape, by the million: most fit on the stack.
+template <std::size_t N>
+using KvdBlock = boost::container::small_vector<BYTE, N>;
+
+template <class Bytes>
+void PutBig16(Bytes& out, unsigned value) {
   out.push_back(static_cast<BYTE>(value >> 8));
   out.push_back(static_cast<BYTE>(value));
 }
 
-inline void PutBig32(std::vector<BYTE>& out, DWORD value) {
+template <class Bytes>
+void PutBig32(Bytes& out, DWORD value) {
   PutBig16(out, value >> 16);
   PutBig16(out, value & 0xFFFF);
 }

@@ -23,20 +23,11 @@ void CMacDocConverter::KeepMetaMember(CKVShape* shape) {
   m_metaMembers.push_back(shape);
 }
 
-namespace {
-
-// Shapes made one after another lie near each other in the table, as they are written.
-std::size_t Slot(const CKVShape* shape, std::size_t mask) {
-  return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(shape) >> 4) & mask;
-}
-
-}  // namespace
-
 DWORD CMacDocConverter::GetIdentity(const CKVShape* shape) {
   if (!shape) return 0;
   if (2 * (m_nIdentities + 1) > m_identities.size()) GrowIdentities(std::max<std::size_t>(64, 2 * m_identities.size()));
   const std::size_t mask = m_identities.size() - 1;
-  for (std::size_t i = Slot(shape, mask);; i = (i + 1) & mask) {
+  for (std::size_t i = IdentitySlot(shape, mask);; i = (i + 1) & mask) {
     Identity& entry = m_identities[i];
     if (entry.shape == shape) return entry.identity;
     if (!entry.shape) {
@@ -59,7 +50,7 @@ void CMacDocConverter::GrowIdentities(std::size_t capacity) {
   const std::size_t mask = capacity - 1;
   for (const Identity& entry : old) {
     if (!entry.shape) continue;
-    std::size_t i = Slot(entry.shape, mask);
+    std::size_t i = IdentitySlot(entry.shape, mask);
     while (m_identities[i].shape) i = (i + 1) & mask;
     m_identities[i] = entry;
   }

@@ -5,9 +5,12 @@
 // big-endian order with a ByteSwapCursor and hands it to WriteRecord. The file writer
 // implements the conversions, which need the document's palette and patterns.
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/Fixed.h"
+#include "platform/base/Prefetch.h"
 #include "platform/base/WinTypes.h"
 #include "shapes/Forward.h"
 
@@ -81,6 +84,12 @@ class CMacDocConverter {
 
   // A non-zero even number that stands for the shape throughout this write; 0 for no shape.
   DWORD GetIdentity(const CKVShape* shape);
+  // A hint that the shape is written soon: its first bytes and where its identity goes are
+  // fetched into the cache meanwhile. Writers of long runs of shapes give it a few ahead.
+  void PrefetchShape(const CKVShape* shape) const {
+    PlatformPrefetchObject(shape);
+    if (!m_identities.empty()) PlatformPrefetch(&m_identities[IdentitySlot(shape, m_identities.size() - 1)]);
+  }
   // Room for the identities of this many shapes (a document's shapes, members included).
   void ReserveIdentities(std::size_t shapes);
   // The output's plain write; the output's file exceptions pass.
@@ -122,6 +131,10 @@ class CMacDocConverter {
     DWORD identity = 0;
   };
   void GrowIdentities(std::size_t capacity);
+  // Shapes made one after another lie near each other in the table, as they are written.
+  static std::size_t IdentitySlot(const CKVShape* shape, std::size_t mask) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(shape) >> 4) & mask;
+  }
   std::vector<Identity> m_identities;
   std::size_t m_nIdentities = 0;
   std::vector<CKVShape*> m_metaMembers;  // owned

@@ -31,7 +31,7 @@ void CKVPolygonShape::Serialize(CArchive& ar) {
   CKVFillShape::Serialize(ar);
   if (ar.IsStoring()) {
     ar << m_nKind << static_cast<BYTE>(m_bClosed ? 1 : 0) << static_cast<LONG>(Count());
-    for (int i = 0; i < Count(); ++i) ar << m_vertices[i];
+    StorePoints(ar, m_vertices.GetData(), static_cast<std::size_t>(Count()));
     return;
   }
   LONG kind = 0, count = 0;
@@ -87,6 +87,7 @@ int CKVPolygonShape::WriteKvd(CMacDocConverter* converter) {
   std::vector<FlaggedPoint> points;
   const std::vector<BezierSegment> segments = CurveSegments();
   const std::size_t s = segments.size();
+  points.reserve(3 * s + 1 + static_cast<std::size_t>(Count()));
   // A curve comes first: each segment's start and controls, then the last end.
   for (std::size_t i = 0; i < s; ++i) {
     const BezierSegment& segment = segments[i];

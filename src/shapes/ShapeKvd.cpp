@@ -77,7 +77,7 @@ void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter) {
 
 void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter, bool labelFlag) {
   if (HasInfoStrings(*this)) {
-    std::vector<BYTE> strings;
+    KvdBlock<256> strings;
     int size = 4;
     for (const CString& field : m_strInfo) {
       BYTE buffer[kInfoStringChars + 1] = {};
@@ -87,7 +87,7 @@ void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter, bool labelFlag)
       strings.push_back(0);
       size += n + 2;
     }
-    std::vector<BYTE> block;
+    KvdBlock<256> block;
     PutBig16(block, static_cast<unsigned>(size));
     PutBig16(block, 1);
     PutBig16(block, 1);
@@ -101,31 +101,33 @@ void CKVShape::WriteKvdInfoAndLabel(CMacDocConverter* converter, bool labelFlag)
   if (!label && pending == 0) return;
   const int words = (pending + 3) / 4;
   const int entries = (label ? 1 : 0) + words;
-  std::vector<BYTE> block;
-  PutBig16(block, static_cast<unsigned>(6 * entries + 30));
-  PutBig16(block, 0);
-  PutBig32(block, 0);
-  PutBig16(block, static_cast<unsigned>(entries));
-  PutBig32(block, 6);
-  PutBig32(block, static_cast<DWORD>(6 * entries));
-  PutBig32(block, 6);
-  PutBig16(block, 0);
-  PutBig16(block, 2);
-  PutBig16(block, 0);
-  PutBig32(block, 0);
+  // Every text shape writes one: it is put together on the stack.
+  constexpr int kMostEntries = 1 + (CMacDocConverter::kMaxPendingBytes + 3) / 4;
+  BYTE block[32 + 6 * kMostEntries];
+  BYTE* at = StoreBig16(block, static_cast<unsigned>(6 * entries + 30));
+  at = StoreBig16(at, 0);
+  at = StoreBig32(at, 0);
+  at = StoreBig16(at, static_cast<unsigned>(entries));
+  at = StoreBig32(at, 6);
+  at = StoreBig32(at, static_cast<DWORD>(6 * entries));
+  at = StoreBig32(at, 6);
+  at = StoreBig16(at, 0);
+  at = StoreBig16(at, 2);
+  at = StoreBig16(at, 0);
+  at = StoreBig32(at, 0);
   if (label) {
-    PutBig16(block, kLabelEntry);
-    PutBig32(block, converter->GetIdentity(IsAreaLabel(m_pAreaLabel) ? m_pAreaLabel : nullptr));
+    at = StoreBig16(at, kLabelEntry);
+    at = StoreBig32(at, converter->GetIdentity(IsAreaLabel(m_pAreaLabel) ? m_pAreaLabel : nullptr));
   }
   for (int i = 0; i < words; ++i) {
     // Four pending bytes read as a little-endian word; the last one padded with zeros.
     DWORD word = 0;
     for (int b = 3; b >= 0; --b) {
-      const int at = 4 * i + b;
-      word = (word << 8) | (at < pending ? converter->m_pending[at] : 0);
+      const int index = 4 * i + b;
+      word = (word << 8) | (index < pending ? converter->m_pending[index] : 0);
     }
-    PutBig16(block, kFirstPendingEntry + static_cast<unsigned>(i));
-    PutBig32(block, word);
+    at = StoreBig16(at, kFirstPendingEntry + static_cast<unsigned>(i));
+    at = StoreBig32(at, word);
   }
-  converter->Write(block.data(), static_cast<UINT>(block.size()));
+  converter->Write(block, static_cast<UINT>(at - block));
 }

@@ -22,6 +22,7 @@
 #include "document/DocumentTestSupport.h"
 #include "document/GroupAccess.h"
 #include "document/Layer.h"
+#include "document/ShapeIndexPacking.h"
 #include "document/VellaraDoc.h"
 #include "geometry/Mapper.h"
 #include "render/DrawContext.h"
@@ -345,6 +346,20 @@ TEST(ShapeIndex, AnswersAsAWalkOfEveryShapeThroughRandomEdits) {
     updates += drawing.Layer(l).GetIndexUpdates();
   }
   EXPECT_GT(updates, 4 * builds);
+}
+
+// Large layers pack their trees in parts of the plane side by side, each on a thread: the
+// parts hold every shape once, follow the edits and answer as one tree (here from a few
+// shapes on, so that every layer is parted).
+TEST(ShapeIndex, AnswersAsAWalkWhenPackedInParts) {
+  struct Packing {
+    Packing() { SetShapeIndexPacking(64, 4); }
+    ~Packing() { SetShapeIndexPacking(100000, 0); }
+  } packing;
+  IndexedDrawing drawing;
+  drawing.Compare("nothing", 0);
+  for (int step = 1; step <= Setting("VELLARA_INDEX_OPERATIONS", 400) / 2 && !testing::Test::HasFatalFailure(); ++step)
+    drawing.Compare(drawing.RandomEdit(), step);
 }
 
 // Every edit a user makes is followed in place: no new build of the index, and the same

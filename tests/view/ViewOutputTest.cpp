@@ -412,4 +412,21 @@ TEST_F(ViewOutputTest, SlidesAdvanceByKeysOrTimerAndSkipTheMaster) {
   EXPECT_FALSE(::IsWindow(timedWindow));
 }
 
+TEST_F(ViewOutputTest, APrinterThatIsNotMarkedAsTheDefaultIsOfferedAndPrints) {
+  PrintTestScope printers({FakeLetterPrinter()});
+  Box(0, 0, 71.12, 71.12);
+  Open(800, 600);
+  CString offered;
+  {
+    DialogAnswers dialogs;
+    dialogs.OnPrint([&](PlatformPrintDialog& d) {
+      offered = d.Printer();
+      return IDOK;
+    });
+    Command(ID_FILE_PRINT);
+  }
+  EXPECT_EQ(offered, CString("Office"));
+  EXPECT_EQ(Pages().size(), 1u);
+}
+
 }  // namespace

@@ -56,13 +56,6 @@ std::string FromUtf16(const std::u16string& text) {
   return out;
 }
 
-// Objects made one after another lie close together; keeping them close in the table keeps
-// the lookups of a long run of objects in the cache.
-std::size_t HashPointer(const void* p, std::size_t mask) {
-  auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-  return static_cast<std::size_t>((v >> 4) + (((v >> 20) * 0x9E3779B97F4A7C15ull) >> 40)) & mask;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -203,7 +196,7 @@ void CArchive::StoreMap::Grow() {
   for (std::size_t j = 0; j < m_size; ++j) {
     const StoreSlot& e = m_slots[j];
     if (e.stamp != m_stamp) continue;
-    std::size_t i = HashPointer(e.key, mask);
+    std::size_t i = StoreMap::SlotOf(e.key, mask);
     while (grown.items[i].stamp) i = (i + 1) & mask;
     grown.items[i] = {e.key, e.index, 1};
   }
@@ -216,7 +209,7 @@ void CArchive::StoreMap::Grow() {
 DWORD CArchive::StoreMap::Find(const void* key) const {
   if (!m_slots) return 0;
   const std::size_t mask = m_size - 1;
-  for (std::size_t i = HashPointer(key, mask);; i = (i + 1) & mask) {
+  for (std::size_t i = StoreMap::SlotOf(key, mask);; i = (i + 1) & mask) {
     const StoreSlot& e = m_slots[i];
     if (e.stamp != m_stamp) return 0;
     if (e.key == key) return e.index;
@@ -226,7 +219,7 @@ DWORD CArchive::StoreMap::Find(const void* key) const {
 DWORD& CArchive::StoreMap::Claim(const void* key) {
   if ((m_count + 1) * 2 > m_size) Grow();
   const std::size_t mask = m_size - 1;
-  for (std::size_t i = HashPointer(key, mask);; i = (i + 1) & mask) {
+  for (std::size_t i = StoreMap::SlotOf(key, mask);; i = (i + 1) & mask) {
     StoreSlot& e = m_slots[i];
     if (e.stamp != m_stamp) {
       e = {key, 0, m_stamp};
@@ -629,7 +622,17 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (m_nMode & load) ThrowWrongDirection();
   if (!pClassRef) AfxThrowInvalidArgException();
   if (pClassRef->m_wSchema == AFX_NO_SCHEMA) AfxThrowNotSupportedException();
-  DWORD index = pClassRef == m_pLastClass ? m_nLastClassIndex : m_storeMap.Find(pClassRef);
+  DWORD index = 0;
+  if (pClassRef == m_pLastClass) {
+    index = m_nLastClassIndex;
+  } else {
+    for (const ClassEntry& entry : m_classEntries)
+      if (entry.pClass == pClassRef) {
+        index = entry.index;
+        break;
+      }
+    if (!index && (index = m_storeMap.Find(pClassRef))) KeepClassEntry(pClassRef, index);
+  }
   if (index) {
     m_pLastClass = pClassRef;
     m_nLastClassIndex = index;
@@ -647,8 +650,14 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   Write(pClassRef->m_lpszClassName, static_cast<UINT>(length));
   CheckCount();
   m_storeMap.Claim(pClassRef) = m_nMapCount;
+  KeepClassEntry(pClassRef, m_nMapCount);
   m_pLastClass = pClassRef;
   m_nLastClassIndex = m_nMapCount++;
+}
+
+void CArchive::KeepClassEntry(const CRuntimeClass* pClassRef, DWORD index) {
+  m_classEntries[m_nNextClassEntry] = {pClassRef, index};
+  m_nNextClassEntry = (m_nNextClassEntry + 1) % kClassEntries;
 }
 
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {

@@ -6,12 +6,15 @@
 // throws CArchiveException (endOfFile, badIndex, badClass, badSchema...) on a bad stream.
 
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
 #include "platform/base/Exception.h"
 #include "platform/base/Object.h"
+#include "platform/base/Prefetch.h"
 #include "platform/base/String.h"
 #include "platform/files/File.h"
 
@@ -91,6 +94,14 @@ class CArchive {
     return ReadObjectRecord(pClassRefRequested);
   }
   void WriteClass(const CRuntimeClass* pClassRef);
+  // Storing: a hint that pOb is written soon, so that its first bytes and its entry in the
+  // index table are in the cache by then. Writes nothing. Writers of long runs of objects
+  // (the arrays) give it a few objects ahead: the objects of a large drawing lie all over the
+  // heap, and without it every object record waits for memory twice.
+  void PrefetchObject(const CObject* pOb) const {
+    PlatformPrefetchObject(pOb);
+    m_storeMap.Prefetch(pOb);
+  }
   // The class of the next class record or reference; the stored schema goes to *pSchema, or
   // becomes GetObjectSchema() when pSchema is null. An object reference in place of a class
   // throws badIndex unless pObTag is given, which then receives it (and null is returned).
@@ -277,6 +288,7 @@ class CArchive {
   // Loading: makes at least n unread bytes available, or throws endOfFile.
   void FillBuffer(std::size_t n);
   void WriteObjectRecord(const CObject* pOb);
+  void KeepClassEntry(const CRuntimeClass* pClassRef, DWORD index);
   CObject* ReadObjectRecord(const CRuntimeClass* pClassRefRequested);
   CArchive& WriteString(const CString& s);
   CArchive& ReadString(CString& s);
@@ -305,6 +317,15 @@ class CArchive {
     StoreMap(const StoreMap&) = delete;
     StoreMap& operator=(const StoreMap&) = delete;
     DWORD Find(const void* key) const;
+    void Prefetch(const void* key) const {
+      if (m_slots) PlatformPrefetch(&m_slots[SlotOf(key, m_size - 1)]);
+    }
+    // Objects made one after another lie close together; keeping them close in the table
+    // keeps the lookups of a long run of objects in the cache.
+    static std::size_t SlotOf(const void* key, std::size_t mask) {
+      auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+      return static_cast<std::size_t>((v >> 4) + (((v >> 20) * 0x9E3779B97F4A7C15ull) >> 40)) & mask;
+    }
     // The index of key, added with index 0 when absent.
     DWORD& Claim(const void* key);
     unsigned generation = 0;  // changes whenever the slots move
@@ -360,6 +381,15 @@ class CArchive {
   UINT m_nObjectDepth = 0;  // ReadObject calls under way
   const CRuntimeClass* m_pLastClass = nullptr;  // the class written last, and its index
   DWORD m_nLastClassIndex = 0;
+  // Storing: the last few classes written and their indexes, so that a drawing whose kinds
+  // alternate does not look each class up among all the objects; the oldest entry makes room.
+  struct ClassEntry {
+    const CRuntimeClass* pClass;
+    DWORD index;
+  };
+  static constexpr std::size_t kClassEntries = 8;
+  ClassEntry m_classEntries[kClassEntries] = {};
+  std::size_t m_nNextClassEntry = 0;
   DWORD m_nMapCount = 1;
   StoreMap m_storeMap;
   LoadArray m_loadArray;

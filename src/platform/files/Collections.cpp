@@ -22,7 +22,14 @@ void CObArray::Serialize(CArchive& ar) {
   CObject::Serialize(ar);
   if (ar.IsStoring()) {
     ar.WriteCount(static_cast<DWORD_PTR>(GetSize()));
-    for (CObject* pOb : m_data) ar << pOb;
+    // A layer's shapes come by the million: the objects a little ahead, and their entries in
+    // the archive's index table, are fetched into the cache while this one is written.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = m_data.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) ar.PrefetchObject(m_data[i + kAhead]);
+      ar << m_data[i];
+    }
     return;
   }
   DWORD_PTR count = ar.ReadCount();

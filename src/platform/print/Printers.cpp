@@ -102,6 +102,9 @@ bool PlatformDefaultPrinter(PlatformPrinter* printer) {
   const std::vector<PlatformPrinter> all = PlatformPrinters();
   auto it = std::find_if(all.begin(), all.end(), [](const PlatformPrinter& p) { return p.isDefault; });
   if (it == all.end()) it = std::find_if(all.begin(), all.end(), [](const PlatformPrinter& p) { return p.pdf; });
+  // Printers but none marked as the default (and no PDF printer): the first, as the print
+  // dialog would otherwise not open at all.
+  if (it == all.end()) it = all.begin();
   if (it == all.end()) return false;
   if (printer) *printer = *it;
   return true;

@@ -43,7 +43,8 @@ struct PlatformPrinter {
   double marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
 };
 
-// The printers there are; the default one (the system's, else the PDF printer); one by name.
+// The printers there are; the default one (the system's, else the PDF printer, else the first);
+// one by name.
 std::vector<PlatformPrinter> PlatformPrinters();
 bool PlatformDefaultPrinter(PlatformPrinter* printer);
 bool PlatformFindPrinter(const CString& name, PlatformPrinter* printer);

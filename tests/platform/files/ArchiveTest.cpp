@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -55,6 +56,18 @@ class CArVersioned : public CObject {
 class CArDynamic : public CObject {
   DECLARE_DYNAMIC(CArDynamic)
 };
+
+// Twelve classes of empty objects, for streams of many kinds in turn.
+#define AR_KIND(n)                           \
+  class CArKind##n : public CObject {        \
+    DECLARE_SERIAL(CArKind##n)               \
+   public:                                   \
+    void Serialize(CArchive&) override {}    \
+  };                                         \
+  IMPLEMENT_SERIAL(CArKind##n, CObject, 1)
+AR_KIND(0) AR_KIND(1) AR_KIND(2) AR_KIND(3) AR_KIND(4) AR_KIND(5)
+AR_KIND(6) AR_KIND(7) AR_KIND(8) AR_KIND(9) AR_KIND(10) AR_KIND(11)
+#undef AR_KIND
 
 IMPLEMENT_SERIAL(CArNode, CObject, 1)
 IMPLEMENT_SERIAL(CArLeaf, CObject, 1)
@@ -267,6 +280,55 @@ TEST(CArchive, ObjectArrayOfOneClass) {
   EXPECT_NE(back[0], back[1]);
   EXPECT_EQ(back[1]->GetRuntimeClass(), RUNTIME_CLASS(CArLeaf));
   for (INT_PTR i = 0; i < back.GetSize(); ++i) delete back[i];
+}
+
+TEST(CArchive, ManyClassesInTurnReferToTheirOwnRecords) {
+  // Twelve kinds written in turn, three rounds, and some kinds again out of turn: more
+  // classes than the archive keeps at hand, so each reference must still name its own record.
+  CArKind0 k0[3];
+  CArKind1 k1[3];
+  CArKind2 k2[3];
+  CArKind3 k3[3];
+  CArKind4 k4[3];
+  CArKind5 k5[3];
+  CArKind6 k6[3];
+  CArKind7 k7[3];
+  CArKind8 k8[3];
+  CArKind9 k9[3];
+  CArKind10 k10[3];
+  CArKind11 k11[3];
+  CObject* rounds[3][12];
+  for (int r = 0; r < 3; ++r) {
+    CObject* row[12] = {&k0[r], &k1[r], &k2[r], &k3[r], &k4[r], &k5[r], &k6[r], &k7[r], &k8[r], &k9[r], &k10[r], &k11[r]};
+    std::copy(std::begin(row), std::end(row), rounds[r]);
+  }
+  // Round 0 in order, round 1 backwards, round 2 odd kinds then even ones.
+  std::vector<CObject*> order(rounds[0], rounds[0] + 12);
+  for (int k = 11; k >= 0; --k) order.push_back(rounds[1][k]);
+  for (int k = 1; k < 12; k += 2) order.push_back(rounds[2][k]);
+  for (int k = 0; k < 12; k += 2) order.push_back(rounds[2][k]);
+
+  const Bytes bytes = StoreBytes([&](CArchive& ar) {
+    for (CObject* ob : order) ar << ob;
+  });
+  // Kind k's class record took index 2k + 1 (its first object 2k + 2).
+  Bytes expected;
+  for (int k = 0; k < 12; ++k) expected = Concat({expected, NewClass(1, "CArKind" + std::to_string(k))});
+  for (std::size_t i = 12; i < order.size(); ++i) {
+    const CRuntimeClass* kind = order[i]->GetRuntimeClass();
+    int k = 0;
+    while (rounds[0][k]->GetRuntimeClass() != kind) ++k;
+    const WORD tag = static_cast<WORD>(0x8000 | (2 * k + 1));
+    expected = Concat({expected, {BYTE(tag), BYTE(tag >> 8)}});
+  }
+  EXPECT_EQ(bytes, expected);
+
+  std::vector<std::unique_ptr<CObject>> back;
+  EXPECT_TRUE(LoadBytes(bytes, [&](CArchive& ar) {
+    for (std::size_t i = 0; i < order.size(); ++i) back.emplace_back(ar.ReadObject(nullptr));
+  }));
+  ASSERT_EQ(back.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(back[i]->GetRuntimeClass(), order[i]->GetRuntimeClass()) << i;
 }
 
 TEST(CArchive, BackReferencesAndCycles) {
