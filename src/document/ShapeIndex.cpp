@@ -1,6 +1,9 @@
 #include "document/ShapeIndex.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <boost/geometry.hpp>
@@ -12,6 +15,7 @@
 
 #include "dimensions/KVAssocDim.h"
 #include "document/GroupAccess.h"
+#include "document/ShapeIndexPacking.h"
 #include "shapes/KVShape.h"
 #include "shapes/ShapeArray.h"
 
@@ -59,12 +63,49 @@ IndexBox ToBox(const LongRect& r) {
   return IndexBox(IndexPoint(r.left.Raw(), r.top.Raw()), IndexPoint(r.right.Raw(), r.bottom.Raw()));
 }
 
-}  // namespace
-
-struct CShapeIndex::Tree {
+// One packed tree and the bytes it holds.
+struct IndexPart {
   std::size_t bytes = 0;
   IndexTree tree{bgi::rstar<32, 8>(), bgi::indexable<IndexValue>(), bgi::equal_to<IndexValue>(),
                  CountingAllocator<IndexValue>(&bytes)};
+
+  void Pack(std::vector<IndexValue>::iterator first, std::vector<IndexValue>::iterator last) {
+    tree = IndexTree(first, last, bgi::rstar<32, 8>(), bgi::indexable<IndexValue>(), bgi::equal_to<IndexValue>(),
+                     CountingAllocator<IndexValue>(&bytes));
+  }
+};
+
+// Values from which a build packs parts of the plane side by side, at once, and how many
+// (0: by the cores).
+std::atomic<std::size_t> g_packInPartsFrom{100000};
+std::atomic<std::size_t> g_packParts{0};
+
+// Splits the values into `parts` (a power of two) runs, each the values of one part of the
+// plane: halves by the middles of their boxes, across and down in turn.
+void SplitPlane(std::vector<IndexValue>::iterator first, std::vector<IndexValue>::iterator last, std::size_t parts,
+                bool across, std::vector<std::vector<IndexValue>::iterator>& bounds) {
+  if (parts <= 1) {
+    bounds.push_back(last);
+    return;
+  }
+  const auto middle = first + (last - first) / 2;
+  std::nth_element(first, middle, last, [across](const IndexValue& a, const IndexValue& b) {
+    const auto centre = [across](const IndexBox& box) {
+      return across ? std::int64_t{box.min_corner().get<0>()} + box.max_corner().get<0>()
+                    : std::int64_t{box.min_corner().get<1>()} + box.max_corner().get<1>();
+    };
+    return centre(a.first) < centre(b.first);
+  });
+  SplitPlane(first, middle, parts / 2, !across, bounds);
+  SplitPlane(middle, last, parts / 2, !across, bounds);
+}
+
+}  // namespace
+
+struct CShapeIndex::Tree {
+  // The packed trees: one, or for a large layer one for each part of the plane (packed on
+  // threads of their own). A value is in exactly one of them.
+  std::vector<std::unique_ptr<IndexPart>> parts;
   std::vector<const CKVShape*> entries;  // the array as last seen
   std::vector<std::uint32_t> keys;  // each entry's key, ascending with its position
   std::uint32_t spacing = 1;  // between the keys of a build
@@ -107,7 +148,7 @@ struct CShapeIndex::Tree {
       always.push_back(key);
       return;
     }
-    tree.insert(IndexValue(ToBox(bounds), key));
+    parts.front()->tree.insert(IndexValue(ToBox(bounds), key));
     Grow(bounds);
   }
 
@@ -121,11 +162,49 @@ struct CShapeIndex::Tree {
 
   // False when the tree holds no such value.
   bool Remove(std::uint32_t key, const LongRect& bounds) {
-    if (IsOrdered(bounds)) return tree.remove(IndexValue(ToBox(bounds), key)) == 1;
+    if (IsOrdered(bounds)) {
+      const IndexValue value(ToBox(bounds), key);
+      for (const auto& part : parts)
+        if (part->tree.remove(value) == 1) return true;
+      return false;
+    }
     const auto it = std::find(always.begin(), always.end(), key);
     if (it == always.end()) return false;
     always.erase(it);
     return true;
+  }
+
+  // Packs the values into one tree, or into several side by side on threads for many.
+  void Pack(std::vector<IndexValue>& values) {
+    std::size_t count = 1;
+    if (values.size() >= g_packInPartsFrom) {
+      const std::size_t wanted = g_packParts ? g_packParts.load() : std::min<std::size_t>(std::thread::hardware_concurrency(), 4);
+      while (count * 2 <= wanted && count * 2 <= values.size()) count *= 2;
+    }
+    std::vector<std::vector<IndexValue>::iterator> ends;
+    SplitPlane(values.begin(), values.end(), count, true, ends);
+    parts.clear();
+    for (std::size_t i = 0; i < count; ++i) parts.push_back(std::make_unique<IndexPart>());
+    std::vector<std::exception_ptr> failed(count);
+    std::vector<std::thread> packers;
+    auto packPart = [&](std::size_t i) {
+      try {
+        parts[i]->Pack(i == 0 ? values.begin() : ends[i - 1], ends[i]);
+      } catch (...) {
+        failed[i] = std::current_exception();
+      }
+    };
+    for (std::size_t i = 1; i < count; ++i) packers.emplace_back(packPart, i);
+    packPart(0);
+    for (std::thread& packer : packers) packer.join();
+    for (const std::exception_ptr& e : failed)
+      if (e) std::rethrow_exception(e);
+  }
+
+  std::size_t Bytes() const {
+    std::size_t bytes = 0;
+    for (const auto& part : parts) bytes += sizeof(IndexPart) + part->bytes;
+    return bytes;
   }
 
   // The position of the entry with the key; the count for none.
@@ -146,6 +225,11 @@ bool TooMany(std::size_t changed, std::size_t count) { return changed > count / 
 }  // namespace
 
 CShapeIndex::CShapeIndex() = default;
+
+void SetShapeIndexPacking(std::size_t partsFrom, std::size_t parts) {
+  g_packInPartsFrom = partsFrom;
+  g_packParts = parts;
+}
 
 CShapeIndex::~CShapeIndex() { CKVShape::UnregisterIndex(m_nNumber); }
 
@@ -201,8 +285,7 @@ void CShapeIndex::Build(const CKVShapeArray& shapes) {
     values.emplace_back(ToBox(bounds), key);
   }
   // Packed in one pass: far quicker to build and to query than one insertion at a time.
-  tree->tree = IndexTree(values.begin(), values.end(), bgi::rstar<32, 8>(), bgi::indexable<IndexValue>(),
-                         bgi::equal_to<IndexValue>(), CountingAllocator<IndexValue>(&tree->bytes));
+  tree->Pack(values);
   m_pTree = std::move(tree);
   m_pBuiltFrom = &shapes;
   m_nRevision = shapes.GetRevision();
@@ -317,8 +400,9 @@ void CShapeIndex::Query(const CKVShapeArray& shapes, const LongRect& area, std::
   std::vector<std::uint32_t>& found = m_keysFound;
   found.assign(t.always.begin(), t.always.end());
   if (IsOrdered(area) && t.anyIndexed) {
-    t.tree.query(bgi::intersects(ToBox(area)),
-                 boost::make_function_output_iterator([&](const IndexValue& v) { found.push_back(v.second); }));
+    for (const auto& part : t.parts)
+      part->tree.query(bgi::intersects(ToBox(area)),
+                       boost::make_function_output_iterator([&](const IndexValue& v) { found.push_back(v.second); }));
   }
   std::sort(found.begin(), found.end());
   // Keys ascend with the positions; a key no entry holds is a value left behind.
@@ -353,7 +437,7 @@ std::size_t CShapeIndex::MemoryBytes(const CKVShapeArray& shapes) {
   const Tree& t = *m_pTree;
   // A node of the kept bounds' map: the pair and the link, as the standard library keeps it.
   constexpr std::size_t kGroupNode = sizeof(std::pair<const std::uint32_t, LongRect>) + 2 * sizeof(void*);
-  return sizeof(CShapeIndex) + sizeof(Tree) + t.bytes + t.always.capacity() * sizeof(std::uint32_t) +
+  return sizeof(CShapeIndex) + sizeof(Tree) + t.Bytes() + t.parts.capacity() * sizeof(void*) + t.always.capacity() * sizeof(std::uint32_t) +
          t.entries.capacity() * sizeof(const CKVShape*) + t.keys.capacity() * sizeof(std::uint32_t) +
          t.kept.size() * kGroupNode + t.kept.bucket_count() * sizeof(void*);
 }

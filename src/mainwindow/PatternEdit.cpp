@@ -205,3 +205,77 @@ HBITMAP PatternToBitmap(const PatternPixels& p) {
   }
   return section;
 }
+
+bool PatternStroke::Press(int tool, COLORREF& colour, bool shift, bool ctrl, bool alt) {
+  m_anchorX = m_cellX;
+  m_anchorY = m_cellY;
+  m_before = m_pattern;
+  const bool drag = Apply(tool, colour, ctrl, alt, true);
+  if (drag) {
+    m_constraint = shift ? kUndecided : kFree;
+    m_dragging = true;
+  }
+  return drag;
+}
+
+bool PatternStroke::Move(int x, int y, int tool, COLORREF& colour, bool ctrl, bool alt) {
+  if (m_constraint == kColumn) x = m_anchorX;
+  if (m_constraint == kRow) y = m_anchorY;
+  if (x == m_cellX && y == m_cellY) return false;
+  m_cellX = x;
+  m_cellY = y;
+  if (m_dragging) {
+    if (m_constraint == kUndecided) {
+      m_constraint = x != m_anchorX ? kRow : kColumn;
+      // The stroke keeps to the line it chose from its first move on.
+      if (m_constraint == kRow) m_cellY = m_anchorY;
+      else m_cellX = m_anchorX;
+    }
+    Apply(tool, colour, ctrl, alt, false);
+  }
+  return true;
+}
+
+void PatternStroke::Release() {
+  m_dragging = false;
+  m_erase = false;
+  m_constraint = kFree;
+}
+
+bool PatternStroke::Apply(int tool, COLORREF& colour, bool ctrl, bool alt, bool first) {
+  const int x = m_cellX, y = m_cellY;
+  if (tool == kShift) {
+    m_pattern = ShiftedPattern(m_before, (x - m_anchorX) % m_pattern.n, (y - m_anchorY) % m_pattern.n);
+    return true;
+  }
+  if (!m_pattern.Inside(x, y)) return tool != kBucket && !alt;
+  if (alt) {
+    // The eyedropper: the blend tool only takes the blend colour.
+    const COLORREF picked = m_pattern.At(x, y);
+    if (tool != kBlend) colour = picked;
+    m_blend = picked;
+    return false;
+  }
+  if (tool == kBucket) {
+    PromoteForColour(m_pattern, colour);
+    FillRegion(m_pattern, x, y, colour);
+    return false;
+  }
+  if (tool == kBlend) {
+    if (ctrl) {
+      m_pattern.Set(x, y, RGB(255, 255, 255));
+      return true;
+    }
+    if (m_blend == static_cast<COLORREF>(-1)) m_blend = colour & 0xFFFFFF;
+    const BlendResult r = BlendStep(m_blend, m_pattern.At(x, y));
+    PromoteForColour(m_pattern, r.pixel);
+    m_pattern.Set(x, y, r.pixel);
+    m_blend = r.blend;
+    return true;
+  }
+  if (first && m_pattern.At(x, y) == (colour & 0xFFFFFF)) m_erase = true;
+  const COLORREF paint = ctrl || m_erase ? RGB(255, 255, 255) : colour & 0xFFFFFF;
+  PromoteForColour(m_pattern, paint);
+  m_pattern.Set(x, y, paint);
+  return true;
+}

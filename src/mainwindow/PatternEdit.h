@@ -69,3 +69,35 @@ bool PatternFromBitmap(HBITMAP bitmap, PatternPixels& out);
 // A device-independent section of the pattern: one bit with the colour table {black, white}
 // or 32 bits a pixel. The caller owns it.
 HBITMAP PatternToBitmap(const PatternPixels& p);
+
+// The grid's input over a pattern: the cell under the pointer, the anchor where the button went
+// down, the Shift constraint (0 free, 1 Shift held and the direction not yet known, 2 column
+// fixed, 3 row fixed), the stroke's erase flag and the blend tool's colour. The tools are the
+// editor's tool buttons.
+class PatternStroke {
+ public:
+  static constexpr int kPencil = 1112, kBlend = 1113, kBucket = 1114, kShift = 1115;
+  enum Constraint { kFree = 0, kUndecided = 1, kColumn = 2, kRow = 3 };
+
+  PatternStroke(PatternPixels& pattern, PatternPixels& before) : m_pattern(pattern), m_before(before) {}
+
+  // The button goes down on the current cell: `before` keeps the pattern as it was, the tool
+  // applies; true when the tool takes a drag (pencil, blend and shift; not the eyedropper or
+  // the bucket).
+  bool Press(int tool, COLORREF& colour, bool shift, bool ctrl, bool alt);
+  // The pointer over cell (x, y); the tool applies at a new cell while dragging. True when the
+  // cell changed.
+  bool Move(int x, int y, int tool, COLORREF& colour, bool ctrl, bool alt);
+  void Release();
+
+  int m_cellX = 0, m_cellY = 0, m_anchorX = 0, m_anchorY = 0;
+  int m_constraint = kFree;
+  bool m_dragging = false, m_erase = false;
+  COLORREF m_blend = static_cast<COLORREF>(-1);
+
+ private:
+  // Returns whether the tool takes a drag.
+  bool Apply(int tool, COLORREF& colour, bool ctrl, bool alt, bool first);
+  PatternPixels& m_pattern;
+  PatternPixels& m_before;
+};

@@ -79,8 +79,6 @@ void CDrawContext::AttachOwnBitmap(CBitmap& bitmap, HBITMAP own) {
 void CDrawContext::SetPen(const PenModel& pen) {
   m_bJointPending = false;
   m_bFeedback = false;
-  m_penObject.DeleteObject();
-  m_penBrush.DeleteObject();
   m_pGdipPen.reset();
   m_pen = pen;
   if (m_bGrayed) {
@@ -93,12 +91,27 @@ void CDrawContext::SetPen(const PenModel& pen) {
   const int width = m_pMapper->PenWidthToPixels(m_pen.width);
   const bool dashesVisible = m_pen.GetDashStyle() != 0 && !GetHideLineStyles();
   m_nPenGradient = -1;
+  const DWORD style = PS_GEOMETRIC | (m_pen.IsRoundEnds() ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT) | PS_JOIN_ROUND;
+  if (m_pen.kind == PenModel::kindColor) {
+    const COLORREF color = ResolveColor(m_pen.color);
+    if (m_solidPen.made && m_solidPen.color == color && m_solidPen.width == width && m_solidPen.style == style &&
+        m_penObject.m_hObject && m_penBrush.m_hObject) {
+      m_nPenColor = static_cast<LONG>(m_pen.color);
+      if (m_pen.opacity < 255 || m_bAlphaAlways)
+        m_pGdipPen = std::make_unique<Gdiplus::Pen>(
+            Gdiplus::Color(OpacityAlpha(m_pen.opacity), GetRValue(color), GetGValue(color), GetBValue(color)),
+            static_cast<Gdiplus::REAL>(width));
+      return;
+    }
+  }
+  m_solidPen.made = false;
+  m_penObject.DeleteObject();
+  m_penBrush.DeleteObject();
   if (m_pen.kind == 0) {
     m_penObject.CreateStockObject(NULL_PEN);
     m_penBrush.CreateStockObject(NULL_BRUSH);
     return;
   }
-  const DWORD style = PS_GEOMETRIC | (m_pen.IsRoundEnds() ? PS_ENDCAP_ROUND : PS_ENDCAP_FLAT) | PS_JOIN_ROUND;
   switch (m_pen.kind) {
     case PenModel::kindColor: {
       m_nPenColor = static_cast<LONG>(m_pen.color);
@@ -110,6 +123,7 @@ void CDrawContext::SetPen(const PenModel& pen) {
       m_penBrush.CreateSolidBrush(color);
       const LOGBRUSH brush{BS_SOLID, color, 0};
       m_penObject.CreatePen(static_cast<int>(style), width, &brush);
+      m_solidPen = {true, color, width, style};
       break;
     }
     case PenModel::kindPattern:
@@ -139,6 +153,7 @@ void CDrawContext::SetPen(const PenModel& pen) {
 }
 
 void CDrawContext::SetFill(const FillModel& fill) {
+  m_solidPen.made = false;
   m_penObject.DeleteObject();
   m_penObject.CreateStockObject(BLACK_PEN);
   m_penBrush.DeleteObject();
@@ -184,6 +199,7 @@ void CDrawContext::SetFeedbackMode(bool defaultPen) {
 }
 
 void CDrawContext::SetDottedPen() {
+  m_solidPen.made = false;
   m_penObject.DeleteObject();
   m_penBrush.DeleteObject();
   m_fillBrush.DeleteObject();

@@ -220,6 +220,14 @@ class CDrawContext {
   // Solid brush of the pen colour or pattern brush of the pen bitmap: fills thick strokes,
   // joints and end marks.
   CBrush m_penBrush;
+  // What the solid pen and pen brush were made for, while they stand: a pen of the same
+  // colour, width and ends takes them again.
+  struct {
+    bool made = false;
+    COLORREF color = 0;
+    int width = 0;
+    DWORD style = 0;
+  } m_solidPen;
   CBrush m_fillBrush;
   int m_nPenGradient = -1;  // the packed item a gradient pen paints with, else -1
   int m_nFillGradient = -1;

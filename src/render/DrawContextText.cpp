@@ -11,6 +11,7 @@
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
 #include "geometry/Mapper.h"
+#include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdiplus/Brush.h"
 #include "platform/gdiplus/Font.h"
@@ -106,6 +107,18 @@ class TranslucentText {
   COLORREF m_color = 0;
   std::unique_ptr<Gdiplus::Graphics> m_graphics;
   std::unique_ptr<Gdiplus::Font> m_font;
+};
+
+// The characters of a text, drawn one call each, may reach the device as runs of glyphs.
+class TextBatch {
+ public:
+  explicit TextBatch(CDC* dc) : m_dc(dc) { m_dc->PlatformBeginTextBatch(); }
+  ~TextBatch() { m_dc->PlatformEndTextBatch(); }
+  TextBatch(const TextBatch&) = delete;
+  TextBatch& operator=(const TextBatch&) = delete;
+
+ private:
+  CDC* m_dc;
 };
 
 }  // namespace
@@ -301,7 +314,12 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, co
   {
     const CGDIBackMode transparent(m_pDC, TRANSPARENT);
     const CGDITextAlign baseline(m_pDC, TA_BASELINE | TA_UPDATECP);
+    const TextBatch batch(m_pDC);
     const bool translucent = opacity < 255 || m_bAlphaAlways;
+    // Upright opaque characters of one byte or one double-byte pair each, on a device that
+    // keeps only pixels, draw as the runs they stand in: the same glyphs at the same advances
+    // and the same position after them as drawing each on its own.
+    const bool joinCharacters = !translucent && angle.Raw() == 0 && GetACP() != CP_UTF8 && !m_pDC->PlatformRecords();
     TranslucentText gdiplusText(*this, opacity);
     BaselineStepper baselines(m_textParams.spacing);
     int x = 0;
@@ -339,6 +357,16 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, co
               break;
             }
             const int count = CharBytes(bytes, length, i);
+            const auto selected = [&](int at) { return at >= selectionStart && at < selectionEnd; };
+            if (joinCharacters && !selected(index)) {
+              // Up to the line's end, the selection or the run's end.
+              int end = i + count;
+              while (end < length && !pastLine(runStart + end) && !selected(runStart + end))
+                end += CharBytes(bytes, length, end);
+              m_pDC->TextOut(0, 0, bytes + i, end - i);
+              i = end;
+              continue;
+            }
             const CPoint before = m_pDC->GetCurrentPosition();
             if (translucent)
               gdiplusText.Draw(bytes + i, count, angle);

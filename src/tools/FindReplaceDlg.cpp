@@ -69,6 +69,8 @@ BOOL CFindReplaceDlg::OnInitDialog() {
   m_pReplacement = nullptr;
   m_bCollapsed = false;
   ShowCollapseImage();
+  m_undoButton.EnableWindow(FALSE);
+  UpdateButtons();
   if (CVellaraView* view = ActiveDrawingView(); view && view->GetSelection().GetCount() == 1) {
     const CKVShape* shape = view->GetSelection().GetHead();
     for (int i = 0; i < kFields; ++i) SetDlgItemText(IDC_FIND_TEXT_FIRST + i, shape->GetInfoField(i));

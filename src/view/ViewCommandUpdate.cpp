@@ -120,29 +120,38 @@ const SelectionSummary& CVellaraView::GetSelectionSummary() {
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     const CKVShape* shape = selection.GetNext(pos);
     const bool locked = shape->IsLocked();
-    const PenModel& pen = shape->GetPenModel();
-    const FillModel& fill = shape->GetFillModel();
-    const FillModel& parallel = shape->GetParallelAttr().fill;
-    int opacity = 0;
-    const int fillOpacity = shape->GetFillOpacity(opacity) ? opacity : -1;
     if (!first) {
-      first = shape, p0 = &pen, f0 = &fill, q0 = &parallel;
-      s.firstFlags = pen.flags;
-      s.fillOpacity = fillOpacity;
-      s.parallelOpacity = parallel.opacity;
-      s.penOpacity = pen.opacity;
+      first = shape, p0 = &shape->GetPenModel(), f0 = &shape->GetFillModel(), q0 = &shape->GetParallelAttr().fill;
+      int opacity = 0;
+      s.firstFlags = p0->flags;
+      s.fillOpacity = shape->GetFillOpacity(opacity) ? opacity : -1;
+      s.parallelOpacity = q0->opacity;
+      s.penOpacity = p0->opacity;
     } else {
-      if (s.sameFill && (fill.kind != f0->kind || fill.value != f0->value)) s.sameFill = false;
-      if (s.sameParallel && (parallel.kind != q0->kind || parallel.value != q0->value)) s.sameParallel = false;
-      if (s.samePen && (pen.kind != p0->kind || pen.color != p0->color)) s.samePen = false;
-      if (s.sameFillOpacity && fillOpacity != s.fillOpacity) s.sameFillOpacity = false;
-      if (s.sameParallelOpacity && parallel.opacity != s.parallelOpacity) s.sameParallelOpacity = false;
-      if (s.samePenOpacity && pen.opacity != s.penOpacity) s.samePenOpacity = false;
-      if (s.sameWidth && pen.width != p0->width) s.sameWidth = false;
-      if (s.sameDash && pen.GetDashStyle() != p0->GetDashStyle()) s.sameDash = false;
-      if (s.sameEndMarks && pen.endMarks != p0->endMarks) s.sameEndMarks = false;
-      if (s.sameBorder && pen.GetBorderPosition() != p0->GetBorderPosition()) s.sameBorder = false;
-      if (s.sameRoundEnds && pen.IsRoundEnds() != p0->IsRoundEnds()) s.sameRoundEnds = false;
+      // Each record is asked for only while a value that it decides may still be common.
+      if (s.samePen || s.samePenOpacity || s.sameWidth || s.sameDash || s.sameEndMarks || s.sameBorder || s.sameRoundEnds) {
+        const PenModel& pen = shape->GetPenModel();
+        if (s.samePen && (pen.kind != p0->kind || pen.color != p0->color)) s.samePen = false;
+        if (s.samePenOpacity && pen.opacity != s.penOpacity) s.samePenOpacity = false;
+        if (s.sameWidth && pen.width != p0->width) s.sameWidth = false;
+        if (s.sameDash && pen.GetDashStyle() != p0->GetDashStyle()) s.sameDash = false;
+        if (s.sameEndMarks && pen.endMarks != p0->endMarks) s.sameEndMarks = false;
+        if (s.sameBorder && pen.GetBorderPosition() != p0->GetBorderPosition()) s.sameBorder = false;
+        if (s.sameRoundEnds && pen.IsRoundEnds() != p0->IsRoundEnds()) s.sameRoundEnds = false;
+      }
+      if (s.sameFill) {
+        const FillModel& fill = shape->GetFillModel();
+        if (fill.kind != f0->kind || fill.value != f0->value) s.sameFill = false;
+      }
+      if (s.sameParallel || s.sameParallelOpacity) {
+        const FillModel& parallel = shape->GetParallelAttr().fill;
+        if (s.sameParallel && (parallel.kind != q0->kind || parallel.value != q0->value)) s.sameParallel = false;
+        if (s.sameParallelOpacity && parallel.opacity != s.parallelOpacity) s.sameParallelOpacity = false;
+      }
+      if (s.sameFillOpacity) {
+        int opacity = 0;
+        if ((shape->GetFillOpacity(opacity) ? opacity : -1) != s.fillOpacity) s.sameFillOpacity = false;
+      }
     }
     if (!open) {
       // Every flag is known: once the common values all differ, nothing more is to be learnt.

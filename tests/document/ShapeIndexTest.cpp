@@ -22,6 +22,7 @@
 #include "document/DocumentTestSupport.h"
 #include "document/GroupAccess.h"
 #include "document/Layer.h"
+#include "document/ShapeIndexPacking.h"
 #include "document/VellaraDoc.h"
 #include "geometry/Mapper.h"
 #include "render/DrawContext.h"
@@ -302,6 +303,19 @@ class IndexedDrawing {
       const CKVShapeArray& all = layer.m_shapes;
       const std::vector<const CKVShape*> every(all.GetData(), all.GetData() + all.GetSize());
       ASSERT_EQ(firstWithEdge(underPoint), firstWithEdge(every)) << "edge snap after " << edit << " (step " << step << ")";
+      // The owner of a copied edge (a parallel line keeps its pen), with the vertices it joins.
+      if (CKVShape* holder = AnyShape(layer); holder && holder->GetNumEdges() > 0) {
+        const std::unique_ptr<CEdge> edge(holder->CreateEdge(Any(holder->GetNumEdges())));
+        ASSERT_NE(edge, nullptr);
+        CKVShape* owner = nullptr;
+        int first = -1, second = -1;
+        for (INT_PTR i = 0; i < all.GetSize() && !owner; ++i) owner = all[i]->FindMatchingEdge(edge.get(), first, second);
+        int firstFound = -1, secondFound = -1;
+        ASSERT_EQ(layer.FindShapeWithEdge(*edge, &firstFound, &secondFound), owner)
+            << "owner of an edge after " << edit << " (step " << step << ")";
+        EXPECT_EQ(firstFound, owner ? first : -1);
+        EXPECT_EQ(secondFound, owner ? second : -1);
+      }
       DibCanvas indexed(kCanvas, kCanvas), walked(kCanvas, kCanvas);
       CDrawContext indexedDc(&indexed.dc, &mapper, nullptr, nullptr);
       CDrawContext walkedDc(&walked.dc, &mapper, nullptr, nullptr);
@@ -332,6 +346,20 @@ TEST(ShapeIndex, AnswersAsAWalkOfEveryShapeThroughRandomEdits) {
     updates += drawing.Layer(l).GetIndexUpdates();
   }
   EXPECT_GT(updates, 4 * builds);
+}
+
+// Large layers pack their trees in parts of the plane side by side, each on a thread: the
+// parts hold every shape once, follow the edits and answer as one tree (here from a few
+// shapes on, so that every layer is parted).
+TEST(ShapeIndex, AnswersAsAWalkWhenPackedInParts) {
+  struct Packing {
+    Packing() { SetShapeIndexPacking(64, 4); }
+    ~Packing() { SetShapeIndexPacking(100000, 0); }
+  } packing;
+  IndexedDrawing drawing;
+  drawing.Compare("nothing", 0);
+  for (int step = 1; step <= Setting("VELLARA_INDEX_OPERATIONS", 400) / 2 && !testing::Test::HasFatalFailure(); ++step)
+    drawing.Compare(drawing.RandomEdit(), step);
 }
 
 // Every edit a user makes is followed in place: no new build of the index, and the same

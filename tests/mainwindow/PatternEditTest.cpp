@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/PatternEdit.h"
@@ -207,6 +208,68 @@ TEST(PatternEditTest, BitmapsOpenAsPatternsAndPatternsBecomeSectionsOfTheirDepth
   }
   PatternPixels none;
   EXPECT_FALSE(PatternFromBitmap(nullptr, none));
+}
+
+// A stroke over the grid as the editor drives it: the pointer to a cell, the button down, the
+// moves, the button up.
+struct Strokes {
+  PatternPixels pattern, before;
+  PatternStroke stroke{pattern, before};
+  COLORREF colour = RGB(0, 0, 0);
+  void Drag(int tool, std::vector<std::pair<int, int>> cells, bool shift = false, bool ctrl = false, bool alt = false) {
+    stroke.Move(cells[0].first, cells[0].second, tool, colour, ctrl, alt);
+    stroke.Press(tool, colour, shift, ctrl, alt);
+    for (size_t k = 1; k < cells.size(); ++k) stroke.Move(cells[k].first, cells[k].second, tool, colour, ctrl, alt);
+    stroke.Release();
+  }
+};
+
+TEST(PatternStrokeTest, APencilStrokeStartedOnItsOwnColourErasesAndColoursPromote) {
+  Strokes s;
+  s.Drag(PatternStroke::kPencil, {{2, 2}, {3, 2}});
+  EXPECT_EQ(s.pattern.At(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(s.pattern.At(3, 2), RGB(0, 0, 0));
+  EXPECT_TRUE(s.pattern.mono);
+  // Pressed on a black pixel with black: the stroke paints white, over black and white alike.
+  s.Drag(PatternStroke::kPencil, {{2, 2}, {3, 2}, {4, 2}});
+  for (int x : {2, 3, 4}) EXPECT_EQ(s.pattern.At(x, 2), RGB(255, 255, 255)) << x;
+  s.colour = RGB(0, 128, 0);
+  s.Drag(PatternStroke::kPencil, {{5, 5}});
+  EXPECT_FALSE(s.pattern.mono);
+  EXPECT_EQ(s.pattern.At(5, 5), RGB(0, 128, 0));
+}
+
+TEST(PatternStrokeTest, AShiftStrokeKeepsTheLineItsFirstMoveChose) {
+  Strokes row;
+  row.Drag(PatternStroke::kPencil, {{2, 2}, {3, 3}, {5, 6}}, true);
+  for (int x : {2, 3, 5}) EXPECT_EQ(row.pattern.At(x, 2), RGB(0, 0, 0)) << x;
+  EXPECT_EQ(row.pattern.At(3, 3), RGB(255, 255, 255));
+  EXPECT_EQ(row.pattern.At(5, 6), RGB(255, 255, 255));
+  Strokes column;
+  column.Drag(PatternStroke::kPencil, {{2, 2}, {2, 3}, {6, 5}}, true);
+  for (int y : {2, 3, 5}) EXPECT_EQ(column.pattern.At(2, y), RGB(0, 0, 0)) << y;
+  EXPECT_EQ(column.pattern.At(6, 5), RGB(255, 255, 255));
+}
+
+TEST(PatternStrokeTest, EyedropperBlendAndShiftTools) {
+  Strokes s;
+  s.pattern.mono = false;
+  s.pattern.Set(1, 1, RGB(40, 200, 90));
+  s.pattern.Set(4, 4, RGB(10, 20, 250));
+  // Alt with the blend tool takes only the blend colour; outside the pattern nothing.
+  s.Drag(PatternStroke::kBlend, {{1, 1}}, false, false, true);
+  EXPECT_EQ(s.colour, RGB(0, 0, 0));
+  EXPECT_EQ(s.stroke.m_blend, RGB(40, 200, 90));
+  s.Drag(PatternStroke::kPencil, {{9, 1}}, false, false, true);
+  EXPECT_EQ(s.colour, RGB(0, 0, 0));
+  s.Drag(PatternStroke::kBlend, {{4, 4}});
+  EXPECT_EQ(s.pattern.At(4, 4), RGB(25, 110, 170));
+  EXPECT_EQ(s.stroke.m_blend, RGB(32, 155, 130));
+  // The shift tool moves the pattern as it was at the press, by the cells dragged.
+  const PatternPixels start = s.pattern;
+  s.Drag(PatternStroke::kShift, {{1, 1}, {2, 1}, {4, 0}});
+  EXPECT_EQ(s.pattern, ShiftedPattern(start, 3, -1));
+  EXPECT_EQ(s.before, start);
 }
 
 }  // namespace

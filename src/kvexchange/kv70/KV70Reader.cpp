@@ -39,20 +39,19 @@ void JoinGroup(CKVGroupShape* group, CKVShape* shape) {
 KV70LayerContext::KV70LayerContext(std::int64_t records)
     : m_shapes(2 * static_cast<std::size_t>(records), nullptr), m_next(m_shapes.size()) {
   ids.reserve(static_cast<std::size_t>(records));
-  m_where.reserve(static_cast<std::size_t>(records));
 }
 
 KV70LayerContext::~KV70LayerContext() {
   for (CKVShape* shape : m_shapes) delete shape;
 }
 
-void KV70LayerContext::Put(CKVShape* shape) {
+void KV70LayerContext::Put(CKVShape* shape, bool tracked) {
   if (m_next == 0) {
     delete shape;
     fail();
   }
   m_shapes[--m_next] = shape;
-  m_where[shape] = m_next;
+  if (tracked) m_where[shape] = m_next;
 }
 
 std::size_t KV70LayerContext::ReserveSlot() {
@@ -60,10 +59,7 @@ std::size_t KV70LayerContext::ReserveSlot() {
   return --m_next;
 }
 
-void KV70LayerContext::PlaceAt(std::size_t slot, CKVShape* shape) {
-  m_shapes[slot] = shape;
-  m_where[shape] = slot;
-}
+void KV70LayerContext::PlaceAt(std::size_t slot, CKVShape* shape) { m_shapes[slot] = shape; }
 
 void KV70LayerContext::Take(CKVShape* shape) {
   const auto found = m_where.find(shape);
@@ -93,7 +89,11 @@ void KV70LayerContext::FinishShape(const RnKVShape& record, CKVShape* made, PenM
   }
 
   const std::int64_t parent = record.parent_id;
+  // Groups and outlines may go at the end of the layer, and pending members and edges move:
+  // their slots are remembered.
+  bool tracked = group || shape->IsKindOf(RUNTIME_CLASS(CKVMetaPolyShape));
   if (parent != 0 && (record.flags & 0x100) == 0) {
+    tracked = true;
     if (auto list = pending.find(parent); list != pending.end()) {
       list->second.push_back(shape.get());
     } else if (auto owner = groups.find(parent); owner != groups.end()) {
@@ -126,9 +126,10 @@ void KV70LayerContext::FinishShape(const RnKVShape& record, CKVShape* made, PenM
       if (p >= members.size()) members.resize(p + 1, nullptr);
       members[p] = shape.get();
       edges.insert(shape.get());
+      tracked = true;
     }
   }
-  Put(shape.release());
+  Put(shape.release(), tracked);
 }
 
 void KV70LayerContext::Finish(CLayer& layer) {

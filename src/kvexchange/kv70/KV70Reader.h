@@ -74,13 +74,15 @@ class KV70LayerContext {
   std::unordered_set<const CKVShape*> edges;
 
  private:
-  void Put(CKVShape* shape);
-  // Takes the shape out of its slot (or its group); the caller owns it again.
+  // `tracked`: a shape that may leave its slot before the end of the layer.
+  void Put(CKVShape* shape, bool tracked);
+  // Takes a tracked shape out of its slot; the caller owns it again.
   void Take(CKVShape* shape);
   bool Holds(const CKVShape* shape) const { return m_where.count(shape) != 0; }
 
   std::vector<CKVShape*> m_shapes;
   std::size_t m_next;
+  // The slots of the tracked shapes.
   std::unordered_map<const CKVShape*, std::size_t> m_where;
 };
 

@@ -467,6 +467,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bit
   auto* b = FindAs<Bitmap>(bitmap, OBJ_BITMAP);
   if (!b || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
   (void)dc;
+  FlushText(*b);
   BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biBitCount == 0) {
     // Describe the bitmap.
@@ -616,6 +617,7 @@ HBITMAP LoadBitmapFile(LPCTSTR path) {
 QImage PlatformBitmapImage(HBITMAP bitmap) {
   auto* b = FindAs<Bitmap>(bitmap, OBJ_BITMAP);
   if (!b) return QImage();
+  FlushText(*b);
   QImage out(b->width, b->height, QImage::Format_ARGB32);
   const bool keepAlpha = b->dib && b->bpp == 32;
   for (int y = 0; y < b->height; ++y) {

@@ -211,6 +211,7 @@ void RecordClip(Dc& d) {
 int ClipResult(const Dc& d) { return RegionKind(EffectiveClip(d)); }
 
 void ReleaseBitmap(Dc& d) {
+  if (d.s.bitmap) FlushText(*d.s.bitmap);
   if (d.s.bitmap && d.s.bitmap->selectedInto == &d) d.s.bitmap->selectedInto = nullptr;
 }
 

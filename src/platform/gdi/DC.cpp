@@ -421,6 +421,21 @@ CSize CDC::GetOutputTextExtent(LPCSTR text, int count) const {
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC metrics) const { return ::GetTextMetricsA(m_hAttribDC, metrics); }
 BOOL CDC::GetOutputTextMetrics(LPTEXTMETRIC metrics) const { return ::GetTextMetricsA(m_hDC, metrics); }
 
+void CDC::PlatformBeginTextBatch() {
+  if (gdi::Dc* d = gdi::FindDc(m_hDC)) ++d->textBatch;
+}
+
+void CDC::PlatformEndTextBatch() {
+  gdi::Dc* d = gdi::FindDc(m_hDC);
+  if (!d || d->textBatch <= 0) return;
+  if (--d->textBatch == 0 && d->kind == gdi::DcKind::Memory && d->s.bitmap) gdi::FlushText(*d->s.bitmap);
+}
+
+bool CDC::PlatformRecords() const {
+  const gdi::Dc* d = gdi::FindDc(m_hDC);
+  return d && (d->kind == gdi::DcKind::MetaFile || gdi::Recording(*d));
+}
+
 // ---- for the other platform layers ----------------------------------------------------------
 
 QImage* CDC::PlatformImage() const {
@@ -435,6 +450,16 @@ QImage* CDC::PlatformImage() const {
   }
   gdi::ImportShadow(*b, QRect(0, 0, b->width, b->height));
   return &*b->shadow;
+}
+
+QImage* CDC::PlatformPixels() const {
+  gdi::Dc* d = gdi::FindDc(m_hDC);
+  if (d && d->kind == gdi::DcKind::Memory && d->s.bitmap && d->s.bitmap->Direct()) {
+    // The painter text keeps open writes straight to the bits as well: it may stay.
+    gdi::FlushText(*d->s.bitmap);
+    return &*d->s.bitmap->alias;
+  }
+  return PlatformImage();
 }
 
 void CDC::PlatformCommitImage() const {
@@ -472,6 +497,7 @@ void CDC::PlatformAttachImage(QImage* image) {
   if (d->kind == gdi::DcKind::Memory) {
     // Leaves the memory context's bitmap alone: the image takes its place.
     if (d->s.bitmap && d->s.bitmap->selectedInto == d) d->s.bitmap->selectedInto = nullptr;
+    if (d->s.bitmap) gdi::FlushText(*d->s.bitmap);
     gdi::Release(d->s.bitmap);
     d->s.bitmap = nullptr;
   }

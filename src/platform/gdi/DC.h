@@ -197,6 +197,14 @@ class CDC : public CObject {
   CSize GetOutputTextExtent(const CString& text) const { return GetOutputTextExtent(text, text.GetLength()); }
   BOOL GetTextMetrics(LPTEXTMETRIC metrics) const;
   BOOL GetOutputTextMetrics(LPTEXTMETRIC metrics) const;
+  // Text calls between these two (they nest) may be drawn together, as runs of glyphs, where
+  // that gives the same pixels as drawing each call; what they hold is drawn when the last
+  // batch ends, and before anything else draws on, reads or hands out the bitmap.
+  void PlatformBeginTextBatch();
+  void PlatformEndTextBatch();
+  // True when the context keeps a record of its calls (a metafile, a recording for tests or
+  // playback), where the calls themselves are what is kept, not only their pixels.
+  bool PlatformRecords() const;
 
   // ---- for the other platform layers ----
   // The pixels the context draws on; null for a context that only records. For bitmaps whose
@@ -204,6 +212,8 @@ class CDC : public CObject {
   // after drawing on it.
   QImage* PlatformImage() const;
   void PlatformCommitImage() const;
+  // The same pixels, for writing them directly rather than through a painter of one's own.
+  QImage* PlatformPixels() const;
   // Device pixels to image pixels: identity, or a vertical flip for bottom-up DIB sections.
   QTransform PlatformDeviceTransform() const;
   // The clip region in device pixels.

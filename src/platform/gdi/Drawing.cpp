@@ -553,6 +553,7 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
 bool FetchFromDc(Dc& s, int x0, int y0, int w, int h, BlitSource& out) {
   out.Keep(w, h, QRect());
   if (!HasSurface(s)) return true;
+  if (s.kind == DcKind::Memory) FlushText(*s.s.bitmap);
   const QRect box(x0, y0, w, h);
   if (s.kind == DcKind::Memory && !s.s.bitmap->Direct()) {
     // Read the bits themselves: a working copy is only for drawing.
@@ -651,7 +652,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   const POINT from = ToDevice(*d, d->s.pos), to = ToDevice(*d, x, y);
   if (InPath(*d)) {
     PathLineTo(*d, QPointF(to.x, to.y));
-    RecordPathCall(*d, "LineTo", {from, to});
+    if (Recording(*d)) RecordPathCall(*d, "LineTo", {from, to});
   } else {
     if (Recording(*d) || d->kind == DcKind::MetaFile) RecordShape(*d, "LineTo", {from, to}, false);
     if (PenVisible(*d)) {
@@ -943,8 +944,7 @@ BOOL StrokePath(HDC dc) {
       StrokePath(*d, PathOf(*d));
     }
   }
-  QRectF box = PathOf(*d).boundingRect();
-  NoteDrawn(*d, box.toAlignedRect().adjusted(-1, -1, 1, 1));
+  if (d->kind == DcKind::MetaFile) NoteDrawn(*d, PathOf(*d).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
   d->path.clear();
   d->pathState = 0;
   return TRUE;
@@ -955,7 +955,7 @@ BOOL FillPath(HDC dc) {
   if (!d || d->pathState != 2) return FALSE;
   RecordOp(*d, "FillPath");
   FillPolygons(*d, PathPolygons(*d), d->s.polyFillMode);
-  NoteDrawn(*d, PathOf(*d).boundingRect().toAlignedRect());
+  if (d->kind == DcKind::MetaFile) NoteDrawn(*d, PathOf(*d).boundingRect().toAlignedRect());
   d->path.clear();
   d->pathState = 0;
   return TRUE;
@@ -964,11 +964,16 @@ BOOL FillPath(HDC dc) {
 HRGN PathToRegion(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d || d->pathState != 2) return nullptr;
-  SpanList spans;
-  ScanPolygons(PathPolygons(*d), d->s.polyFillMode, -(1 << 26), 1 << 26, spans);
+  const std::vector<QPolygonF> polygons = PathPolygons(*d);
+  QRegion made;
+  if (!RectangleRegion(polygons, -(1 << 26), 1 << 26, made)) {
+    SpanList spans;
+    ScanPolygons(polygons, d->s.polyFillMode, -(1 << 26), 1 << 26, spans);
+    made = RegionFromSpans(spans);
+  }
   d->path.clear();
   d->pathState = 0;
-  HRGN r = PlatformCreateRegion(RegionFromSpans(spans));
+  HRGN r = PlatformCreateRegion(made);
   if (Recording(*d)) {
     DcRecordEntry e = Entry("PathToRegion");
     e.region = PlatformRegion(r);
@@ -982,9 +987,14 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
   if (!points || count < 2 || count > (1 << 20) || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
   QPolygonF poly;
   for (int i = 0; i < count; ++i) poly << QPointF(points[i].x, points[i].y);
-  SpanList spans;
-  ScanPolygons({poly}, fillMode, -(1 << 26), 1 << 26, spans);
-  return PlatformCreateRegion(RegionFromSpans(spans));
+  const std::vector<QPolygonF> polygons{poly};
+  QRegion made;
+  if (!RectangleRegion(polygons, -(1 << 26), 1 << 26, made)) {
+    SpanList spans;
+    ScanPolygons(polygons, fillMode, -(1 << 26), 1 << 26, spans);
+    made = RegionFromSpans(spans);
+  }
+  return PlatformCreateRegion(made);
 }
 
 // ---- fills ----------------------------------------------------------------------------------

@@ -104,8 +104,12 @@ struct FontInstance {
   int externalLeading = 0;
   int aveCharWidth = 0;
   int maxCharWidth = 0;
+  bool fixedPitch = false;
   std::unordered_map<char32_t, int> advances;
   int Advance(char32_t c);
+  // The first characters' advances and glyphs, looked up once each (-1 until then).
+  int asciiAdvance[128];
+  std::int64_t asciiGlyph[128];
   // The font's own glyphs, for drawing runs without shaping them again: made on first use;
   // index 0 for a character the font lacks (drawn with a substitute font instead).
   Opaque<QRawFont, 8> raw;
@@ -121,7 +125,10 @@ struct Font : Object {
   LOGFONTA lf{};
   // Keyed by the character height in device pixels and the horizontal scale.
   std::unordered_map<long long, std::unique_ptr<FontInstance>> instances;
+  // Unique to this font and its current instances: a new one whenever they are dropped.
+  std::uint64_t stamp;
 };
+std::uint64_t NewFontStamp();
 
 struct Palette : Object {
   Palette() : Object(OBJ_PAL) {}
@@ -141,6 +148,9 @@ struct Bitmap;
 
 // Ends the painter that text calls keep open on a bitmap between them.
 void EndTextPainter(Bitmap& b);
+// Draws the glyphs that text calls of a batch hold for the bitmap (see CDC::PlatformBeginTextBatch):
+// whatever draws on, reads or hands out the bitmap's pixels calls this first.
+void FlushText(Bitmap& b);
 
 struct Bitmap : Object {
   Bitmap();
@@ -230,6 +240,13 @@ struct Dc : Object {
   std::unique_ptr<DcRecord> ownRecord;  // metafile contexts
   std::unique_ptr<PlatformDevice> device;
   DcObjectSnapshot* textCapture = nullptr;  // the recorded text call whose runs are being laid out
+  // The font instance text calls found last, by the font's stamp and the instance's key.
+  struct {
+    std::uint64_t stamp = 0;
+    long long key = 0;
+    FontInstance* instance = nullptr;
+  } fontSeen;
+  int textBatch = 0;  // open text batches (CDC::PlatformBeginTextBatch)
   int pathState = 0;                     // 0 none, 1 being built, 2 closed
   std::vector<Figure> path;
   int styleStep = 0;                     // phase of a styled cosmetic pen

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRegion>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <cstdint>
 #include <vector>
@@ -81,7 +82,12 @@ HandleSet& Live() {
 
 }  // namespace
 
-Font::Font() : Object(OBJ_FONT) {}
+std::uint64_t NewFontStamp() {
+  static std::atomic<std::uint64_t> made{0};
+  return ++made;
+}
+
+Font::Font() : Object(OBJ_FONT), stamp(NewFontStamp()) {}
 Font::~Font() = default;
 Region::Region() : Object(OBJ_REGION) {}
 Region::~Region() = default;

@@ -32,7 +32,7 @@ void AttachImage(Target& t, QImage* image, uint32_t alphaOr) {
 
 }  // namespace
 
-Surface::Surface(Dc& dc, const QRect& box) {
+Surface::Surface(Dc& dc, const QRect& box, bool forText) {
   if (dc.kind == DcKind::Image) {
     if (!dc.external || dc.external->isNull()) return;
     AttachImage(t, dc.external, 0xFF000000u);
@@ -40,6 +40,7 @@ Surface::Surface(Dc& dc, const QRect& box) {
   }
   if (dc.kind != DcKind::Memory || !dc.s.bitmap) return;
   Bitmap* b = dc.s.bitmap;
+  if (!forText) FlushText(*b);
   if (b->Direct()) {
     t.row0 = b->Row(0);
     t.stride = b->topDown ? b->stride : -static_cast<ptrdiff_t>(b->stride);
@@ -415,7 +416,13 @@ long long Fixed(double v) {
 }  // namespace
 
 void ScanPolygons(const std::vector<QPolygonF>& polygons, int fillMode, int yMin, int yMax, SpanList& out) {
-  std::vector<Edge> edges;
+  // Working lists kept from one call to the next (a scan makes no call that scans again).
+  thread_local std::vector<Edge> edgeList;
+  thread_local std::vector<const Edge*> activeList;
+  thread_local std::vector<std::pair<long long, int>> crossingList;
+  thread_local std::vector<std::pair<int, int>> spanList;
+  std::vector<Edge>& edges = edgeList;
+  edges.clear();
   for (const QPolygonF& poly : polygons) {
     const int n = poly.size();
     if (n < 3) continue;
@@ -440,10 +447,11 @@ void ScanPolygons(const std::vector<QPolygonF>& polygons, int fillMode, int yMin
   for (const Edge& e : edges) bottom = std::max(bottom, e.rowEnd);
   top = std::max(top, yMin);
   bottom = std::min(bottom, yMax + 1);
-  std::vector<const Edge*> active;
+  std::vector<const Edge*>& active = activeList;
+  active.clear();
   size_t next = 0;
-  std::vector<std::pair<long long, int>> crossings;
-  std::vector<std::pair<int, int>> spans;
+  std::vector<std::pair<long long, int>>& crossings = crossingList;
+  std::vector<std::pair<int, int>>& spans = spanList;
   for (int y = top; y < bottom; ++y) {
     while (next < edges.size() && edges[next].rowStart <= y) {
       if (edges[next].rowEnd > y) active.push_back(&edges[next]);
@@ -490,6 +498,49 @@ void ScanPolygons(const std::vector<QPolygonF>& polygons, int fillMode, int yMin
       last = static_cast<int>(out.size()) - 1;
     }
   }
+}
+
+bool RectangleRegion(const std::vector<QPolygonF>& polygons, int yMin, int yMax, QRegion& out) {
+  const QPolygonF* only = nullptr;
+  for (const QPolygonF& poly : polygons) {
+    if (poly.size() < 3) continue;
+    if (only) return false;
+    only = &poly;
+  }
+  if (!only) return false;
+  int n = only->size();
+  long long x[5], y[5];
+  if (n > 5) return false;
+  for (int i = 0; i < n; ++i) {
+    x[i] = Fixed((*only)[i].x());
+    y[i] = Fixed((*only)[i].y());
+  }
+  if (n == 5) {
+    if (x[4] != x[0] || y[4] != y[0]) return false;
+    n = 4;
+  }
+  if (n != 4) return false;
+  // Sides alternately level and upright, none of them a point.
+  bool level[4];
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const bool sameY = y[i] == y[j], sameX = x[i] == x[j];
+    if (sameX == sameY) return false;
+    level[i] = sameY;
+  }
+  if (level[0] == level[1] || level[1] == level[2] || level[2] == level[3]) return false;
+  // As the scan takes them: rows and columns whose centres lie at or after the first edge and
+  // before the second.
+  const long long left = std::min({x[0], x[1], x[2]}), right = std::max({x[0], x[1], x[2]});
+  const long long top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
+  const long long rowTop = std::max<long long>(CeilDiv(top, 256), yMin);
+  const long long rowEnd = std::min<long long>(CeilDiv(bottom, 256), static_cast<long long>(yMax) + 1);
+  const long long colLeft = CeilDiv(left, 256), colEnd = CeilDiv(right, 256);
+  out = QRegion();
+  if (rowTop < rowEnd && colLeft < colEnd)
+    out = QRegion(QRect(QPoint(static_cast<int>(colLeft), static_cast<int>(rowTop)),
+                        QPoint(static_cast<int>(colEnd - 1), static_cast<int>(rowEnd - 1))));
+  return true;
 }
 
 QRegion RegionFromSpans(const SpanList& spans) {

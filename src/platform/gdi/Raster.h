@@ -55,7 +55,9 @@ struct Target {
 // are not 32 or 24 bits per pixel are drawn through a working copy of the box.
 class Surface {
  public:
-  Surface(Dc& dc, const QRect& box);
+  // Glyphs that text calls hold for the bitmap are drawn first, except for a text call's own
+  // surface (`forText`), which may add to them.
+  Surface(Dc& dc, const QRect& box, bool forText = false);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -165,6 +167,9 @@ using SpanList = std::vector<std::pair<int, std::pair<int, int>>>;
 // Scan conversion of closed polygons, pixel centres at whole numbers, top and left edges in.
 void ScanPolygons(const std::vector<QPolygonF>& polygons, int fillMode, int yMin, int yMax, SpanList& out);
 QRegion RegionFromSpans(const SpanList& spans);
+// What scanning the polygons within rows [yMin, yMax] gives, when they are one rectangle with
+// level and upright sides; false for any other outline.
+bool RectangleRegion(const std::vector<QPolygonF>& polygons, int yMin, int yMax, QRegion& out);
 
 // The outline of a stroke with a geometric pen of the given device width.
 std::vector<QPolygonF> StrokeOutline(const QPainterPath& path, const PenDesc& pen, double width);

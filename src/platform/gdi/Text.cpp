@@ -19,6 +19,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+
+#include <boost/container/small_vector.hpp>
 
 #include "platform/base/CodePage.h"
 #include "platform/gdi/GdiInternal.h"
@@ -108,8 +111,13 @@ QFont BaseFont(const LOGFONTA& lf) {
   return f;
 }
 
-std::u32string CodePoints(const std::u16string& s) {
-  std::u32string out;
+// Text calls keep their characters and advances in place up to this many.
+using WideChars = boost::container::small_vector<char16_t, 64>;
+using CodePointList = boost::container::small_vector<char32_t, 64>;
+using AdvanceList = boost::container::small_vector<int, 64>;
+
+template <class Out>
+void AppendCodePoints(std::u16string_view s, Out& out) {
   for (size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
@@ -119,8 +127,40 @@ std::u32string CodePoints(const std::u16string& s) {
       out.push_back(c);
     }
   }
+}
+
+CodePointList CodePoints(std::u16string_view s) {
+  CodePointList out;
+  AppendCodePoints(s, out);
   return out;
 }
+
+// Program code page text as UTF-16 (no character takes fewer than one byte).
+WideChars WideOfBytes(const char* text, int count) {
+  WideChars out;
+  if (!text || count <= 0) return out;
+  out.resize(static_cast<size_t>(count));
+  // The code pages the program runs in take the first 128 bytes as themselves.
+  const UINT codePage = GetACP();
+  if (codePage == CP_SJIS || codePage == CP_WESTERN || codePage == CP_UTF8) {
+    int i = 0;
+    while (i < count && static_cast<unsigned char>(text[i]) < 0x80) {
+      out[static_cast<size_t>(i)] = static_cast<char16_t>(text[i]);
+      ++i;
+    }
+    if (i == count) return out;
+  }
+  const int n = MultiByteToWideChar(CP_ACP, 0, text, count, out.data(), count);
+  if (n > 0 && n <= count) {
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
+  const std::u16string wide = ToUtf16(text, count);
+  out.assign(wide.begin(), wide.end());
+  return out;
+}
+
+std::u16string_view View(const WideChars& w) { return std::u16string_view(w.data(), w.size()); }
 
 QString Glyph(char32_t c) {
   const char32_t one[1] = {c};
@@ -130,23 +170,30 @@ QString Glyph(char32_t c) {
 }  // namespace
 
 int FontInstance::Advance(char32_t c) {
+  if (c < 128 && asciiAdvance[c] >= 0) return asciiAdvance[c];
   auto it = advances.find(c);
   if (it != advances.end()) return it->second;
   const int a = static_cast<int>(std::lround(QFontMetricsF(font).horizontalAdvance(Glyph(c))));
-  advances.emplace(c, a);
+  if (c < 128)
+    asciiAdvance[c] = a;
+  else
+    advances.emplace(c, a);
   return a;
 }
 
 FontInstance::FontInstance() {
   static std::atomic<std::uint64_t> made{0};
   serial = ++made;
+  std::fill(std::begin(asciiAdvance), std::end(asciiAdvance), -1);
+  std::fill(std::begin(asciiGlyph), std::end(asciiGlyph), -1);
 }
 
 FontInstance::~FontInstance() = default;
 
 std::uint32_t FontInstance::GlyphIndex(char32_t c) {
-  auto it = glyphs.find(c);
-  if (it != glyphs.end()) return it->second;
+  if (c < 128 && asciiGlyph[c] >= 0) return static_cast<std::uint32_t>(asciiGlyph[c]);
+  if (c >= 128)
+    if (auto it = glyphs.find(c); it != glyphs.end()) return it->second;
   if (!rawMade) {
     rawMade = true;
     raw = QRawFont::fromFont(*font);
@@ -156,7 +203,10 @@ std::uint32_t FontInstance::GlyphIndex(char32_t c) {
     const QList<quint32> indexes = raw->glyphIndexesForString(Glyph(c));
     if (indexes.size() == 1) index = indexes[0];
   }
-  glyphs.emplace(c, index);
+  if (c < 128)
+    asciiGlyph[c] = index;
+  else
+    glyphs.emplace(c, index);
   return index;
 }
 
@@ -167,9 +217,15 @@ FontInstance& CurrentFont(Dc& dc) {
   const long long height = std::llround(std::clamp<double>(lf.lfHeight * sy, -1e6, 1e6));
   const long long width = std::llround(std::clamp<double>(lf.lfWidth * sx, 0, 1e6));
   const long long key = height * 2000003LL + width;
+  if (dc.fontSeen.instance && dc.fontSeen.stamp == font->stamp && dc.fontSeen.key == key) return *dc.fontSeen.instance;
+  dc.fontSeen.stamp = font->stamp;
+  dc.fontSeen.key = key;
   auto it = font->instances.find(key);
-  if (it != font->instances.end()) return *it->second;
-  if (font->instances.size() >= 64) font->instances.clear();  // zooming through many sizes
+  if (it != font->instances.end()) return *(dc.fontSeen.instance = it->second.get());
+  if (font->instances.size() >= 64) {  // zooming through many sizes
+    font->instances.clear();
+    font->stamp = dc.fontSeen.stamp = NewFontStamp();
+  }
 
   auto inst = std::make_unique<FontInstance>();
   QFont f = BaseFont(lf);
@@ -199,7 +255,9 @@ FontInstance& CurrentFont(Dc& dc) {
   inst->externalLeading = std::max(0, fm.leading());
   inst->aveCharWidth = fm.averageCharWidth();
   inst->maxCharWidth = fm.maxWidth();
+  inst->fixedPitch = QFontInfo(f).fixedPitch();
   FontInstance& ref = *inst;
+  dc.fontSeen.instance = &ref;
   font->instances.emplace(key, std::move(inst));
   return ref;
 }
@@ -236,9 +294,29 @@ struct TextPainter {
   QRect clipRect;
   std::uint64_t fontSerial = 0;
   COLORREF color = CLR_INVALID;
+  // The glyphs of the call being drawn, in buffers kept from one call to the next.
+  QGlyphRun run;
+  std::uint64_t runFontSerial = 0;
+  std::vector<quint32> indexes;
+  std::vector<QPointF> positions;
 };
 
+// Draws the glyphs the painter holds, as one run at the painter's present state.
+void FlushGlyphs(TextPainter& tp) {
+  if (tp.indexes.empty()) return;
+  tp.run.setRawData(tp.indexes.data(), tp.positions.data(), static_cast<int>(tp.indexes.size()));
+  tp.painter.drawGlyphRun(QPointF(0, 0), tp.run);
+  tp.indexes.clear();
+  tp.positions.clear();
+}
+
+void FlushText(Bitmap& b) {
+  if (b.textPainter) FlushGlyphs(*b.textPainter);
+}
+
 void EndTextPainter(Bitmap& b) {
+  if (!b.textPainter) return;
+  FlushText(b);
   delete b.textPainter;  // ends the painter
   b.textPainter = nullptr;
 }
@@ -253,8 +331,8 @@ using namespace gdi;
 namespace {
 
 // Device advances of each character; dx gives them in logical units instead.
-std::vector<int> Advances(Dc& d, FontInstance& fi, const std::u32string& chars, const std::vector<int>* dx) {
-  std::vector<int> adv;
+AdvanceList Advances(Dc& d, FontInstance& fi, const CodePointList& chars, const std::vector<int>* dx) {
+  AdvanceList adv;
   adv.reserve(chars.size());
   for (size_t i = 0; i < chars.size(); ++i) {
     if (dx && i < dx->size())
@@ -275,33 +353,33 @@ struct TextRun {
   const std::vector<int>* dx = nullptr;
 };
 
-// The characters as one run of the font's own glyphs at the given advances, which draws as
-// drawing them one by one does, without shaping each again. False, drawing nothing, when the
-// font lacks one of them or draws decorations or a quality of its own.
-bool DrawGlyphRun(QPainter& p, FontInstance& fi, const Font& font, const std::u32string& chars,
-                  const std::vector<int>& adv, double ox, double baseline) {
+// Adds the characters, as the font's own glyphs at the given advances from (ox, baseline), to
+// the glyphs the painter holds: drawn as one run, they draw as drawing them one by one does,
+// without shaping each again. False, adding nothing, when the font lacks one of them or draws
+// decorations or a quality of its own.
+bool AppendGlyphs(TextPainter& tp, FontInstance& fi, const Font& font, const CodePointList& chars,
+                  const AdvanceList& adv, double ox, double baseline) {
   const LOGFONTA& lf = font.lf;
   if (lf.lfUnderline || lf.lfStrikeOut || lf.lfWidth != 0 || lf.lfQuality == NONANTIALIASED_QUALITY) return false;
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  indexes.reserve(static_cast<qsizetype>(chars.size()));
-  positions.reserve(static_cast<qsizetype>(chars.size()));
+  const size_t held = tp.indexes.size();
   double x = ox;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i] != U' ' && chars[i] != U'\t') {
       const std::uint32_t index = fi.GlyphIndex(chars[i]);
-      if (index == 0) return false;
-      indexes.push_back(index);
-      positions.push_back(QPointF(x, baseline));
+      if (index == 0) {
+        tp.indexes.resize(held);
+        tp.positions.resize(held);
+        return false;
+      }
+      tp.indexes.push_back(index);
+      tp.positions.push_back(QPointF(x, baseline));
     }
     x += adv[i];
   }
-  if (indexes.isEmpty()) return true;
-  QGlyphRun run;
-  run.setRawFont(*fi.raw);
-  run.setGlyphIndexes(indexes);
-  run.setPositions(positions);
-  p.drawGlyphRun(QPointF(0, 0), run);
+  if (tp.runFontSerial != fi.serial) {
+    tp.run.setRawFont(*fi.raw);
+    tp.runFontSerial = fi.serial;
+  }
   return true;
 }
 
@@ -315,10 +393,10 @@ QRectF BoundsOnDevice(const QTransform& toDevice, const QRectF& cell) {
 }
 
 // Draws one run of text; returns its advance in device pixels.
-int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
+int DrawRun(Dc& d, std::u16string_view text, const TextRun& run) {
   FontInstance& fi = CurrentFont(d);
-  const std::u32string chars = CodePoints(text);
-  const std::vector<int> adv = Advances(d, fi, chars, run.dx);
+  const CodePointList chars = CodePoints(text);
+  const AdvanceList adv = Advances(d, fi, chars, run.dx);
   long long width = 0;
   for (int a : adv) width += a;
   const Font* font = d.s.font ? d.s.font : static_cast<Font*>(Stock(SYSTEM_FONT));
@@ -343,8 +421,8 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
     }
     DcObjectSnapshot::TextRun r;
     r.ref = run.ref;
-    r.chars = chars;
-    r.advances = adv;
+    r.chars.assign(chars.begin(), chars.end());
+    r.advances.assign(adv.begin(), adv.end());
     r.align = run.align;
     r.opaqueCells = run.opaqueCell;
     if (run.clipRect) {
@@ -357,7 +435,8 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
   if (d.kind != DcKind::MetaFile && (d.kind == DcKind::Memory ? d.s.bitmap != nullptr : d.external != nullptr)) {
     QRect surfBox = box;
     if (run.opaqueRect) surfBox = surfBox.united(*run.opaqueRect);
-    Surface surf(d, surfBox);
+    // Cells and boxes painted first draw what the batch holds before them.
+    Surface surf(d, surfBox, !run.opaqueRect && !run.opaqueCell);
     if (surf.Valid()) {
       const Clip& clip = ClipOf(d);
       Paint bk;
@@ -398,7 +477,14 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
         }
         QPainter& p = tp->painter;
         const bool clipped = run.clipRect != nullptr;
-        if (tp->clip != d.clipCache || tp->clipped != clipped || (clipped && tp->clipRect != *run.clipRect)) {
+        const COLORREF c = ResolveColor(d, d.s.textColor);
+        const bool newClip = tp->clip != d.clipCache || tp->clipped != clipped || (clipped && tp->clipRect != *run.clipRect);
+        // Inside a batch, upright text on a direct bitmap joins the glyphs held from the calls
+        // before, at their places on the bitmap, while the painter's state stays.
+        const bool join = kept && d.textBatch > 0 && !run.opaqueRect && !run.opaqueCell &&
+                          toDevice.type() <= QTransform::TxTranslate && surf.t.toImage->isIdentity();
+        if (!join || newClip || tp->runFontSerial != fi.serial || tp->color != c) FlushGlyphs(*tp);
+        if (newClip) {
           p.setTransform(surf.t.toImage);
           QRegion region(QRect(0, 0, surf.t.width, surf.t.height));
           if (d.s.hasClip) region &= d.s.clip;
@@ -409,17 +495,26 @@ int DrawRun(Dc& d, const std::u16string& text, const TextRun& run) {
           tp->clipped = clipped;
           tp->clipRect = clipped ? *run.clipRect : QRect();
         }
-        p.setTransform(toDevice * *surf.t.toImage);
         if (tp->fontSerial != fi.serial) {
           p.setFont(fi.font);
           tp->fontSerial = fi.serial;
         }
-        const COLORREF c = ResolveColor(d, d.s.textColor);
         if (tp->color != c) {
           p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
           tp->color = c;
         }
-        if (!DrawGlyphRun(p, fi, *font, chars, adv, ox, baseline)) {
+        bool drawn = false;
+        if (join) {
+          if (tp->indexes.empty()) p.setTransform(*surf.t.toImage);
+          drawn = AppendGlyphs(*tp, fi, *font, chars, adv, run.ref.x + ox, run.ref.y + baseline);
+          if (!drawn) FlushGlyphs(*tp);
+        }
+        if (!drawn) {
+          p.setTransform(toDevice * *surf.t.toImage);
+          drawn = AppendGlyphs(*tp, fi, *font, chars, adv, ox, baseline);
+          FlushGlyphs(*tp);
+        }
+        if (!drawn) {
           double x = ox;
           for (size_t i = 0; i < chars.size(); ++i) {
             if (chars[i] != U' ' && chars[i] != U'\t') p.drawText(QPointF(x, baseline), Glyph(chars[i]));
@@ -471,8 +566,8 @@ std::vector<int> WideDx(const char* text, UINT count, const INT* dx) {
   return out;
 }
 
-BOOL ExtTextOutCommon(HDC dc, int x, int y, UINT options, const RECT* rect, const std::u16string& text,
-                      const std::vector<int>* dx, const char* op, std::string recorded) {
+BOOL ExtTextOutCommon(HDC dc, int x, int y, UINT options, const RECT* rect, std::u16string_view text,
+                      const std::vector<int>* dx, const char* op, std::string_view recorded) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
   TextRun run;
@@ -488,13 +583,15 @@ BOOL ExtTextOutCommon(HDC dc, int x, int y, UINT options, const RECT* rect, cons
     if (options & ETO_OPAQUE) run.opaqueRect = &r;
     if (options & ETO_CLIPPED) run.clipRect = &r;
   }
-  std::vector<POINT> pts{run.ref};
-  if (rect) {
-    pts.push_back(POINT{r.left(), r.top()});
-    pts.push_back(POINT{r.right() + 1, r.bottom() + 1});
+  if (Recording(*d)) {
+    std::vector<POINT> pts{run.ref};
+    if (rect) {
+      pts.push_back(POINT{r.left(), r.top()});
+      pts.push_back(POINT{r.right() + 1, r.bottom() + 1});
+    }
+    RecordText(*d, op, std::move(pts), std::string(recorded),
+               {static_cast<LONG>(d->s.textAlign), d->s.bkMode, static_cast<LONG>(options)});
   }
-  RecordText(*d, op, std::move(pts), std::move(recorded),
-             {static_cast<LONG>(d->s.textAlign), d->s.bkMode, static_cast<LONG>(options)});
   struct EndCapture {
     Dc* d;
     ~EndCapture() { d->textCapture = nullptr; }
@@ -650,7 +747,7 @@ int DrawTextCommon(HDC dc, std::u16string text, LPRECT rect, UINT format, std::s
                                                                          : logicalTotal;
 }
 
-BOOL ExtentOf(HDC dc, const std::u16string& text, LPSIZE size) {
+BOOL ExtentOf(HDC dc, std::u16string_view text, LPSIZE size) {
   Dc* d = FindDc(dc);
   if (!d || !size) return FALSE;
   FontInstance& fi = CurrentFont(*d);
@@ -707,8 +804,9 @@ void SetFontSubstitute(LPCSTR windowsFace, LPCSTR linuxFamily) {
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
   if (count < 0 || (!text && count > 0)) return FALSE;
-  return ExtTextOutCommon(dc, x, y, 0, nullptr, ToUtf16(text, count), nullptr, "TextOut",
-                          std::string(text ? text : "", static_cast<size_t>(count)));
+  const WideChars wide = WideOfBytes(text, count);
+  return ExtTextOutCommon(dc, x, y, 0, nullptr, View(wide), nullptr, "TextOut",
+                          std::string_view(text ? text : "", static_cast<size_t>(count)));
 }
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
@@ -721,8 +819,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   if (!text && count > 0) return FALSE;
   if (count > (1u << 24)) return FALSE;
   const std::vector<int> wdx = WideDx(text, count, dx);
-  return ExtTextOutCommon(dc, x, y, options, rect, ToUtf16(text, static_cast<int>(count)), &wdx, "ExtTextOut",
-                          std::string(text ? text : "", count));
+  const WideChars wide = WideOfBytes(text, static_cast<int>(count));
+  return ExtTextOutCommon(dc, x, y, options, rect, View(wide), &wdx, "ExtTextOut", std::string_view(text ? text : "", count));
 }
 
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
@@ -748,7 +846,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
   if (count < 0 || (!text && count > 0)) return FALSE;
-  return ExtentOf(dc, ToUtf16(text, count), size);
+  return ExtentOf(dc, View(WideOfBytes(text, count)), size);
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
@@ -784,7 +882,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* tm) {
   tm->tmItalic = lf.lfItalic;
   tm->tmUnderlined = lf.lfUnderline;
   tm->tmStruckOut = lf.lfStrikeOut;
-  const bool fixed = QFontInfo(fi.font).fixedPitch();
+  const bool fixed = fi.fixedPitch;
   tm->tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
                                            (lf.lfPitchAndFamily & 0xF0));
   tm->tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? (GetACP() == CP_SJIS ? SHIFTJIS_CHARSET : ANSI_CHARSET) : lf.lfCharSet;

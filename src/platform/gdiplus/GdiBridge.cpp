@@ -31,13 +31,21 @@ bool DescribeDC(HDC hdc, DeviceInfo* info) {
   return true;
 }
 
-QImage* ImageOfDC(HDC hdc, QTransform* deviceToImage) {
+namespace {
+
+QImage* ImageOf(HDC hdc, QTransform* deviceToImage, QImage* (CDC::*pixels)() const) {
   CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr;
   if (!dc) return nullptr;
-  QImage* image = dc->PlatformImage();
+  QImage* image = (dc->*pixels)();
   if (image && deviceToImage) *deviceToImage = dc->PlatformDeviceTransform();
   return image;
 }
+
+}  // namespace
+
+QImage* ImageOfDC(HDC hdc, QTransform* deviceToImage) { return ImageOf(hdc, deviceToImage, &CDC::PlatformImage); }
+
+QImage* PixelsOfDC(HDC hdc, QTransform* deviceToImage) { return ImageOf(hdc, deviceToImage, &CDC::PlatformPixels); }
 
 void CommitDC(HDC hdc) {
   if (CDC* dc = hdc ? CDC::FromHandle(hdc) : nullptr) dc->PlatformCommitImage();

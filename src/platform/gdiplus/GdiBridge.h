@@ -31,6 +31,8 @@ bool DescribeDC(HDC hdc, DeviceInfo* info);
 // The pixels a device context draws on now, with the mapping from its device pixels to
 // image pixels; null while it only records. CommitDC after drawing on them.
 QImage* ImageOfDC(HDC hdc, QTransform* deviceToImage);
+// The same, for writing its pixels directly (no painter on it).
+QImage* PixelsOfDC(HDC hdc, QTransform* deviceToImage);
 void CommitDC(HDC hdc);
 // The rectangles of a GDI region, in its device coordinates.
 bool RegionOfHandle(HRGN hRgn, QRegion* region);

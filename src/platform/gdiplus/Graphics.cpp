@@ -279,8 +279,15 @@ QImage* Graphics::Target(QTransform* deviceToImage) const {
   return bridge::ImageOfDC(m_hdc, deviceToImage);
 }
 
+QImage* Graphics::Pixels(QTransform* deviceToImage) const {
+  if (deviceToImage) deviceToImage->reset();
+  if (!m_usable) return nullptr;
+  if (m_image) return &m_image->PlatformImage();
+  return bridge::PixelsOfDC(m_hdc, deviceToImage);
+}
+
 QRect Graphics::Limit() const {
-  const QImage* img = Target();
+  const QImage* img = Pixels();
   if (img) return img->rect();
   return QRect(-(1 << 22), -(1 << 22), 1 << 23, 1 << 23);
 }
@@ -477,7 +484,7 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
   if (brush->GetType() == BrushTypeSolidColor && static_cast<const SolidBrush*>(brush)->GetColor(&solid) == Ok &&
       solid.GetA() == 255) {
     QTransform toImage;
-    if (QImage* img = Target(&toImage); img && !img->isNull()) {
+    if (QImage* img = Pixels(&toImage); img && !img->isNull()) {
       QRegion onImage = toImage.map(area);
       if (const std::optional<QRegion> clip = EffectiveClip()) onImage &= toImage.map(*clip);
       if (FillOpaqueRegion(*img, onImage, solid.GetValue())) {

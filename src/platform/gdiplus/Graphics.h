@@ -156,6 +156,8 @@ class Graphics {
 
   Status Record(Status status) const;
   QImage* Target(QTransform* deviceToImage = nullptr) const;
+  // The target, for reading its size or writing its pixels directly.
+  QImage* Pixels(QTransform* deviceToImage = nullptr) const;
   QRect Limit() const;
   // The device context's clip with the own one, if either is set.
   std::optional<QRegion> EffectiveClip() const;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/base/CodePage.h"
+#include "platform/text/Conversion.h"
 #include "support/CodePageGuard.h"
 #include "support/GdiTestSupport.h"
 
@@ -237,6 +238,95 @@ TEST(TextTest, TextCallsInARowDrawAsCallsOnTheirOwn) {
   EXPECT_EQ(inARow, draw(true));
   for (const auto& pixels : inARow)
     EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 10);
+}
+
+// Characters drawn a call each at the advancing position, as styled text draws them, inside a
+// batch: what happens between them (colour, font, clip, a turned font, opaque cells over them,
+// a line over them, a pixel read back, another bitmap) shows as it does without the batch, and
+// every character is in the bits when the batch ends.
+TEST(TextTest, CharactersOfABatchDrawAsCallsOnTheirOwn) {
+  auto draw = [](bool batched) {
+    DibCanvas canvas(200, 100);
+    canvas.Fill(0xFFFFFF);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 40, -30, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP spare = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::fill_n(static_cast<uint32_t*>(bits), 40 * 30, 0xFFFFFFu);
+    CDC& dc = canvas.dc;
+    if (batched) dc.PlatformBeginTextBatch();
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_BASELINE | TA_UPDATECP);
+    const auto chars = [&](int x, int y, const char* s) {
+      dc.MoveTo(x, y);
+      for (; *s; ++s) dc.TextOut(0, 0, s, 1);
+    };
+    LOGFONTA lf = Gothic(-14);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    chars(4, 16, "Label 12");
+    dc.SetTextColor(RGB(200, 0, 0));
+    chars(80, 16, "Wall");
+    std::vector<COLORREF> read;
+    for (int x = 4; x < 110; ++x) read.push_back(dc.GetPixel(x, 12));
+    dc.SetTextColor(RGB(0, 0, 0));
+    chars(4, 34, "Door");
+    dc.MoveTo(0, 30);
+    dc.LineTo(60, 30);
+    chars(40, 34, "Door");
+    dc.SetBkMode(OPAQUE);
+    chars(44, 36, "X");  // its cell covers characters before it
+    dc.SetBkMode(TRANSPARENT);
+    dc.IntersectClipRect(0, 0, 120, 52);
+    chars(100, 56, "Cut");
+    dc.SelectClipRgn(nullptr);
+    LOGFONTA turnedFont = Gothic(-14);
+    turnedFont.lfEscapement = turnedFont.lfOrientation = 300;
+    CFont turned;
+    turned.CreateFontIndirect(&turnedFont);
+    dc.SelectObject(&turned);
+    chars(10, 90, "Turned");
+    dc.SelectObject(&font);
+    HGDIOBJ previous = SelectObject(dc.m_hDC, spare);
+    chars(2, 20, "Spare");
+    SelectObject(dc.m_hDC, previous);
+    chars(120, 90, "Back");
+    dc.SelectObject(old);
+    if (batched) dc.PlatformEndTextBatch();
+    const auto* spareBits = static_cast<const uint32_t*>(bits);
+    std::vector<std::vector<uint32_t>> pixels{canvas.Snapshot(), {spareBits, spareBits + 40 * 30},
+                                              {read.begin(), read.end()}};
+    DeleteObject(spare);
+    return pixels;
+  };
+  const auto alone = draw(false);
+  EXPECT_EQ(alone, draw(true));
+  for (const auto& pixels : alone)
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 5);
+}
+
+// ASCII bytes of the code pages the program runs in measure as the wide characters they are.
+TEST(TextTest, AsciiBytesMeasureAsTheirWideCharacters) {
+  for (const UINT codePage : {CP_SJIS, CP_WESTERN, CP_UTF8}) {
+    CodePageGuard page(codePage);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    LOGFONTA lf = Gothic(-16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    for (int c = 0x20; c < 0x80; ++c) {
+      const char byte = static_cast<char>(c);
+      WCHAR wide[2] = {};
+      ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, &byte, 1, wide, 2), 1);
+      SIZE narrow{}, widened{};
+      GetTextExtentPoint32A(dc.m_hDC, &byte, 1, &narrow);
+      GetTextExtentPoint32W(dc.m_hDC, wide, 1, &widened);
+      EXPECT_EQ(narrow.cx, widened.cx) << codePage << " " << c;
+    }
+    dc.SelectObject(old);
+  }
 }
 
 }  // namespace
