@@ -27,56 +27,14 @@
 #include "resources/ProgramResources.h"
 #include "support/MemoryClipboard.h"
 #include "view/VellaraView.h"
+#include "ViewDrawing.h"
 
 namespace {
 
-struct Drawing {
-  std::unique_ptr<CVellaraDoc> doc;
-  CFrameWnd* frame = nullptr;
-  CVellaraView* view = nullptr;
-};
+using Drawing = BenchViewDrawing;
 
-Drawing& DrawingOf(int count) {
-  static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
-  auto& slot = (*drawings)[count];
-  if (slot) return *slot;
-  static bool started = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vellara_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    RegisterProgramResources();
-    return true;
-  }();
-  benchmark::DoNotOptimize(started);
-  slot = std::make_unique<Drawing>();
-  Drawing& d = *slot;
-  d.doc = std::make_unique<CVellaraDoc>();
-  d.doc->m_bAutoDelete = FALSE;
-  d.doc->m_bUsesPrinter = false;
-  d.doc->OnNewDocument();
-  d.doc->SetScaleAndUnits(ScaleUnitsSettings{});
-  d.doc->m_pageSize = CVellaraDoc::kDefaultPageSize;
-  d.doc->m_nPagesAcross = 36;
-  d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
-  CLayer* layer = d.doc->GetActiveLayer();
-  layer->m_shapes.SetSize(0, count);
-  for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
-  d.doc->UpdateMaxZoom();
+Drawing& DrawingOf(int count) { return BenchViewDrawingOf(count); }
 
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CVellaraView);
-  context.m_pCurrentDoc = d.doc.get();
-  d.frame = new CFrameWnd;
-  d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1640, 1080), nullptr, nullptr, 0, &context);
-  d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
-  d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-  PlatformPumpUntilIdle();
-  return d;
-}
-
-double Seconds(std::chrono::steady_clock::duration t) { return std::chrono::duration<double>(t).count(); }
 
 void DropSteps(Drawing& d) {
   d.view->undoPosition = 0;
@@ -94,18 +52,18 @@ void ClipboardCopyPaste(benchmark::State& state) {
     d.view->SelectAllShapes();
     auto start = std::chrono::steady_clock::now();
     d.view->CopySelection();
-    copy += Seconds(std::chrono::steady_clock::now() - start);
+    copy += BenchSeconds(std::chrono::steady_clock::now() - start);
     // Its two halves apart: the shape list block and the picture.
     start = std::chrono::steady_clock::now();
     ::GlobalFree(d.view->MakeShapeListData(false));
-    block += Seconds(std::chrono::steady_clock::now() - start);
+    block += BenchSeconds(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
     ::DeleteEnhMetaFile(d.view->MakeSelectionMetafile());
-    picture += Seconds(std::chrono::steady_clock::now() - start);
+    picture += BenchSeconds(std::chrono::steady_clock::now() - start);
     const POINT at{200, 200};
     start = std::chrono::steady_clock::now();
     d.view->Paste(false, &at);
-    const double p = Seconds(std::chrono::steady_clock::now() - start);
+    const double p = BenchSeconds(std::chrono::steady_clock::now() - start);
     paste += p;
     // The pasted shapes are the front ones: they go again.
     d.view->GetSelection().RemoveAll();
@@ -121,7 +79,7 @@ void ClipboardCopyPaste(benchmark::State& state) {
       layer->m_shapes.Serialize(ar);
       ar.Close();
     }
-    store += Seconds(std::chrono::steady_clock::now() - start);
+    store += BenchSeconds(std::chrono::steady_clock::now() - start);
     file.SeekToBegin();
     CKVShapeArray loaded;
     start = std::chrono::steady_clock::now();
@@ -131,7 +89,7 @@ void ClipboardCopyPaste(benchmark::State& state) {
       loaded.Serialize(ar);
       ar.Close();
     }
-    load += Seconds(std::chrono::steady_clock::now() - start);
+    load += BenchSeconds(std::chrono::steady_clock::now() - start);
     for (INT_PTR i = 0; i < loaded.GetSize(); ++i) delete loaded[i];
     state.SetIterationTime(p);
   }
@@ -153,7 +111,7 @@ void ClipboardSelectAll(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     ::SendMessage(d.view->m_hWnd, WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
     d.view->UpdateWindow();
-    state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+    state.SetIterationTime(BenchSeconds(std::chrono::steady_clock::now() - start));
     DropSteps(d);
   }
   d.view->DeselectAll();
@@ -171,10 +129,10 @@ void ClipboardBringToFront(benchmark::State& state) {
     for (int i = 0; i < count; i += 10) d.view->GetSelection().AddTail(layer->m_shapes[i * 7 % count]);
     auto start = std::chrono::steady_clock::now();
     ::SendMessage(d.view->m_hWnd, WM_COMMAND, view_ids::ID_ARRANGE_BRING_TO_FRONT, 0);
-    const double front = Seconds(std::chrono::steady_clock::now() - start);
+    const double front = BenchSeconds(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
     ::SendMessage(d.view->m_hWnd, WM_COMMAND, view_ids::ID_ARRANGE_SEND_TO_BACK, 0);
-    const double back = Seconds(std::chrono::steady_clock::now() - start);
+    const double back = BenchSeconds(std::chrono::steady_clock::now() - start);
     arrange += front + back;
     DropSteps(d);
 
@@ -186,7 +144,7 @@ void ClipboardBringToFront(benchmark::State& state) {
     start = std::chrono::steady_clock::now();
     std::stable_partition(index.begin(), index.end(), [&](int i) { return chosen[static_cast<size_t>(i)] != 0; });
     benchmark::DoNotOptimize(index.data());
-    partition += Seconds(std::chrono::steady_clock::now() - start) * 2;
+    partition += BenchSeconds(std::chrono::steady_clock::now() - start) * 2;
     state.SetIterationTime(front);
   }
   state.counters["ratio_to_partition"] = arrange / partition;

@@ -26,60 +26,25 @@
 #include "resources/PlatformIds.h"
 #include "resources/ProgramResources.h"
 #include "view/VellaraView.h"
+#include "ViewDrawing.h"
 
 namespace {
 
-struct Drawing {
-  std::unique_ptr<CVellaraDoc> doc;
-  CFrameWnd* frame = nullptr;
-  CVellaraView* view = nullptr;
-};
+using Drawing = BenchViewDrawing;
 
+// The shared drawing, with the snaps off and the focus in its view.
 Drawing& DrawingOf(int count) {
-  // Kept to the end: the documents outlive the benchmarks, not the program's static tables.
-  static auto* drawings = new std::map<int, std::unique_ptr<Drawing>>;
-  auto& slot = (*drawings)[count];
-  if (slot) return *slot;
-  static bool started = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vellara_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    RegisterProgramResources();
-    return true;
-  }();
-  benchmark::DoNotOptimize(started);
-  slot = std::make_unique<Drawing>();
-  Drawing& d = *slot;
-  d.doc = std::make_unique<CVellaraDoc>();
-  d.doc->m_bAutoDelete = FALSE;
-  d.doc->m_bUsesPrinter = false;
-  d.doc->OnNewDocument();
-  d.doc->SetScaleAndUnits(ScaleUnitsSettings{});
-  // Pages enough for the shapes' 20,000 units across and 20 a row of a thousand.
-  d.doc->m_pageSize = CVellaraDoc::kDefaultPageSize;
-  d.doc->m_nPagesAcross = 36;
-  d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
-  CLayer* layer = d.doc->GetActiveLayer();
-  layer->m_shapes.SetSize(0, count);
-  for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
-  d.doc->UpdateMaxZoom();
-
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CVellaraView);
-  context.m_pCurrentDoc = d.doc.get();
-  d.frame = new CFrameWnd;
-  d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1640, 1080), nullptr, nullptr, 0, &context);
-  d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
-  d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
-  d.view->snapMode = 0;
-  d.view->SetFocus();
-  PlatformPumpUntilIdle();
+  Drawing& d = BenchViewDrawingOf(count);
+  static std::map<int, bool> prepared;
+  if (!prepared[count]) {
+    d.view->snapMode = 0;
+    d.view->SetFocus();
+    PlatformPumpUntilIdle();
+    prepared[count] = true;
+  }
   return d;
 }
 
-double Seconds(std::chrono::steady_clock::duration t) { return std::chrono::duration<double>(t).count(); }
 
 void DropSteps(Drawing& d) {
   d.view->undoPosition = 0;
@@ -127,14 +92,14 @@ void InteractionNudge(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     d.view->Invalidate(FALSE);
     Settle(d);
-    repaint += Seconds(std::chrono::steady_clock::now() - start);
+    repaint += BenchSeconds(std::chrono::steady_clock::now() - start);
 
     start = std::chrono::steady_clock::now();
     const ULONGLONG t = NextInputTime();
     PlatformPostKey(VK_RIGHT, true, {}, t);
     PlatformPostKey(VK_RIGHT, false, {}, t + 10);
     Settle(d);
-    const double n = Seconds(std::chrono::steady_clock::now() - start);
+    const double n = BenchSeconds(std::chrono::steady_clock::now() - start);
     nudge += n;
     steps += static_cast<double>(d.view->undoItems.GetSize());
     state.SetIterationTime(n);
@@ -159,13 +124,13 @@ void InteractionNudgeUndo(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     CMemFile file(1 << 20);
     d.view->SaveSnapshot(file);
-    snapshot += Seconds(std::chrono::steady_clock::now() - start);
+    snapshot += BenchSeconds(std::chrono::steady_clock::now() - start);
 
     start = std::chrono::steady_clock::now();
     const INT_PTR before = d.view->undoPosition;
     d.view->PostMessage(WM_COMMAND, ID_EDIT_UNDO);
     Settle(d);
-    const double u = Seconds(std::chrono::steady_clock::now() - start);
+    const double u = BenchSeconds(std::chrono::steady_clock::now() - start);
     undo += u;
     undone += before > d.view->undoPosition ? 1 : 0;
     state.SetIterationTime(u);
@@ -186,14 +151,14 @@ void InteractionClickOnEmptyPaper(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     CMemFile file(1 << 20);
     d.view->SaveSnapshot(file);
-    snapshot += Seconds(std::chrono::steady_clock::now() - start);
+    snapshot += BenchSeconds(std::chrono::steady_clock::now() - start);
 
     start = std::chrono::steady_clock::now();
     const ULONGLONG t = NextInputTime();
     PlatformPostMouse(WM_LBUTTONDOWN, empty, t);
     PlatformPostMouse(WM_LBUTTONUP, empty, t + 10);
     Settle(d);
-    const double c = Seconds(std::chrono::steady_clock::now() - start);
+    const double c = BenchSeconds(std::chrono::steady_clock::now() - start);
     click += c;
     state.SetIterationTime(c);
   }
@@ -217,7 +182,7 @@ void InteractionHandleDrag(benchmark::State& state) {
     PlatformPostMouse(WM_MOUSEMOVE, to, t + 10);
     PlatformPostMouse(WM_LBUTTONUP, to, t + 20);
     Settle(d);
-    const double g = Seconds(std::chrono::steady_clock::now() - start);
+    const double g = BenchSeconds(std::chrono::steady_clock::now() - start);
     drag += g;
     state.SetIterationTime(g);
 
@@ -228,7 +193,7 @@ void InteractionHandleDrag(benchmark::State& state) {
     PlatformPostMouse(WM_LBUTTONDOWN, empty, t);
     PlatformPostMouse(WM_LBUTTONUP, empty, t + 10);
     Settle(d);
-    plain += Seconds(std::chrono::steady_clock::now() - start);
+    plain += BenchSeconds(std::chrono::steady_clock::now() - start);
   }
   DropSteps(d);
   state.counters["ratio_to_empty_click"] = drag / plain;
