@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "mainwindow/BufferedPaint.h"
 #include "mainwindow/ImageResource.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/PaintDC.h"
@@ -693,18 +694,7 @@ void CRibbonBar::OnPaint() {
   }
   CRect client;
   GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  CDC buffer;
-  buffer.CreateCompatibleDC(&dc);
-  CBitmap pixels;
-  pixels.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* old = buffer.SelectObject(&pixels);
-  {
-    Gdiplus::Graphics graphics(buffer.GetSafeHdc());
-    Paint(graphics, buffer, client);
-  }
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &buffer, 0, 0, SRCCOPY);
-  buffer.SelectObject(old);
+  PaintBuffered(dc, client, [&](Gdiplus::Graphics& graphics, CDC& buffer) { Paint(graphics, buffer, client); });
 }
 
 void CRibbonBar::Paint(Gdiplus::Graphics& graphics, CDC& dc, const CRect& client) {

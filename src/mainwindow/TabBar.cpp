@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwindow/BufferedPaint.h"
 #include "platform/afx/DocTemplate.h"
 #include "platform/afx/Document.h"
 #include "platform/afx/FrameWnd.h"
@@ -364,18 +365,7 @@ void CTabBar::OnPaint() {
   }
   CRect client;
   GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  CDC buffer;
-  buffer.CreateCompatibleDC(&dc);
-  CBitmap pixels;
-  pixels.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-  CBitmap* old = buffer.SelectObject(&pixels);
-  {
-    Gdiplus::Graphics graphics(buffer.GetSafeHdc());
-    Paint(graphics, buffer, client);
-  }
-  dc.BitBlt(0, 0, client.Width(), client.Height(), &buffer, 0, 0, SRCCOPY);
-  buffer.SelectObject(old);
+  PaintBuffered(dc, client, [&](Gdiplus::Graphics& graphics, CDC& buffer) { Paint(graphics, buffer, client); });
 }
 
 void CTabBar::Paint(Gdiplus::Graphics& graphics, CDC& dc, const CRect& client) {
