@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,6 +15,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Input.h"
 #include "shapes/KVLineShape.h"
+#include "shapes/KVRectangle.h"
 #include "support/DialogTestSupport.h"
 #include "support/FileCallCounter.h"
 #include "support/PlacedShape.h"
@@ -362,6 +364,121 @@ TEST_F(ReportEditorTest, HintsRetitleCloseOrKeepTheEditorOnItsReport) {
   doc->UpdateAllViews(nullptr, HINT_AFTER_RESTORE);
   PlatformPumpUntilIdle();
   EXPECT_FALSE(::IsWindow(editorFrame));
+}
+
+LongPoint Pt(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(ReportEditorTest, ExportWritesTabsAndLinesBesideTheTarget) {
+  for (int i = 0; i < 2; ++i) {
+    CKVShape* shape = PlaceShape(new CKVLineShape(LongPoint(), LongPoint(Fixed(72), Fixed(0)), 0));
+    shape->SetInfoFields("d1", "", "", "", "");
+    doc->AddShape(shape, nullptr);
+  }
+  report = MakeReport("Doors", {{kText, 0, {}, {"Doors"}},
+                                {kCriteria, 0, {1, 0, 0, 0, 6, 128}},
+                                {kResult, CKVReportRow::fnCount, {}, {"D1", "", "", "", "COUNT", ""}}});
+  OpenEditor();
+  QTemporaryDir folder;
+  const QString path = folder.filePath("doors.txt");
+  const CString name(path.toLocal8Bit().constData());
+  {
+    DialogAnswers dialogs;
+    dialogs.OnFile([&](PlatformFileDialog& f) {
+      EXPECT_EQ(f.FileName(), "Doors");
+      f.SetFileName(name);
+      return IDOK;
+    });
+    Command(editorFrame, ID_REPORT_EXPORT);
+  }
+  const QByteArray expected("Doors\t\t\t\t\t\r\nD1\t\t\t\tCOUNT\t2\r\n");
+  EXPECT_EQ(expected.size(), 27);
+  EXPECT_EQ(FileBytes(path), expected);
+
+  // A tab inside a cell goes out as a blank. A write that fails keeps the earlier file.
+  Row(0).m_cells[1] = "a\tb";
+  {
+    CFileCallCounter counter;
+    counter.failWritesBelow = 1u << 30;
+    DialogAnswers dialogs;
+    dialogs.OnFile([&](PlatformFileDialog& f) {
+      f.SetFileName(name);
+      return IDOK;
+    });
+    MessageBoxAnswers boxes({IDYES, IDOK});  // replace it?, then the failure
+    Command(editorFrame, ID_REPORT_EXPORT);
+    EXPECT_EQ(boxes.Remaining(), 0) << "the failure is told";
+  }
+  EXPECT_EQ(FileBytes(path), expected);
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"doors.txt"}) << "no partial file is left";
+  {
+    DialogAnswers dialogs;
+    dialogs.OnFile([&](PlatformFileDialog& f) {
+      f.SetFileName(name);
+      return IDOK;
+    });
+    MessageBoxAnswers boxes({IDYES});
+    Command(editorFrame, ID_REPORT_EXPORT);
+  }
+  EXPECT_TRUE(FileBytes(path).startsWith("Doors\ta b\t\t\t\t\r\n"));
+}
+
+TEST_F(ReportEditorTest, ObjInfoFillsTheConditionCellsFromAPickedShape) {
+  Open(400, 300);
+  CRect outer;
+  frame->GetWindowRect(&outer);
+  frame->MoveWindow(900, 0, outer.Width(), outer.Height(), TRUE);  // beside the report window
+  PlatformPumpUntilIdle();
+  auto* bare = PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(20, 20), Pt(60, 20), Pt(60, 60), Pt(20, 60)});
+  doc->AddShape(bare, nullptr);
+  auto* door = PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(120, 20), Pt(160, 20), Pt(160, 60), Pt(120, 60)});
+  door->SetInfoFields("D1", "", "Oak", "", "");
+  doc->AddShape(door, nullptr);
+  report = MakeReport("R", {{kCriteria, 0, {1, 0, 3, 0, 0, 128}}, {kResult, CKVReportRow::fnCount}, {kResult, CKVReportRow::fnCount}});
+  OpenEditor();
+  auto pick = [&](CKVShape* shape) {
+    auto* frame = dynamic_cast<CReportEditFrame*>(EditorFrame());
+    CRect button;
+    frame->ObjInfoButton().GetClientRect(&button);
+    GestureScript(frame->ObjInfoButton().m_hWnd).Click(button.CenterPoint());
+    PlatformPumpUntilIdle();
+    EXPECT_EQ(view->commandTool, 41172) << "the drawing view picks";
+    LongRect extent = shape->GetExtent();
+    CPoint at = view->GetDocMapper().ToDevicePoint(LongPoint((extent.left + extent.right) / 2, extent.top));
+    POINT origin;
+    view->GetScrollOrigin(origin, true);
+    GestureScript(view->m_hWnd).Wait(1000).Click(CPoint(at.x - origin.x, at.y - origin.y));
+    PlatformPumpUntilIdle();
+  };
+  ClickRowCaption(2);
+  doc->SetModifiedFlag(FALSE);
+  {
+    MessageBoxAnswers boxes({IDOK});
+    pick(bare);
+    ASSERT_FALSE(PlatformMessageBoxes().empty());
+    EXPECT_EQ(PlatformMessageBoxes().back().text, "This object has no object information.");
+    EXPECT_EQ(PlatformMessageBoxes().back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+  }
+  EXPECT_TRUE(Row(2).m_cells[0].IsEmpty());
+  EXPECT_FALSE(doc->IsModified());
+  const size_t boxes = PlatformMessageBoxes().size();
+  pick(door);
+  EXPECT_EQ(PlatformMessageBoxes().size(), boxes);
+  EXPECT_EQ(view->commandTool, 0);
+  EXPECT_EQ(Row(2).m_cells[0], "D1");
+  EXPECT_TRUE(Row(2).m_cells[1].IsEmpty());
+  EXPECT_EQ(Row(2).m_cells[2], "Oak");
+  EXPECT_TRUE(Row(1).m_cells[0].IsEmpty());
+  EXPECT_TRUE(doc->IsModified()) << "the fill is a change the drawing must keep";
+  // Without a selected row, the edited row is filled.
+  ClickCell(1, 3);
+  pick(door);
+  EXPECT_EQ(Row(1).m_cells[0], "D1");
+  EXPECT_EQ(editor->GetCellEditor(), nullptr);
 }
 
 }  // namespace
