@@ -196,3 +196,11 @@ void CReportPreFrame::OnPrintSetupButton() {
 void CReportPreFrame::OnUpdateButton() {
   if (auto* view = dynamic_cast<CReportPreView*>(PaneView())) view->Refresh();
 }
+
+void CReportPreFrame::CHandle::SendCommand(UINT id) {
+  if (m_frame.m_hWnd) m_frame.SendMessage(WM_COMMAND, id);
+}
+
+void CReportPreFrame::CHandle::Destroy() {
+  if (m_frame.m_hWnd) m_frame.DestroyWindow();  // the frame, and this handle with it
+}

@@ -4,6 +4,7 @@
 // 200-pixel area). Both hold their own scroll bars and size box, which their view uses as its
 // scroll bars, and put the buttons to the left of the horizontal bar.
 
+#include "document/DocumentCommandHost.h"
 #include "mainwindow/AttribSwatchWnds.h"
 #include "platform/afx/MDIChildWnd.h"
 #include "platform/afx/ScrollBar.h"
@@ -67,6 +68,8 @@ class CReportPreFrame : public CReportFrameBase {
   CReportPreFrame();
   static int FourScrollBarWidths();
   CMacButton& Button(UINT id);
+  // The document's handle on this window; it goes with the window.
+  IReportPreview& Handle() { return m_handle; }
 
  protected:
   void CreateButtons() override;
@@ -78,4 +81,13 @@ class CReportPreFrame : public CReportFrameBase {
 
  private:
   CMacButton m_print, m_printSetup, m_update;
+  class CHandle : public IReportPreview {
+   public:
+    explicit CHandle(CReportPreFrame& frame) : m_frame(frame) {}
+    void SendCommand(UINT id) override;
+    void Destroy() override;
+
+   private:
+    CReportPreFrame& m_frame;
+  } m_handle{*this};
 };

@@ -8,25 +8,6 @@
 #include "reports/windows/ReportFrames.h"
 #include "reports/windows/ReportPreView.h"
 
-namespace {
-
-class CReportPreviewHandle : public IReportPreview {
- public:
-  explicit CReportPreviewHandle(CFrameWnd* frame) : m_hFrame(frame ? frame->m_hWnd : nullptr) {}
-  void SendCommand(UINT id) override {
-    if (m_hFrame && ::IsWindow(m_hFrame)) ::SendMessage(m_hFrame, WM_COMMAND, id, 0);
-  }
-  void Destroy() override {
-    if (m_hFrame && ::IsWindow(m_hFrame))
-      if (CWnd* frame = CWnd::FromHandlePermanent(m_hFrame)) frame->DestroyWindow();
-    delete this;
-  }
-
- private:
-  HWND m_hFrame;  // the window may go on its own (its report removed)
-};
-
-}  // namespace
 
 bool RunReportFormats(CVellaraDoc& doc, int& reportIndex, CWnd* parent) {
   CReportFormatsDlg dialog(&doc, parent);
@@ -54,7 +35,10 @@ bool ActivateReportEditorFrame(CVellaraDoc& doc, CKVReport* report) {
   return false;
 }
 
-IReportPreview* MakeReportPreviewHandle(CFrameWnd* frame) { return frame ? new CReportPreviewHandle(frame) : nullptr; }
+IReportPreview* MakeReportPreviewHandle(CFrameWnd* frame) {
+  auto* preview = dynamic_cast<CReportPreFrame*>(frame);
+  return preview ? &preview->Handle() : nullptr;
+}
 
 CRuntimeClass* ReportEditFrameClass() { return RUNTIME_CLASS(CReportEditFrame); }
 CRuntimeClass* ReportEditViewClass() { return RUNTIME_CLASS(CReportEditView); }

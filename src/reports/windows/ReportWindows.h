@@ -17,7 +17,7 @@ bool RunReportOutput(int& choice, CWnd* parent);
 // Activates the frame of a report editor of the document showing the report; false when
 // none does.
 bool ActivateReportEditorFrame(CVellaraDoc& doc, CKVReport* report);
-// A preview window the caller made; it deletes itself with Destroy.
+// The handle of a preview window the caller made; it goes with the window.
 IReportPreview* MakeReportPreviewHandle(CFrameWnd* frame);
 
 CRuntimeClass* ReportEditFrameClass();
