@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
+#include "libraries/symbols/SymbolLibraryDoc.h"
 #include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
