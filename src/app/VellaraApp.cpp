@@ -9,6 +9,7 @@
 #include "app/FileTypeRegistration.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainFrame.h"
+#include "mainwindow/AttributeOptionsDlg.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
 #include "libraries/symbols/SymbolLibraryDoc.h"
@@ -122,6 +123,10 @@ class CFrameToolPalette : public IViewFrame {
   }
   void SetPickedAttributes(const PickedAttributes& picked) override {
     if (CVellaraApp* app = GetVellaraApp()) app->m_pickedAttributes = picked;
+  }
+  bool AskAttributeOptions(CVellaraDoc* doc, PickedAttributes& picked, int mode) override {
+    CAttributeOptionsDlg dialog(doc, &picked, mode == 1, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
   }
 };
 
