@@ -191,23 +191,18 @@ void CSymbolLibraryView::AddPastedSymbol(CKVShape* shape, LONG resolution, LONG 
   FillSymbolList(true);
 }
 
-bool CSymbolLibraryView::PasteShapeList(HGLOBAL data) {
-  CSymbolLibraryDoc* doc = GetDocument();
+CKVShape* MakeSymbolFromBlock(CSymbolLibraryDoc* doc, HGLOBAL data, LONG& resolution, LONG& scaleIndex) {
   ShapeListBlock read;
   CPackedItemList table;
   std::vector<int> map(kItemTable, 0);
-  try {
-    ReadShapeListBlock(data, doc, read);
-    for (int i = 0; i < kItemTable; ++i) table.Add(CPackedItem());
-    for (auto& [index, item] : read.items) {
-      if (const CGradientPack* gradient = item.GetGradient()) map[static_cast<std::size_t>(index)] = FindOrAddGradient(doc, *gradient);
-      *table.GetAt(index) = std::move(item);
-    }
-  } catch (CException* e) {
-    AfxMessageBox(e->Describe(), MB_OK | MB_ICONEXCLAMATION);
-    e->Delete();
-    return false;
+  ReadShapeListBlock(data, doc, read);
+  for (int i = 0; i < kItemTable; ++i) table.Add(CPackedItem());
+  for (auto& [index, item] : read.items) {
+    if (const CGradientPack* gradient = item.GetGradient()) map[static_cast<std::size_t>(index)] = FindOrAddGradient(doc, *gradient);
+    *table.GetAt(index) = std::move(item);
   }
+  resolution = read.resolution;
+  scaleIndex = read.scaleIndex;
   std::vector<CKVShape*> shapes = std::move(read.shapes);
   read.shapes.clear();
   CObList kept;  // the reverse of the reading order
@@ -221,17 +216,26 @@ bool CSymbolLibraryView::PasteShapeList(HGLOBAL data) {
     shape->DestroyAreaLabel();
     kept.AddHead(shape);
   }
-  if (kept.IsEmpty()) return false;
+  if (kept.IsEmpty()) return nullptr;
+  if (kept.GetCount() == 1) return static_cast<CKVShape*>(kept.GetHead());
+  auto* group = new CKVGroupShape(kept);
+  group->UpdateExtent();
+  group->SetDatumIndex(CKVShape::datumDefault);
+  return group;
+}
+
+bool CSymbolLibraryView::PasteShapeList(HGLOBAL data) {
+  LONG resolution = 0, scaleIndex = 0;
   CKVShape* symbol = nullptr;
-  if (kept.GetCount() == 1) {
-    symbol = static_cast<CKVShape*>(kept.GetHead());
-  } else {
-    auto* group = new CKVGroupShape(kept);
-    group->UpdateExtent();
-    group->SetDatumIndex(CKVShape::datumDefault);
-    symbol = group;
+  try {
+    symbol = MakeSymbolFromBlock(GetDocument(), data, resolution, scaleIndex);
+  } catch (CException* e) {
+    AfxMessageBox(e->Describe(), MB_OK | MB_ICONEXCLAMATION);
+    e->Delete();
+    return false;
   }
-  AddPastedSymbol(symbol, read.resolution, read.scaleIndex);
+  if (!symbol) return false;
+  AddPastedSymbol(symbol, resolution, scaleIndex);
   return true;
 }
 
@@ -248,22 +252,27 @@ CKVShape* BitmapSymbol(HBITMAP section) {
 
 }  // namespace
 
-bool CSymbolLibraryView::PasteBitmap(HGLOBAL dib) {
-  const SIZE_T size = ::GlobalSize(dib);
-  if (size < sizeof(BITMAPINFOHEADER)) return false;
+CKVShape* MakeBitmapSymbol(HGLOBAL dib) {
+  const SIZE_T size = dib ? ::GlobalSize(dib) : 0;
+  if (size < sizeof(BITMAPINFOHEADER)) return nullptr;
   BITMAPINFOHEADER header{};
   std::memcpy(&header, ::GlobalLock(dib), sizeof header);
   ::GlobalUnlock(dib);
   const LONG height = header.biHeight < 0 && header.biHeight != INT32_MIN ? -header.biHeight : header.biHeight;
-  if (header.biWidth <= 0 || header.biWidth > kLargestSide || height <= 0 || height > kLargestSide) return false;
+  if (header.biWidth <= 0 || header.biWidth > kLargestSide || height <= 0 || height > kLargestSide) return nullptr;
   // The header's own size, its colours or masks and every row must be in the block.
   CPackedDIB packed(dib, false);
   HBITMAP section = packed.CreateDIBSection();
-  if (!section) return false;
+  if (!section) return nullptr;
   CKVShape* shape = BitmapSymbol(section);
   shape->UpdateExtent();
   shape->SetDatumIndex(CKVShape::datumDefault);
-  shape->SetInfoFields("", "", "", "", "");
+  return shape;
+}
+
+bool CSymbolLibraryView::PasteBitmap(HGLOBAL dib) {
+  CKVShape* shape = MakeBitmapSymbol(dib);
+  if (!shape) return false;
   AddPastedSymbol(shape, kEnglish, kOneToOne);
   return true;
 }

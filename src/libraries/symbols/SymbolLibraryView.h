@@ -24,6 +24,14 @@ CString SymbolScaleLabel(const CSymLibEntry& entry);
 // uses (ascending, each with its index), one shape, and with `links` an empty link list.
 HGLOBAL MakeSymbolBlock(CSymbolLibraryDoc* library, const CSymLibEntry& entry, bool links);
 
+// The symbol a shape-list block makes in the library (its gradients merged into the library's):
+// the one shape kept, or a group of them, with the resolution and scale read; null when it
+// keeps none. A block that cannot be read throws CArchiveException.
+CKVShape* MakeSymbolFromBlock(CSymbolLibraryDoc* library, HGLOBAL block, LONG& resolution, LONG& scaleIndex);
+// A bitmap symbol of a packed DIB at one unit per pixel; null for a block too short for its
+// header, colours and rows, or an image wider or taller than 32767.
+CKVShape* MakeBitmapSymbol(HGLOBAL dib);
+
 class CSymbolLibraryView : public CFormView {
   DECLARE_DYNCREATE(CSymbolLibraryView)
 
