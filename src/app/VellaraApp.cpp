@@ -9,8 +9,10 @@
 #include "app/FileTypeRegistration.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainFrame.h"
+#include "mainwindow/AttributeOptionsDlg.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
+#include "libraries/symbols/SymbolLibraryDoc.h"
 #include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
@@ -121,6 +123,10 @@ class CFrameToolPalette : public IViewFrame {
   }
   void SetPickedAttributes(const PickedAttributes& picked) override {
     if (CVellaraApp* app = GetVellaraApp()) app->m_pickedAttributes = picked;
+  }
+  bool AskAttributeOptions(CVellaraDoc* doc, PickedAttributes& picked, int mode) override {
+    CAttributeOptionsDlg dialog(doc, &picked, mode == 1, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
   }
 };
 

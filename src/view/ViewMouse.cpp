@@ -639,7 +639,7 @@ void CVellaraView::AttributeApplicatorClick(CPoint device) {
   if (!held) return;
   // With Shift the attribute options dialog chooses what applies; Cancel stops.
   PickedAttributes copy = *held;
-  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 0)) return;
+  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 1)) return;
   SaveUndo(564);
   ApplyPickedAttributes(shape, copy);
 }
