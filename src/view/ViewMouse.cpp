@@ -1006,7 +1006,12 @@ void CVellaraView::ArrowToolClick(UINT flags, CPoint device) {
   }
   if (altHit) {
     // The selection as a library item, dragged to the libraries palette.
-    libraryDrop.StartSelectionDrag();
+    if (CLibraryItem* item = CreateLibraryItemFromSelection()) {
+      POINT client{};
+      ::GetCursorPos(&client);
+      ScreenToClient(&client);
+      libraryDrop.StartLibraryDrag(item, CPoint(client));
+    }
     return;
   }
   if (!SelectAtPoint(device, shiftFlag)) {
