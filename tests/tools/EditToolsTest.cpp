@@ -16,7 +16,6 @@
 #include "support/PlacedShape.h"
 #include "tools/SketcherFixture.h"
 #include "tools/TrimContexts.h"
-#include "view/ViewEditContexts.h"
 
 namespace {
 
@@ -68,9 +67,9 @@ class EditToolsTest : public SketcherTest {
     view->Redo();
     EXPECT_EQ(Lines(), after);
   }
-  CViewTrimContext* Trim() { return dynamic_cast<CViewTrimContext*>(view->trimContext.get()); }
-  CViewChamferContext* Chamfer() { return dynamic_cast<CViewChamferContext*>(view->chamferContext.get()); }
-  CViewFilletCommandContext* Fillet() { return dynamic_cast<CViewFilletCommandContext*>(view->filletContext.get()); }
+  CTrimContext* Trim() { return view->trimContext.get(); }
+  CChamferContext* Chamfer() { return view->chamferContext.get(); }
+  CFilletContext* Fillet() { return view->filletContext.get(); }
 };
 
 TEST_F(EditToolsTest, ParallelLinesAreRefused) {
@@ -183,9 +182,7 @@ TEST_F(FilletTest, CrossedLinesOfferFourArcs) {
   Command(41156);
   ASSERT_TRUE(Fillet()->CandidatesShown());
   EXPECT_EQ(view->commandTool, 41156);
-  auto* fillet = dynamic_cast<CFilletContext*>(Fillet());
-  ASSERT_NE(fillet, nullptr);
-  for (int i = 0; i < 4; ++i) EXPECT_NE(fillet->Candidate(i), nullptr) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_NE(Fillet()->Candidate(i), nullptr) << i;
   EXPECT_EQ(view->undoItems.GetSize(), 0);
   // Each quadrant's click picks its arc: here the one about (118, 118).
   ASSERT_TRUE(view->ClickFilletCandidate(At(130, 130)));
