@@ -122,6 +122,10 @@ CKVPolygonShape* CSubContext::MakeHalfPlane(const CKVShape* shape, const LongPoi
     for (int k = sides[0]; k < sides[1]; ++k) points.push_back(corners[k]);
     points.push_back(crossings[1]);
   }
+  // A crossing at a corner is that corner once.
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  while (points.size() > 1 && points.back() == points.front()) points.pop_back();
+  if (points.size() < 3) return nullptr;
   auto* polygon = new CKVPolygonShape(CKVPolygonShape::kindPolygon, static_cast<int>(points.size()), true);
   for (std::size_t i = 0; i < points.size(); ++i) polygon->SetShapePoint(static_cast<int>(i), points[i]);
   polygon->UpdateExtent();
