@@ -27,6 +27,7 @@
 #include "view/InplaceEdit.h"
 #include "mainwindow/TransparencyBar.h"
 #include "view/ViewCommandUpdate.h"
+#include "fileformats/DrawingFileView.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
@@ -63,7 +64,7 @@ struct RulerTicks {
   int minor = 0;         // major / divisions
 };
 
-class CVellaraView : public CView, public CShapeView, public COpacityTarget {
+class CVellaraView : public CView, public CShapeView, public COpacityTarget, public CDrawingFileView {
   DECLARE_DYNCREATE(CVellaraView)
 
  public:
@@ -400,6 +401,11 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   bool IsInsideDrawing(const LongPoint& point) override;
   void AutoScroll(POINT clientPoint, bool flag) override { AutoScroll(clientPoint.x, clientPoint.y, flag); }
   void GetScrollOrigin(POINT& origin, bool flag) override;
+  // ---- CDrawingFileView: what the binary drawing files keep of the first view (ViewFileSettings.cpp) ----
+  POINT GetScrollOrigin() override;
+  TrimToolSettings GetTrimTools() override;
+  // A radius or length that is not above zero leaves the view's own.
+  void SetTrimTools(const TrimToolSettings& settings) override;
   void GetRulerOffset(POINT& offset) override;
   void GetDrawingAreaSize(SIZE& size) override;
   bool UpdateCursorPosition(POINT clientPoint, bool flag) override;

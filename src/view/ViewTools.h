@@ -69,6 +69,10 @@ class CViewToolFactory {
 
 // Null goes back to no tools. The caller keeps the factory alive while installed.
 void SetViewToolFactory(CViewToolFactory* factory);
+
+// The binary drawing files find a document's first drawing view through this, to keep its
+// scroll position and its fillet and chamfer settings.
+void InstallFirstDrawingViewFinder();
 CViewToolFactory* GetViewToolFactory();
 
 // The sketchers the view starts itself, which no palette tool has: the rulers' zero point and
