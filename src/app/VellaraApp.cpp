@@ -9,8 +9,12 @@
 #include "app/FileTypeRegistration.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainFrame.h"
+#include "mainwindow/AttributeOptionsDlg.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
+#include "libraries/symbols/SymbolFrame.h"
+#include "libraries/symbols/SymbolLibraryDoc.h"
+#include "libraries/symbols/SymbolLibraryView.h"
 #include "libraries/LibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
@@ -122,6 +126,10 @@ class CFrameToolPalette : public IViewFrame {
   void SetPickedAttributes(const PickedAttributes& picked) override {
     if (CVellaraApp* app = GetVellaraApp()) app->m_pickedAttributes = picked;
   }
+  bool AskAttributeOptions(CVellaraDoc* doc, PickedAttributes& picked, int mode) override {
+    CAttributeOptionsDlg dialog(doc, &picked, mode == 1, AfxGetMainWnd());
+    return dialog.DoModal() == IDOK;
+  }
 };
 
 }  // namespace
@@ -196,7 +204,7 @@ BOOL CVellaraApp::InitInstance() {
                                              RUNTIME_CLASS(CVellaraView));
   AddDocTemplate(m_pDrawingTemplate);
   m_pSymbolLibraryTemplate = new CMultiDocTemplate(IDR_SYMBOL_LIBRARY_TYPE, RUNTIME_CLASS(CSymbolLibraryDoc),
-                                                   RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CHintView));
+                                                   RUNTIME_CLASS(CSymbolFrame), RUNTIME_CLASS(CSymbolLibraryView));
   AddDocTemplate(m_pSymbolLibraryTemplate);
   m_pLibraryTemplate = new CSingleDocTemplate(IDR_LIBRARY_TYPE, RUNTIME_CLASS(CLibraryDoc), RUNTIME_CLASS(CFrameWnd),
                                               RUNTIME_CLASS(CHintView));

@@ -246,7 +246,8 @@ bool CSketcher::Track(CVellaraView* view, POINT devicePoint, const CRect& clip, 
     }
     if (msg.message == WM_KEYDOWN && (msg.lParam & (1 << 30))) continue;
     if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
-      if (msg.wParam == VK_BACK) force = true;
+      // Escape cancels at once, even while the pointer rests on the tracked point.
+      if (msg.wParam == VK_BACK || (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE)) force = true;
       if (msg.wParam == VK_SHIFT || msg.wParam == VK_CONTROL || msg.wParam == VK_MENU) {
         ::DispatchMessage(&arrived);
         force = true;

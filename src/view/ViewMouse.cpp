@@ -610,7 +610,7 @@ void CVellaraView::AttributeApplicatorClick(CPoint device) {
   if (!held) return;
   // With Shift the attribute options dialog chooses what applies; Cancel stops.
   PickedAttributes copy = *held;
-  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 0)) return;
+  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 1)) return;
   SaveUndo(564);
   ApplyPickedAttributes(shape, copy);
 }
@@ -977,7 +977,12 @@ void CVellaraView::ArrowToolClick(UINT flags, CPoint device) {
   }
   if (altHit) {
     // The selection as a library item, dragged to the libraries palette.
-    libraryDrop.StartSelectionDrag();
+    if (CLibraryItem* item = CreateLibraryItemFromSelection()) {
+      POINT client{};
+      ::GetCursorPos(&client);
+      ScreenToClient(&client);
+      libraryDrop.StartLibraryDrag(item, CPoint(client));
+    }
     return;
   }
   if (!SelectAtPoint(device, shiftFlag)) {

@@ -90,9 +90,8 @@ TEST_F(DimSketcherTest, HorizontalDimensionFromThreePresses) {
 
 TEST_F(DimSketcherTest, CancelWhilePlacingMakesNothing) {
   view->SetCursorPrompt(683);
-  // Escape as the pointer moves on, as a key on a still pointer is not looked at.
   Gesture().Move(Client(0, 0)).Down(Client(0, 0)).Up(Client(0, 0)).Move(Client(100, 50)).Down(Client(100, 50))
-      .Move(Client(60, 120)).KeyDown(VK_ESCAPE).Move(Client(61, 121)).Down(Client(61, 121), MK_RBUTTON);
+      .Move(Client(60, 120)).KeyDown(VK_ESCAPE);
   EXPECT_FALSE(Run(41106, At(0, 0), kFlags));
   EXPECT_TRUE(Shapes().IsEmpty());
   EXPECT_EQ(view->undoItems.GetSize(), 0);

@@ -78,10 +78,15 @@ TEST_F(SketcherTest, ClickToClickLine) {
   EXPECT_EQ(Shapes().GetSize(), 1);
 }
 
-TEST_F(SketcherTest, AutoRepeatAndStillEscapeDoNothing) {
-  Gesture().Down(Client(0, 0)).Move(Client(20, 20)).Post(ViewWindow(), WM_KEYDOWN, 'A', 1 << 30).Key(VK_ESCAPE).Up(Client(20, 20));
+TEST_F(SketcherTest, AutoRepeatIsDroppedAndEscapeOnAStillPointerCancels) {
+  Gesture().Down(Client(0, 0)).Move(Client(20, 20)).Post(ViewWindow(), WM_KEYDOWN, 'A', 1 << 30).Up(Client(20, 20));
   ASSERT_TRUE(Run(41017, At(0, 0)));
   EXPECT_EQ(Shapes().GetSize(), 1);
+
+  Gesture().Down(Client(0, 0)).Move(Client(20, 20)).Key(VK_ESCAPE).Up(Client(20, 20));
+  EXPECT_FALSE(Run(41017, At(0, 0)));
+  EXPECT_EQ(Shapes().GetSize(), 1);
+  ExpectOneCreationStep();
 }
 
 TEST_F(SketcherTest, PolygonClosesOnItsStart) {
