@@ -1,7 +1,7 @@
 #include "app/AboutDlg.h"
 
 #include "app/AppCommands.h"
-#include "document/LibraryDocuments.h"
+#include "libraries/symbols/SymbolLibraryDoc.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/View.h"

@@ -4,6 +4,8 @@
 #include "document/VellaraDoc.h"
 #include "mainwindow/ChooseColorDlg.h"
 #include "mainwindow/EditLineStyleDlg.h"
+#include "mainwindow/EditPatternDlg.h"
+#include "mainwindow/GradientDlg.h"
 #include "platform/afx/CommonDialogs.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/View.h"
@@ -23,6 +25,19 @@ bool CFrameCommandHost::ChooseColor(COLORREF& rgb, CWnd* parent) {
 bool CFrameCommandHost::EditLineStyle(BYTE* dashEntry, CWnd* parent) {
   CEditLineStyleDlg dialog(dashEntry, parent);
   return dialog.DoModal() == IDOK;
+}
+
+bool CFrameCommandHost::EditPattern(HBITMAP& bitmap, CWnd* parent) {
+  CEditPatternDlg dialog(&bitmap, parent);
+  // The stamp and the colour menu offer the active drawing's patterns and palette.
+  dialog.SetDocument(GetActiveDrawingDocument());
+  return dialog.DoModal() == IDOK;
+}
+
+INT_PTR CFrameCommandHost::EditGradient(CVellaraDoc& doc, CGradientPack& gradient, GradientEditMode mode,
+                                        CWnd* parent) {
+  CGradientDlg dialog(&doc, gradient, mode, parent);
+  return dialog.DoModal();
 }
 
 CWnd* CFrameCommandHost::GetFirstDrawingView(CVellaraDoc& doc) {

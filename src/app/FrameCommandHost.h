@@ -1,9 +1,9 @@
 #pragma once
 // What the drawing documents' commands ask of the windows around them, answered by the main
 // frame: the main window as the parent of their dialogs, the program's colour chooser and
-// line style editor, the first drawing view of a document and the pop-up menus shown over
-// it. The pattern and gradient editors and the report dialogs and windows are not part of
-// this program yet: they answer Cancel and show nothing.
+// its line style, pattern and gradient editors, the first drawing view of a document and the
+// pop-up menus shown over it. The report dialogs and windows are not part of this program
+// yet: they answer Cancel and show nothing.
 
 #include "document/DocumentCommandHost.h"
 
@@ -16,6 +16,8 @@ class CFrameCommandHost : public CDocumentCommandStandIn {
   CWnd* GetMainWindow() override;
   bool ChooseColor(COLORREF& rgb, CWnd* parent) override;
   bool EditLineStyle(BYTE* dashEntry, CWnd* parent) override;
+  bool EditPattern(HBITMAP& bitmap, CWnd* parent) override;
+  INT_PTR EditGradient(CVellaraDoc& doc, CGradientPack& gradient, GradientEditMode mode, CWnd* parent) override;
   CWnd* GetFirstDrawingView(CVellaraDoc& doc) override;
   POINT GetCursorPosition() override;
   UINT TrackPopupMenu(CMenu& menu, POINT at, CWnd* view) override;

@@ -24,9 +24,19 @@ namespace bgi = boost::geometry::index;
 
 namespace {
 
+// The tree keeps the raw bounds in quarters, rounded outwards (a box holds the bounds it
+// stands for, so answers stay a superset). Packing and choosing nodes add and subtract two
+// coordinates at a time (box centres, edge lengths, half planes); for raw values of a drawing
+// far from the origin that overflows 32 bits, for quarters (at most 2^29 either way) it
+// cannot.
 using IndexPoint = bg::model::point<std::int32_t, 2, bg::cs::cartesian>;
 using IndexBox = bg::model::box<IndexPoint>;
 using IndexValue = std::pair<IndexBox, std::uint32_t>;
+
+constexpr std::int32_t QuarterBelow(std::int32_t raw) { return raw >> 2; }
+constexpr std::int32_t QuarterAbove(std::int32_t raw) { return static_cast<std::int32_t>((std::int64_t{raw} + 3) >> 2); }
+static_assert(QuarterBelow(INT32_MIN) == -(1 << 29) && QuarterAbove(INT32_MAX) == (1 << 29) && QuarterBelow(-1) == -1 &&
+              QuarterAbove(-5) == -1 && QuarterAbove(5) == 2);
 
 // Counts what the tree takes from the heap, for the memory the index reports.
 template <class T>
@@ -60,7 +70,8 @@ using IndexTree = bgi::rtree<IndexValue, bgi::rstar<32, 8>, bgi::indexable<Index
 bool IsOrdered(const LongRect& r) { return r.left.Raw() <= r.right.Raw() && r.top.Raw() <= r.bottom.Raw(); }
 
 IndexBox ToBox(const LongRect& r) {
-  return IndexBox(IndexPoint(r.left.Raw(), r.top.Raw()), IndexPoint(r.right.Raw(), r.bottom.Raw()));
+  return IndexBox(IndexPoint(QuarterBelow(r.left.Raw()), QuarterBelow(r.top.Raw())),
+                  IndexPoint(QuarterAbove(r.right.Raw()), QuarterAbove(r.bottom.Raw())));
 }
 
 // One packed tree and the bytes it holds.

@@ -193,6 +193,28 @@ const ACCEL kViewTemplateAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
 };
 
+// Template 131's: the symbol library window's keys.
+const ACCEL kSymbolLibraryAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'Q', static_cast<WORD>(ID_APP_EXIT)},
+    {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
+    {FVIRTKEY | FCONTROL, VK_INSERT, static_cast<WORD>(ID_EDIT_COPY)},
+    {FVIRTKEY | FCONTROL, 'X', static_cast<WORD>(ID_EDIT_CUT)},
+    {FVIRTKEY | FSHIFT, VK_DELETE, static_cast<WORD>(ID_EDIT_CUT)},
+    {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)},
+    {FVIRTKEY | FSHIFT, VK_INSERT, static_cast<WORD>(ID_EDIT_PASTE)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'V', 40200},
+    {FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(ID_EDIT_UNDO)},
+    {FVIRTKEY | FCONTROL, 'W', static_cast<WORD>(ID_FILE_CLOSE)},
+    {FVIRTKEY | FCONTROL | FALT, 'W', static_cast<WORD>(ID_FILE_CLOSE_ALL)},
+    {FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW_DRAWING)},
+    {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+    {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'P', static_cast<WORD>(ID_FILE_PRINT_SETUP)},
+    {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'S', static_cast<WORD>(ID_FILE_SAVE_AS)},
+    {FVIRTKEY, VK_F12, static_cast<WORD>(ID_VIEW_ALL_PALETTES)},
+};
+
 // The Japanese menus: the English items with the texts of the Japanese table.
 struct MenuText {
   UINT menu;
@@ -294,6 +316,8 @@ void RegisterProgramMenus() {
                           static_cast<int>(std::size(kMainAccelerators)));
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateAccelerators,
                           static_cast<int>(std::size(kViewTemplateAccelerators)));
+  AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_SYMBOL_LIBRARY_TYPE, kSymbolLibraryAccelerators,
+                          static_cast<int>(std::size(kSymbolLibraryAccelerators)));
   AfxRegisterIcon(IDR_MAINFRAME, [] { return IconImage(32, 0x2060C0); });
   AfxRegisterIcon(IDI_QUICK_SAVE, [] { return IconImage(20, 0x208040); });
   AfxRegisterIcon(IDI_QUICK_UNDO, [] { return IconImage(20, 0xC06020); });

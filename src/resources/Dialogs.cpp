@@ -14,6 +14,7 @@
 #include "resources/ReportsIds.h"
 #include "resources/ViewToolIds.h"
 #include "resources/ViewOutputIds.h"
+#include "resources/SymbolLibraryIds.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ struct DialogText {
 #include "resources/en/dialogs_tools_info.inc"
 #include "resources/en/dialogs_edit_commands.inc"
 #include "resources/en/dialogs_editors.inc"
+#include "resources/en/dialogs_symbols.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -59,6 +61,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_tools_info.inc"
 #include "resources/ja/dialogs_edit_commands.inc"
 #include "resources/ja/dialogs_editors.inc"
+#include "resources/ja/dialogs_symbols.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -137,6 +140,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kEditorDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kSymbolDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

@@ -16,6 +16,7 @@
 #include "resources/ViewCursorIds.h"
 #include "resources/ViewIds.h"
 #include "resources/ViewOutputIds.h"
+#include "resources/SymbolLibraryIds.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_reports.inc"
 #include "resources/en/strings_libraries.inc"
+#include "resources/en/strings_symbols.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
 #include "resources/en/strings_ribbon.inc"
@@ -56,6 +58,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_reports.inc"
 #include "resources/ja/strings_libraries.inc"
+#include "resources/ja/strings_symbols.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
 #include "resources/ja/strings_ribbon.inc"

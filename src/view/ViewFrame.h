@@ -21,8 +21,9 @@ class IViewFrame {
   virtual void PickUpAttributes(CKVShape* shape) { (void)shape; }
   virtual const PickedAttributes* GetPickedAttributes() { return nullptr; }
   virtual void SetPickedAttributes(const PickedAttributes& picked) { (void)picked; }
-  // The attribute options dialog on the set: which of its attributes apply. False when the
-  // user cancelled, or when there is no dialog to ask.
+  // The attribute options dialog on the set: which of its attributes apply. Mode 0 edits the
+  // application's own choices (Attribute Options), 1 asks once for one Apply Attributes.
+  // False when the user cancelled, or when there is no dialog to ask.
   virtual bool AskAttributeOptions(CVellaraDoc* doc, PickedAttributes& picked, int mode) {
     (void)doc, (void)picked, (void)mode;
     return false;

@@ -18,7 +18,7 @@ void CVellaraView::OnEditApplyAttributes() {
   if (!held) return;
   PickedAttributes copy = *held;
   // With Shift the options choose what applies this once.
-  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 0)) return;
+  if ((::GetKeyState(VK_SHIFT) & 0x8000) && !frame->AskAttributeOptions(GetDocument(), copy, 1)) return;
   DropLockedFromSelection();
   if (selection.IsEmpty()) return;
   // The applicator tool's step, so that the change can be undone.

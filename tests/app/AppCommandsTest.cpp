@@ -14,7 +14,7 @@
 #include "document/HintView.h"
 #include "document/Hints.h"
 #include "document/Layer.h"
-#include "document/LibraryDocuments.h"
+#include "libraries/symbols/SymbolLibraryDoc.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/MDIFrameWnd.h"

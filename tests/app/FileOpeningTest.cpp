@@ -46,7 +46,7 @@ TEST_F(FileOpeningTest, AnEmptyOrMissingFileFailsWithoutAWindow) {
   EXPECT_TRUE(files.reads.empty()) << "no reader was asked";
 }
 
-TEST_F(FileOpeningTest, AFileNamedAsASymbolLibraryIsRefusedUntilLibrariesAreRead) {
+TEST_F(FileOpeningTest, AFileThatIsNoSymbolLibraryIsRefused) {
   WriteTextFile(Path("random.dsy"), "not a library");
   MessageBoxAnswers boxes({IDOK});
   EXPECT_EQ(app->OpenDocumentFile(Path("random.dsy").c_str()), nullptr);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/DocumentTestSupport.h"
@@ -85,9 +86,13 @@ enum Edit {
 
 class IndexedDrawing {
  public:
-  explicit IndexedDrawing(int shapes = Setting("VELLARA_INDEX_SHAPES", 2400)) : m_random(20261217) {
+  // The shapes stand in squares of the plane from the corners given (one at the origin by
+  // default).
+  explicit IndexedDrawing(int shapes = Setting("VELLARA_INDEX_SHAPES", 2400),
+                          std::vector<LongPoint> corners = {LongPoint()})
+      : m_random(20261217), m_corners(std::move(corners)) {
     // About one shape in each 50-unit square of every layer: stacks of a few under a point.
-    m_plane = static_cast<int>(std::sqrt(shapes / 3.0) * 50);
+    m_plane = static_cast<int>(std::sqrt(shapes / 3.0 / static_cast<double>(m_corners.size())) * 50);
     for (int i = 0; i < 3; ++i) doc.AddLayer(("Layer " + std::to_string(i)).c_str());
     for (int i = 0; i < shapes; ++i) Layer(i % 3).m_shapes.Add(NewShape());
   }
@@ -95,7 +100,10 @@ class IndexedDrawing {
   CLayer& Layer(int i) { return *doc.GetLayer(i); }
   int Any(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
   bool OneIn(int n) { return Any(n) == 0; }
-  LongPoint AnyPoint() { return LongPoint(Fixed(Any(m_plane)), Fixed(Any(m_plane))); }
+  LongPoint AnyPoint() {
+    const LongPoint& corner = m_corners[static_cast<std::size_t>(Any(static_cast<int>(m_corners.size())))];
+    return LongPoint(corner.x + Fixed(Any(m_plane)), corner.y + Fixed(Any(m_plane)));
+  }
 
   CKVShape* NewShape() { return MakeEveryKindShape(Any(kEveryKindCount), AnyPoint(), OneIn(2)); }
 
@@ -262,7 +270,7 @@ class IndexedDrawing {
   // A click and a paint of every layer, through the layers and as walks.
   void Compare(const std::string& edit, int step) {
     const double factor = 0.25 * (1 + Any(4));
-    CFactorMapper mapper(factor, LongPoint(Fixed(Any(m_plane) - 100), Fixed(Any(m_plane) - 100)));
+    CFactorMapper mapper(factor, AnyPoint() - LongPoint(Fixed(100), Fixed(100)));
     const bool skipText = OneIn(4), intoGroups = OneIn(2);
     for (int l = 0; l < doc.GetLayerCount(); ++l) {
       CLayer& layer = Layer(l);
@@ -273,6 +281,7 @@ class IndexedDrawing {
         CKVShape* expected = WalkPick(layer, point, &mapper, skipText, intoGroups, startAfter);
         CKVShape* found = layer.FindShapeAt(point, &mapper, skipText, intoGroups, startAfter);
         ASSERT_EQ(found, expected) << "pick after " << edit << " (step " << step << ", layer " << l << ")";
+        if (found) ++hits;
         if (!found || group_access::IsGroup(found) || layer.FindShape(found) < 0) break;
         startAfter = found;
       }
@@ -322,14 +331,17 @@ class IndexedDrawing {
       layer.Draw(indexedDc, false, skipText, nullptr);
       WalkPaint(layer, walkedDc, skipText);
       ASSERT_EQ(indexed.Snapshot(), walked.Snapshot()) << "paint after " << edit << " (step " << step << ")";
+      if (indexed.Snapshot() != DibCanvas(kCanvas, kCanvas).Snapshot()) ++paintsWithShapes;
     }
   }
 
   CVellaraDoc doc;
+  int hits = 0, paintsWithShapes = 0;  // picks that found a shape, paints that drew one
 
  private:
   std::mt19937 m_random;
-  int m_plane = 0;  // drawing units each way
+  std::vector<LongPoint> m_corners;
+  int m_plane = 0;  // drawing units each way from each corner
 };
 
 TEST(ShapeIndex, AnswersAsAWalkOfEveryShapeThroughRandomEdits) {
@@ -360,6 +372,27 @@ TEST(ShapeIndex, AnswersAsAWalkWhenPackedInParts) {
   drawing.Compare("nothing", 0);
   for (int step = 1; step <= Setting("VELLARA_INDEX_OPERATIONS", 400) / 2 && !testing::Test::HasFatalFailure(); ++step)
     drawing.Compare(drawing.RandomEdit(), step);
+}
+
+// Shapes near the ends of the coordinates a drawing can hold, across the whole plane: the
+// index packs, follows edits and answers there as near the origin, in one tree and in parts.
+TEST(ShapeIndex, AnswersAsAWalkNearTheEndsOfThePlane) {
+  const Fixed far(30000);
+  const std::vector<LongPoint> corners = {LongPoint(-far, -far), LongPoint(far, -far), LongPoint(-far, far),
+                                          LongPoint(far, far), LongPoint(Fixed(-1000), Fixed(20000))};
+  for (const std::size_t parts : {std::size_t{0}, std::size_t{4}}) {
+    struct Packing {
+      explicit Packing(std::size_t parts) { SetShapeIndexPacking(parts ? 64 : 100000, parts); }
+      ~Packing() { SetShapeIndexPacking(100000, 0); }
+    } packing(parts);
+    IndexedDrawing drawing(1200, corners);
+    drawing.Compare("nothing", 0);
+    for (int step = 1; step <= 150 && !testing::Test::HasFatalFailure(); ++step)
+      drawing.Compare(drawing.RandomEdit(), step);
+    // The answers were shapes, not empty paper alone.
+    EXPECT_GT(drawing.hits, 20) << parts << " parts";
+    EXPECT_GT(drawing.paintsWithShapes, 100) << parts << " parts";
+  }
 }
 
 // Every edit a user makes is followed in place: no new build of the index, and the same

@@ -20,7 +20,7 @@ TEST(StoredClassTable, ThirtySixClassesOnce) {
 // Every class of the table this program holds keeps the table's schema and base.
 TEST(StoredClassTable, RegisteredClassesAgree) {
   for (const std::string& problem : CheckRegisteredStoredClasses()) ADD_FAILURE() << problem;
-  for (const char* name : {"CLayer", "CPrinterSettings", "CSavedView", "CKVReport", "CKVReportRow", "CSymLibEntry"})
+  for (const char* name : {"CLayer", "CPrinterSettings", "CSavedView", "CKVReport", "CKVReportRow"})
     EXPECT_NE(CRuntimeClass::FromName(name), nullptr) << name;
   EXPECT_EQ(CRuntimeClass::FromName("CLayer")->m_wSchema, VERSIONABLE_SCHEMA | 2);
 }

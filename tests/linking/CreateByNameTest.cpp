@@ -38,7 +38,7 @@ constexpr NamedClass kClasses[] = {
     {"vellara_document", "CSavedView"},
     {"vellara_reports", "CKVReport"},
     {"vellara_reports", "CKVReportRow"},
-    {"vellara_document", "CSymLibEntry"},
+    {"vellara_libraries_symbols", "CSymLibEntry"},
     {"vellara_libraries", "CLibraryDoc"},
     {"vellara_document", "CVellaraDoc"},
     {"vellara_view", "CVellaraView"},

@@ -118,7 +118,8 @@ const StoredClass kStoredClasses[] = {
     {"CKVReport", Zeros(1 + 4 + 4 + 1 + 6 * 4 + 60 + 2)},
     // Kind 0 (read as a text row), function 0, six empty cells aligned left.
     {"CKVReportRow", Zeros(2 + 2 + 6 * 2)},
-    {"CSymLibEntry", {}},
+    // No shape, then the resolution and the scale index.
+    {"CSymLibEntry", Zeros(2 + 4 + 4)},
 };
 
 TEST(StoredClasses, EachLoadsFromItsBytesByName) {

@@ -20,13 +20,15 @@ class HeldAttributes : public IViewFrame {
   void PickUpAttributes(CKVShape* shape) override { held.PickUpFillAndPen(shape->GetFillModel(), shape->GetPenModel()); }
   const PickedAttributes* GetPickedAttributes() override { return &held; }
   void SetPickedAttributes(const PickedAttributes& picked) override { held = picked; }
-  bool AskAttributeOptions(CVellaraDoc*, PickedAttributes& picked, int) override {
+  bool AskAttributeOptions(CVellaraDoc*, PickedAttributes& picked, int mode) override {
     ++asked;
+    lastMode = mode;
     return options && options(picked);
   }
   PickedAttributes held;
   std::function<bool(PickedAttributes&)> options;
   int asked = 0;
+  int lastMode = -1;
 };
 
 class ViewPickedAttributesTest : public ViewTest {
@@ -87,6 +89,7 @@ TEST_F(ViewPickedAttributesTest, ShiftAsksWhichAttributesApplyAndCancelStops) {
   const int steps = Steps();
   Command(view_ids::ID_EDIT_APPLY_ATTRIBUTES, true);  // no options: cancelled
   EXPECT_EQ(frameAttributes.asked, 1);
+  EXPECT_EQ(frameAttributes.lastMode, 1);  // the one-off form
   EXPECT_EQ(target->GetFillModel().value, 0x1000007u);
   EXPECT_EQ(Steps(), steps);
   // The options choose for this once: the held set keeps its choice.
@@ -106,6 +109,7 @@ TEST_F(ViewPickedAttributesTest, AttributesOptionsKeepsTheChoiceOnlyOnOk) {
     return false;
   };
   Command(view_ids::ID_EDIT_ATTRIBUTES_OPTIONS);
+  EXPECT_EQ(frameAttributes.lastMode, 0);  // the application's own choices
   EXPECT_EQ(frameAttributes.held.penState, 1);
   frameAttributes.options = [](PickedAttributes& p) {
     p.penState = 0;
