@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/KVAngularDim.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Angles.h"
@@ -22,10 +23,6 @@
 #include "support/InchMapper.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-const CInchMapper kInches;
 
 DimFormat AngularFormat() {
   DimFormat format;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/DimContext.h"
 #include "dimensions/KVAssocDim.h"
 #include "dimensions/KVDimStr.h"
@@ -23,8 +24,6 @@
 #include "support/GdiTestSupport.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 DimStandard Standard(SHORT unit) {
   DimStandard standard;

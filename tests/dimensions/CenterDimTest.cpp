@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/KVCenterDim.h"
 #include "geometry/Angles.h"
 #include "platform/files/Collections.h"
@@ -20,10 +21,6 @@
 #include "support/InchMapper.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-const CInchMapper kInches;
 
 std::unique_ptr<CKVCenterDim> MakeMark(Fixed rx = Fixed(10), Fixed ry = Fixed(10), Fixed rotation = Fixed()) {
   DimStandard standard;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Angles.h"
@@ -16,8 +17,6 @@
 #include "support/UiTestSupport.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 // A dimension line as breaking a dimension leaves it: its label attached, anchored at the
 // midpoint. The label is a shape of the layer; the test holds it.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/DimStandard.h"
 #include "dimensions/KVDimStr.h"
 #include "geometry/Angles.h"
@@ -16,8 +17,6 @@
 #include "support/GdiTestSupport.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 class InchMapper : public CMapper {
  public:

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct LengthCase {
+struct FormatLengthCase {
   SHORT unitCode;
   SHORT places;
   double value;  // display value
@@ -14,7 +14,7 @@ struct LengthCase {
   const char* text;
 };
 
-const LengthCase kLengthCases[] = {
+const FormatLengthCase kFormatLengthCases[] = {
     // Feet and fractional inches
     {0x404, 2, 66.5, false, "5' 6-1/2\""},
     {0x404, 2, 12, false, "1'"},
@@ -55,7 +55,7 @@ const LengthCase kLengthCases[] = {
 };
 
 TEST(DimUnitFormat, Lengths) {
-  for (const LengthCase& c : kLengthCases) {
+  for (const FormatLengthCase& c : kFormatLengthCases) {
     CDimUnit unit = MakeUnit(c.unitCode, c.places);
     EXPECT_STREQ(unit.FormatValue(c.value, c.noUnits), c.text)
         << "unit 0x" << std::hex << c.unitCode << std::dec << ", places " << c.places << ", "
@@ -116,7 +116,7 @@ LONG Degrees(double d, double m = 0, double s = 0) {
   return static_cast<LONG>(raw < 0 ? raw - 0.5 : raw + 0.5);
 }
 
-struct AngleCase {
+struct FormatAngleCase {
   SHORT angularUnits;
   SHORT anglePlaces;
   bool noPlaces;
@@ -124,7 +124,7 @@ struct AngleCase {
   const char* text;
 };
 
-const AngleCase kAngleCases[] = {
+const FormatAngleCase kFormatAngleCases[] = {
     {1, 0, false, Degrees(10, 29, 30), " 10\xB0 30'"},
     {1, 0, false, Degrees(359, 59, 40), "  0\xB0  0'"},
     {1, 0, false, Degrees(45, 7, 29), " 45\xB0  7'"},
@@ -144,7 +144,7 @@ const AngleCase kAngleCases[] = {
 };
 
 TEST(DimUnitFormat, Angles) {
-  for (const AngleCase& c : kAngleCases) {
+  for (const FormatAngleCase& c : kFormatAngleCases) {
     CDimUnit unit = MakeUnit(0x4000, 2, c.angularUnits, c.anglePlaces);
     EXPECT_STREQ(unit.FormatAngle(Fixed::FromRaw(c.angle), c.noPlaces), c.text)
         << "units " << c.angularUnits << ", places " << c.anglePlaces << ", raw " << c.angle;
@@ -243,11 +243,11 @@ TEST(DimUnitSet, UnknownCodeKeepsTheUnitButStoresTheSettings) {
 TEST(DimUnitFormat, DecimalCommaLocaleChangesNothing) {
   DecimalCommaLocale locale;
   ASSERT_TRUE(locale.active()) << "the de_DE.UTF-8 locale is missing (scripts/setup builds it)";
-  for (const LengthCase& c : kLengthCases) {
+  for (const FormatLengthCase& c : kFormatLengthCases) {
     CDimUnit unit = MakeUnit(c.unitCode, c.places);
     EXPECT_STREQ(unit.FormatValue(c.value, c.noUnits), c.text) << c.value;
   }
-  for (const AngleCase& c : kAngleCases) {
+  for (const FormatAngleCase& c : kFormatAngleCases) {
     CDimUnit unit = MakeUnit(0x4000, 2, c.angularUnits, c.anglePlaces);
     EXPECT_STREQ(unit.FormatAngle(Fixed::FromRaw(c.angle), c.noPlaces), c.text) << c.angle;
   }

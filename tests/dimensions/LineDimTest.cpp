@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "dimensions/KVLineDim.h"
@@ -28,10 +29,6 @@
 #include "support/InchMapper.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-const CInchMapper kInches;
 
 DimStandard InchStandard() {
   DimStandard standard;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/DrawingUnits.h"
 #include "dimensions/KVDimLine.h"
 #include "dimensions/KVDimStr.h"
 #include "dimensions/KVRadialDim.h"
@@ -25,10 +26,6 @@
 #include "support/InchMapper.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-const CInchMapper kInches;
 
 DimFormat RadialFormat(SHORT leader = DimFormat::kLeaderNone, SHORT display = DimFormat::kHorizontal) {
   DimFormat format;

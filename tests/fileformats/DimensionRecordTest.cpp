@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FileformatsTestSupport.h"
 #include "dimensions/KVAngularDim.h"
 #include "dimensions/KVCenterDim.h"
 #include "dimensions/KVDimLine.h"
@@ -31,9 +32,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
-
-const CInchMapper kInches;
 
 DimStandard Standard() {
   DimStandard standard;
@@ -93,7 +91,7 @@ CKVAngularDim* Angular(int startMark = 2, int endMark = 2) {
   return dim;
 }
 
-CKVRectangle* Rectangle() {
+CKVRectangle* PlacedRectangle() {
   return PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(10, 20), Pt(50, 20), Pt(50, 40), Pt(10, 40)});
 }
 
@@ -146,7 +144,7 @@ TEST_P(DimensionRecordTest, RecordLengthsOfBothFormats) {
 }
 
 TEST_P(DimensionRecordTest, AreaLabelIsTwoRecordsTheTextNamingTheArea) {
-  std::unique_ptr<CKVRectangle> shape(Rectangle());
+  std::unique_ptr<CKVRectangle> shape(PlacedRectangle());
   auto* label = new CKVArea(true, nullptr);
   label->m_strValue = "800";
   shape->SetAreaLabel(label);
@@ -284,7 +282,7 @@ TEST_P(DimensionRecordTest, TextsKeepTheFaceOfTheirFontNumber) {
   line->SetAreaLabel(text);
   Write(line);
   Write(text, false);
-  CKVRectangle* shape = Rectangle();
+  CKVRectangle* shape = PlacedRectangle();
   auto* label = new CKVArea(true, nullptr);
   label->m_strValue = "800";
   label->m_font = arial;
@@ -347,7 +345,7 @@ TEST_P(DimensionRecordTest, AngularMarksComeFromThePen) {
 
 TEST_P(DimensionRecordTest, LabelWrittenBeforeItsShapeAttachesAndOrphansGo) {
   // Brought to front, the shape writes after its label.
-  CKVRectangle* shape = Rectangle();
+  CKVRectangle* shape = PlacedRectangle();
   auto* label = new CKVArea(false, nullptr);
   label->m_strValue = "800";
   shape->SetAreaLabel(label);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FileformatsTestSupport.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "document/DrawingFiles.h"
@@ -60,8 +61,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
-
 void Put16(Bytes& b, std::size_t at, unsigned v) {
   b[at] = static_cast<BYTE>(v >> 8);
   b[at + 1] = static_cast<BYTE>(v);
@@ -79,10 +78,6 @@ void Add32(Bytes& b, std::uint32_t v) {
   Add16(b, v & 0xFFFF);
 }
 void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-Bytes Slice(const Bytes& b, std::size_t at, std::size_t n) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + n));
-}
-
 // Machine-order dimension records turned big-endian by their fields.
 void FlipRuns(BYTE* p, std::initializer_list<std::pair<int, int>> runs) {
   for (auto [at, size] : runs) std::reverse(p + at, p + at + size);

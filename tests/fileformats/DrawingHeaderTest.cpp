@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FileformatsTestSupport.h"
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
 #include "fileformats/DrawingFile.h"
@@ -25,10 +26,6 @@ Bytes Stored(const KvdHeader& header, MacFormat format) {
   Bytes bytes(static_cast<std::size_t>(KvdHeaderBytes(format)));
   header.Store(bytes.data(), format);
   return bytes;
-}
-
-Bytes Slice(const Bytes& bytes, std::size_t at, std::size_t n) {
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
 }
 
 TEST(KvdHeader, TheGroupMapIsItsOwnInverseAndLeavesTheBytesBetweenGroups) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "FileformatsTestSupport.h"
 #include "document/DrawingFiles.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -26,8 +27,6 @@
 #include "support/UiTestSupport.h"
 
 namespace {
-
-LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 CKVText* MakeText(int x, int y) {
   auto* text = new CKVText(CKVText::boxFixed);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileformatsTestSupport.h"
 #include "dimensions/DimFormat.h"
 #include "dimensions/DimStandard.h"
 #include "document/VellaraDoc.h"
@@ -24,8 +25,6 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-Bytes Slice(const Bytes& b, std::size_t at, std::size_t n) { return Bytes(b.begin() + at, b.begin() + at + n); }
 
 // A document whose palette has `entries` colours, entry i being RGB(i, i, i) but for the
 // colours the test sets.

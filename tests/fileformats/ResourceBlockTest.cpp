@@ -24,8 +24,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Contents(CMemFile& file) { return MemFileBytes(file); }
-
 TEST(ResourceBlockTest, EntriesAreWrittenConvertedAndFound) {
   CMemFile file;
   DWORD size = 0;
@@ -36,7 +34,7 @@ TEST(ResourceBlockTest, EntriesAreWrittenConvertedAndFound) {
   CMemFile memory;
   memory.Write("abc", 3);
   WriteResourceEntryFromMemFile(file, size, memory, ResourceType("Link"), -2);
-  Bytes block = Contents(file);
+  Bytes block = MemFileBytes(file);
   ASSERT_EQ(size, block.size());
   EXPECT_EQ(Big32At(block, 0), 20u);
   EXPECT_EQ(Big32At(block, 4), 4u);
@@ -53,7 +51,7 @@ TEST(ResourceBlockTest, EntriesAreWrittenConvertedAndFound) {
   CMemFile loaded;
   ASSERT_TRUE(LoadResourceEntry(loaded, ResourceType("DASH"), 128, block.data(), size));
   EXPECT_EQ(loaded.GetPosition(), 0u);
-  EXPECT_EQ(Contents(loaded), Bytes(dash, dash + 4));
+  EXPECT_EQ(MemFileBytes(loaded), Bytes(dash, dash + 4));
 }
 
 TEST(ResourceBlockTest, BrokenEntriesEndTheScan) {
@@ -240,7 +238,7 @@ TEST(ResourceBlockTest, DimensionLinksBecomeThreeEntries) {
   CMemFile file;
   DWORD size = 0;
   WriteLinkEntries(file, size, entries);
-  Bytes block = Contents(file);
+  Bytes block = MemFileBytes(file);
   SwapResourceEntryHeaders(block.data(), size);
   for (SHORT id = 256; id <= 258; ++id) {
     DWORD length = 0;

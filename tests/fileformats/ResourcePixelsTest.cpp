@@ -23,8 +23,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Contents(CMemFile& file) { return MemFileBytes(file); }
-
 BYTE* Bits(HBITMAP bitmap) {
   DIBSECTION ds;
   return GetDIBSection(bitmap, ds) ? static_cast<BYTE*>(ds.dsBm.bmBits) : nullptr;
@@ -73,7 +71,7 @@ WrittenBlock WritePatterns(CRenderDocument& doc, MacFormat format = MacFormat::k
   CMemFile file;
   DWORD size = 0;
   WritePatternResources(converter, file, size);
-  WrittenBlock block{Contents(file)};
+  WrittenBlock block{MemFileBytes(file)};
   EXPECT_EQ(size, block.Size());
   SwapResourceEntryHeaders(block.bytes.data(), size);
   return block;
@@ -350,7 +348,7 @@ TEST(ResourcePixelsTest, BitmapBlocksKeepTheirPixelsAndStore24BitsAs32) {
   ASSERT_EQ(list.size(), 30u + 4 * 12);
   EXPECT_EQ(Big16At(list, 6), 4u);
   EXPECT_EQ(Big32At(list, 30), 4u);
-  const Bytes bytes = Contents(file);
+  const Bytes bytes = MemFileBytes(file);
   const std::size_t third = Big32At(list, 30 + 24);
   EXPECT_EQ(Big16At(bytes, third + 4 + 32), 32u);           // pixel size
   EXPECT_EQ(Big16At(bytes, third + 4 + 4), 0x8000u + 12);   // row bytes

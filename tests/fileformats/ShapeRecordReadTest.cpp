@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FileformatsTestSupport.h"
 #include "document/DocMapper.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -46,7 +47,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
 LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
 
 CKVRectangle* Rectangle() { return PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {Pt(10, 20), Pt(50, 20), Pt(50, 40), Pt(10, 40)}); }

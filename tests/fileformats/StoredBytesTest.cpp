@@ -27,15 +27,15 @@
 
 namespace {
 
-using Bytes = std::vector<char>;
+using CharBytes = std::vector<char>;
 
-Bytes ReadFileBytes(const std::string& path) {
+CharBytes ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return CharBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A name, the length and the 64-bit FNV-1a digest of the bytes, as one line.
-std::string Digest(const char* name, const Bytes& bytes) {
+std::string Digest(const char* name, const CharBytes& bytes) {
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
   char line[96];
@@ -72,22 +72,22 @@ class StoredBytesTest : public UiTest {
   std::string Path(const std::string& name) const { return folder + "/" + name; }
 
   // What an undo step keeps of the document: its archive form in memory.
-  Bytes Snapshot() {
+  CharBytes Snapshot() {
     std::unique_ptr<CMemFile> file = doc.NewSnapshotFile();
     CArchive ar(file.get(), CArchive::store);
     ar.m_pDocument = &doc;
     doc.Serialize(ar);
     ar.Close();
     const auto n = static_cast<std::size_t>(file->GetLength());
-    Bytes bytes(n);
+    CharBytes bytes(n);
     file->SeekToBegin();
     file->Read(bytes.data(), static_cast<UINT>(n));
     return bytes;
   }
 
   // Compares with the kept file; what was written stays in the test's folder for a look.
-  void ExpectStored(const char* name, const Bytes& written) {
-    const Bytes stored = ReadFileBytes(StoredPath(name));
+  void ExpectStored(const char* name, const CharBytes& written) {
+    const CharBytes stored = ReadFileBytes(StoredPath(name));
     ASSERT_FALSE(stored.empty()) << StoredPath(name);
     if (written == stored) return;
     std::ofstream(Path(std::string("written-") + name), std::ios::binary).write(written.data(), static_cast<std::streamsize>(written.size()));
@@ -136,14 +136,14 @@ TEST_F(StoredBytesTest, ALargeDrawingIsWrittenAsBefore) {
   for (const char* name : {"plan.v55", "plan.kvd", "plan.drs"}) digests += Digest(name, ReadFileBytes(Path(name)));
   digests += Digest("snapshot", Snapshot());
   EXPECT_EQ(Digest("snapshot", Snapshot()), Digest("snapshot", Snapshot()));
-  const Bytes stored = ReadFileBytes(StoredPath("large-drawing.txt"));
+  const CharBytes stored = ReadFileBytes(StoredPath("large-drawing.txt"));
   EXPECT_EQ(digests, std::string(stored.begin(), stored.end()));
 }
 
 // An old drawing is read in the archive form and kept as it was read (less its links, which
 // opening drops by the user's default).
 TEST_F(StoredBytesTest, AnOldDrawingIsKeptAsItWasRead) {
-  const Bytes stored = ReadFileBytes(StoredPath("every-kind.drs"));
+  const CharBytes stored = ReadFileBytes(StoredPath("every-kind.drs"));
   ASSERT_FALSE(stored.empty());
   std::ofstream(Path("old.drf"), std::ios::binary).write(stored.data(), static_cast<std::streamsize>(stored.size()));
   CVellaraDoc old;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RawValues.h"
 #include "GeometryPrinters.h"
 
 #include <climits>
@@ -8,9 +9,6 @@
 #include "geometry/Angles.h"
 
 namespace {
-
-LongPoint P(int x, int y) { return LongPoint::FromRaw(x, y); }
-Fixed Raw(std::int32_t r) { return Fixed::FromRaw(r); }
 
 TEST(Angles, AngleOfVectorCountsCounterClockwiseOnScreen) {
   struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RawValues.h"
 #include "GeometryPrinters.h"
 
 #include <climits>
@@ -9,7 +10,6 @@
 
 namespace {
 
-Fixed Raw(std::int32_t r) { return Fixed::FromRaw(r); }
 LongRect RawRect(int l, int t, int r, int b) { return LongRect::FromRaw(l, t, r, b); }
 
 TEST(Fixed, ConversionsFromDoublesRoundAsStated) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RawValues.h"
 #include "GeometryPrinters.h"
 
 #include <climits>
@@ -9,7 +10,6 @@
 
 namespace {
 
-LongPoint P(int x, int y) { return LongPoint::FromRaw(x, y); }
 LongPoint U(int x, int y) { return LongPoint(x, y); }  // whole units
 LongRect R(int l, int t, int r, int b) { return LongRect::FromRaw(l, t, r, b); }
 

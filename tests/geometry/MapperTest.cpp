@@ -1,10 +1,9 @@
+#include "RawValues.h"
 #include "geometry/Mapper.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Fixed Raw(std::int32_t v) { return Fixed::FromRaw(v); }
 
 TEST(MapperTest, BaseDeviceRoundingHalvesTowardZero) {
   const CMapper mapper;

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DrawingUnits.h"
 #include "DrawContextTestSupport.h"
 #include "platform/gdiplus/Image.h"
 #include "resources/ProgramResources.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 // A section of w x h pixels of 32 bits, each pixel the ARGB word `pixel(x, y)` as it lies in
 // memory row by row.

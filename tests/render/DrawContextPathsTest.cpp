@@ -5,13 +5,12 @@
 
 #include <algorithm>
 
+#include "support/DrawingUnits.h"
 #include "DrawContextTestSupport.h"
 #include "render/ParallelAttr.h"
 #include "shapes/Edge.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 constexpr DWORD kOpaqueRed = 0xFFFF0000;
 

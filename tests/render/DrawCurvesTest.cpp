@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DrawingUnits.h"
 #include "DrawContextTestSupport.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 struct CurvesTest : ::testing::Test {
   CurvesTest() : context(&target.dc(), &mapper, &doc, nullptr) { red = doc.AddPattern(pattern.bitmap); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DrawingUnits.h"
 #include "DrawContextTestSupport.h"
 #include "dimensions/DimContext.h"
 #include "dimensions/DimFormat.h"
@@ -10,8 +11,6 @@
 #include "geometry/Angles.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 // Paper inches to drawing units at 72 per inch, as the document's mapper does.
 class InchMapper : public CMapper {

@@ -4,12 +4,11 @@
 
 #include <cmath>
 
+#include "support/DrawingUnits.h"
 #include "DrawContextTestSupport.h"
 #include "render/EndMarks.h"
 
 namespace {
-
-LongPoint At(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 double Distance(const LongPoint& a, const LongPoint& b) { return std::hypot((a.x - b.x).ToDouble(), (a.y - b.y).ToDouble()); }
 

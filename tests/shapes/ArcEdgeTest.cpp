@@ -19,15 +19,9 @@ namespace {
 constexpr LONG kCcw = CArcEdge::directionCounterClockwise;
 constexpr LONG kCw = CArcEdge::directionClockwise;
 
-LongPoint Units(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 CArcEdge Circle(LongPoint start = Pt(10, 0), int radius = 10) {
   return CArcEdge(Pt(0, 0), Pt(radius, radius), start, start, kCcw, Fixed());
-}
-
-void ExpectNear(const LongPoint& p, double x, double y, double tolerance = 0.01) {
-  EXPECT_NEAR(p.x.ToDouble(), x, tolerance);
-  EXPECT_NEAR(p.y.ToDouble(), y, tolerance);
 }
 
 class ArcEdgeTest : public ::testing::Test {

@@ -25,9 +25,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 using Arc = CKVArcShape;
-constexpr double kPi = 3.141592653589793;
-const LongRatio kOneToOne{1, 1};
-
 std::unique_ptr<Arc> MakeArc(LONG method, std::vector<LongPoint> points, LONG direction = Arc::directionCounterClockwise,
                              Fixed rotation = Fixed()) {
   auto arc = std::make_unique<Arc>(method);
@@ -48,11 +45,6 @@ std::unique_ptr<Arc> EllipticalQuarter(Fixed rotation = Fixed()) {
   return MakeArc(Arc::methodElliptical,
                  {Pt(0, 0), RotateVector(Pt(20, 0), rotation), RotateVector(Pt(0, -10), rotation), corner},
                  Arc::directionCounterClockwise, rotation);
-}
-
-void ExpectNear(const LongPoint& p, double x, double y, double tolerance = 0.01) {
-  EXPECT_NEAR(p.x.ToDouble(), x, tolerance);
-  EXPECT_NEAR(p.y.ToDouble(), y, tolerance);
 }
 
 class ArcShapeTest : public ShapeViewTest {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr LongRatio kOneToOne{1, 1};
 
 TEST(BezierEdge, BoundsAreTheControlPolygonsAndTheAreaTermTheCurvesOwn) {
   const CBezierEdge arch(Pt(0, 0), Pt(0, 10), Pt(10, 10), Pt(10, 0));

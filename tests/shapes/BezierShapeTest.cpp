@@ -16,13 +16,6 @@
 
 namespace {
 
-constexpr LongRatio kOneToOne{1, 1};
-
-std::vector<LongPoint> Points(const CKVShape& shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape.GetNumShapePoints(); ++i) points.push_back(shape.GetShapePoint(i));
-  return points;
-}
 
 std::vector<LongPoint> Chain(int count) {
   std::vector<LongPoint> points;
@@ -30,7 +23,6 @@ std::vector<LongPoint> Chain(int count) {
   return points;
 }
 
-LongPoint Units(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
 
 class BezierShapeTest : public ShapeViewTest {};
 

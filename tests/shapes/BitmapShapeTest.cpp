@@ -19,7 +19,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
 
 // An image whose every pixel differs from the others.
 HBITMAP MakeImage(int width, int height) {

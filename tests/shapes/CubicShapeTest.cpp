@@ -19,8 +19,7 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
-constexpr LongRatio kOneToOne{1, 1};
-const std::vector<LongPoint> kSquare = {Pt(20, 20), Pt(100, 20), Pt(100, 100), Pt(20, 100)};
+const std::vector<LongPoint> kCubicSquare = {Pt(20, 20), Pt(100, 20), Pt(100, 100), Pt(20, 100)};
 
 std::unique_ptr<CKVCubicShape> MakeCubic(const std::vector<LongPoint>& points, bool closed) {
   auto spline = std::make_unique<CKVCubicShape>(static_cast<int>(points.size()), closed);
@@ -95,20 +94,20 @@ TEST_F(CubicShapeTest, EveryVertexIsOnTheCurveAndItsControlsAreThoseOfTheSmoothe
 }
 
 TEST_F(CubicShapeTest, AClosedSplineCountsItsEdgesFromP0ButIsDrawnFromP1) {
-  auto spline = MakeCubic(kSquare, true);
+  auto spline = MakeCubic(kCubicSquare, true);
   ASSERT_EQ(spline->GetNumEdges(), 4);
   std::vector<BezierSegment> edges;
   for (int i = 0; i < 4; ++i) edges.push_back(EdgeSegment(*spline, i));
-  EXPECT_EQ(edges[0].p[0], kSquare[0]);
-  EXPECT_EQ(edges[3].p[3], kSquare[0]);
+  EXPECT_EQ(edges[0].p[0], kCubicSquare[0]);
+  EXPECT_EQ(edges[3].p[3], kCubicSquare[0]);
   EXPECT_EQ(DrawnCalls([&](CDrawContext& dc) { spline->DrawShape(&dc); }), DrawnCalls([&](CDrawContext& dc) {
-              dc.MoveTo(kSquare[1]);
+              dc.MoveTo(kCubicSquare[1]);
               for (const int i : {1, 2, 3, 0}) dc.Bezier(edges[i].p[0], edges[i].p[1], edges[i].p[2], edges[i].p[3], 0, 0);
             }));
   // The band follows the same order with the device's own curves.
   std::unique_ptr<CTrackContext> context(spline->CreateTrackContext(0, nullptr, view->GetMapper()));
   EXPECT_EQ(DrawnCalls([&](CDrawContext& dc) { spline->TrackDraw(&dc, context.get()); }), DrawnCalls([&](CDrawContext& dc) {
-              dc.MoveTo(kSquare[1]);
+              dc.MoveTo(kCubicSquare[1]);
               for (const int i : {1, 2, 3, 0}) dc.BezierTo(edges[i].p[1], edges[i].p[2], edges[i].p[3]);
             }));
   view->calls.clear();
@@ -122,12 +121,12 @@ TEST_F(CubicShapeTest, AClosedSplineCountsItsEdgesFromP0ButIsDrawnFromP1) {
 TEST_F(CubicShapeTest, AVertexGoesBetweenTheEndsOfTheSegmentClicked) {
   const CMapper mapper;
   // The closing segment of a closed spline: before P(0).
-  auto closed = MakeCubic(kSquare, true);
+  auto closed = MakeCubic(kCubicSquare, true);
   const POINT onClosing = Middle(EdgeSegment(*closed, 3));
   EXPECT_EQ(closed->InsertVertexAt(onClosing, &mapper, false), 0);
   ASSERT_EQ(closed->GetNumShapePoints(), 5);
   EXPECT_EQ(closed->GetShapePoint(0), mapper.FromDevicePoint(onClosing));
-  EXPECT_EQ(closed->GetShapePoint(1), kSquare[0]);
+  EXPECT_EQ(closed->GetShapePoint(1), kCubicSquare[0]);
 
   // The last segment of an open spline: before the last vertex.
   const std::vector<LongPoint> points = {Pt(0, 50), Pt(40, 90), Pt(80, 50), Pt(120, 90)};
@@ -158,7 +157,7 @@ TEST_F(CubicShapeTest, MovingOneVertexChangesAtMostTheFourSegmentsAroundIt) {
 }
 
 TEST_F(CubicShapeTest, BreakingGivesABezierShapePerEdge) {
-  auto spline = MakeCubic(kSquare, true);
+  auto spline = MakeCubic(kCubicSquare, true);
   PenModel pen;
   pen.width = 3;
   spline->SetPenModelRaw(pen);
@@ -184,7 +183,7 @@ TEST_F(CubicShapeTest, BreakingGivesABezierShapePerEdge) {
 }
 
 TEST_F(CubicShapeTest, ItsRecordListsP0AndEachSegmentsControlsAndEnd) {
-  auto closed = MakeCubic(kSquare, true);
+  auto closed = MakeCubic(kCubicSquare, true);
   const Bytes record = KvdRecordOf(*closed);
   ASSERT_EQ(record.size(), 178u);
   EXPECT_EQ(KvdBytes(record, 4, 2), (Bytes{0x00, 0x1F}));

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-const LongRatio kOneToOne{1, 1};
-
 void ExpectPlainAttributes(const CKVShape& shape) {
   const PenModel plain;
   EXPECT_EQ(shape.GetPenModel().kind, plain.kind);

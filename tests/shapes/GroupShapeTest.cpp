@@ -28,7 +28,6 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
 
 // A rectangle counting its deletions.
 struct CountedRectangle : CKVRectangle {

@@ -22,10 +22,6 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-Bytes Big32(DWORD v) {
-  return {static_cast<BYTE>(v >> 24), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v)};
-}
-
 struct KvdRecordTest : ::testing::Test {
   KvdRecordTest() { writer.m_pRecord = record; }
 

@@ -29,7 +29,6 @@ namespace {
 using Bytes = std::vector<BYTE>;
 using Meta = CKVMetaPolyShape;
 
-LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
 
 CEdge* Line(int x0, int y0, int x1, int y1) { return new CEdge(Pt(x0, y0), Pt(x1, y1)); }
 
@@ -288,14 +287,6 @@ struct SilentEdge : CEdge {
   CKVShape* CreateShape() const override { return new CKVPolygonShape(CKVPolygonShape::kindBezier, 4, false); }
 };
 
-Bytes At(const Bytes& bytes, std::size_t offset, std::size_t count) {
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-               bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
-}
-
-Bytes Big16(unsigned v) { return {BYTE(v >> 8), BYTE(v)}; }
-Bytes Big32(DWORD v) { return {BYTE(v >> 24), BYTE(v >> 16), BYTE(v >> 8), BYTE(v)}; }
-
 TEST(MetaPolyShape, EdgesThatWriteNoRecordLeaveNothing) {
   auto silent = MakeMeta({new SilentEdge(Pt(0, 0), Pt(10, 0)), new SilentEdge(Pt(10, 0), Pt(0, 0))});
   CFakeMacDocConverter writer;
@@ -322,17 +313,17 @@ TEST(MetaPolyShape, ItsRecordListsTheMembersThatFollowIt) {
   const Bytes written = writer.Written();
 
   ASSERT_GE(written.size(), 2u + 72u);
-  EXPECT_EQ(At(written, 0, 2), Big16(72));
-  const Bytes record = At(written, 2, 72);
+  EXPECT_EQ(KvdBytes(written, 0, 2), Big16(72));
+  const Bytes record = KvdBytes(written, 2, 72);
   const DWORD identity = writer.GetIdentity(dome.get());
-  EXPECT_EQ(At(record, 0, 4), Big32(identity));
-  EXPECT_EQ(At(record, 4, 2), Big16(0x35));
-  EXPECT_EQ(At(record, 44, 8), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00}));
+  EXPECT_EQ(KvdBytes(record, 0, 4), Big32(identity));
+  EXPECT_EQ(KvdBytes(record, 4, 2), Big16(0x35));
+  EXPECT_EQ(KvdBytes(record, 44, 8), (Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00}));
   EXPECT_EQ(record[52], 1);
   EXPECT_EQ(record[53], 0);
-  EXPECT_EQ(At(record, 54, 2), Big16(3));
-  EXPECT_EQ(At(record, 56, 2), Big16(0));
-  EXPECT_EQ(At(record, 58, 2), Big16(3));
+  EXPECT_EQ(KvdBytes(record, 54, 2), Big16(3));
+  EXPECT_EQ(KvdBytes(record, 56, 2), Big16(0));
+  EXPECT_EQ(KvdBytes(record, 58, 2), Big16(3));
 
   // The information block, then the three members.
   std::size_t at = 2 + 72;
@@ -346,9 +337,9 @@ TEST(MetaPolyShape, ItsRecordListsTheMembersThatFollowIt) {
     const std::size_t length = std::size_t(written[at]) << 8 | written[at + 1];
     EXPECT_EQ(length, lengths[i]);
     ASSERT_GE(written.size(), at + 2 + length);
-    const Bytes member = At(written, at + 2, length);
-    EXPECT_EQ(At(record, 60 + 4 * std::size_t(i), 4), At(member, 0, 4));
-    EXPECT_EQ(At(member, 6, 4), Big32(identity));
+    const Bytes member = KvdBytes(written, at + 2, length);
+    EXPECT_EQ(KvdBytes(record, 60 + 4 * std::size_t(i), 4), KvdBytes(member, 0, 4));
+    EXPECT_EQ(KvdBytes(member, 6, 4), Big32(identity));
     EXPECT_TRUE((member[34] << 8 | member[35]) & 0x0100);
     at += 2 + length;
   }

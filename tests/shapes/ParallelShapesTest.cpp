@@ -20,8 +20,8 @@
 namespace {
 
 using Bytes = std::vector<BYTE>;
-using Line = CKVParallelLine;
-using Polygon = CKVParallelPolygon;
+using ParLine = CKVParallelLine;
+using ParPolygon = CKVParallelPolygon;
 
 ParallelAttr Band(SHORT alignment, SHORT caps, SHORT joints, int width = 2, BYTE fillKind = FillModel::kindColor) {
   ParallelAttr attr(fillKind);
@@ -32,23 +32,17 @@ ParallelAttr Band(SHORT alignment, SHORT caps, SHORT joints, int width = 2, BYTE
   return attr;
 }
 
-std::unique_ptr<Line> MakeLine(const ParallelAttr& attr, LongPoint from = Pt(0, 0), LongPoint to = Pt(10, 0)) {
-  auto line = std::make_unique<Line>(from, to, attr);
+std::unique_ptr<ParLine> MakeLine(const ParallelAttr& attr, LongPoint from = Pt(0, 0), LongPoint to = Pt(10, 0)) {
+  auto line = std::make_unique<ParLine>(from, to, attr);
   line->UpdateExtent();
   line->SetDatumIndex(CKVShape::datumDefault);
   return line;
 }
 
-std::unique_ptr<Polygon> MakeWall(const std::vector<LongPoint>& points, bool closed, const ParallelAttr& attr) {
-  auto wall = std::make_unique<Polygon>(static_cast<int>(points.size()), closed, attr);
+std::unique_ptr<ParPolygon> MakeWall(const std::vector<LongPoint>& points, bool closed, const ParallelAttr& attr) {
+  auto wall = std::make_unique<ParPolygon>(static_cast<int>(points.size()), closed, attr);
   SetUpPoints(*wall, points);
   return wall;
-}
-
-std::vector<LongPoint> Points(const CKVShape& shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape.GetNumShapePoints(); ++i) points.push_back(shape.GetShapePoint(i));
-  return points;
 }
 
 std::vector<CKVShape*> Pieces(CObList& list) {
@@ -61,20 +55,20 @@ void DeletePieces(CObList& list) {
   while (!list.IsEmpty()) delete list.RemoveHead();
 }
 
-const std::vector<LongPoint> kSquare = {Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)};
+const std::vector<LongPoint> kParallelSquare = {Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)};
 
 class ParallelShapesTest : public ShapeViewTest {};
 
 // ---- the double line ----
 
 TEST_F(ParallelShapesTest, TheAlignmentPutsTheLinesBesideOrAroundTheSegment) {
-  const Line::Band aside = MakeLine(Band(ParallelAttr::alignLeft, 0, 0))->GetBand();
+  const ParLine::Band aside = MakeLine(Band(ParallelAttr::alignLeft, 0, 0))->GetBand();
   EXPECT_EQ(aside.aStart, Pt(0, 2));
   EXPECT_EQ(aside.aEnd, Pt(10, 2));
   EXPECT_EQ(aside.bStart, Pt(0, 0));
   EXPECT_EQ(aside.bEnd, Pt(10, 0));
   auto centred = MakeLine(Band(ParallelAttr::alignCentre, 0, 0));
-  const Line::Band around = centred->GetBand();
+  const ParLine::Band around = centred->GetBand();
   EXPECT_EQ(around.aStart, Pt(0, 1));
   EXPECT_EQ(around.aEnd, Pt(10, 1));
   EXPECT_EQ(around.bStart, Pt(0, -1));
@@ -188,8 +182,8 @@ TEST_F(ParallelShapesTest, AddingAHandleMakesAnOpenDoubleLinePolygon) {
   EXPECT_EQ(polygon->GetPenModel().width, 4);
   EXPECT_EQ(static_cast<CKVParallelPolygon*>(polygon.get())->GetPolygonKind(), CKVPolygonShape::kindParallel);
   // Drawn like the double line it came from.
-  const Polygon::Corners corners = static_cast<CKVParallelPolygon*>(polygon.get())->GetCorners();
-  const Line::Band band = line->GetBand();
+  const ParPolygon::Corners corners = static_cast<CKVParallelPolygon*>(polygon.get())->GetCorners();
+  const ParLine::Band band = line->GetBand();
   EXPECT_EQ(corners.a, (std::vector<LongPoint>{band.aStart, band.aEnd}));
   EXPECT_EQ(corners.b, (std::vector<LongPoint>{band.bStart, band.bEnd}));
 }
@@ -197,8 +191,8 @@ TEST_F(ParallelShapesTest, AddingAHandleMakesAnOpenDoubleLinePolygon) {
 // ---- the double-line polygon ----
 
 TEST_F(ParallelShapesTest, AClosedSquareHasMitredSquaresInsideAndOutside) {
-  auto wall = MakeWall(kSquare, true, Band(ParallelAttr::alignCentre, 0, 0));
-  const Polygon::Corners c = wall->GetCorners();
+  auto wall = MakeWall(kParallelSquare, true, Band(ParallelAttr::alignCentre, 0, 0));
+  const ParPolygon::Corners c = wall->GetCorners();
   EXPECT_EQ(c.a, (std::vector<LongPoint>{Pt(1, 1), Pt(9, 1), Pt(9, 9), Pt(1, 9)}));
   EXPECT_EQ(c.b, (std::vector<LongPoint>{Pt(-1, -1), Pt(11, -1), Pt(11, 11), Pt(-1, 11)}));
   EXPECT_EQ(wall->GetExtent(), LongRect(Fixed(-1), Fixed(-1), Fixed(11), Fixed(11)));
@@ -216,14 +210,14 @@ TEST_F(ParallelShapesTest, AClosedSquareHasMitredSquaresInsideAndOutside) {
   EXPECT_EQ(second, 0);
 
   // Collinear vertices: the band runs straight through the middle one.
-  const Polygon::Corners straight =
+  const ParPolygon::Corners straight =
       MakeWall({Pt(0, 0), Pt(10, 0), Pt(20, 0)}, false, Band(ParallelAttr::alignCentre, 0, 0))->GetCorners();
   EXPECT_EQ(straight.a[1], Pt(10, 1));
   EXPECT_EQ(straight.b[1], Pt(10, -1));
 }
 
 TEST_F(ParallelShapesTest, AClosedSquareBreaksIntoItsInnerOutlineWithItsFillThenItsOuterOneWithTheBand) {
-  auto wall = MakeWall(kSquare, true, Band(ParallelAttr::alignCentre, 0, 0));
+  auto wall = MakeWall(kParallelSquare, true, Band(ParallelAttr::alignCentre, 0, 0));
   wall->SetFillModelRaw(FillModel(FillModel::kindColor, RGB(1, 2, 3)));
   ParallelAttr attr = wall->GetParallelAttr();
   attr.fill = FillModel(FillModel::kindColor, RGB(4, 5, 6));
@@ -256,7 +250,7 @@ TEST_F(ParallelShapesTest, AClosedSquareBreaksIntoItsInnerOutlineWithItsFillThen
 TEST_F(ParallelShapesTest, AnOpenBreakGivesCapsJointsAndBothOutlines) {
   auto wall = MakeWall({Pt(0, 0), Pt(20, 0), Pt(20, 20), Pt(40, 20)}, false,
                        Band(ParallelAttr::alignCentre, ParallelAttr::capStart | ParallelAttr::capEnd, 1));
-  const Polygon::Corners c = wall->GetCorners();
+  const ParPolygon::Corners c = wall->GetCorners();
   CObList pieces;
   wall->Break(pieces);
   const std::vector<CKVShape*> parts = Pieces(pieces);
@@ -292,7 +286,7 @@ TEST_F(ParallelShapesTest, ThreeVerticesLessOneAreADoubleLineWithTheAttributesAn
 
 TEST_F(ParallelShapesTest, BothShapesStoreTheirBandsAndReadThemBack) {
   auto line = MakeLine(Band(ParallelAttr::alignRight, 2, 1, 7));
-  auto wall = MakeWall(kSquare, false, Band(ParallelAttr::alignLeft, 1, 0, 3));
+  auto wall = MakeWall(kParallelSquare, false, Band(ParallelAttr::alignLeft, 1, 0, 3));
   for (CKVShape* shape : {static_cast<CKVShape*>(line.get()), static_cast<CKVShape*>(wall.get())}) {
     const Bytes bytes = StoreBytes([&](CArchive& ar) { ar << shape; });
     CObject* read = nullptr;

@@ -24,13 +24,7 @@ namespace {
 
 using Polygon = CKVPolygonShape;
 
-const std::vector<LongPoint> kSquare = {Pt(10, 10), Pt(50, 10), Pt(50, 50), Pt(10, 50)};
-
-std::vector<LongPoint> Vertices(const CKVShape& shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape.GetNumShapePoints(); ++i) points.push_back(shape.GetShapePoint(i));
-  return points;
-}
+const std::vector<LongPoint> kEditedSquare = {Pt(10, 10), Pt(50, 10), Pt(50, 50), Pt(10, 50)};
 
 // Holds Shift down for the life of the object.
 struct ShiftHeld {
@@ -52,7 +46,7 @@ class PolygonEditingTest : public ShapeViewTest {
 };
 
 TEST_F(PolygonEditingTest, AddHandleWithShiftTakesTheEdgesMidpoint) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   {
     const ShiftHeld shift;
     // On the closing edge: after the last vertex.
@@ -64,10 +58,10 @@ TEST_F(PolygonEditingTest, AddHandleWithShiftTakesTheEdgesMidpoint) {
   EXPECT_EQ(square->GetShapePoint(1), Pt(20, 10));
   EXPECT_EQ(square->GetNumShapePoints(), 6);
 
-  auto open = MakePolygon(Polygon::kindPolygon, kSquare, false);
+  auto open = MakePolygon(Polygon::kindPolygon, kEditedSquare, false);
   EXPECT_EQ(open->InsertVertexAt(POINT{10, 30}, view->GetMapper(), false), -1);
   EXPECT_EQ(open->InsertVertexAt(POINT{30, 30}, view->GetMapper(), false), -1);
-  EXPECT_EQ(Vertices(*open), kSquare);
+  EXPECT_EQ(Points(*open), kEditedSquare);
 }
 
 TEST_F(PolygonEditingTest, DeletingDownToTwoVerticesHandsOutTheLine) {
@@ -82,7 +76,7 @@ TEST_F(PolygonEditingTest, DeletingDownToTwoVerticesHandsOutTheLine) {
   EXPECT_EQ(replacement, nullptr);
   EXPECT_EQ(triangle->GetNumShapePoints(), 3);
   triangle->DeleteVertex(0, replacement);
-  EXPECT_EQ(Vertices(*triangle), (std::vector<LongPoint>{Pt(40, 0), Pt(20, 30)}));
+  EXPECT_EQ(Points(*triangle), (std::vector<LongPoint>{Pt(40, 0), Pt(20, 30)}));
   EXPECT_FALSE(triangle->IsClosed());
   EXPECT_FALSE(triangle->IsFilled());
   EXPECT_FALSE(triangle->CanDeleteVertex());
@@ -90,14 +84,14 @@ TEST_F(PolygonEditingTest, DeletingDownToTwoVerticesHandsOutTheLine) {
   std::unique_ptr<CKVShape> line(replacement);
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->GetRuntimeClass(), RUNTIME_CLASS(CKVLineShape));
-  EXPECT_EQ(Vertices(*line), (std::vector<LongPoint>{Pt(40, 0), Pt(20, 30)}));
+  EXPECT_EQ(Points(*line), (std::vector<LongPoint>{Pt(40, 0), Pt(20, 30)}));
   EXPECT_EQ(line->GetPenModel().width, 5);
   EXPECT_EQ(static_cast<CKVLineShape*>(line.get())->GetConstrained(), 0);
   EXPECT_EQ(line->GetDatum(), Pt(40, 0));
 }
 
 TEST_F(PolygonEditingTest, BreakingAPolygonGivesItsEdgesAsLines) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   CObList pieces;
   square->Break(pieces);
   ASSERT_EQ(pieces.GetCount(), 4);
@@ -105,19 +99,19 @@ TEST_F(PolygonEditingTest, BreakingAPolygonGivesItsEdgesAsLines) {
   for (POSITION p = pieces.GetHeadPosition(); p;) {
     const auto* line = static_cast<CKVShape*>(pieces.GetNext(p));
     EXPECT_EQ(line->GetRuntimeClass(), RUNTIME_CLASS(CKVLineShape));
-    lines.push_back(Vertices(*line));
+    lines.push_back(Points(*line));
   }
-  EXPECT_EQ(lines.front(), (std::vector<LongPoint>{kSquare[0], kSquare[1]}));
-  EXPECT_EQ(lines.back(), (std::vector<LongPoint>{kSquare[3], kSquare[0]}));
+  EXPECT_EQ(lines.front(), (std::vector<LongPoint>{kEditedSquare[0], kEditedSquare[1]}));
+  EXPECT_EQ(lines.back(), (std::vector<LongPoint>{kEditedSquare[3], kEditedSquare[0]}));
   while (!pieces.IsEmpty()) delete pieces.RemoveHead();
   // Open, there is no closing line.
-  MakePolygon(Polygon::kindFreehand, kSquare, false)->Break(pieces);
+  MakePolygon(Polygon::kindFreehand, kEditedSquare, false)->Break(pieces);
   EXPECT_EQ(pieces.GetCount(), 3);
   while (!pieces.IsEmpty()) delete pieces.RemoveHead();
 }
 
 TEST_F(PolygonEditingTest, AShiftDragKeepsTheVertexOnOneAxis) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   Drag(*square, 1, Pt(53, 15), true);
   EXPECT_EQ(square->GetShapePoint(1), Pt(50, 15));
   Drag(*square, 1, Pt(58, 16), true);
@@ -128,20 +122,20 @@ TEST_F(PolygonEditingTest, AShiftDragKeepsTheVertexOnOneAxis) {
 }
 
 TEST_F(PolygonEditingTest, AnEdgeDragMovesBothEndsAlike) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   // Handle 4 sits on edge 0, at (30, 10).
   Drag(*square, 4, Pt(34, 16), false);
-  EXPECT_EQ(Vertices(*square), (std::vector<LongPoint>{Pt(14, 16), Pt(54, 16), Pt(50, 50), Pt(10, 50)}));
+  EXPECT_EQ(Points(*square), (std::vector<LongPoint>{Pt(14, 16), Pt(54, 16), Pt(50, 50), Pt(10, 50)}));
   // With Shift the edge moves along one axis only: here straight up.
   Drag(*square, 4, Pt(35, 4), true);
-  EXPECT_EQ(Vertices(*square), (std::vector<LongPoint>{Pt(14, 4), Pt(54, 4), Pt(50, 50), Pt(10, 50)}));
+  EXPECT_EQ(Points(*square), (std::vector<LongPoint>{Pt(14, 4), Pt(54, 4), Pt(50, 50), Pt(10, 50)}));
   // The whole shape moves by the displacement.
   Drag(*square, CTrackContext::handleWhole, Pt(1, -1), false);
   EXPECT_EQ(square->GetShapePoint(3), Pt(11, 49));
 }
 
 TEST_F(PolygonEditingTest, RotationFeedbackTurnsTheWorkingCopyAboutThePivot) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   const RotateTrackParams params{Fixed(90), CKVShape::pivotPoint, Pt(10, 10)};
   std::unique_ptr<CTrackContext> context(square->CreateTrackContext(CTrackContext::handleRotated, &params, nullptr));
   const auto& points = static_cast<CPolyTrackContext*>(context.get())->m_points;
@@ -201,19 +195,19 @@ TEST_F(PolygonEditingTest, TheBandShowsLetterMarkersWhileTheMainWindowIsVisible)
 }
 
 TEST_F(PolygonEditingTest, VerticesLinkedInsideThePolygonFollowTheDraggedOne) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   CLinkVertexList links;
   links.AddTail(new CLinkVertex(5, square.get(), 0));
   links.AddTail(new CLinkVertex(5, square.get(), 2));
   view->links = &links;
   Drag(*square, 0, Pt(0, 0), false);
-  EXPECT_EQ(Vertices(*square), (std::vector<LongPoint>{Pt(0, 0), Pt(50, 10), Pt(0, 0), Pt(10, 50)}));
+  EXPECT_EQ(Points(*square), (std::vector<LongPoint>{Pt(0, 0), Pt(50, 10), Pt(0, 0), Pt(10, 50)}));
   view->links = nullptr;
   links.DeleteAll();
 }
 
 TEST_F(PolygonEditingTest, BreakingASplineGivesOneBezierShapePerSegment) {
-  auto spline = MakePolygon(Polygon::kindSpline, kSquare, true);
+  auto spline = MakePolygon(Polygon::kindSpline, kEditedSquare, true);
   PenModel pen;
   pen.width = 3;
   spline->SetPenModelRaw(pen);
@@ -225,7 +219,7 @@ TEST_F(PolygonEditingTest, BreakingASplineGivesOneBezierShapePerSegment) {
   ASSERT_EQ(pieces.GetCount(), 4);
   const auto* first = static_cast<CKVBezierShape*>(pieces.GetHead());
   ASSERT_EQ(first->GetRuntimeClass(), RUNTIME_CLASS(CKVBezierShape));
-  EXPECT_EQ(Vertices(*first), (std::vector<LongPoint>{Pt(10, 30), Pt(10, 20), Pt(20, 10), Pt(30, 10)}));
+  EXPECT_EQ(Points(*first), (std::vector<LongPoint>{Pt(10, 30), Pt(10, 20), Pt(20, 10), Pt(30, 10)}));
   EXPECT_EQ(first->GetPenModel().width, 3);
   EXPECT_FALSE(first->IsFilled());
   EXPECT_FALSE(first->IsClosed());
@@ -235,7 +229,7 @@ TEST_F(PolygonEditingTest, BreakingASplineGivesOneBezierShapePerSegment) {
 }
 
 TEST_F(PolygonEditingTest, EditCoordinatesShowAndSetTheChosenPoint) {
-  auto square = MakePolygon(Polygon::kindPolygon, kSquare, true);
+  auto square = MakePolygon(Polygon::kindPolygon, kEditedSquare, true);
   const ResizeField* table = square->GetResizeFieldTable();
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table[0].stringId, 639);
@@ -257,7 +251,7 @@ TEST_F(PolygonEditingTest, EditCoordinatesShowAndSetTheChosenPoint) {
 
   values.values[0].length = Fixed(60);
   square->SetResizeValues(values, 0);
-  EXPECT_EQ(Vertices(*square), (std::vector<LongPoint>{Pt(10, 10), Pt(60, 10), Pt(60, 50), Pt(10, 50)}));
+  EXPECT_EQ(Points(*square), (std::vector<LongPoint>{Pt(10, 10), Pt(60, 10), Pt(60, 50), Pt(10, 50)}));
   square->GetResizeValues(values, 2);
   values.values[1].length = Fixed(70);
   square->SetResizeValues(values, 0);

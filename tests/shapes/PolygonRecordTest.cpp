@@ -17,7 +17,7 @@ namespace {
 using Polygon = CKVPolygonShape;
 using Bytes = std::vector<BYTE>;
 
-const std::vector<LongPoint> kSquare = {Pt(0, 0), Pt(40, 0), Pt(40, 40), Pt(0, 40)};
+const std::vector<LongPoint> kRecordSquare = {Pt(0, 0), Pt(40, 0), Pt(40, 40), Pt(0, 40)};
 
 // The record as written: its length, then the bytes.
 Bytes Record(CKVShape& shape, int expectedRecords = 1) {
@@ -33,11 +33,6 @@ Bytes Record(CKVShape& shape, int expectedRecords = 1) {
   return Bytes(written.begin() + 2, written.end());
 }
 
-Bytes At(const Bytes& record, std::size_t offset, std::size_t count) {
-  return Bytes(record.begin() + static_cast<std::ptrdiff_t>(offset),
-               record.begin() + static_cast<std::ptrdiff_t>(offset + count));
-}
-
 // A flagged point as the file holds it: the flags, then y and x big-endian.
 Bytes Flagged(BYTE flag, int x, int y) {
   return {0x00, flag, BYTE(y >> 8), BYTE(y), 0, 0, BYTE(x >> 8), BYTE(x), 0, 0};
@@ -47,56 +42,56 @@ TEST(PolygonRecord, APlainPolygonListsItsVerticesYFirst) {
   auto triangle = MakePolygon(Polygon::kindPolygon, {Pt(1, 2), Pt(300, 4), Pt(5, 6)}, false);
   const Bytes record = Record(*triangle);
   ASSERT_EQ(record.size(), 78u);
-  EXPECT_EQ(At(record, 4, 2), (Bytes{0x00, 0x04}));
-  EXPECT_EQ(At(record, 44, 4), (Bytes{0x00, 0x00, 0x00, 0x03}));
-  EXPECT_EQ(At(record, 48, 10), Flagged(0x81, 1, 2));
-  EXPECT_EQ(At(record, 58, 10), Flagged(0x81, 300, 4));
-  EXPECT_EQ(At(record, 68, 10), Flagged(0x81, 5, 6));
+  EXPECT_EQ(KvdBytes(record, 4, 2), (Bytes{0x00, 0x04}));
+  EXPECT_EQ(KvdBytes(record, 44, 4), (Bytes{0x00, 0x00, 0x00, 0x03}));
+  EXPECT_EQ(KvdBytes(record, 48, 10), Flagged(0x81, 1, 2));
+  EXPECT_EQ(KvdBytes(record, 58, 10), Flagged(0x81, 300, 4));
+  EXPECT_EQ(KvdBytes(record, 68, 10), Flagged(0x81, 5, 6));
 
-  auto freehand = MakePolygon(Polygon::kindFreehand, kSquare, true);
+  auto freehand = MakePolygon(Polygon::kindFreehand, kRecordSquare, true);
   const Bytes closed = Record(*freehand);
   ASSERT_EQ(closed.size(), 88u);
-  EXPECT_EQ(At(closed, 4, 2), (Bytes{0x00, 0x03}));
-  EXPECT_EQ(At(closed, 44, 4), (Bytes{0x01, 0x00, 0x00, 0x04}));
+  EXPECT_EQ(KvdBytes(closed, 4, 2), (Bytes{0x00, 0x03}));
+  EXPECT_EQ(KvdBytes(closed, 44, 4), (Bytes{0x01, 0x00, 0x00, 0x04}));
 }
 
 TEST(PolygonRecord, ASmoothedPolygonWritesItsCurveBeforeItsVertices) {
-  auto smoothed = MakePolygon(Polygon::kindSmoothed, kSquare, false);
+  auto smoothed = MakePolygon(Polygon::kindSmoothed, kRecordSquare, false);
   const Bytes record = Record(*smoothed);
   ASSERT_EQ(record.size(), 188u);
-  EXPECT_EQ(At(record, 4, 2), (Bytes{0x00, 0x0D}));
-  EXPECT_EQ(At(record, 46, 2), (Bytes{0x00, 0x03}));
+  EXPECT_EQ(KvdBytes(record, 4, 2), (Bytes{0x00, 0x0D}));
+  EXPECT_EQ(KvdBytes(record, 46, 2), (Bytes{0x00, 0x03}));
   for (int k = 0; k < 10; ++k) {
-    const Bytes flags = At(record, 48 + 10 * std::size_t(k), 2);
+    const Bytes flags = KvdBytes(record, 48 + 10 * std::size_t(k), 2);
     const bool end = k < 2 || k >= 8;
     EXPECT_EQ(flags, (Bytes{0x00, BYTE(end ? 0x81 : (k % 3 == 0 ? 0x01 : 0x00))})) << k;
   }
-  EXPECT_EQ(At(record, 48, 10), Flagged(0x81, 0, 0));
-  EXPECT_EQ(At(record, 138, 10), Flagged(0x81, 0, 40));  // the curve's end
+  EXPECT_EQ(KvdBytes(record, 48, 10), Flagged(0x81, 0, 0));
+  EXPECT_EQ(KvdBytes(record, 138, 10), Flagged(0x81, 0, 40));  // the curve's end
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(At(record, 148 + 10 * std::size_t(i), 10), Flagged(0x81, kSquare[i].x.WholePart(), kSquare[i].y.WholePart()));
+    EXPECT_EQ(KvdBytes(record, 148 + 10 * std::size_t(i), 10), Flagged(0x81, kRecordSquare[i].x.WholePart(), kRecordSquare[i].y.WholePart()));
 }
 
 TEST(PolygonRecord, AClosedSplineMarksOnlyItsOnCurvePoints) {
-  auto spline = MakePolygon(Polygon::kindSpline, kSquare, true);
+  auto spline = MakePolygon(Polygon::kindSpline, kRecordSquare, true);
   const Bytes record = Record(*spline);
   ASSERT_EQ(record.size(), 218u);
-  EXPECT_EQ(At(record, 4, 2), (Bytes{0x00, 0x0E}));
-  EXPECT_EQ(At(record, 44, 4), (Bytes{0x01, 0x00, 0x00, 0x04}));
+  EXPECT_EQ(KvdBytes(record, 4, 2), (Bytes{0x00, 0x0E}));
+  EXPECT_EQ(KvdBytes(record, 44, 4), (Bytes{0x01, 0x00, 0x00, 0x04}));
   for (int k = 0; k < 13; ++k)
-    EXPECT_EQ(At(record, 48 + 10 * std::size_t(k), 2), (Bytes{0x00, BYTE(k % 3 == 0 ? 0x01 : 0x00)})) << k;
+    EXPECT_EQ(KvdBytes(record, 48 + 10 * std::size_t(k), 2), (Bytes{0x00, BYTE(k % 3 == 0 ? 0x01 : 0x00)})) << k;
   // The curve starts at the midpoint before vertex 0.
-  EXPECT_EQ(At(record, 48, 10), Flagged(0x01, 0, 20));
-  EXPECT_EQ(At(record, 178, 10), Flagged(0x81, 0, 0));
+  EXPECT_EQ(KvdBytes(record, 48, 10), Flagged(0x01, 0, 20));
+  EXPECT_EQ(KvdBytes(record, 178, 10), Flagged(0x81, 0, 0));
 }
 
 TEST(PolygonRecord, ABezierChainCountsItsSegments) {
   auto chain = MakeBezier({Pt(0, 0), Pt(0, 10), Pt(10, 10), Pt(10, 0)});
   const Bytes record = Record(*chain);
   ASSERT_EQ(record.size(), 88u);
-  EXPECT_EQ(At(record, 4, 2), (Bytes{0x00, 0x1E}));
-  EXPECT_EQ(At(record, 44, 4), (Bytes{0x00, 0x00, 0x00, 0x01}));
-  EXPECT_EQ(At(record, 58, 10), Flagged(0x81, 0, 10));
+  EXPECT_EQ(KvdBytes(record, 4, 2), (Bytes{0x00, 0x1E}));
+  EXPECT_EQ(KvdBytes(record, 44, 4), (Bytes{0x00, 0x00, 0x00, 0x01}));
+  EXPECT_EQ(KvdBytes(record, 58, 10), Flagged(0x81, 0, 10));
   // Kinds with records of their own elsewhere write nothing here.
   Polygon parallel(Polygon::kindParallel, 3, false);
   EXPECT_TRUE(Record(parallel, 0).empty());
@@ -109,7 +104,7 @@ TEST(PolygonRecord, TheInformationBlockFollowsTheRecord) {
   chain->WriteKvd(&writer);
   const Bytes written = writer.Written();
   ASSERT_EQ(written.size(), 2u + 88u + 4u + 2u + 6u + 4u * 2u);
-  EXPECT_EQ(At(written, 90, 2), (Bytes{0x00, 0x12}));
+  EXPECT_EQ(KvdBytes(written, 90, 2), (Bytes{0x00, 0x12}));
 }
 
 // ---- the archive form ----
@@ -125,7 +120,7 @@ std::unique_ptr<CObject> Loaded(const Bytes& bytes) {
 }
 
 TEST(PolygonArchive, EachClassReloadsByNameAndStoresAgainByteForByte) {
-  auto spline = MakePolygon(Polygon::kindSpline, kSquare, true);
+  auto spline = MakePolygon(Polygon::kindSpline, kRecordSquare, true);
   spline->SetFillModelRaw(FillModel(FillModel::kindColor, RGB(9, 8, 7), 100));
   spline->SetInfoFields("Pond", "", "", "", "");
   auto chain = MakeBezier({Pt(0, 0), Pt(0, 10), Pt(10, 10), Pt(10, 0), Pt(10, -10), Pt(0, -10), Pt(0, 0)}, true);

@@ -16,7 +16,6 @@
 namespace {
 
 using Polygon = CKVPolygonShape;
-constexpr LongRatio kOneToOne{1, 1};
 
 std::vector<BezierSegment> Curve(const CKVPolygonShape& polygon) {
   const auto& v = polygon.GetVertices();

@@ -33,7 +33,6 @@ std::unique_ptr<CKVRectangle> MakeRectangle(LongRect box, Fixed rotation = Fixed
   return rectangle;
 }
 
-LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
 
 std::vector<LongPoint> Corners(const CKVShape& shape) {
   std::vector<LongPoint> points;

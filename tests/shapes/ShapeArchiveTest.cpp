@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<BYTE> Bytes(std::initializer_list<int> values) {
+std::vector<BYTE> ByteList(std::initializer_list<int> values) {
   std::vector<BYTE> bytes;
   for (int v : values) bytes.push_back(static_cast<BYTE>(v));
   return bytes;
@@ -29,9 +29,9 @@ std::vector<BYTE> Concat(std::vector<BYTE> a, const std::vector<BYTE>& b) {
 
 // The object record of a default CKVShape up to its label, which is left off.
 std::vector<BYTE> DefaultShapeBeforeLabel() {
-  std::vector<BYTE> bytes = Bytes({0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00, 'C', 'K', 'V', 'S', 'h', 'a', 'p', 'e'});
-  bytes = Concat(bytes, Bytes({0x01, 0x10, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x00}));  // pen
-  bytes = Concat(bytes, Bytes({0, 0, 0, 0, 0xFE, 0xFF}));  // rotation, datum index -2
+  std::vector<BYTE> bytes = ByteList({0xFF, 0xFF, 0x01, 0x00, 0x08, 0x00, 'C', 'K', 'V', 'S', 'h', 'a', 'p', 'e'});
+  bytes = Concat(bytes, ByteList({0x01, 0x10, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0xFF, 0x00, 0x00, 0x00}));  // pen
+  bytes = Concat(bytes, ByteList({0, 0, 0, 0, 0xFE, 0xFF}));  // rotation, datum index -2
   bytes.insert(bytes.end(), 8 + 16 + 1 + 5, 0);           // datum point, extent, locked, five empty strings
   return bytes;
 }
@@ -55,7 +55,7 @@ TEST(ShapeArchive, ADefaultShapeIsItsClassRecordAndFiftyBytes) {
   CKVShape shape;
   const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { ar << &shape; });
   EXPECT_EQ(bytes.size(), 64u);
-  EXPECT_EQ(bytes, Concat(DefaultShapeBeforeLabel(), Bytes({0x00, 0x00})));
+  EXPECT_EQ(bytes, Concat(DefaultShapeBeforeLabel(), ByteList({0x00, 0x00})));
 }
 
 TEST(ShapeArchive, AReloadedShapeKeepsEveryField) {
@@ -134,7 +134,7 @@ TEST(ShapeArchive, RecordsAreTheSameBytesWrittenWholeOrInPieces) {
 
 TEST(ShapeArchive, OnlyALockedByteOfOneReadsLocked) {
   for (int stored : {0, 1, 2, 0xFF}) {
-    std::vector<BYTE> bytes = Concat(DefaultShapeBeforeLabel(), Bytes({0, 0}));
+    std::vector<BYTE> bytes = Concat(DefaultShapeBeforeLabel(), ByteList({0, 0}));
     bytes[kLockedOffset] = static_cast<BYTE>(stored);
     EXPECT_EQ(ReadShape(bytes)->IsLocked(), stored == 1) << stored;
   }
@@ -186,7 +186,7 @@ TEST(ShapeArchive, ABadLabelOrAShortStreamIsRefused) {
   const std::vector<BYTE> wrongClass = Concat(DefaultShapeBeforeLabel(), edgeRecord);
   EXPECT_EQ(ArchiveCause([&] { ReadShape(wrongClass); }), CArchiveException::badClass);
 
-  const std::vector<BYTE> complete = Concat(DefaultShapeBeforeLabel(), Bytes({0, 0}));
+  const std::vector<BYTE> complete = Concat(DefaultShapeBeforeLabel(), ByteList({0, 0}));
   for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{20}, complete.size() - 15}) {
     const std::vector<BYTE> shortBytes(complete.begin(), complete.end() - static_cast<std::ptrdiff_t>(cut));
     EXPECT_EQ(ArchiveCause([&] { ReadShape(shortBytes); }), CArchiveException::endOfFile) << cut;

@@ -4,9 +4,12 @@
 // working copy. CPointShape and CFillPointShape are not stored as themselves; CTestPolygon, a
 // fillable one, is (so that clones keep its points).
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
+#include "geometry/Angles.h"
 #include "geometry/Mapper.h"
 #include "platform/gdi/DC.h"
 #include "render/DrawContext.h"
@@ -97,6 +100,27 @@ class CTestPolygon : public PointShapeOf<CKVFillShape> {
 };
 
 inline LongPoint Pt(int x, int y) { return LongPoint(x, y); }
+// A point or a box in whole or fractional drawing units.
+inline LongPoint Units(double x, double y) { return LongPoint(Fixed(x), Fixed(y)); }
+inline LongRect Box(int l, int t, int r, int b) { return LongRect(Fixed(l), Fixed(t), Fixed(r), Fixed(b)); }
+// Areas measured without a drawing scale.
+inline constexpr LongRatio kOneToOne{1, 1};
+
+// The shape's points in order.
+inline std::vector<LongPoint> Points(const CKVShape& shape) {
+  std::vector<LongPoint> points;
+  for (int i = 0; i < shape.GetNumShapePoints(); ++i) points.push_back(shape.GetShapePoint(i));
+  return points;
+}
+
+// Big-endian bytes, as the Mac records store numbers.
+inline std::vector<BYTE> Big16(unsigned v) { return {BYTE(v >> 8), BYTE(v)}; }
+inline std::vector<BYTE> Big32(DWORD v) { return {BYTE(v >> 24), BYTE(v >> 16), BYTE(v >> 8), BYTE(v)}; }
+
+inline void ExpectNear(const LongPoint& p, double x, double y, double tolerance = 0.01) {
+  EXPECT_NEAR(p.x.ToDouble(), x, tolerance);
+  EXPECT_NEAR(p.y.ToDouble(), y, tolerance);
+}
 
 // The points set as a creator sets them, then the extent and the default datum.
 inline void SetUpPoints(CKVShape& shape, const std::vector<LongPoint>& points) {

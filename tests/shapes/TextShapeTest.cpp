@@ -26,7 +26,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-CStyledTextStyle Style(LONG height, COLORREF color = RGB(0, 0, 0)) {
+CStyledTextStyle TextStyle(LONG height, COLORREF color = RGB(0, 0, 0)) {
   CStyledTextStyle style;
   style.color = color;
   style.font.lfHeight = height;
@@ -51,7 +51,7 @@ void SetBox(CKVText& text, int x, int y, int w, int h) {
 
 std::unique_ptr<CKVText> MakeText(LONG mode, const std::string& bytes, int x = 10, int y = 10, int w = 100, int h = 40) {
   auto text = std::make_unique<CKVText>(mode);
-  Append(*text, bytes, Style(-20));
+  Append(*text, bytes, TextStyle(-20));
   SetBox(*text, x, y, w, h);
   PenModel pen;
   pen.color = RGB(0, 0, 0);
@@ -98,7 +98,7 @@ struct TextShapeTest : ::testing::Test {
 
 TEST_F(TextShapeTest, APenColourRecoloursEveryCharacterAndItsWidthIsNotTaken) {
   const auto text = MakeText(CKVText::boxAutoSize, "ab");
-  Append(*text, "c", Style(-30, RGB(0, 255, 0)));
+  Append(*text, "c", TextStyle(-30, RGB(0, 255, 0)));
   PenModel pen;
   pen.color = RGB(255, 0, 0);
   pen.width = 9;
@@ -250,7 +250,7 @@ TEST_F(TextShapeTest, AFixedBoxWrapsItsLinesAndAnAutoSizeOneDoesNot) {
 
 TEST_F(TextShapeTest, ScalingScalesEveryFontWithTheBox) {
   const auto text = MakeText(CKVText::boxAutoSize, "ab");
-  Append(*text, "c", Style(-31));
+  Append(*text, "c", TextStyle(-31));
   text->Scale(LongRatio{2, 1}, 0.0);
   EXPECT_EQ(Heights(*text), (std::vector<LONG>{-40, -40, -62}));
   EXPECT_EQ(text->GetTextParams().font.lfHeight, -32);
@@ -516,7 +516,7 @@ TEST_F(TextKvdTest, TheRecordCarriesTheBoxAndTheTextParameters) {
 
 TEST_F(TextKvdTest, RunsCarryTheirPositionFontAndColour) {
   const auto text = MakeText(CKVText::boxAutoSize, "ab");
-  Append(*text, "c", Style(-31, RGB(0x12, 0x34, 0x56)));
+  Append(*text, "c", TextStyle(-31, RGB(0x12, 0x34, 0x56)));
   text->SetRotation(Fixed(10));
   writer.fontNumber = 3;
   writer.fontSize = 23;
@@ -549,7 +549,7 @@ TEST_F(TextKvdTest, PaletteColoursAreResolvedAndBlankLinesAreRuns) {
   lp->palPalEntry[2] = PALETTEENTRY{0xAB, 0xCD, 0xEF, 0};
   writer.palette.CreatePalette(lp);
   auto text = std::make_unique<CKVText>(CKVText::boxAutoSize);
-  Append(*text, "a\n\nb", Style(-20, 0x1000002));
+  Append(*text, "a\n\nb", TextStyle(-20, 0x1000002));
   SetBox(*text, 0, 0, 10, 10);
   const Bytes out = Write(*text);
   const std::size_t runs = kBytes + 4;

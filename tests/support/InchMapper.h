@@ -10,3 +10,6 @@ class CInchMapper : public CMapper {
     return Fixed::FromRawDoubleTrunc(length * 72.0 * 65536.0 + 0.5);
   }
 };
+
+// The mapper most dimension tests measure with.
+inline const CInchMapper kInches;
