@@ -7,17 +7,23 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "BenchSupport.h"
 #include "MixedShapes.h"
 #include "document/Layer.h"
 #include "libraries/symbols/SymbolLibraryDoc.h"
 #include "libraries/symbols/SymbolLibraryView.h"
+#include "platform/afx/CreateContext.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/win/PlatformUi.h"
+#include "resources/AppIds.h"
+#include "resources/ProgramResources.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
@@ -27,6 +33,20 @@
 namespace {
 
 constexpr int kShapesPerSymbol = 100;
+
+// Windows need the widgets' application, made before anything asks for the plain one.
+void EnsureBenchApplication() {
+  static bool started = [] {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "vellara_bench";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    RegisterProgramResources();
+    return true;
+  }();
+  benchmark::DoNotOptimize(started);
+}
 
 std::string FolderPath() {
   static std::string path = [] {
@@ -136,6 +156,51 @@ void BM_SymbolCopyPaste(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * shapes);
 }
 
+// A library window of `symbols` one-box symbols, kept to the end.
+CSymbolLibraryView* WindowOf(int symbols) {
+  static std::map<int, CSymbolLibraryView*> made;
+  CSymbolLibraryView*& view = made[symbols];
+  if (view) return view;
+  auto* doc = new CSymbolLibraryDoc;
+  doc->m_bAutoDelete = FALSE;
+  for (int s = 0; s < symbols; ++s) {
+    CKVShape* shape = MakeMixedShape(s);
+    shape->SetInfoFields(("Symbol " + std::to_string((s * 7919) % symbols)).c_str(), "", "", "", "");
+    symbol_libraries::Add(*doc, shape);
+  }
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CSymbolLibraryView);
+  context.m_pCurrentDoc = doc;
+  auto* frame = new CFrameWnd;
+  frame->Create(nullptr, "Symbols", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 600), nullptr, nullptr, 0, &context);
+  frame->InitialUpdateFrame(doc, TRUE);
+  PlatformPumpUntilIdle();
+  view = static_cast<CSymbolLibraryView*>(frame->GetActiveView());
+  return view;
+}
+
+void BM_FillSymbolList(benchmark::State& state) {
+  EnsureBenchApplication();
+  CSymbolLibraryView* view = WindowOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) view->FillSymbolList(true);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The baseline: the list box alone taking the same names and data.
+void BM_ListBoxAddStrings(benchmark::State& state) {
+  EnsureBenchApplication();
+  CSymbolLibraryView* view = WindowOf(static_cast<int>(state.range(0)));
+  CSymbolLibraryDoc* doc = view->GetDocument();
+  for (auto _ : state) {
+    view->m_symbolList.ResetContent();
+    for (int i = 0; i < doc->GetSymbolCount(); ++i) {
+      const int at = view->m_symbolList.AddString(doc->GetSymbol(i)->m_pShape->GetInfoField(0));
+      view->m_symbolList.SetItemData(at, static_cast<DWORD_PTR>(i));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_SymbolLibraryOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -143,3 +208,5 @@ BENCHMARK(BM_SymbolLibrarySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 // Shapes: the libraries' and the copied symbol's.
 BENCHMARK(BM_LayerArchiveStoreLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymbolCopyPaste)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSymbolList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListBoxAddStrings)->Arg(10000)->Unit(benchmark::kMillisecond);
