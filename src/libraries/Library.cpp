@@ -1,8 +1,10 @@
 #include "libraries/Library.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -86,7 +88,10 @@ void CLibrary::OpenFolder(const CString& path, int depth, Visited& visited) {
   }
   CStringArray paths, names;
   ListSubfolders(folder, paths, names);
-  for (INT_PTR i = 0; i < paths.GetSize(); ++i) OpenFolder(paths[i], depth + 1, visited);
+  for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+    if (m_shouldStop && m_shouldStop()) return;
+    OpenFolder(paths[i], depth + 1, visited);
+  }
 }
 
 void CLibrary::LoadLibraryFolder(const CString& path) {
@@ -99,7 +104,13 @@ void CLibrary::LoadLibraryFolder(const CString& path) {
   known.reserve(static_cast<std::size_t>(m_items.GetSize() + paths.GetSize()));
   for (INT_PTR i = 0; i < m_items.GetSize(); ++i) known.emplace(FoldAscii(m_items[i]->m_strIdentifier), m_items[i]);
   for (INT_PTR i = 0; i < paths.GetSize(); ++i) {
+    if (m_shouldStop && m_shouldStop()) return;
     if (!IsUuidText(names[i])) continue;
+    // A folder nobody may enter is no item of this library for us.
+    if (::access(paths[i].GetString(), R_OK | X_OK) != 0) {
+      m_unreadableFolders.Add(paths[i]);
+      continue;
+    }
     const auto found = known.find(FoldAscii(names[i]));
     if (found != known.end()) {
       // The folder was just listed: its name file is read, or the name stays.
@@ -221,4 +232,22 @@ void CLibrary::Release() {
 void CLibrary::SaveLocked() {
   CSingleLock lock(&m_lock, TRUE);
   Save();
+}
+
+CLibraryItem* CLibrary::HandOutItem(int index) {
+  CLibraryItem* item = GetItem(index);
+  const INT_PTR at = m_strFilter.IsEmpty() ? index : m_filtered[index];
+  auto fresh = std::make_unique<CLibraryItem>();
+  fresh->m_strFolder = item->m_strFolder;
+  fresh->m_strIdentifier = item->m_strIdentifier;
+  fresh->m_strName = item->m_strName;
+  fresh->m_bStored = item->m_bStored;
+  fresh->m_nThumbnailWidth = item->m_nThumbnailWidth;
+  fresh->m_nThumbnailHeight = item->m_nThumbnailHeight;
+  fresh->m_cellRect = item->m_cellRect;
+  fresh->m_imageRect = item->m_imageRect;
+  fresh->m_labelRect = item->m_labelRect;
+  if (item->m_bStored) fresh->ReadName();
+  m_items[at] = fresh.release();
+  return item;
 }

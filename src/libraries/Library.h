@@ -6,6 +6,8 @@
 // folder each, named by the item's UUID. Every byte of it is untrusted: another program (or
 // another copy of this one) may share it.
 
+#include <functional>
+
 #include "libraries/LibraryItem.h"
 #include "platform/afx/SyncObjects.h"
 #include "platform/base/Object.h"
@@ -49,6 +51,15 @@ class CLibrary : public CObject {
   // Deletes the library under its lock.
   void Release();
   void SaveLocked();
+
+  // Takes the item at the grid position out for a drag: a fresh item of the same folder and
+  // identifier, which has read only its name, takes its place. The caller owns the result.
+  CLibraryItem* HandOutItem(int index);
+
+  // Asked between folders and items while opening: true ends the opening early.
+  std::function<bool()> m_shouldStop;
+  // The item folders the last opening could not read (left out).
+  CStringArray m_unreadableFolders;
 
   CArray<CLibraryItem*, CLibraryItem*> m_items;
   CString m_strFilter;

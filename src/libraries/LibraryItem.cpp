@@ -257,6 +257,13 @@ Gdiplus::Bitmap* CLibraryItem::GetThumbnail() {
   return m_pThumbnail;
 }
 
+void CLibraryItem::ForgetThumbnail() {
+  if (!m_bStored || !m_pThumbnail) return;
+  delete m_pThumbnail;
+  m_pThumbnail = nullptr;
+  m_bThumbnailRead = false;
+}
+
 void CLibraryItem::GetImageSize(int& width, int& height) {
   if (m_nThumbnailWidth >= 0 && m_nThumbnailHeight >= 0) {
     width = m_nThumbnailWidth;

@@ -37,6 +37,10 @@ class CLibraryItem {
   Gdiplus::Bitmap* GetThumbnail();
   // From the held picture, else the picture file's header; -1 x -1 when neither tells.
   void GetImageSize(int& width, int& height);
+  // Lets go of the decoded picture; the next GetThumbnail decodes the file again. An item
+  // whose picture exists only in memory (not stored yet) keeps it.
+  void ForgetThumbnail();
+  bool HasDecodedThumbnail() const { return m_pThumbnail != nullptr; }
 
   CString m_strName;  // UTF-8
   CString m_strIdentifier;

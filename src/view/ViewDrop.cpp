@@ -6,7 +6,9 @@
 #include "document/VellaraDoc.h"
 #include "fileformats/TiffReader.h"
 #include "geometry/GeometryUtils.h"
+#include "libraries/LibraryFolders.h"
 #include "libraries/LibraryItem.h"
+#include "resources/LibrariesIds.h"
 #include "document/Layer.h"
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/afx/FrameWnd.h"
@@ -122,6 +124,14 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
   const LongPoint at = DropPointToDrawing(client);
   try {
     if (!item->m_pDocument) LoadLibraryItemDocument(item.get());
+  } catch (const CLibraryError& error) {
+    // A damaged item: the drawing stays as it was.
+    CString text;
+    text.LoadString(IDS_LIBRARY_ITEM_ERROR);
+    text.Replace("%1", Utf8ToCString(item->m_strName));
+    text.Replace("%2", Utf8ToCString(error.what()));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
   } catch (CException* e) {
     e->Delete();
     return 0;

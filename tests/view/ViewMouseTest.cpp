@@ -84,14 +84,15 @@ TEST_F(ViewMouseTest, ALoneTextClickedAgainIsEditedWithTheTextTool) {
   EXPECT_EQ(Selected(), std::vector<CKVShape*>{text});
 }
 
-TEST_F(ViewMouseTest, AltClickOnTheSelectionStartsALibraryDrag) {
+TEST_F(ViewMouseTest, AnAltDragOfTheSelectionReleasedOnItsOwnDrawingChangesNothing) {
   CKVShape* a = Box(100, 100, 200, 200);
   view->SelectShape(a, false, false);
   const LongRect before = a->GetExtent();
-  Gesture().KeyDown(VK_MENU).Down(At(150, 150)).Move(At(180, 180)).Up(At(180, 180)).KeyUp(VK_MENU);
+  const INT_PTR shapes = doc->GetActiveLayer()->m_shapes.GetSize();
+  Gesture().KeyDown(VK_MENU).Down(At(150, 150)).Move(At(180, 180)).Move(At(260, 260)).Up(At(260, 260)).KeyUp(VK_MENU);
   Paint();
-  EXPECT_EQ(view->libraryDrop.DragsStarted(), 1);
   EXPECT_EQ(a->GetExtent(), before);
+  EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), shapes);
   EXPECT_TRUE(Steps().empty());
 }
 

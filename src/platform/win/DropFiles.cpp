@@ -103,3 +103,13 @@ void PlatformPostDrop(POINT screenPt, std::vector<CString> files, ULONGLONG time
       },
       time);
 }
+
+namespace {
+PlatformDesktopDropHooks& DesktopHooks() {
+  static PlatformDesktopDropHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void PlatformSetDesktopDropHooks(const PlatformDesktopDropHooks& hooks) { DesktopHooks() = hooks; }
+const PlatformDesktopDropHooks& PlatformDesktopDrops() { return DesktopHooks(); }

@@ -4,6 +4,8 @@
 // that does not accept them itself; wParam is the drop, which the window reads with
 // DragQueryFile and DragQueryPoint and releases with DragFinish.
 
+#include <string>
+
 #include "platform/win/Window.h"
 
 struct HDROP__ {
@@ -24,3 +26,13 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 // Releases the drop.
 void DragFinish(HDROP drop);
+
+// Drops of the desktop onto windows registered as drop targets (the drag and drop layer
+// installs these): `accepts` answers while the desktop drags over the screen point, `drop`
+// runs from the queue with the drop's text/uri-list as it came.
+struct PlatformDesktopDropHooks {
+  bool (*accepts)(POINT screen) = nullptr;
+  void (*drop)(POINT screen, const std::string& uriList) = nullptr;
+};
+void PlatformSetDesktopDropHooks(const PlatformDesktopDropHooks& hooks);
+const PlatformDesktopDropHooks& PlatformDesktopDrops();

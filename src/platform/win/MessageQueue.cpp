@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -214,7 +216,63 @@ bool NextEvent(HWND filter, UINT first, UINT last, ULONGLONG* when) {
   return any;
 }
 
+// Messages posted from other threads wait here until the user-interface thread takes them
+// into its queue; worker threads started through the class library are counted, so that a
+// loop with nothing else to do waits for what they will post instead of stalling.
+struct CrossThread {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<MSG> inbox;
+  int workers = 0;
+  std::thread::id uiThread = std::this_thread::get_id();
+};
+
+CrossThread& X() {
+  static CrossThread* cross = new CrossThread;  // workers may still post at exit
+  return *cross;
+}
+
+bool OnUiThread() { return std::this_thread::get_id() == X().uiThread; }
+
+// Moves what other threads posted into the queue; true when something came.
+bool TakeCrossThreadPosts() {
+  CrossThread& x = X();
+  std::deque<MSG> taken;
+  {
+    std::lock_guard<std::mutex> lock(x.mutex);
+    if (x.inbox.empty()) return false;
+    taken.swap(x.inbox);
+  }
+  State& s = S();
+  bool any = false;
+  for (MSG& m : taken)
+    if (!m.hwnd || Find(m.hwnd)) {
+      m.time = static_cast<DWORD>(Now());
+      s.posted.push_back(m);
+      any = true;
+    }
+  return any;
+}
+
 }  // namespace
+
+bool WaitForWorkerPosts(int timeoutMs) {
+  CrossThread& x = X();
+  {
+    std::unique_lock<std::mutex> lock(x.mutex);
+    if (x.inbox.empty() && x.workers == 0) return false;
+    if (x.inbox.empty())
+      x.arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !x.inbox.empty() || x.workers == 0; });
+  }
+  TakeCrossThreadPosts();
+  return true;
+}
+
+bool WorkersPending() {
+  CrossThread& x = X();
+  std::lock_guard<std::mutex> lock(x.mutex);
+  return x.workers > 0 || !x.inbox.empty();
+}
 
 ULONGLONG Now() {
   State& s = S();
@@ -265,6 +323,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, UINT remove, bool wa
   if (s.screen) ProcessScreenEvents();
   bool waitedOnce = false;
   for (;;) {
+    TakeCrossThreadPosts();
     // Posted messages come first.
     for (auto it = s.posted.begin(); it != s.posted.end(); ++it) {
       if (!ForWindow(it->hwnd, filter) || !InRange(it->message, first, last)) continue;
@@ -367,6 +426,8 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, UINT remove, bool wa
       waitedOnce = true;
       continue;
     }
+    // A worker thread still running will post: real time passes for it, not the clock.
+    if (WaitForWorkerPosts(50)) continue;
     ULONGLONG when = 0;
     if (NextEvent(filter, first, last, &when)) {
       AdvanceTo(when);
@@ -384,6 +445,17 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, UINT remove, bool wa
 // ---------------------------------------------------------------------------------------
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!OnUiThread()) {
+    // The window is checked when the message is taken into the queue.
+    CrossThread& x = X();
+    {
+      std::lock_guard<std::mutex> lock(x.mutex);
+      x.inbox.push_back(MSG{hwnd, message, wParam, lParam, 0, POINT{0, 0}});
+    }
+    x.arrived.notify_all();
+    WakeScreenEvents();
+    return TRUE;
+  }
   State& s = S();
   if (hwnd && !Find(hwnd)) return FALSE;
   s.posted.push_back(MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(Now()), s.cursor});
@@ -606,3 +678,13 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 UINT GetDoubleClickTime() { return metrics::kDoubleClickTime; }
+
+void PlatformNoteWorkerThread(bool started) {
+  ui::CrossThread& x = ui::X();
+  {
+    std::lock_guard<std::mutex> lock(x.mutex);
+    x.workers += started ? 1 : -1;
+  }
+  x.arrived.notify_all();
+  if (!started) ui::WakeScreenEvents();
+}

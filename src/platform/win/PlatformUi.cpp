@@ -244,7 +244,10 @@ int PlatformPumpUntilIdle(bool idle, int limit) {
     if (Retrieve(&msg, nullptr, 0, 0, PM_NOREMOVE, false, false)) continue;
     // Scripted input still to come is part of what the test asked for: time moves on to it.
     State& s = S();
-    if (s.input.empty()) return count;
+    if (s.input.empty()) {
+      if (WaitForWorkerPosts(50)) continue;
+      return count;
+    }
     AdvanceTo(s.input.front().time);
   }
 }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFile>
+#include <QAbstractEventDispatcher>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -309,6 +310,16 @@ class WindowWidget : public QWidget {
   void dragEnterEvent(QDragEnterEvent* e) override { OfferFiles(e); }
   void dragMoveEvent(QDragMoveEvent* e) override { OfferFiles(e); }
   void dropEvent(QDropEvent* e) override {
+    const POINT at = Global(mapToGlobal(e->position()));
+    if (const PlatformDesktopDropHooks& hooks = PlatformDesktopDrops(); hooks.accepts && hooks.drop && hooks.accepts(at) &&
+                                                                         e->mimeData() && e->mimeData()->hasUrls()) {
+      e->acceptProposedAction();
+      const QByteArray list = e->mimeData()->data("text/uri-list");
+      std::string uris(list.constData(), static_cast<size_t>(list.size()));
+      auto drop = hooks.drop;
+      PlatformPostAction([drop, at, uris = std::move(uris)] { drop(at, uris); });
+      return;
+    }
     std::vector<CString> files = LocalFiles(e->mimeData());
     if (files.empty() || !AcceptsDroppedFiles(m_hwnd)) {
       e->ignore();
@@ -382,7 +393,9 @@ class WindowWidget : public QWidget {
     return files;
   }
   void OfferFiles(QDragMoveEvent* e) {
-    if (AcceptsDroppedFiles(m_hwnd) && !LocalFiles(e->mimeData()).empty())
+    const PlatformDesktopDropHooks& hooks = PlatformDesktopDrops();
+    const bool registered = hooks.accepts && hooks.accepts(Global(mapToGlobal(e->position())));
+    if ((registered || AcceptsDroppedFiles(m_hwnd)) && !LocalFiles(e->mimeData()).empty())
       e->acceptProposedAction();
     else
       e->ignore();
@@ -492,7 +505,10 @@ class QtPresenter : public Presenter {
       m_widget->setCursor(Qt::BlankCursor);
     else if (id < 32512 && ResourceCursor(id, &fromResource))
       m_widget->setCursor(fromResource);
-    else
+    else if (const QImage* made = id ? nullptr : IconImage(cursor)) {
+      const POINT hot = IconHotSpot(cursor);
+      m_widget->setCursor(QCursor(QPixmap::fromImage(*made), hot.x, hot.y));
+    } else
       m_widget->setCursor(ShapeOf(cursor));
   }
   void Activate() override {
@@ -546,6 +562,11 @@ void ProcessScreenEvents() {
   // What was drawn shows even while input keeps the queue busy (a drag's feedback).
   FlushPresenters();
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WakeScreenEvents() {
+  if (QCoreApplication::instance())
+    if (QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher()) dispatcher->wakeUp();
 }
 
 void WaitForScreenEvents(int timeoutMs) {

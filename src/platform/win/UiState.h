@@ -215,6 +215,12 @@ void PostInputFront(InputEvent event);
 ULONGLONG Now();
 void AdvanceTo(ULONGLONG time);
 [[noreturn]] void Stall(const char* what);
+// Waits up to the time for a message from a worker thread and takes what came; false at once
+// when no worker runs and none is waiting.
+bool WaitForWorkerPosts(int timeoutMs);
+bool WorkersPending();
+// Ends a screen wait early (from any thread).
+void WakeScreenEvents();
 LRESULT CallProc(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 KeyArray& CurrentKeys();
 
