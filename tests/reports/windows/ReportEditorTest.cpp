@@ -14,6 +14,7 @@
 #include "platform/gdi/DcRecord.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Input.h"
+#include "resources/ReportsIds.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVRectangle.h"
 #include "support/DialogTestSupport.h"
@@ -98,6 +99,22 @@ TEST_F(ReportEditorTest, GridGeometryFollowsTheFontAndTheColumnWidths) {
   EditorGesture().Down(CPoint(230, 8)).Move(CPoint(150, 8)).Up(CPoint(150, 8));
   PlatformPumpUntilIdle();
   EXPECT_EQ(report->m_columnWidths[1], 0);
+}
+
+TEST_F(ReportEditorTest, TheCloneCornerStartsTheCloneOnARelease) {
+  report = MakeReport("R", {{kText}});
+  OpenEditor();
+  DialogAnswers dialogs;
+  dialogs.Press(IDD_CLONE_OPTIONS, IDCANCEL);
+  // Released outside the corner: nothing.
+  EditorGesture().Down(CPoint(50, 8)).Move(CPoint(50, 60)).Up(CPoint(50, 60));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(dialogs.Asked(), 0);
+  EditorGesture().Click(CPoint(50, 8));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(dialogs.Asked(), 1) << "how to clone is asked";
+  EXPECT_EQ(report->m_nLinkMode, CKVReport::linkNone);
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ReportEditorTest, HeaderClicksSelectColumnsAndShiftExtendsThem) {
