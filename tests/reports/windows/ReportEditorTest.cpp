@@ -356,6 +356,29 @@ TEST_F(ReportEditorTest, JustificationUpdateAndCommandSkipCriteriaRows) {
     EXPECT_EQ(CommandState(EditorFrame(), id).second, 0) << "mixed values check nothing";
 }
 
+TEST_F(ReportEditorTest, FontClosesTheEditorAndLaysTheGridOutAgain) {
+  report = MakeReport("R", {{kText, 0, {}, {"a"}}, {kText}});
+  OpenEditor();
+  ClickCell(0, 0);
+  ASSERT_NE(editor->GetCellEditor(), nullptr);
+  DialogAnswers dialogs;
+  dialogs.On(IDD_REPORT_FONT, [](HWND d) {
+    HWND size = ::GetDlgItem(d, 0x0472);  // the size box
+    ::SetWindowText(size, "24");
+    ::SendMessage(d, WM_COMMAND, MAKEWPARAM(0x0472, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(size));
+    return IDOK;
+  });
+  const int before = editor->GetRowHeight();
+  Command(editorFrame, ID_REPORT_FONT);
+  EXPECT_EQ(dialogs.Asked(), 1);
+  EXPECT_EQ(editor->GetCellEditor(), nullptr);
+  EXPECT_EQ(report->m_font.lfHeight, -32) << "24 points at 96 dots an inch";
+  EXPECT_EQ(editor->GetCellFont().lfHeight, -24);
+  EXPECT_GT(editor->GetRowHeight(), before);
+  EXPECT_EQ(editor->GetTotalSize().cy, 16 + 2 * editor->GetRowHeight());
+  EXPECT_TRUE(doc->IsModified()) << "a new font is a change the drawing must keep";
+}
+
 TEST_F(ReportEditorTest, HintsRetitleCloseOrKeepTheEditorOnItsReport) {
   report = MakeReport("Doors", {{kText}});
   OpenEditor();
