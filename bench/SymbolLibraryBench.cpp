@@ -1,6 +1,6 @@
 // Symbol libraries at the size of large collections: opening and saving ".dsy" files of 1,000
 // symbols (100,000 shapes) and 10,000 (1,000,000), each symbol a group of 100 mixed shapes,
-// beside the document archive storing and loading one layer of the same shapes in the same
+// beside the document archive storing and loading one layer of the same groups in the same
 // run; and a 100,000-shape symbol through the clipboard block (Copy writes it, Paste makes the
 // symbol of it) beside the layer's store and load of those shapes.
 
@@ -86,14 +86,33 @@ const std::string& LibraryFile(int symbols) {
   return path;
 }
 
-// One layer of the same shapes, as the document archive stores it.
-CLayer& LayerOf(int shapes) {
-  static std::map<int, std::unique_ptr<CLayer>> made;
-  auto& layer = made[shapes];
+// One layer of the same shapes as the symbols: `groups` groups of `members` mixed shapes.
+CLayer& LayerOf(int groups, int members) {
+  static std::map<std::pair<int, int>, std::unique_ptr<CLayer>> made;
+  auto& layer = made[{groups, members}];
   if (layer) return *layer;
   layer = std::make_unique<CLayer>();
-  for (int i = 0; i < shapes; ++i) layer->m_shapes.Add(MakeMixedShape(i));
+  for (int g = 0; g < groups; ++g) layer->m_shapes.Add(Group(g * members, members));
   return *layer;
+}
+
+// The layer through the document archive's form in memory, stored and read back.
+void StoreAndLoad(benchmark::State& state, CLayer& layer, std::int64_t shapes) {
+  for (auto _ : state) {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      layer.Serialize(ar);
+      ar.Close();
+    }
+    file.SeekToBegin();
+    CLayer read;
+    CArchive ar(&file, CArchive::load);
+    read.Serialize(ar);
+    ar.Close();
+    benchmark::DoNotOptimize(read.m_shapes.GetSize());
+  }
+  state.SetItemsProcessed(state.iterations() * shapes);
 }
 
 void BM_SymbolLibraryOpen(benchmark::State& state) {
@@ -118,26 +137,16 @@ void BM_SymbolLibrarySave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * symbols * kShapesPerSymbol);
 }
 
-// The baseline: the same number of shapes through the layer's archive form, in memory.
+// The baselines: a layer of the libraries' groups, and of the copied symbol.
 void BM_LayerArchiveStoreLoad(benchmark::State& state) {
   EnsureBenchApplication();
-  const int shapes = static_cast<int>(state.range(0));
-  CLayer& layer = LayerOf(shapes);
-  for (auto _ : state) {
-    CMemFile file;
-    {
-      CArchive ar(&file, CArchive::store);
-      layer.Serialize(ar);
-      ar.Close();
-    }
-    file.SeekToBegin();
-    CLayer read;
-    CArchive ar(&file, CArchive::load);
-    read.Serialize(ar);
-    ar.Close();
-    benchmark::DoNotOptimize(read.m_shapes.GetSize());
-  }
-  state.SetItemsProcessed(state.iterations() * shapes);
+  const int symbols = static_cast<int>(state.range(0));
+  StoreAndLoad(state, LayerOf(symbols, kShapesPerSymbol), static_cast<std::int64_t>(symbols) * kShapesPerSymbol);
+}
+
+void BM_LayerArchiveStoreLoadOneGroup(benchmark::State& state) {
+  EnsureBenchApplication();
+  StoreAndLoad(state, LayerOf(1, static_cast<int>(state.range(0))), state.range(0));
 }
 
 void BM_SymbolCopyPaste(benchmark::State& state) {
@@ -186,7 +195,7 @@ void BM_FillSymbolList(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The baseline: the list box alone taking the same names and data.
+// The baseline: the list box alone taking the same names and data in the entries' order.
 void BM_ListBoxAddStrings(benchmark::State& state) {
   EnsureBenchApplication();
   CSymbolLibraryView* view = WindowOf(static_cast<int>(state.range(0)));
@@ -205,8 +214,8 @@ void BM_ListBoxAddStrings(benchmark::State& state) {
 
 BENCHMARK(BM_SymbolLibraryOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymbolLibrarySave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-// Shapes: the libraries' and the copied symbol's.
-BENCHMARK(BM_LayerArchiveStoreLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerArchiveStoreLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SymbolCopyPaste)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerArchiveStoreLoadOneGroup)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillSymbolList)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListBoxAddStrings)->Arg(10000)->Unit(benchmark::kMillisecond);
