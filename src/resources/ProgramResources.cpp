@@ -86,4 +86,5 @@ void RegisterProgramResources() {
   RegisterDocumentIcons();
   RegisterEditorImages();
   RegisterEditDialogBitmaps();
+  RegisterLibraryPaletteResources();
 }

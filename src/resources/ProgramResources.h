@@ -48,3 +48,6 @@ void RegisterPropertiesPanelResources();
 
 // The pictures of the editing commands' dialogs (part of RegisterProgramResources).
 void RegisterEditDialogBitmaps();
+
+// The library palette's footer template, menu and pictures (part of RegisterProgramResources).
+void RegisterLibraryPaletteResources();
