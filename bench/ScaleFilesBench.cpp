@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -117,8 +119,16 @@ Drawing& TheDrawing(int shapes) {
   return d;
 }
 
+// VELLARA_BENCH_KEEP=1 keeps the files written, to look at the pages.
 QTemporaryDir& Folder() {
-  static QTemporaryDir dir;
+  static QTemporaryDir dir = [] {
+    QTemporaryDir made;
+    if (std::getenv("VELLARA_BENCH_KEEP")) {
+      made.setAutoRemove(false);
+      std::fprintf(stderr, "files kept in %s\n", made.path().toLocal8Bit().constData());
+    }
+    return made;
+  }();
   return dir;
 }
 

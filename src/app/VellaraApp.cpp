@@ -12,7 +12,9 @@
 #include "mainwindow/AttributeOptionsDlg.h"
 #include "document/HintView.h"
 #include "document/LibraryDocuments.h"
+#include "libraries/symbols/SymbolFrame.h"
 #include "libraries/symbols/SymbolLibraryDoc.h"
+#include "libraries/symbols/SymbolLibraryView.h"
 #include "libraries/LibraryDoc.h"
 #include "libraries/LibraryPalette.h"
 #include "document/VellaraDoc.h"
@@ -26,6 +28,7 @@
 #include "platform/files/File.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdiplus/Startup.h"
+#include "platform/ole/CalcBridge.h"
 #include "platform/win/PrintDialogs.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
@@ -166,6 +169,7 @@ BOOL CVellaraApp::InitInstance() {
   SetAppPrinter(this);
   static CSiblingDrawingFiles siblings;
   InstallBinaryDrawingFiles(&siblings);
+  InstallFirstDrawingViewFinder();
   // The drawing tools, before the first view asks for its editing contexts; the tool palette
   // follows the tool a view chooses.
   static CSketcherFactory sketchers;
@@ -176,6 +180,8 @@ BOOL CVellaraApp::InitInstance() {
   static CFrameToolPalette toolPalette;
   SetViewFrame(&toolPalette);
   InstallImageConversion();
+  // A report's clone and Update Link drive LibreOffice Calc as "Excel.Application".
+  RegisterCalcAutomationServer();
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);
@@ -202,7 +208,7 @@ BOOL CVellaraApp::InitInstance() {
                                              RUNTIME_CLASS(CVellaraView));
   AddDocTemplate(m_pDrawingTemplate);
   m_pSymbolLibraryTemplate = new CMultiDocTemplate(IDR_SYMBOL_LIBRARY_TYPE, RUNTIME_CLASS(CSymbolLibraryDoc),
-                                                   RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CHintView));
+                                                   RUNTIME_CLASS(CSymbolFrame), RUNTIME_CLASS(CSymbolLibraryView));
   AddDocTemplate(m_pSymbolLibraryTemplate);
   m_pLibraryTemplate = new CSingleDocTemplate(IDR_LIBRARY_TYPE, RUNTIME_CLASS(CLibraryDoc), RUNTIME_CLASS(CLibraryFrame),
                                               RUNTIME_CLASS(CLibraryMainView));

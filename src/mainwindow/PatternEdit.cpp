@@ -117,11 +117,17 @@ PatternPixels ShiftedPattern(const PatternPixels& before, int dx, int dy) {
 }
 
 void StampPattern(PatternPixels& p, const PatternPixels& stamp, COLORREF colour) {
+  StampPixels(p, stamp.pixels, stamp.n, stamp.n, stamp.mono, colour);
+}
+
+void StampPixels(PatternPixels& p, const std::vector<COLORREF>& stamp, int width, int height, bool mono,
+                 COLORREF colour) {
+  if (width <= 0 || height <= 0 || stamp.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
   // A colour stamp always makes the pattern colour, even when its pixels are black and white.
-  PromoteForColour(p, stamp.mono ? colour : RGB(128, 128, 128));
+  PromoteForColour(p, mono ? colour : RGB(128, 128, 128));
   for (int y = 0; y < p.n; ++y)
     for (int x = 0; x < p.n; ++x) {
-      const COLORREF s = stamp.At(x % stamp.n, y % stamp.n) & 0xFFFFFF;
+      const COLORREF s = stamp[static_cast<size_t>((y % height) * width + x % width)] & 0xFFFFFF;
       if (s == kWhite) continue;
       p.Set(x, y, s == kBlack ? (colour & 0xFFFFFF) : s);
     }
@@ -142,10 +148,11 @@ int PatternPitch(int n) { return PatternCellSize(n) + 1; }
 
 int PatternCellAt(int pixel, int n) { return pixel / PatternPitch(n); }
 
-bool PatternFromBitmap(HBITMAP bitmap, PatternPixels& out) {
+bool BitmapPixels(HBITMAP bitmap, std::vector<COLORREF>& pixels, int& width, int& height, bool& oneBit) {
   BITMAP bm{};
   if (!bitmap || ::GetObject(bitmap, sizeof bm, &bm) < static_cast<int>(sizeof bm)) return false;
-  const int width = bm.bmWidth, height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
+  width = bm.bmWidth;
+  height = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
   if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
   // Only the rows the pattern reads: the smallest pattern size holds at most 32 of them.
   struct {
@@ -164,12 +171,20 @@ bool PatternFromBitmap(HBITMAP bitmap, PatternPixels& out) {
                                reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
   ::DeleteDC(dc);
   if (rows <= 0) return false;
-  std::vector<COLORREF> pixels(bits.size());
+  pixels.resize(bits.size());
   for (size_t k = 0; k < bits.size(); ++k) {
     const DWORD v = bits[k];
     pixels[k] = RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
   }
-  return OpenPattern(pixels, width, height, bm.bmBitsPixel == 1, out);
+  oneBit = bm.bmBitsPixel == 1;
+  return true;
+}
+
+bool PatternFromBitmap(HBITMAP bitmap, PatternPixels& out) {
+  std::vector<COLORREF> pixels;
+  int width = 0, height = 0;
+  bool oneBit = false;
+  return BitmapPixels(bitmap, pixels, width, height, oneBit) && OpenPattern(pixels, width, height, oneBit, out);
 }
 
 HBITMAP PatternToBitmap(const PatternPixels& p) {

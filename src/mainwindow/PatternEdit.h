@@ -48,6 +48,9 @@ PatternPixels ShiftedPattern(const PatternPixels& before, int dx, int dy);
 // Stamping a document pattern: black stamp pixels paint `colour`, white ones leave the
 // pattern, others are copied; the stamp repeats from the top-left.
 void StampPattern(PatternPixels& p, const PatternPixels& stamp, COLORREF colour);
+// The same with a stamp of any size (w x h pixels, row-major); `mono` for a one-bit stamp.
+void StampPixels(PatternPixels& p, const std::vector<COLORREF>& stamp, int width, int height, bool mono,
+                 COLORREF colour);
 
 // The blend tool at one pixel: the pixel becomes the per-channel mean of the blend colour and
 // itself (rounded down), and the blend colour the mean of itself and the new pixel.
@@ -66,6 +69,9 @@ int PatternCellAt(int pixel, int n);
 // The pattern of a bitmap of any size and depth as the editor opens it (one bit only for a
 // one-bit bitmap of black and white pixels); false for no bitmap or one too large to read.
 bool PatternFromBitmap(HBITMAP bitmap, PatternPixels& out);
+// The pixels of a bitmap of any size and depth (at most 4096 a side), row-major from the top;
+// `oneBit` for a one-bit bitmap.
+bool BitmapPixels(HBITMAP bitmap, std::vector<COLORREF>& pixels, int& width, int& height, bool& oneBit);
 // A device-independent section of the pattern: one bit with the colour table {black, white}
 // or 32 bits a pixel. The caller owns it.
 HBITMAP PatternToBitmap(const PatternPixels& p);

@@ -1,5 +1,6 @@
 // Arcs and ellipses: flattened into chords at fixed angle steps, stroked as filled bands with
-// dashes measured along their outer edge, or handed to the device as thin polylines.
+// dashes measured along their outer edge, or handed to the device as thin polylines (as
+// Bezier curves to a printer, whose page keeps them as curves).
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,32 @@ ArcStroke StartArc(const CDrawContext* context, const LongPoint& centre, Fixed r
 }
 
 bool IsTiny(const ArcStroke& arc) { return arc.radiusX < 2 && arc.radiusY < 2; }
+
+// The arc from `first` to `last` degrees (either way round) as cubic Beziers of at most a
+// quarter turn each, after the device's current point: three control points a piece, the
+// last piece ending on `end`.
+std::vector<POINT> ArcBeziers(const ArcStroke& arc, double first, double last, POINT end) {
+  const double sweep = last - first;
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / 90.0 - 1e-9)));
+  const double step = sweep / pieces * kPi / 180.0;
+  const double k = 4.0 / 3.0 * std::tan(step / 4);
+  // The unrotated offset from the centre at a parameter angle (y down), and its derivative.
+  auto offset = [&](double a) { return std::pair(arc.radiusX * std::cos(a), -arc.radiusY * std::sin(a)); };
+  auto tangent = [&](double a) { return std::pair(-arc.radiusX * std::sin(a), -arc.radiusY * std::cos(a)); };
+  std::vector<POINT> points;
+  points.reserve(static_cast<std::size_t>(pieces) * 3);
+  for (int i = 0; i < pieces; ++i) {
+    const double a0 = first * kPi / 180.0 + i * step, a1 = a0 + step;
+    const auto [x0, y0] = offset(a0);
+    const auto [dx0, dy0] = tangent(a0);
+    const auto [x1, y1] = offset(a1);
+    const auto [dx1, dy1] = tangent(a1);
+    points.push_back(arc.Transform(x0 + k * dx0, y0 + k * dy0));
+    points.push_back(arc.Transform(x1 - k * dx1, y1 - k * dy1));
+    points.push_back(i + 1 == pieces ? end : arc.Transform(x1, y1));
+  }
+  return points;
+}
 
 }  // namespace
 
@@ -316,6 +343,15 @@ void CDrawPrim::PolylineArc(CDrawContext* context, const ArcStroke& arc) {
   }
   points.push_back(centred ? POINT(mapper->ToDevicePoint(arc.end)) : arc.PointAt(last));
 
+  // A printer's page keeps curves as curves: the device path takes Beziers through the same
+  // ends. (Fill outlines, made in feedback mode, and the screen keep the chords.)
+  if (!context->m_pGdipPen && !context->m_bFeedback && context->m_bPathOpen &&
+      dc->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) {
+    const std::vector<POINT> curve = ArcBeziers(arc, first, last, points.back());
+    if (!SamePoint(dc->GetCurrentPosition(), points.front())) dc->MoveTo(points.front());
+    dc->PolyBezierTo(curve.data(), static_cast<int>(curve.size()));
+    return;
+  }
   if (context->m_pGdipPen && !context->m_bFeedback) {
     std::vector<Gdiplus::Point> pts;
     pts.reserve(points.size());

@@ -107,9 +107,11 @@ UINT PackedDIBColorTableSize(const BITMAPINFOHEADER* header) {
     const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(header);
     return core->bcBitCount < 9 ? (1u << core->bcBitCount) * sizeof(RGBTRIPLE) : 0;
   }
-  // Headers larger than the 40-byte one begin with it. Bit-field masks come before any
-  // colour table. A count too large for any block gives a size no block holds.
-  const ULONGLONG masks = header->biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
+  // Headers larger than the 40-byte one begin with it and hold the bit-field masks
+  // themselves; after a 40-byte one the masks come before any colour table. A count too large
+  // for any block gives a size no block holds.
+  const ULONGLONG masks =
+      header->biCompression == BI_BITFIELDS && header->biSize == sizeof(BITMAPINFOHEADER) ? 3 * sizeof(DWORD) : 0;
   if (header->biClrUsed != 0)
     return static_cast<UINT>(
         std::min<ULONGLONG>(masks + static_cast<ULONGLONG>(header->biClrUsed) * sizeof(RGBQUAD), 0xFFFFFFFFu));

@@ -12,10 +12,12 @@
 #include "resources/LibrariesIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
+#include "resources/ReportWindowsIds.h"
 #include "resources/ShapesIds.h"
 #include "resources/ViewCursorIds.h"
 #include "resources/ViewIds.h"
 #include "resources/ViewOutputIds.h"
+#include "resources/SymbolLibraryIds.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_document.inc"
 #include "resources/en/strings_reports.inc"
 #include "resources/en/strings_libraries.inc"
+#include "resources/en/strings_symbols.inc"
 #include "resources/en/strings_app.inc"
 #include "resources/en/strings_app_commands.inc"
 #include "resources/en/strings_ribbon.inc"
@@ -45,6 +48,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_tools.inc"
 #include "resources/en/strings_view_tools.inc"
 #include "resources/en/strings_tools_info.inc"
+#include "resources/en/strings_report_windows.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -56,6 +60,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_document.inc"
 #include "resources/ja/strings_reports.inc"
 #include "resources/ja/strings_libraries.inc"
+#include "resources/ja/strings_symbols.inc"
 #include "resources/ja/strings_app.inc"
 #include "resources/ja/strings_app_commands.inc"
 #include "resources/ja/strings_ribbon.inc"
@@ -65,6 +70,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_tools.inc"
 #include "resources/ja/strings_view_tools.inc"
 #include "resources/ja/strings_tools_info.inc"
+#include "resources/ja/strings_report_windows.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -86,5 +92,6 @@ void RegisterProgramResources() {
   RegisterDocumentIcons();
   RegisterEditorImages();
   RegisterEditDialogBitmaps();
+  RegisterReportWindowImages();
   RegisterLibraryPaletteResources();
 }

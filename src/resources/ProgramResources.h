@@ -49,5 +49,9 @@ void RegisterPropertiesPanelResources();
 // The pictures of the editing commands' dialogs (part of RegisterProgramResources).
 void RegisterEditDialogBitmaps();
 
+// The report windows' grid pattern, glyphs and column-resize cursor (part of
+// RegisterProgramResources).
+void RegisterReportWindowImages();
+
 // The library palette's footer template, menu and pictures (part of RegisterProgramResources).
 void RegisterLibraryPaletteResources();

@@ -48,6 +48,7 @@
 #include "view/VellaraView.h"
 #include "view/ViewFrame.h"
 #include "view/ViewShapeSets.h"
+#include "view/ShapeListBlock.h"
 
 using namespace view_ids;
 
@@ -64,22 +65,6 @@ Fixed ScaleCoordinate(Fixed v, const LongRatio& ratio, double factor) {
   if (factor != 0.0) v.Scale(factor);
   return Fixed::FromRaw(MulDiv(v.Raw(), ratio.numerator, ratio.denominator));
 }
-
-// Owns what a block read gave until the drawing takes it.
-struct ReadShapes {
-  std::vector<CKVShape*> shapes;  // backmost first
-  CLinkVertexList links;
-  ~ReadShapes() {
-    links.DeleteAll();
-    for (CKVShape* s : shapes) DeleteWithLabel(s);
-  }
-  // A shape leaves its label behind, as a shape of the layer; here nobody else has it.
-  static void DeleteWithLabel(CKVShape* shape) {
-    CKVDimStr* label = shape->GetAttachedLabel();
-    delete shape;
-    delete label;
-  }
-};
 
 LONG NextLinkKey(const CLinkVertexList& links) {
   LONG highest = 0;
@@ -168,7 +153,7 @@ HGLOBAL CVellaraView::MakeShapeListData(bool forceTopLeft) {
   for (POSITION pos = selection.GetHeadPosition(); pos;) ordered.AddTail(selection.GetNext(pos));
   layer->SortByLayerOrder(ordered, false);
   struct CloneDeleter {
-    void operator()(CKVShape* s) const { ReadShapes::DeleteWithLabel(s); }
+    void operator()(CKVShape* s) const { ShapeListBlock::DeleteWithLabel(s); }
   };
   std::vector<std::unique_ptr<CKVShape, CloneDeleter>> clones;  // back to front once reversed
   std::vector<int> used(kItemTable, 0);
@@ -289,87 +274,11 @@ bool CVellaraView::CopySelection() {
 void CVellaraView::InsertShapeList(HGLOBAL data, bool keepSize, const POINT* point, bool pointIsOffset) {
   CVellaraDoc* doc = GetDocument();
   CLayer* layer = doc->GetActiveLayer();
-  const SIZE_T size = ::GlobalSize(data);
-  auto* bytes = static_cast<BYTE*>(size ? ::GlobalLock(data) : nullptr);
-  if (!layer || !bytes) AfxThrowArchiveException(CArchiveException::endOfFile);
-  struct Unlock {
-    HGLOBAL block;
-    ~Unlock() { ::GlobalUnlock(block); }
-  } unlock{data};
-  if (size > UINT_MAX) Refuse();
-  CMemFile file(bytes, static_cast<UINT>(size));
-  CArchive ar(&file, CArchive::load, 4096);
-  ar.m_pDocument = doc;
-  // The shapes are read as the current version writes them, whatever the document was.
-  const LONG version = doc->m_nVersion;
-  doc->m_nVersion = CVersionDoc::kCurrentVersion;
-  struct RestoreVersion {
-    CVellaraDoc* doc;
-    LONG version;
-    ~RestoreVersion() { doc->m_nVersion = version; }
-  } restoreVersion{doc, version};
-
-  // ---- the whole block, checked, before the drawing changes ----
-  std::int32_t resolution = 0, scaleIndex = 0;
-  LongPoint reference;
-  ar >> resolution >> scaleIndex >> reference;
-  std::int32_t itemCount = 0;
-  ar >> itemCount;
-  if (itemCount < 0 || itemCount > kItemTable) Refuse();
-  std::vector<std::pair<int, CPackedItem>> items;
-  std::vector<bool> listed(kItemTable, false);
-  for (std::int32_t i = 0; i < itemCount; ++i) {
-    std::int32_t index = 0;
-    ar >> index;
-    if (index < 0 || index >= kItemTable || listed[static_cast<size_t>(index)]) Refuse();
-    listed[static_cast<size_t>(index)] = true;
-    CPackedItem item;
-    LoadPackedItem(ar, item);
-    if (item.GetKind() != CPackedItem::kindPattern && item.GetKind() != CPackedItem::kindGradient) Refuse();
-    items.emplace_back(index, std::move(item));
-  }
-  std::int32_t shapeCount = 0;
-  ar >> shapeCount;
-  // Each shape takes a class tag and more.
-  if (shapeCount < 0 || static_cast<ULONGLONG>(shapeCount) > ArchiveBytesLeft(ar) / 2) Refuse();
-  ReadShapes read;
-  std::unordered_set<const CKVShape*> readDeep;
-  {
-    CLayerLoadScope scope;
-    read.shapes.reserve(static_cast<size_t>(shapeCount));
-    for (std::int32_t n = 0; n < shapeCount; ++n) {
-      auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
-      if (!shape) Refuse();
-      // One object named twice would be added twice, and deleted twice.
-      if (shape->GetPartOwner() || !CLayerLoadScope::Claim(shape)) Refuse();
-      read.shapes.push_back(shape);
-      bool partsFree = true;
-      group_access::ForEachShapeDeep({shape}, [&](CKVShape* s) {
-        if (s != shape && (s->GetPartOwner() || !CLayerLoadScope::Claim(s))) partsFree = false;
-        if (CKVShape* part = s->GetOwnedPart(); part && !CLayerLoadScope::Claim(part)) partsFree = false;
-        readDeep.insert(s);
-      });
-      if (CKVDimStr* label = shape->GetAttachedLabel(); label && !CLayerLoadScope::Claim(label)) partsFree = false;
-      if (!partsFree) Refuse();
-    }
-    // A block may end before its links, and a link that names no shape of the block is
-    // dropped: the shapes stay.
-    try {
-      const DWORD_PTR links = ar.ReadCount();
-      for (DWORD_PTR n = 0; n < links; ++n) {
-        auto* link = static_cast<CLinkVertex*>(ar.ReadObject(RUNTIME_CLASS(CLinkVertex)));
-        if (!link || !CLayerLoadScope::Claim(link)) break;
-        if (!link->m_pShape || !readDeep.count(link->m_pShape)) {
-          if (link->m_pShape && CLayerLoadScope::Claim(link->m_pShape)) delete link->m_pShape;
-          delete link;
-          continue;
-        }
-        read.links.AddTail(link);
-      }
-    } catch (CException* e) {
-      e->Delete();
-    }
-  }
+  if (!layer) AfxThrowArchiveException(CArchiveException::endOfFile);
+  ShapeListBlock read;
+  ReadShapeListBlock(data, doc, read);
+  const std::int32_t resolution = read.resolution, scaleIndex = read.scaleIndex;
+  LongPoint reference = read.reference;
 
   // ---- scale and place ----
   const LongRatio source = doc->GetScaleForUnits(resolution != 28, scaleIndex);
@@ -403,7 +312,7 @@ void CVellaraView::InsertShapeList(HGLOBAL data, bool keepSize, const POINT* poi
 
   std::vector<int> map(kItemTable);
   std::iota(map.begin(), map.end(), 0);
-  for (const auto& [index, item] : items) map[static_cast<size_t>(index)] = FindOrAddItem(doc, item);
+  for (const auto& [index, item] : read.items) map[static_cast<size_t>(index)] = FindOrAddItem(doc, item);
 
   int scaleTexts = 0;  // 0 not asked, IDYES or IDNO
   const auto scale = [&](CKVShape* shape) {

@@ -14,7 +14,13 @@
 #include "geometry/Mapper.h"
 #include "platform/gdi/DC.h"
 #include "render/DrawContext.h"
+#include "shapes/KVCircle.h"
+#include "shapes/KVLineShape.h"
+#include "shapes/KVPolygonShape.h"
+#include "shapes/KVRectangle.h"
+#include "shapes/KVText.h"
 #include "support/EveryShapeKind.h"
+#include "support/PlacedShape.h"
 #include "support/PrintTestSupport.h"
 #include "support/UiTestSupport.h"
 
@@ -88,6 +94,64 @@ TEST_F(PrintedPageTest, APrintedPageOfEveryShapeKindLooksAsBefore) {
   EXPECT_LE(Unmatched(kept, page), tolerated);
   const QByteArray text = RunPoppler("pdftotext", {file, "-"});
   for (const char* word : {"ab", "12.5", "20", "81"}) EXPECT_TRUE(text.contains(word)) << word;
+}
+
+// Prints the document's layers onto one page of the PDF printer, at `factor` device pixels a
+// unit (300 dots per inch).
+void PrintPage(CVellaraDoc& doc, const QString& file, double factor) {
+  const QByteArray name = file.toLocal8Bit();
+  DEVMODEA dm = PlatformDefaultDevMode(FakePdfPrinter());
+  dm.dmPrintQuality = dm.dmYResolution = 300;
+  CDC dc;
+  ASSERT_TRUE(dc.CreateDC("winspool", "PDF", "FILE:", &dm));
+  DOCINFOA info{sizeof(DOCINFOA), "Page", name.constData(), nullptr, 0};
+  ASSERT_GT(dc.StartDoc(&info), 0);
+  ASSERT_GT(dc.StartPage(), 0);
+  CFactorMapper mapper(factor, LongPoint());
+  {
+    CDrawContext context(&dc, &mapper, &doc, nullptr);
+    for (int i = 0; i < doc.GetLayerCount(); ++i) doc.GetLayer(i)->Draw(context, false, false, nullptr);
+  }
+  ASSERT_GT(dc.EndPage(), 0);
+  ASSERT_GT(dc.EndDoc(), 0);
+}
+
+LongPoint At(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
+
+// A page of many small outlines and one-word texts in their boxes states the clip and the pen
+// a few times, not once a shape, each text in one text object; circles go out as curves; the
+// words read back.
+TEST_F(PrintedPageTest, APageOfManySmallShapesStatesItsStateOnce) {
+  PrintTestScope scope({FakePdfPrinter()});
+  CVellaraDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.m_bAutoDelete = FALSE;
+  constexpr int kEach = 20;
+  for (int i = 0; i < kEach; ++i) {
+    const int x = 40 * (i % 10), y = 70 * (i / 10);
+    CLayer& layer = *doc.GetLayer(0);
+    layer.m_shapes.Add(PlaceShape(new CKVLineShape(At(x, y), At(x + 15, y + 10), 0)));
+    layer.m_shapes.Add(PlaceShape(new CKVRectangle(CKVRectangle::methodCorner), {At(x, y + 12), At(x + 15, y + 12), At(x + 15, y + 21), At(x, y + 21)}));
+    layer.m_shapes.Add(PlaceShape(new CKVCircle(CKVCircle::methodCentreRadius), {At(x + 8, y + 30), At(x + 15, y + 30)}));
+    layer.m_shapes.Add(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 5, true),
+                                  {At(x, y + 40), At(x + 9, y + 40), At(x + 15, y + 45), At(x + 9, y + 49), At(x, y + 49)}));
+    auto* text = new CKVText(CKVText::boxFixed);
+    CStyledTextStyle style;
+    style.font.lfHeight = -6;
+    std::strcpy(style.font.lfFaceName, "DejaVu Sans");
+    for (char c : {'R', 'o', 'o', 'm'}) text->GetStyledText().AppendChar(static_cast<BYTE>(c), style);
+    layer.m_shapes.Add(PlaceShape(text, {At(x, y + 50), At(x + 38, y + 50), At(x + 38, y + 64), At(x, y + 64)}));
+  }
+  const QString file = scope.File("small.pdf");
+  PrintPage(doc, file, 1.0);
+  const QByteArray page = PdfPageContent(file);
+  ASSERT_FALSE(page.isEmpty());
+  // The first text's box is the first clip the page takes, then the page's own.
+  EXPECT_LE(page.count(" n\n"), 3) << "clips";
+  EXPECT_LE(page.count(" w "), 3) << "pens";
+  EXPECT_LE(page.count("BT\n"), kEach) << "text objects";
+  EXPECT_GE(page.count(" c\n"), 4 * kEach) << "curves";
+  EXPECT_EQ(RunPoppler("pdftotext", {file, "-"}).count("Room"), kEach);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -102,4 +103,27 @@ inline QImage RenderPdfPage(const QString& file, int page, int dpi) {
   RunPoppler("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
                           "-singlefile", "-png", file, base});
   return QImage(base + ".png");
+}
+
+// The drawing operations of a printed PDF page: the largest of the file's compressed streams
+// that sets the page's matrix and saves and restores the graphics state (fonts do neither).
+inline QByteArray PdfPageContent(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  QByteArray largest;
+  for (qsizetype at = bytes.indexOf("stream\n"); at >= 0; at = bytes.indexOf("stream\n", at + 1)) {
+    if (at >= 3 && bytes.mid(at - 3, 3) == "end") continue;
+    const qsizetype start = at + 7, end = bytes.indexOf("endstream", start);
+    if (end < 0) break;
+    if (static_cast<unsigned char>(bytes.at(start)) != 0x78) continue;  // not deflated
+    // qUncompress takes a zlib stream after its length, four bytes big-endian.
+    QByteArray packed(4, '\0');
+    qToBigEndian<quint32>(64u << 20, packed.data());
+    packed += bytes.mid(start, end - start);
+    const QByteArray inflated = qUncompress(packed);
+    const bool drawing = inflated.contains(" cm\n") && inflated.contains("q\n") && inflated.contains("Q\n");
+    if (drawing && inflated.size() > largest.size()) largest = inflated;
+  }
+  return largest;
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRawFont>
 #include <QRegion>
 #include <QTransform>
 #include <algorithm>
@@ -576,20 +578,52 @@ class VectorPlayer {
       Track(e);
     }
     FlushPatch();
-    FlushStrokes();
+    FlushPending();
     m_record = nullptr;
   }
 
-  // The lines gathered in one pen, stroked.
+ private:
+  // The lines gathered in one pen, stroked. They are gathered in whole device pixels and
+  // stroked through pixel centres half a pixel in, so that a printer's stream writes whole
+  // numbers. (A cleared path still holds its first element.)
   void FlushStrokes() {
-    if (m_strokes.elementCount() == 0) return;
+    if (m_strokes.isEmpty()) return;
+    if (!m_shifted) {
+      m_p.setTransform(QTransform::fromTranslate(0.5, 0.5) * m_base);
+      m_shifted = true;
+    }
     m_p.setPen(m_strokePen);
     m_p.setBrush(Qt::NoBrush);
     m_p.drawPath(m_strokes);
-    m_strokes.clear();
+    m_strokes = QPainterPath();
   }
 
- private:
+  // The characters gathered in one font and colour, drawn as one run of glyphs.
+  void FlushText() {
+    if (m_glyphs.empty()) return;
+    m_p.setPen(TextPen(m_glyphColor));
+    QGlyphRun run;
+    run.setRawFont(m_rawFont);
+    run.setRawData(m_glyphs.data(), m_glyphPositions.data(), static_cast<int>(m_glyphs.size()));
+    // Where the strokes left the painter shifted, the glyphs take the shift back.
+    m_p.drawGlyphRun(m_shifted ? QPointF(-0.5, -0.5) : QPointF(0, 0), run);
+    m_glyphs.clear();
+    m_glyphPositions.clear();
+  }
+
+  // What is gathered goes out before anything else is drawn.
+  void FlushPending() {
+    FlushStrokes();
+    FlushText();
+  }
+
+  // Everything but the gathered strokes draws in the page's own transform.
+  void UseBase() {
+    if (!m_shifted) return;
+    m_p.setTransform(m_base);
+    m_shifted = false;
+  }
+
   enum class Kind { State, Vector, Raster };
 
   struct State {
@@ -659,8 +693,8 @@ class VectorPlayer {
     if (m_patch.isEmpty()) return;
     const QRect box = m_patch;
     m_patch = QRect();
-    EnsureClip();
-    FlushStrokes();
+    EnsureClip(QRect());
+    FlushPending();
     const int rows = static_cast<int>(std::clamp<long long>(m_bandBytes / (4LL * box.width()), 1, box.height()));
     m_p.save();
     m_p.setClipping(false);
@@ -680,21 +714,33 @@ class VectorPlayer {
   }
 
   // The clip changes with the state but goes to the painter only when something is drawn in
-  // it, and only when it is another than the painter has: a printer's stream states each clip
-  // it is given anew.
+  // it, and only when it cuts what is drawn otherwise than the painter's clip does: a
+  // printer's stream states each clip it is given anew, with the pen and brush after it (a
+  // text clipped to its box, for one, is drawn within the page's clip as it stands).
   void ApplyClip() { m_clipDirty = true; }
 
-  void EnsureClip() {
-    if (!m_clipDirty) return;
-    m_clipDirty = false;
-    QRegion clip(m_page);
-    if (m_s.hasClip) clip &= m_s.clip;
-    if (m_clipSet && clip == m_applied) return;
-    FlushStrokes();
+  static bool Covers(const QRegion& region, const QRect& box) {
+    if (region.rectCount() == 1) return region.boundingRect().contains(box);
+    return QRegion(box).subtracted(region).isEmpty();
+  }
+
+  // `bounds`: the device pixels that the drawing to come can touch; null when not known.
+  void EnsureClip(const QRect& bounds) {
+    if (m_clipDirty) {
+      m_clipDirty = false;
+      m_wanted = QRegion(m_page);
+      if (m_s.hasClip) m_wanted &= m_s.clip;
+      m_wantedApplied = m_clipSet && m_wanted == m_applied;
+    }
+    if (m_wantedApplied) return;
+    if (m_clipSet && !bounds.isNull() && Covers(m_wanted, bounds) && Covers(m_applied, bounds)) return;
+    FlushPending();
     if (m_p.transform() != m_base) m_p.setTransform(m_base);
-    m_p.setClipRegion(clip);
-    m_applied = clip;
+    m_shifted = false;
+    m_p.setClipRegion(m_wanted);
+    m_applied = m_wanted;
     m_clipSet = true;
+    m_wantedApplied = true;
   }
 
   // ---- state ----
@@ -813,9 +859,9 @@ class VectorPlayer {
       path.addPolygon(PolygonOf(pts, 0.5));
       path.closeSubpath();
     } else if ((op == DcOp::PolyBezier || op == DcOp::PolyBezierTo) && !pts.empty()) {
-      size_t i = 0;
-      if (op == DcOp::PolyBezier) path.moveTo(Centre(pts[i++]));
-      else if (path.elementCount() == 0) path.moveTo(Centre(m_s.pos));
+      // Both record their start first: the current position, for the second.
+      size_t i = 1;
+      if (op == DcOp::PolyBezier || path.elementCount() == 0) path.moveTo(Centre(pts[0]));
       for (; i + 2 < pts.size(); i += 3) path.cubicTo(Centre(pts[i]), Centre(pts[i + 1]), Centre(pts[i + 2]));
     } else if (op == DcOp::Rectangle && pts.size() >= 2) {
       path.addRect(ShapeBox(e).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -917,6 +963,7 @@ class VectorPlayer {
     const QPen pen = MakePen(e, rop2);
     if (pen.style() == Qt::NoPen) return false;
     m_p.setPen(pen);
+    m_lastPen = pen;
     m_p.setBrush(Qt::NoBrush);
     return true;
   }
@@ -929,30 +976,61 @@ class VectorPlayer {
     const DcOpName op = e.op;
     const auto& pts = e.points;
     const DWORD rop2 = e.rop;
-    EnsureClip();
+    const bool text = op == DcOp::TextOut || op == DcOp::ExtTextOut || op == DcOp::TextOutW || op == DcOp::ExtTextOutW || op == DcOp::DrawText;
+    // Text takes the clip for each of its runs; GDI+ strings and clears reach further than
+    // their points say.
+    if (!text) EnsureClip(op == DcOp::GdipDrawString || op == DcOp::GdipClear ? QRect() : RasterBox(e));
     if (m_p.testRenderHint(QPainter::Antialiasing)) m_p.setRenderHint(QPainter::Antialiasing, false);
-    if (op == DcOp::LineTo && pts.size() >= 2) {
-      // The commonest call: lines one after another in the same solid pen go out as one path
-      // of separate segments, stroked once.
+    const bool line = op == DcOp::LineTo && pts.size() >= 2;
+    const bool polyline = op == DcOp::Polyline && pts.size() >= 2;
+    const bool beziers = (op == DcOp::PolyBezier || op == DcOp::PolyBezierTo) && pts.size() >= 4;
+    const bool path = op == DcOp::StrokePath && !m_path.isEmpty();
+    if (line || polyline || beziers || path) {
+      // The commonest calls: lines and curves one after another in the same solid pen go
+      // out as one path, stroked once; a piece that starts where the last one ended carries
+      // its figure on.
       const QPen pen = MakePen(e, rop2);
       if (pen.style() == Qt::NoPen) return;
-      if (pen.style() != Qt::SolidLine) {
+      FlushText();
+      if (pen.style() == Qt::SolidLine) {
+        if (!m_strokes.isEmpty() && !(pen == m_strokePen)) FlushStrokes();
+        m_strokePen = pen;
+        m_lastPen = pen;
+        if (path) {
+          // The device path runs through pixel centres already.
+          m_strokes.addPath(m_path.translated(-0.5, -0.5));
+          return;
+        }
+        auto at = [](POINT p) { return QPointF(p.x, p.y); };
+        const QPointF from = at(pts[0]);
+        if (m_strokes.isEmpty() || m_strokes.currentPosition() != from) m_strokes.moveTo(from);
+        if (beziers) {
+          for (size_t i = 1; i + 2 < pts.size(); i += 3)
+            m_strokes.cubicTo(at(pts[i]), at(pts[i + 1]), at(pts[i + 2]));
+        } else {
+          for (size_t i = 1; i < pts.size(); ++i) m_strokes.lineTo(at(pts[i]));
+        }
+        return;
+      }
+      if (line) {
         FlushStrokes();
+        UseBase();
         m_p.setPen(pen);
         m_p.setBrush(Qt::NoBrush);
         m_p.drawLine(Centre(pts[0]), Centre(pts[1]));
+        m_lastPen = pen;
         return;
       }
-      if (m_strokes.elementCount() > 0 && !(pen == m_strokePen)) FlushStrokes();
-      m_strokePen = pen;
-      m_strokes.moveTo(Centre(pts[0]));
-      m_strokes.lineTo(Centre(pts[1]));
+    }
+    if (text) {
+      DrawTextEntry(e);
       return;
     }
-    FlushStrokes();
+    FlushPending();
+    UseBase();
     if (op == DcOp::LineTo || op == DcOp::Polyline || op == DcOp::PolyBezier || op == DcOp::PolyBezierTo || op == DcOp::Arc || op == DcOp::ArcTo) {
       QPainterPath path;
-      if (op == DcOp::PolyBezierTo || op == DcOp::ArcTo) path.moveTo(Centre(m_s.pos));
+      if (op == DcOp::ArcTo) path.moveTo(Centre(m_s.pos));
       if (op == DcOp::ArcTo && pts.size() >= 4) {
         AddArc(path, e, true);
       } else {
@@ -1006,11 +1084,54 @@ class VectorPlayer {
       }
     } else if (op == DcOp::SetPixel && !pts.empty() && !e.colors.empty()) {
       m_p.fillRect(QRectF(pts[0].x, pts[0].y, 1, 1), RefColor(e.colors[0]));
-    } else if (op == DcOp::TextOut || op == DcOp::ExtTextOut || op == DcOp::TextOutW || op == DcOp::ExtTextOutW || op == DcOp::DrawText) {
-      DrawTextEntry(e);
     } else if (op.IsGdiplus()) {
       PaintGdiplusEntry(m_p, e);
     }
+  }
+
+  // Text goes out in the colour given with the painter's pen as it stands otherwise, so that
+  // a printer's stream states no new pen for it.
+  QPen TextPen(COLORREF color) const {
+    QPen pen = m_p.pen().style() == Qt::NoPen ? m_lastPen : m_p.pen();
+    pen.setStyle(Qt::SolidLine);
+    pen.setBrush(QBrush(RefColor(color)));
+    return pen;
+  }
+
+  // An upright run of characters in the text font, each where the layout put it, joins the
+  // glyphs gathered for one run of glyphs when the font has every character of it. False
+  // when it cannot: the run is drawn as strings.
+  bool GatherRun(const DcObjectSnapshot::TextRun& run, QPointF origin, COLORREF color) {
+    if (!m_rawFont.isValid() || run.chars.size() != run.advances.size()) return false;
+    m_runGlyphs.clear();
+    m_runPositions.clear();
+    QRectF ink;
+    double x = 0;
+    for (size_t i = 0; i < run.chars.size(); ++i) {
+      const char32_t c = run.chars[i];
+      const double at = x;
+      x += run.advances[i];
+      if (c == U' ' || c == U'\t') continue;
+      const QChar one = c <= 0xFFFF ? QChar(static_cast<char16_t>(c)) : QChar();
+      quint32 glyph = 0;
+      int count = 1;
+      if (one.isNull() || one.isSurrogate() || !m_rawFont.glyphIndexesForChars(&one, 1, &glyph, &count) || count != 1 ||
+          glyph == 0)
+        return false;
+      const QPointF position = origin + QPointF(at, 0);
+      m_runGlyphs.push_back(glyph);
+      m_runPositions.push_back(position);
+      ink |= m_rawFont.boundingRect(glyph).translated(position);
+    }
+    if (m_runGlyphs.empty()) return true;
+    // Antialiased edges reach a pixel further than the outlines.
+    EnsureClip(ink.toAlignedRect().adjusted(-1, -1, 1, 1));
+    FlushStrokes();
+    if (!m_glyphs.empty() && color != m_glyphColor) FlushText();
+    m_glyphColor = color;
+    m_glyphs.insert(m_glyphs.end(), m_runGlyphs.begin(), m_runGlyphs.end());
+    m_glyphPositions.insert(m_glyphPositions.end(), m_runPositions.begin(), m_runPositions.end());
+    return true;
   }
 
   void DrawTextEntry(const DcRecordEntry& e) {
@@ -1019,7 +1140,11 @@ class VectorPlayer {
     const UINT options = e.op == DcOp::DrawText ? 0 : static_cast<UINT>(e.values.size() > 2 ? e.values[2] : 0);
     if ((options & ETO_OPAQUE) && e.points.size() >= 3) {
       const POINT a = e.points[1], b = e.points[2];
-      m_p.fillRect(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)), RefColor(back));
+      const QRectF box(QPointF(a.x, a.y), QPointF(b.x, b.y));
+      EnsureClip(box.toAlignedRect());
+      FlushPending();
+      UseBase();
+      m_p.fillRect(box, RefColor(back));
     }
     const DcObjectSnapshot* s = e.snapshot.get();
     if (!s) return;
@@ -1033,6 +1158,14 @@ class VectorPlayer {
       // A run turned or clipped takes a painter state of its own; the others are placed
       // where they are, so that a page of many short texts states no state for each.
       const bool own = run.clipped || s->angle != 0;
+      if (!own && !run.opaqueCells) {
+        if (!(s->deviceFont == m_textSource)) FlushText();
+        UseTextFont(s->deviceFont);
+        if (GatherRun(run, QPointF(run.ref.x + ox, run.ref.y + baseline), fore)) continue;
+      }
+      EnsureClip(QRect());
+      FlushPending();
+      UseBase();
       QPointF at(0, 0);
       if (own) {
         m_p.save();
@@ -1045,7 +1178,7 @@ class VectorPlayer {
       if (run.opaqueCells && width > 0)
         m_p.fillRect(QRectF(at.x() + ox, at.y() + baseline - s->ascent, static_cast<double>(width), s->ascent + s->descent), RefColor(back));
       UseTextFont(s->deviceFont);
-      m_p.setPen(RefColor(fore));
+      m_p.setPen(TextPen(fore));
       // Runs of characters at their natural spacing go out as one string, so that the
       // text reads back as words; each run starts where the layout put it.
       double x = ox;
@@ -1085,6 +1218,7 @@ class VectorPlayer {
       m_textFont = deviceFont;
       m_textFont.setStyleStrategy(static_cast<QFont::StyleStrategy>(m_textFont.styleStrategy() | QFont::PreferNoShaping));
       m_textMetrics = std::make_unique<QFontMetricsF>(m_textFont);
+      m_rawFont = QRawFont::fromFont(m_textFont);
       m_p.setFont(m_textFont);
     }
   }
@@ -1104,7 +1238,17 @@ class VectorPlayer {
   QPen m_strokePen;
   bool m_clipDirty = true;
   bool m_clipSet = false;
-  QRegion m_applied;
+  bool m_wantedApplied = false;
+  bool m_shifted = false;  // the painter stands half a pixel in, for the gathered strokes  // the painter has the clip the state asks for
+  QRegion m_wanted, m_applied;
+  // Characters gathered for one run of glyphs, in one raw font and colour.
+  QRawFont m_rawFont;
+  COLORREF m_glyphColor = 0;
+  std::vector<quint32> m_glyphs;
+  std::vector<QPointF> m_glyphPositions;
+  std::vector<quint32> m_runGlyphs;  // one run's, before it joins them
+  std::vector<QPointF> m_runPositions;
+  QPen m_lastPen{QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};  // the last pen stroked with
   QFont m_textSource, m_textFont;
   std::unique_ptr<QFontMetricsF> m_textMetrics;
 };

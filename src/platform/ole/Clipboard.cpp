@@ -15,6 +15,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiPlatform.h"
+#include "platform/win/Paint.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/Messages.h"
 
@@ -245,8 +246,44 @@ BOOL EmptyClipboard() {
   return TRUE;
 }
 
+namespace {
+
+// A bitmap's pixels as a packed 32-bit DIB (bottom-up, no colour table); empty when it has none.
+std::vector<BYTE> PackedDibOf(HBITMAP bitmap) {
+  BITMAP info{};
+  if (!bitmap || !::GetObject(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0) return {};
+  const LONG height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = info.bmWidth;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = static_cast<DWORD>(4 * static_cast<ULONGLONG>(info.bmWidth) * static_cast<ULONGLONG>(height));
+  std::vector<BYTE> bytes(sizeof header + header.biSizeImage);
+  std::memcpy(bytes.data(), &header, sizeof header);
+  HDC screen = ::GetDC(nullptr);
+  const int rows = ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), bytes.data() + sizeof header,
+                               reinterpret_cast<LPBITMAPINFO>(bytes.data()), DIB_RGB_COLORS);
+  ::ReleaseDC(nullptr, screen);
+  if (rows <= 0) return {};
+  std::memcpy(bytes.data(), &header, sizeof header);
+  return bytes;
+}
+
+}  // namespace
+
 HANDLE SetClipboardData(UINT format, HANDLE data) {
   ClipboardState& s = S();
+  if (format == CF_BITMAP) {
+    auto* bitmap = static_cast<HBITMAP>(data);
+    std::vector<BYTE> dib = s.open ? PackedDibOf(bitmap) : std::vector<BYTE>();
+    if (bitmap) ::DeleteObject(bitmap);
+    if (dib.empty()) return nullptr;
+    Store().SetBytes(CF_DIB, std::move(dib));
+    return data;
+  }
   if (format == CF_ENHMETAFILE) {
     auto* metafile = static_cast<HENHMETAFILE>(data);
     if (!s.open) {

@@ -18,6 +18,8 @@
 #include "platform/base/WinTypes.h"
 
 constexpr UINT CF_TEXT = 1;
+// A device-dependent bitmap: kept as the packed DIB of its pixels, taken as CF_DIB.
+constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_DIB = 8;
 constexpr UINT CF_ENHMETAFILE = 14;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/gdi/DC.h"
@@ -173,6 +174,44 @@ TEST(RecordPlayback, GdiplusGradientsClipsAndStringsPlayAsDrawn) {
   for (int y = 140; y < 190; ++y)
     for (int x = 10; x < 210; ++x) inked += qRed(played.pixel(x, y)) < 128;
   EXPECT_GT(inked, 300);
+}
+
+// Dark pixels of an image within a box.
+int Inked(const QImage& image, const QRect& box) {
+  int count = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) count += qGray(image.pixel(x, y)) < 128;
+  return count;
+}
+
+TEST(RecordPlayback, CurvesFromTheCurrentPointAndClippedTextPlayAsDrawn) {
+  const Both both([](HDC dc) {
+    // A curve from the current point, ending low on the right.
+    MoveToEx(dc, 20, 100, nullptr);
+    const POINT curve[] = {{20, 20}, {200, 20}, {200, 100}};
+    PolyBezierTo(dc, curve, 3);
+    LOGFONTA lf{};
+    lf.lfHeight = -40;
+    std::strcpy(lf.lfFaceName, "DejaVu Sans");
+    UniqueGdiHandle<HFONT> font(CreateFontIndirectA(&lf));
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    // One text wholly inside its clip, one cut by it half way.
+    UniqueGdiHandle<HRGN> clip(CreateRectRgn(0, 110, 160, 220));
+    SelectClipRgn(dc, clip);
+    TextOutA(dc, 10, 120, "HHH", 3);
+    TextOutA(dc, 100, 170, "HHHHH", 5);
+    SelectClipRgn(dc, nullptr);
+    SelectObject(dc, old);
+  });
+  const QImage played = both.Played();
+  for (const QImage* image : {&both.screen, &played}) {
+    EXPECT_GT(Inked(*image, QRect(196, 92, 8, 8)), 0);  // the curve's end
+    EXPECT_EQ(Inked(*image, QRect(190, 15, 20, 8)), 0);  // its second control point
+    EXPECT_GT(Inked(*image, QRect(10, 120, 100, 40)), 100);
+    EXPECT_GT(Inked(*image, QRect(100, 170, 60, 40)), 100);
+    EXPECT_EQ(Inked(*image, QRect(162, 160, 150, 60)), 0);  // the second text past its clip
+  }
 }
 
 }  // namespace
