@@ -168,6 +168,7 @@ BOOL CVellaraApp::InitInstance() {
   SetAppPrinter(this);
   static CSiblingDrawingFiles siblings;
   InstallBinaryDrawingFiles(&siblings);
+  InstallFirstDrawingViewFinder();
   // The drawing tools, before the first view asks for its editing contexts; the tool palette
   // follows the tool a view chooses.
   static CSketcherFactory sketchers;
