@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -196,9 +197,11 @@ TEST(AttachTest, EveryShapeMustJoinWithinTheTolerance) {
     bool attaches;
   };
   for (const Case c : {Case{300, true}, Case{400, true}, Case{500, false}}) {
-    auto a = Line(0, 0, 10, 0);
+    // The ends lie on either side of a whole unit (where the ends are looked for changes).
+    const Fixed x = Fixed(10) - Fixed::FromRaw(150);
+    auto a = std::unique_ptr<CKVShape>(PlaceShape(new CKVLineShape(Pt(0, 0), LongPoint(x, Fixed(0)), 0)));
     auto b = std::unique_ptr<CKVShape>(
-        PlaceShape(new CKVLineShape(LongPoint(Fixed(10) + Fixed::FromRaw(c.gap), Fixed::FromRaw(c.gap)), Pt(20, 5), 0)));
+        PlaceShape(new CKVLineShape(LongPoint(x + Fixed::FromRaw(c.gap), Fixed::FromRaw(-c.gap)), Pt(20, 5), 0)));
     CObList selection;
     selection.AddTail(a.get());
     selection.AddTail(b.get());
