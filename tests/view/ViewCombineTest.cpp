@@ -102,6 +102,21 @@ TEST_F(ViewCombineTest, AddUnitesOverlappingRectanglesInTheFrontOnesPlace) {
   ExpectStep(558, 4);
 }
 
+TEST_F(ViewCombineTest, AddTakesTheAreaLabelsAwayWhicheverIsInFront) {
+  CKVShape* behind = Rect(0, 0, 10, 10);
+  CKVShape* front = Rect(5, 5, 15, 15);
+  // Both labels are shapes in front of their rectangles, selected with them.
+  behind->ShowAreaLabel(true, view);
+  front->ShowAreaLabel(true, view);
+  ASSERT_EQ(Shapes().GetSize(), 4);
+  ASSERT_EQ(view->GetSelection().GetCount(), 4);
+  ASSERT_TRUE(MenuItem(41152).enabled);
+  Post(41152);
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  EXPECT_NE(dynamic_cast<CKVPolygonShape*>(Shapes()[0]), nullptr);
+  ExpectStep(558, 4);
+}
+
 TEST_F(ViewCombineTest, AddOfShapesWhoseExtentsOnlyOverlapChangesNothing) {
   Poly({P(0, 0), P(10, 0), P(0, 10)}, true);
   Poly({P(10, 10), P(10, 2), P(2, 10)}, true);
