@@ -12,6 +12,8 @@
 
 inline void EnsureBenchWidgets() {
   static bool started = [] {
+    // A benchmark that started the whole program has its application and resources already.
+    if (QCoreApplication::instance()) return true;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "vellara_bench";

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -176,6 +177,30 @@ void NudgeAndClick(benchmark::State& state) {
   if (layer.GetIndexBuilds() != builds) state.SkipWithError("an edit built the index again");
 }
 
+// The front shape sent to the back and brought to the front again, as the arrange commands
+// rewrite the layer's list, with a click after each: the index moves that one entry.
+void SendToBackAndClick(benchmark::State& state) {
+  EnsureBenchApplication();
+  const int count = static_cast<int>(state.range(0));
+  CLayer& layer = Drawing(count);
+  CMapper mapper;
+  const CPoint click = mapper.ToDevicePoint(static_cast<const CKVShapeArray&>(layer.m_shapes)[0]->GetExtent().CenterPoint());
+  layer.FindShapeAt(click, &mapper, false, false, nullptr);
+  const std::uint64_t builds = layer.GetIndexBuilds();
+  for (auto _ : state) {
+    CKVShape** data = layer.m_shapes.GetData();  // the list's revision moves on
+    CKVShape* front = data[0];
+    std::move(data + 1, data + count, data);
+    data[count - 1] = front;
+    benchmark::DoNotOptimize(layer.FindShapeAt(click, &mapper, false, false, nullptr));
+    data = layer.m_shapes.GetData();
+    std::move_backward(data, data + count - 1, data + count);
+    data[0] = front;
+    benchmark::DoNotOptimize(layer.FindShapeAt(click, &mapper, false, false, nullptr));
+  }
+  if (layer.GetIndexBuilds() != builds) state.SkipWithError("restacking built the index again");
+}
+
 // Reading the layer from its stored form, and the index its first click builds.
 void OpenAndIndex(benchmark::State& state) {
   EnsureBenchApplication();
@@ -213,6 +238,7 @@ void Sizes(benchmark::internal::Benchmark* b) { b->Arg(10000)->Arg(100000)->Arg(
 BENCHMARK(ClickEmptyPaper)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClickBackmostShape)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NudgeAndClick)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SendToBackAndClick)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RepaintTwoPercent)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(QPainterTwoPercent)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(RepaintEmptyWindow)->Apply(Sizes)->Unit(benchmark::kMicrosecond);

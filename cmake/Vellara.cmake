@@ -8,8 +8,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 
 # Precompiled headers: with clang, which takes most of a file's time in parsing the headers
-# every file includes again, each target precompiles the standard and toolkit headers that its
-# files use most (and instantiates their templates once). Only standard, Qt and GoogleTest
+# every file includes again, each kind of target shares one precompiled header of the standard
+# and toolkit headers that its files use most (vellara_share_precompiled). Only standard, Qt and GoogleTest
 # headers go in: they have include guards and no effect on the program's own headers, so a
 # file compiles the same with or without them, and the toolkit stays out of the libraries
 # above the platform layer. GCC's precompiled headers gain little and take hundreds of
@@ -32,6 +32,63 @@ function(vellara_precompile target)
     list(TRANSFORM ARGN REPLACE "^(.+)$" "$<$<COMPILE_LANGUAGE:CXX>:\\1>" OUTPUT_VARIABLE headers)
     target_precompile_headers(${target} PRIVATE ${headers})
   endif()
+endfunction()
+
+# vellara_share_precompiled(<target> <kind>)
+# Targets of one kind take one precompiled header, made once by vellara_pch_<kind>: the
+# libraries with the standard headers (lib), the platform parts drawing with Qt (qt), the
+# tests (test) and the fuzz programs (fuzz). A precompiled header is only valid where it was
+# made with the same language options, so each kind's maker is compiled as its users are
+# (position-independent code for the shared libraries, the same toolkit modules).
+function(vellara_share_precompiled target kind)
+  if(NOT VELLARA_PCH)
+    return()
+  endif()
+  # libFuzzer's instrumentation differs per target, and static libraries are compiled as
+  # position-dependent code unless they link Qt: such builds keep a header per target.
+  if(VELLARA_FUZZ_LIBFUZZER OR (kind MATCHES "^(lib|qt)$" AND NOT VELLARA_SHARED_LIBS))
+    if(kind STREQUAL "lib")
+      vellara_precompile(${target} ${VELLARA_PCH_STD})
+    elseif(kind STREQUAL "qt")
+      vellara_precompile(${target} ${VELLARA_PCH_STD} ${VELLARA_PCH_QT})
+    elseif(kind STREQUAL "test")
+      vellara_precompile(${target} ${VELLARA_PCH_STD} ${VELLARA_PCH_TEST})
+    else()
+      vellara_precompile(${target} ${VELLARA_PCH_STD})
+    endif()
+    return()
+  endif()
+  set(maker vellara_pch_${kind})
+  if(NOT TARGET ${maker})
+    set(source ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Compiles the shared precompiled header of its kind.\n")
+    endif()
+    add_library(${maker} OBJECT ${source})
+    target_compile_options(${maker} PRIVATE ${VELLARA_WARNINGS})
+    if(kind STREQUAL "lib")
+      set_target_properties(${maker} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      vellara_precompile(${maker} ${VELLARA_PCH_STD})
+    elseif(kind STREQUAL "qt")
+      set_target_properties(${maker} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      target_link_libraries(${maker} PRIVATE Qt6::Gui)
+      target_compile_definitions(${maker} PRIVATE QT_NO_KEYWORDS)  # as the platform's users see Qt
+      vellara_precompile(${maker} ${VELLARA_PCH_STD} ${VELLARA_PCH_QT})
+    elseif(kind STREQUAL "test")
+      target_link_libraries(${maker} PRIVATE GTest::gtest Qt6::Gui)
+      target_compile_definitions(${maker} PRIVATE QT_NO_KEYWORDS)
+      vellara_precompile(${maker} ${VELLARA_PCH_STD} ${VELLARA_PCH_TEST})
+    else()
+      target_compile_options(${maker} PRIVATE -fPIC)
+      vellara_precompile(${maker} ${VELLARA_PCH_STD})
+    endif()
+  endif()
+  if(kind STREQUAL "fuzz")
+    # Qt compiles what links it with -fPIC; the fuzz programs that don't are compiled the same,
+    # so that one header serves them all.
+    target_compile_options(${target} PRIVATE -fPIC)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${maker})
 endfunction()
 
 # vellara_library(<name> SOURCES ... [DEPS ...] [WHOLE])
@@ -78,9 +135,9 @@ function(vellara_library name)
   target_compile_options(${target} PRIVATE ${VELLARA_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(name MATCHES "^platform_(gdi|gdiplus|print|win|afx|ole)$")  # the platform parts drawing with Qt
-    vellara_precompile(${target} ${VELLARA_PCH_STD} ${VELLARA_PCH_QT})
+    vellara_share_precompiled(${target} qt)
   else()
-    vellara_precompile(${target} ${VELLARA_PCH_STD})
+    vellara_share_precompiled(${target} lib)
   endif()
   if(whole)
     add_library(vellara_${name} INTERFACE)
@@ -178,7 +235,7 @@ function(vellara_test name)
   add_executable(test_${name} ${ARG_SOURCES})
   target_compile_options(test_${name} PRIVATE ${VELLARA_WARNINGS})
   target_link_libraries(test_${name} PRIVATE vellara_test_support ${ARG_DEPS} GTest::gtest)
-  vellara_precompile(test_${name} ${VELLARA_PCH_STD} ${VELLARA_PCH_TEST})
+  vellara_share_precompiled(test_${name} test)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")

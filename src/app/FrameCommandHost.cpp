@@ -12,6 +12,8 @@
 #include "platform/win/Input.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Messages.h"
+#include "reports/windows/ReportWindows.h"
+#include "app/VellaraApp.h"
 
 CWnd* CFrameCommandHost::GetMainWindow() { return m_frame.m_hWnd ? &m_frame : nullptr; }
 
@@ -61,4 +63,29 @@ UINT CFrameCommandHost::TrackPopupMenu(CMenu& menu, POINT at, CWnd* view) {
 
 void CFrameCommandHost::PostCommand(CWnd* view, UINT id) {
   if (view && view->m_hWnd) view->PostMessage(WM_COMMAND, id);
+}
+
+// ---- the report dialogs and windows ----
+
+bool CFrameCommandHost::ChooseReportFormat(CVellaraDoc& doc, int& reportIndex) {
+  return RunReportFormats(doc, reportIndex, GetMainWindow());
+}
+
+bool CFrameCommandHost::ChooseReportOutput(int& choice) { return RunReportOutput(choice, GetMainWindow()); }
+
+bool CFrameCommandHost::ActivateReportEditor(CVellaraDoc& doc, CKVReport* report) {
+  return ActivateReportEditorFrame(doc, report);
+}
+
+void CFrameCommandHost::OpenReportEditor(CVellaraDoc& doc) {
+  if (auto* app = dynamic_cast<CVellaraApp*>(AfxGetApp()))
+    app->m_viewTemplate.OpenFrame(&doc, ReportEditViewClass(), ReportEditFrameClass(), TRUE);
+}
+
+IReportPreview* CFrameCommandHost::OpenReportPreview(CVellaraDoc& doc, bool visible) {
+  auto* app = dynamic_cast<CVellaraApp*>(AfxGetApp());
+  CFrameWnd* frame = nullptr;
+  if (!app || !app->m_viewTemplate.OpenFrame(&doc, ReportPreViewClass(), ReportPreFrameClass(), visible ? TRUE : FALSE, &frame))
+    return nullptr;
+  return MakeReportPreviewHandle(frame);
 }

@@ -27,6 +27,7 @@
 #include "platform/files/File.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdiplus/Startup.h"
+#include "platform/ole/CalcBridge.h"
 #include "platform/win/PrintDialogs.h"
 #include "platform/sys/MemoryStatus.h"
 #include "platform/sys/ShellCommandLine.h"
@@ -167,6 +168,7 @@ BOOL CVellaraApp::InitInstance() {
   SetAppPrinter(this);
   static CSiblingDrawingFiles siblings;
   InstallBinaryDrawingFiles(&siblings);
+  InstallFirstDrawingViewFinder();
   // The drawing tools, before the first view asks for its editing contexts; the tool palette
   // follows the tool a view chooses.
   static CSketcherFactory sketchers;
@@ -177,6 +179,8 @@ BOOL CVellaraApp::InitInstance() {
   static CFrameToolPalette toolPalette;
   SetViewFrame(&toolPalette);
   InstallImageConversion();
+  // A report's clone and Update Link drive LibreOffice Calc as "Excel.Application".
+  RegisterCalcAutomationServer();
   if (!CheckMemory()) return FALSE;
 
   m_strSingleInstanceName.LoadString(IDS_SINGLE_INSTANCE_NAME);

@@ -227,8 +227,14 @@ struct CShapeIndex::Tree {
 
 namespace {
 
+// A build's keys take the middle half of the range: a quarter is left for shapes that come
+// in front, and a quarter for those sent to the back.
 constexpr std::int64_t kKeyEnd = std::int64_t{1} << 32;
-constexpr std::int64_t kFirstKey = std::int64_t{1} << 31;  // half the keys are for shapes added in front
+constexpr std::int64_t kFirstKey = std::int64_t{1} << 30;
+constexpr std::int64_t kBuildKeys = std::int64_t{1} << 31;
+// How far ahead the walk of a changed stretch looks for an entry that stands a little later
+// in the other list.
+constexpr std::size_t kLookAhead = 8;
 
 // Entries redone in place at once, beyond which a build serves better; and stale values.
 bool TooMany(std::size_t changed, std::size_t count) { return changed > count / 8 + 1024; }
@@ -281,7 +287,7 @@ void CShapeIndex::Build(const CKVShapeArray& shapes) {
   const auto count = static_cast<std::size_t>(shapes.GetSize());
   tree->entries.assign(shapes.GetData(), shapes.GetData() + count);
   tree->keys.resize(count);
-  tree->spacing = static_cast<std::uint32_t>(std::max<std::int64_t>(1, kFirstKey / static_cast<std::int64_t>(count + 1)));
+  tree->spacing = static_cast<std::uint32_t>(std::max<std::int64_t>(1, kBuildKeys / static_cast<std::int64_t>(count + 1)));
   std::vector<IndexValue> values;
   values.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -302,6 +308,120 @@ void CShapeIndex::Build(const CKVShapeArray& shapes) {
   m_nRevision = shapes.GetRevision();
   m_nMostHeard = count / 8 + 4096;
   ++m_nBuilds;
+}
+
+bool CShapeIndex::Restack(const CKVShapeArray& shapes, std::size_t prefix, std::size_t suffix,
+                          const std::vector<std::size_t>& goneAt) {
+  Tree& t = *m_pTree;
+  const std::size_t m = t.entries.size(), n = static_cast<std::size_t>(shapes.GetSize());
+  CKVShape* const* now = shapes.GetData();
+  const std::size_t oldEnd = m - suffix, newEnd = n - suffix;
+  // The old stretch and the new one walked side by side. Entries in the same turn in both
+  // keep their keys. Where they differ, the one that stands a little later in the other list
+  // waits and the other moves: it leaves its value behind (stale, under a key no entry holds)
+  // and takes a new key at its new place. So a shape sent to the back or brought to the front
+  // moves alone, and those it passed keep their keys.
+  std::vector<std::uint32_t> keys(newEnd - prefix);
+  std::vector<std::size_t> fresh;  // places in the new stretch of entries with new keys
+  std::vector<std::pair<const CKVShape*, std::uint32_t>> dropped;  // entries that went or moved
+  std::unordered_set<const CKVShape*> cameEarly, wentEarly;
+  // How far ahead of `from` the shape stands in the list, within the look-ahead.
+  const auto ahead = [](const CKVShape* const* from, const CKVShape* const* end, const CKVShape* shape) {
+    for (std::size_t d = 1; d <= kLookAhead && from + d < end; ++d)
+      if (from[d] == shape) return d;
+    return kLookAhead + 1;
+  };
+  const CKVShape* const* old = t.entries.data();
+  auto nextGone = std::lower_bound(goneAt.begin(), goneAt.end(), prefix);
+  const auto drop = [&](std::size_t& i) {
+    dropped.emplace_back(old[i], t.keys[i]);
+    wentEarly.insert(old[i++]);
+  };
+  const auto take = [&](std::size_t& j) {
+    fresh.push_back(j - prefix);
+    cameEarly.insert(now[j++]);
+  };
+  std::size_t i = prefix, j = prefix;
+  while (i < oldEnd || j < newEnd) {
+    while (nextGone != goneAt.end() && *nextGone < i) ++nextGone;
+    const bool destroyed = nextGone != goneAt.end() && *nextGone == i;  // a new shape may stand at its address
+    if (i < oldEnd && j < newEnd && old[i] == now[j] && !destroyed) {
+      // A run in the same order: up to the next difference or destroyed entry.
+      const std::size_t most = std::min({oldEnd - i, newEnd - j, nextGone != goneAt.end() ? *nextGone - i : oldEnd - i});
+      const std::size_t run = static_cast<std::size_t>(std::mismatch(old + i, old + i + most, now + j).first - (old + i));
+      std::copy(t.keys.begin() + static_cast<std::ptrdiff_t>(i), t.keys.begin() + static_cast<std::ptrdiff_t>(i + run),
+                keys.begin() + static_cast<std::ptrdiff_t>(j - prefix));
+      i += run;
+      j += run;
+      continue;
+    }
+    if (i == oldEnd) {
+      take(j);
+    } else if (j == newEnd || destroyed || cameEarly.count(old[i])) {
+      drop(i);  // gone, destroyed while listed, or its new place was taken already
+    } else if (wentEarly.count(now[j])) {
+      take(j);
+    } else {
+      const std::size_t inOld = ahead(old + i, old + oldEnd, now[j]);
+      const std::size_t inNew = ahead(now + j, now + newEnd, old[i]);
+      if (inOld <= kLookAhead && inOld <= inNew) {
+        drop(i);
+      } else if (inNew <= kLookAhead) {
+        take(j);
+      } else {
+        drop(i);
+        take(j);
+      }
+    }
+    if (TooMany(fresh.size(), n) || TooMany(t.stale + dropped.size(), n)) return false;
+  }
+  // New keys between those of the neighbours that keep theirs, a build's spacing apart where
+  // there is room (shapes are mostly added in front).
+  for (std::size_t k = 0; k < fresh.size();) {
+    std::size_t run = k + 1;
+    while (run < fresh.size() && fresh[run] == fresh[run - 1] + 1) ++run;
+    const std::size_t first = fresh[k], last = fresh[run - 1];
+    const std::int64_t low = first ? std::int64_t{keys[first - 1]} : prefix ? std::int64_t{t.keys[prefix - 1]} : -1;
+    const std::int64_t high = last + 1 < keys.size() ? std::int64_t{keys[last + 1]}
+                              : suffix                ? std::int64_t{t.keys[m - suffix]}
+                                                      : kKeyEnd;
+    const auto count = static_cast<std::int64_t>(run - k);
+    const std::int64_t step = std::min<std::int64_t>(t.spacing, (high - low) / (count + 1));
+    if (step < 1) return false;
+    for (std::size_t q = k; q < run; ++q) {
+      const auto nth = static_cast<std::int64_t>(q - k);
+      keys[fresh[q]] = static_cast<std::uint32_t>(low >= 0 ? low + (nth + 1) * step : high - (count - nth) * step);
+    }
+    k = run;
+  }
+  // A shape that moved takes its value out by the bounds it was indexed by, where those are
+  // known for sure; other values stay behind.
+  for (const auto& [shape, key] : dropped) {
+    const auto it = t.kept.find(key);
+    bool out = false;
+    if (cameEarly.count(shape) && shape->GetIndexNumber() == m_nNumber && shape->GetIndexKey() == key) {
+      if (it != t.kept.end())
+        out = t.Remove(key, it->second);
+      else if (!shape->IsIndexChangePending())
+        out = t.Remove(key, shape->GetDrawnBounds());
+    }
+    if (!out) ++t.stale;
+    if (it != t.kept.end()) t.kept.erase(it);
+  }
+  // The entries are the array's from now on; the keys those worked out above.
+  const auto at = static_cast<std::ptrdiff_t>(prefix);
+  const auto oldCount = static_cast<std::ptrdiff_t>(oldEnd - prefix), newCount = static_cast<std::ptrdiff_t>(keys.size());
+  if (newCount < oldCount) {
+    t.entries.erase(t.entries.begin() + at, t.entries.begin() + at + oldCount - newCount);
+    t.keys.erase(t.keys.begin() + at, t.keys.begin() + at + oldCount - newCount);
+  } else if (newCount > oldCount) {
+    t.entries.insert(t.entries.begin() + at, static_cast<std::size_t>(newCount - oldCount), nullptr);
+    t.keys.insert(t.keys.begin() + at, static_cast<std::size_t>(newCount - oldCount), 0);
+  }
+  std::copy(now + prefix, now + newEnd, t.entries.begin() + at);
+  std::copy(keys.begin(), keys.end(), t.keys.begin() + at);
+  for (const std::size_t k : fresh) t.Insert(keys[k], t.Bounds(now[prefix + k], m_nNumber, keys[k]));
+  return true;
 }
 
 bool CShapeIndex::Update(const CKVShapeArray& shapes, const std::vector<Heard>& heard) {
@@ -327,42 +447,19 @@ bool CShapeIndex::Update(const CKVShapeArray& shapes, const std::vector<Heard>& 
   // Shapes that went are never touched again; one still listed was destroyed while in the
   // array (a new shape may stand at its address now), so its place is redone.
   std::unordered_set<const CKVShape*> gone;
+  std::vector<std::size_t> goneAt;
   for (const Heard& h : heard) {
     if (!h.gone) continue;
     gone.insert(h.shape);
     const std::size_t at = t.Find(h.key);
     if (at == m || t.entries[at] != h.shape) continue;
+    goneAt.push_back(at);
     begin = redo ? std::min(begin, at) : at;
     end = redo ? std::max(end, at + 1) : at + 1;
     redo = true;
   }
-  const std::size_t prefix = begin, suffix = m - end, removed = end - begin, added = n - suffix - prefix;
-  if (TooMany(added, n) || TooMany(t.stale + removed, n)) return false;
-
-  if (removed || added) {
-    // New keys between those of the neighbours, a build's spacing apart where there is room
-    // (shapes are mostly added in front).
-    const std::int64_t low = prefix ? std::int64_t{t.keys[prefix - 1]} : -1;
-    const std::int64_t high = suffix ? std::int64_t{t.keys[m - suffix]} : kKeyEnd;
-    const std::int64_t step = std::min<std::int64_t>(t.spacing, (high - low) / static_cast<std::int64_t>(added + 1));
-    if (added && step < 1) return false;
-    // The values of entries that went stay in the tree, under keys no entry holds.
-    for (std::size_t i = prefix; i < prefix + removed; ++i) {
-      if (!t.kept.empty()) t.kept.erase(t.keys[i]);
-    }
-    t.stale += removed;
-    std::vector<std::uint32_t> keys(added);
-    for (std::size_t j = 0; j < added; ++j) {
-      keys[j] = static_cast<std::uint32_t>(prefix ? low + static_cast<std::int64_t>(j + 1) * step
-                                                  : high - static_cast<std::int64_t>(added - j) * step);
-    }
-    const auto at = static_cast<std::ptrdiff_t>(prefix);
-    t.entries.erase(t.entries.begin() + at, t.entries.begin() + at + static_cast<std::ptrdiff_t>(removed));
-    t.entries.insert(t.entries.begin() + at, now + prefix, now + prefix + added);
-    t.keys.erase(t.keys.begin() + at, t.keys.begin() + at + static_cast<std::ptrdiff_t>(removed));
-    t.keys.insert(t.keys.begin() + at, keys.begin(), keys.end());
-    for (std::size_t j = 0; j < added; ++j) t.Insert(keys[j], t.Bounds(now[prefix + j], m_nNumber, keys[j]));
-  }
+  std::sort(goneAt.begin(), goneAt.end());
+  if (redo && !Restack(shapes, begin, m - end, goneAt)) return false;
 
   // Changed shapes: out by the bounds they had, in by their own; a group by what it holds
   // (a member tells of its own change under its group's key).

@@ -67,6 +67,11 @@ class CShapeIndex : private CShapeIndexWatcher {
   void Build(const CKVShapeArray& shapes);
   // False when the changes need a new build.
   bool Update(const CKVShapeArray& shapes, const std::vector<Heard>& heard);
+  // The array's entries between the first `prefix` and the last `suffix` take the places of
+  // the old ones there (of which those at `goneAt`, ascending, were destroyed); false when a
+  // build serves better.
+  bool Restack(const CKVShapeArray& shapes, std::size_t prefix, std::size_t suffix,
+               const std::vector<std::size_t>& goneAt);
 
   std::unique_ptr<Tree> m_pTree;
   const void* m_pBuiltFrom = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/afx/AfxMessageBox.h"
 #include "platform/ole/OleDispatchDriver.h"
 #include "platform/ole/OleServers.h"
+#include "platform/ole/SpreadsheetMembers.h"
 #include "reports/CloneDlgs.h"
 #include "reports/KVReport.h"
 #include "resources/ReportsIds.h"
@@ -18,19 +19,7 @@ namespace {
 
 constexpr const char* kProgId = "Excel.Application";
 
-// Dispatch ids of the members a copy calls.
-constexpr DISPID kWorkbooks = 0x23C;
-constexpr DISPID kActiveWorkbook = 0x134;
-constexpr DISPID kVisible = 0x22E;
-constexpr DISPID kUserControl = 0x4BA;
-constexpr DISPID kCount = 0x76;
-constexpr DISPID kAdd = 0xB5;
-constexpr DISPID kWorksheets = 0x1EE;
-constexpr DISPID kItem = 0xAA;
-constexpr DISPID kName = 0x6E;
-constexpr DISPID kRange = 0xC5;
-constexpr DISPID kNumberFormat = 0xC1;
-constexpr DISPID kValue = 0x6;
+using namespace spreadsheet_member;
 
 // A driver that can also take the instance already running.
 class CRunningDispatchDriver : public COleDispatchDriver {

@@ -16,6 +16,7 @@
 #include "resources/AppSettingsIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ProgramResources.h"
+#include "resources/ReportWindowsIds.h"
 #include "resources/ToolPaletteIds.h"
 
 namespace {
@@ -124,10 +125,64 @@ const MENU_RESOURCE_ITEM kRecentFileMenu[] = {
 // Menu 279: the report windows' menu.
 const MENU_RESOURCE_ITEM kViewTemplateMenu[] = {
     {0, P, 0, "&File"},
-    {1, 0, ID_FILE_CLOSE, "&Close"},
+    {1, 0, ID_FILE_CLOSE, "&Close\tCtrl+W"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_REPORT_EXPORT, "&Export Report..."},
+    {1, S, 0, nullptr},
+    {1, 0, ID_FILE_PRINT_SETUP, "Print Set&up..."},
     {1, 0, ID_FILE_PRINT, "&Print...\tCtrl+P"},
     {0, P, 0, "&Edit"},
+    {1, 0, ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_EDIT_CUT, "Cu&t\tCtrl+X"},
     {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {1, 0, ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_EDIT_FIND_REPLACE, "&Find/Replace..."},
+    {1, 0, ID_LAYER_SETUP, "Layer Setup...\tCtrl+Y"},
+    {0, P, 0, "&Report"},
+    {1, 0, ID_REPORT_INSERT_ROW, "Insert Row\tCtrl+I"},
+    {1, 0, ID_REPORT_DELETE_ROW, "Delete Row\tCtrl+K"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_REPORT_FONT, "&Font..."},
+    {1, P, 0, "&Justification"},
+    {2, 0, ID_REPORT_JUSTIFY_LEFT, "&Left"},
+    {2, 0, ID_REPORT_JUSTIFY_LEFT + 1, "&Center"},
+    {2, 0, ID_REPORT_JUSTIFY_RIGHT, "&Right"},
+};
+
+// Menu 277: the report editor's pop-ups on a row's handle and on a criteria cell. The total
+// items and the field roles are renamed with the drawing's field names when they open.
+const MENU_RESOURCE_ITEM kReportPopupMenu[] = {
+    {0, P, 0, "ROWSTYLE"},
+    {1, 0, ID_ROWSTYLE_TEXT, "Text"},
+    {1, 0, ID_ROWSTYLE_CRITERIA, "Criteria"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_ROWSTYLE_AREA, "Area"},
+    {1, 0, ID_ROWSTYLE_AREA + 1, "Count"},
+    {1, 0, ID_ROWSTYLE_AREA + 2, "Height"},
+    {1, 0, ID_ROWSTYLE_AREA + 3, "Length"},
+    {1, 0, ID_ROWSTYLE_AREA + 4, "Perimeter"},
+    {1, 0, ID_ROWSTYLE_AREA + 5, "Width"},
+    {1, 0, ID_ROWSTYLE_AREA + 6, "X Dim."},
+    {1, 0, ID_ROWSTYLE_AREA + 7, "Y Dim."},
+    {1, S, 0, nullptr},
+    {1, 0, ID_ROWSTYLE_TOTAL_NAME, "Total (Name)"},
+    {1, 0, ID_ROWSTYLE_TOTAL_NAME + 1, "Total (F2)"},
+    {1, 0, ID_ROWSTYLE_TOTAL_NAME + 2, "Total (F3)"},
+    {1, 0, ID_ROWSTYLE_TOTAL_NAME + 3, "Total (F4)"},
+    {1, 0, ID_ROWSTYLE_LAST, "Total (F5)"},
+    {0, P, 0, "CRITERIA"},
+    {1, 0, ID_CRITERIA_UNDEFINED, "Undefined"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_CRITERIA_NAME, "Name"},
+    {1, 0, ID_CRITERIA_NAME + 1, "F2"},
+    {1, 0, ID_CRITERIA_NAME + 2, "F3"},
+    {1, 0, ID_CRITERIA_NAME + 3, "F4"},
+    {1, 0, ID_CRITERIA_NAME + 4, "F5"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_CRITERIA_FX_NAME, "Fx Name"},
+    {1, 0, ID_CRITERIA_RESULTS, "Results"},
 };
 
 // Menu 129, the drawing's: menu 128's File and Edit, then the Text menu that the held text
@@ -191,6 +246,13 @@ const ACCEL kMainAccelerators[] = {
 const ACCEL kViewTemplateAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+    {FVIRTKEY | FCONTROL, 'X', static_cast<WORD>(ID_EDIT_CUT)},
+    {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)},
+    {FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(ID_EDIT_UNDO)},
+    {FVIRTKEY | FCONTROL, 'W', static_cast<WORD>(ID_FILE_CLOSE)},
+    {FVIRTKEY | FCONTROL, 'Y', static_cast<WORD>(ID_LAYER_SETUP)},
+    {FVIRTKEY | FCONTROL, 'I', static_cast<WORD>(ID_REPORT_INSERT_ROW)},
+    {FVIRTKEY | FCONTROL, 'K', static_cast<WORD>(ID_REPORT_DELETE_ROW)},
 };
 
 // Template 131's: the symbol library window's keys.
@@ -309,7 +371,9 @@ std::vector<BYTE> DocumentIconImage(int size, std::uint32_t colour) {
 void RegisterProgramMenus() {
   RegisterMenu(IDR_MAINFRAME, kMainMenu);
   RegisterMenu(IDR_RECENT_FILE_MENU, kRecentFileMenu);
-  RegisterMenu(IDR_VIEW_TEMPLATE, kViewTemplateMenu);
+  RegisterMenuItems(IDR_VIEW_TEMPLATE, std::vector<MENU_RESOURCE_ITEM>(std::begin(kViewTemplateMenu), std::end(kViewTemplateMenu)),
+                    {IDR_VIEW_TEMPLATE, IDR_MAINFRAME});
+  RegisterMenu(IDR_REPORT_POPUPS, kReportPopupMenu);
   RegisterMenuItems(IDR_DRAWING_MENU, DrawingMenuItems(), {IDR_MAINFRAME, IDR_DRAWING_MENU});
   RegisterMenu(299, kViewPopupMenu);
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_MAINFRAME, kMainAccelerators,

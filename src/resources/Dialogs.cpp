@@ -12,6 +12,7 @@
 #include "resources/EditDialogIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/ReportsIds.h"
+#include "resources/ReportWindowsIds.h"
 #include "resources/ViewToolIds.h"
 #include "resources/ViewOutputIds.h"
 #include "resources/SymbolLibraryIds.h"
@@ -47,6 +48,7 @@ struct DialogText {
 #include "resources/en/dialogs_edit_commands.inc"
 #include "resources/en/dialogs_editors.inc"
 #include "resources/en/dialogs_symbols.inc"
+#include "resources/en/dialogs_report_windows.inc"
 
 #define VELLARA_DIALOG_TEXT(dialog, english, text) {dialog, english, text},
 const DialogText kJapaneseTexts[] = {
@@ -62,6 +64,7 @@ const DialogText kJapaneseTexts[] = {
 #include "resources/ja/dialogs_edit_commands.inc"
 #include "resources/ja/dialogs_editors.inc"
 #include "resources/ja/dialogs_symbols.inc"
+#include "resources/ja/dialogs_report_windows.inc"
     {0, nullptr, nullptr}};
 #undef VELLARA_DIALOG_TEXT
 
@@ -144,6 +147,10 @@ void RegisterProgramDialogs() {
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }
   for (const ProgramDialog& dialog : kSymbolDialogs) {
+    Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
+    Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
+  }
+  for (const ProgramDialog& dialog : kReportWindowDialogs) {
     Register(dialog, LANG_ENGLISH_US, "MS Shell Dlg", 8, nullptr);
     Register(dialog, LANG_JAPANESE_JP, "MS UI Gothic", 9, kJapaneseTexts);
   }

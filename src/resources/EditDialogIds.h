@@ -104,3 +104,19 @@ constexpr UINT IDB_PARALLEL_CAP_BOTH = 5074;
 constexpr UINT IDB_PARALLEL_JOIN_NONE = 255;
 constexpr UINT IDB_PARALLEL_JOIN_MITRE = 254;
 constexpr UINT IDB_SCALE_LINKED = 5077;
+
+// The setup dialogs of trim, chamfer, fillet and extend.
+constexpr UINT IDD_TRIM_SETUP = 2230;
+constexpr int IDC_TRIM_AUTOMATIC = 103;  // 103-104
+constexpr UINT IDD_CHAMFER_SETUP = 2231;
+constexpr int IDC_CHAMFER_FIRST = 101;
+constexpr int IDC_CHAMFER_SECOND = 102;
+constexpr int IDC_CHAMFER_TRIM_FIRST = 103;  // 103-105
+constexpr UINT IDD_FILLET_SETUP = 2228;
+constexpr int IDC_FILLET_SMALLER = 101;  // 101-102
+constexpr int IDC_FILLET_TRIM_FIRST = 103;  // 103-105
+constexpr int IDC_FILLET_RADIUS = 106;
+constexpr int IDC_FILLET_RANGE_LABEL = 107;
+constexpr int IDC_FILLET_RANGE = 108;
+constexpr UINT IDD_EXTEND_LINE = 2226;
+constexpr int IDC_EXTEND_EXISTING = 101;  // 101-102

@@ -12,6 +12,7 @@
 #include "resources/LibrariesIds.h"
 #include "resources/PlatformIds.h"
 #include "resources/ReportsIds.h"
+#include "resources/ReportWindowsIds.h"
 #include "resources/ShapesIds.h"
 #include "resources/ViewCursorIds.h"
 #include "resources/ViewIds.h"
@@ -47,6 +48,7 @@ const StringEntry kEnglish[] = {
 #include "resources/en/strings_tools.inc"
 #include "resources/en/strings_view_tools.inc"
 #include "resources/en/strings_tools_info.inc"
+#include "resources/en/strings_report_windows.inc"
     {0, nullptr}};
 const StringEntry kJapanese[] = {
 #include "resources/ja/strings_platform.inc"
@@ -68,6 +70,7 @@ const StringEntry kJapanese[] = {
 #include "resources/ja/strings_tools.inc"
 #include "resources/ja/strings_view_tools.inc"
 #include "resources/ja/strings_tools_info.inc"
+#include "resources/ja/strings_report_windows.inc"
     {0, nullptr}};
 #undef VELLARA_STRING
 
@@ -89,4 +92,5 @@ void RegisterProgramResources() {
   RegisterDocumentIcons();
   RegisterEditorImages();
   RegisterEditDialogBitmaps();
+  RegisterReportWindowImages();
 }

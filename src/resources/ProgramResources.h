@@ -48,3 +48,7 @@ void RegisterPropertiesPanelResources();
 
 // The pictures of the editing commands' dialogs (part of RegisterProgramResources).
 void RegisterEditDialogBitmaps();
+
+// The report windows' grid pattern, glyphs and column-resize cursor (part of
+// RegisterProgramResources).
+void RegisterReportWindowImages();

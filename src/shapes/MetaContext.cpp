@@ -33,12 +33,6 @@ void Tag(CEdge* edge) {
 bool TestsAsChord(const CEdge* edge) { return (edge->m_nWorkIndex & kTestsAsChord) != 0; }
 bool IsStraight(const CEdge* edge) { return (edge->m_nWorkIndex & kStraight) != 0; }
 
-// An edge leaving the lists is a plain edge again.
-CEdge* Untagged(CEdge* edge) {
-  edge->m_nWorkIndex = -1;
-  return edge;
-}
-
 // Beyond the containment tolerance (400 raw units) with room to spare.
 constexpr std::int32_t kNearMargin = 1024;
 // Beyond the 1-unit growth of the bounds that the split compares.
@@ -126,12 +120,25 @@ CKVShape* CMetaContext::CreateShape(const CKVShape* templateShape, bool joinColl
 
 // ---- the union ----
 
-CAddContext::CAddContext() = default;
+COutlineWalk::COutlineWalk() = default;
 
-CAddContext::~CAddContext() {
+COutlineWalk::~COutlineWalk() {
   Clear();
+  DeletePieces();
+}
+
+// An edge leaving the lists is a plain edge again.
+CEdge* COutlineWalk::Untagged(CEdge* edge) {
+  edge->m_nWorkIndex = -1;
+  return edge;
+}
+
+void COutlineWalk::DeletePieces() {
   while (!m_pieces.IsEmpty()) delete m_pieces.RemoveHead();
 }
+
+CAddContext::CAddContext() = default;
+CAddContext::~CAddContext() = default;
 
 bool CAddContext::IsAddable(CKVShape* shape) {
   return shape && !shape->IsLocked() && shape->IsClosed() && shape->GetNumEdges() >= 1 &&
@@ -204,11 +211,11 @@ void CAddContext::PutOuterOutlineLast() {
   m_pieces.AddTail(outer);
 }
 
-void CAddContext::TakePieces(CObList& pieces) {
+void COutlineWalk::TakePieces(CObList& pieces) {
   while (!m_pieces.IsEmpty()) pieces.AddTail(m_pieces.RemoveHead());
 }
 
-void CAddContext::Clear() {
+void COutlineWalk::Clear() {
   for (CEdgeList& list : m_lists) DeleteAll(list);
   for (Outline& outline : m_outlines) {
     for (CEdge* edge : outline.edges) delete edge;
@@ -219,11 +226,10 @@ void CAddContext::Clear() {
   m_shapes[0] = m_shapes[1] = nullptr;
 }
 
-bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
+bool COutlineWalk::LoadCut(CKVShape* shape0, CKVShape* shape1) {
   Clear();
-  while (!m_pieces.IsEmpty()) delete m_pieces.RemoveHead();
-  m_shapes[0] = target;
-  m_shapes[1] = other;
+  m_shapes[0] = shape0;
+  m_shapes[1] = shape1;
   for (int k = 0; k < 2; ++k) {
     const CKVShape* shape = m_shapes[k];
     Outline& outline = m_outlines[k];
@@ -240,10 +246,19 @@ bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
       outline.edges.push_back(copy.release());
     }
   }
+  try {
+    return SplitLists() && !m_lists[0].IsEmpty();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
+  DeletePieces();
   bool made = false;
   try {
-    SplitLists();
-    made = !m_lists[0].IsEmpty() && Trace();
+    made = LoadCut(target, other) && Trace();
   } catch (...) {
     Clear();
     throw;
@@ -253,7 +268,7 @@ bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
 }
 
 // Cuts both lists at every crossing; a list is left empty (both are) when there is none.
-void CAddContext::SplitLists() {
+bool COutlineWalk::SplitLists() {
   CEdge::ResetCrossingMemory();
   bool crossed = false;
   for (POSITION pr = m_lists[1].GetHeadPosition(); pr;) {
@@ -298,9 +313,10 @@ void CAddContext::SplitLists() {
     DeleteAll(m_lists[0]);
     DeleteAll(m_lists[1]);
   }
+  return crossed;
 }
 
-CEdge* CAddContext::TakeEdge(POSITION& node, int listIndex, bool reversed) {
+CEdge* COutlineWalk::TakeEdge(POSITION& node, int listIndex, bool reversed) {
   CEdgeList& list = m_lists[listIndex];
   const POSITION at = node;
   POSITION next = at;
@@ -375,7 +391,7 @@ bool CAddContext::Trace() {
 
 // ---- points against shapes ----
 
-int CAddContext::PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges) {
+int COutlineWalk::PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges) {
   if (!extent.Contains(point)) return outside;
   CEdge ray(point, LongPoint(extent.right + Fixed(5), point.y));
   CEdge::ResetCrossingMemory();
@@ -401,7 +417,7 @@ int CAddContext::PointInEdges(const LongPoint& point, const LongRect& extent, co
   return (sum & 2) ? inside : outside;
 }
 
-int CAddContext::PointInShape(const LongPoint& point, const CKVShape* shape) {
+int COutlineWalk::PointInShape(const LongPoint& point, const CKVShape* shape) {
   const LongRect extent = shape->GetExtent();
   if (!extent.Contains(point)) return outside;
   std::vector<std::unique_ptr<CEdge>> owned;
@@ -416,16 +432,24 @@ int CAddContext::PointInShape(const LongPoint& point, const CKVShape* shape) {
   return PointInEdges(point, extent, edges);
 }
 
-int CAddContext::PointInOutline(const LongPoint& point, int shapeIndex) {
+int COutlineWalk::PointInOutline(const LongPoint& point, int shapeIndex) {
   Outline& outline = m_outlines[shapeIndex];
   const auto [entry, added] = outline.answers.try_emplace(PointKey(point), 0);
   if (added) entry->second = PointInEdges(point, outline.extent, outline.edges);
   return entry->second;
 }
 
-int CAddContext::Classify(const CEdge* edge, int shapeIndex) {
+int COutlineWalk::Classify(const CEdge* edge, int shapeIndex) {
   for (const LongPoint& p : {edge->m_ptStart, edge->m_ptEnd, edge->GetMidpoint()}) {
     const int answer = PointInOutline(p, shapeIndex);
+    if (answer != onOutline) return answer;
+  }
+  return onOutline;
+}
+
+int COutlineWalk::ClassifyEdgeAgainst(const CEdge* edge, const CKVShape* shape) {
+  for (const LongPoint& p : {edge->m_ptStart, edge->m_ptEnd, edge->GetMidpoint()}) {
+    const int answer = PointInShape(p, shape);
     if (answer != onOutline) return answer;
   }
   return onOutline;

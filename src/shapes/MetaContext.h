@@ -41,13 +41,65 @@ class CMetaContext {
   CEdgeList m_chain;
 };
 
-class CAddContext : public CMetaContext {
+// Two closed outlines cut at their crossings, for the walks that combine them: list 0 holds
+// the edges of shape 0, list 1 those of shape 1, each in outline order. Edges are classified
+// against either shape with the answers kept per point while a walk runs. The outlines a walk
+// makes wait in the pieces list until taken.
+class COutlineWalk : public CMetaContext {
  public:
   // Where a point lies against a shape.
   enum : int { onOutline = 0, inside = 1, outside = 2 };
 
+  COutlineWalk();
+  // Deletes what a walk left: edges and pieces not handed out.
+  ~COutlineWalk() override;
+
+  // 0 on the shape's outline, 1 inside, 2 outside.
+  static int PointInShape(const LongPoint& point, const CKVShape* shape);
+  // The first answer other than "on the outline" for the edge's start, end and midpoint.
+  static int ClassifyEdgeAgainst(const CEdge* edge, const CKVShape* shape);
+  // Removes the node from the list and returns its edge, not reversed; the node moves on to the
+  // next node in the walking direction (the previous one when reversed), wrapping round, and
+  // becomes null when the list is empty.
+  CEdge* TakeEdge(POSITION& node, int listIndex, bool reversed);
+  // Appends the outlines of the last walk to the list; the caller owns them.
+  void TakePieces(CObList& pieces);
+  const CObList& GetPieces() const { return m_pieces; }
+
+ protected:
+  // The lists and outlines of both shapes, cut at every crossing; false (both lists empty)
+  // when the outlines do not cross.
+  bool LoadCut(CKVShape* shape0, CKVShape* shape1);
+  // The edge against shape 0 or 1, as ClassifyEdgeAgainst.
+  int Classify(const CEdge* edge, int shapeIndex);
+  // Deletes the lists, the outlines and the chain.
+  void Clear();
+  void DeletePieces();
+  // Every edge taken off the lists goes through this.
+  static CEdge* Untagged(CEdge* edge);
+
+  CKVShape* m_shapes[2] = {};  // not owned
+  CEdgeList m_lists[2];
+  CTypedPtrList<CObList, CKVShape*> m_pieces;
+
+ private:
+  // The shapes' outlines while a walk runs, for the point tests.
+  struct Outline {
+    LongRect extent;
+    std::vector<CEdge*> edges;  // owned
+    std::unordered_map<std::uint64_t, int> answers;  // PointInShape by point
+  };
+  static int PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges);
+  int PointInOutline(const LongPoint& point, int shapeIndex);
+  // Cuts both lists at every crossing; false when there is none.
+  bool SplitLists();
+
+  Outline m_outlines[2];
+};
+
+class CAddContext : public COutlineWalk {
+ public:
   CAddContext();
-  // Deletes what a merge left: edges and pieces not handed out.
   ~CAddContext() override;
 
   // Not locked, closed, with edges and an area.
@@ -64,43 +116,16 @@ class CAddContext : public CMetaContext {
   // Merges one shape into the target; true when at least one outline was made. The outlines
   // stay in the pieces list until taken (TakePieces); the next merge deletes those left.
   bool Merge(CKVShape* other, CKVShape* target);
-  // Appends the outlines of the last merge to the list; the caller owns them.
-  void TakePieces(CObList& pieces);
-  const CObList& GetPieces() const { return m_pieces; }
-
-  // 0 on the shape's outline, 1 inside, 2 outside.
-  static int PointInShape(const LongPoint& point, const CKVShape* shape);
   // Searches the list other than `listIndex` from its first node for an edge outside the shape
   // of list `listIndex` that ends (then `reversed` is true) or starts exactly at the point.
   // A found edge is taken from its list (TakeEdge, in the direction `reversed` says), the
   // list index becomes the other list's and the node the one after it; null when none fits.
   CEdge* FindNextEdge(const LongPoint& point, POSITION& node, int& listIndex, bool& reversed);
-  // Removes the node from the list and returns its edge, not reversed; the node moves on to the
-  // next node in the walking direction (the previous one when reversed), wrapping round, and
-  // becomes null when the list is empty.
-  CEdge* TakeEdge(POSITION& node, int listIndex, bool reversed);
 
  private:
-  // The shapes' outlines while a merge runs, for the point tests.
-  struct Outline {
-    LongRect extent;
-    std::vector<CEdge*> edges;  // owned
-    std::unordered_map<std::uint64_t, int> answers;  // PointInShape by point
-  };
-  static int PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges);
-  int PointInOutline(const LongPoint& point, int shapeIndex);
-  // The first answer other than "on the outline" for the edge's start, end and midpoint.
-  int Classify(const CEdge* edge, int shapeIndex);
-  void SplitLists();
   // Walks the split lists and makes the union's outlines; true when it made one.
   bool Trace();
-  void Clear();
   // The outline of the union encloses the others a merge makes (the gaps it closes off): it
   // goes last, to be the target of the next merge and the last result.
   void PutOuterOutlineLast();
-
-  CKVShape* m_shapes[2] = {};  // 0 the target, 1 the shape merged in; not owned
-  CEdgeList m_lists[2];
-  Outline m_outlines[2];
-  CTypedPtrList<CObList, CKVShape*> m_pieces;
 };

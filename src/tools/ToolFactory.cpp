@@ -130,17 +130,3 @@ std::unique_ptr<CViewSketcher> CSketcherFactory::CreateSketcher(UINT toolId, con
       return m_fallback ? m_fallback->CreateSketcher(toolId, args) : nullptr;
   }
 }
-
-std::unique_ptr<CViewEditContext> CSketcherFactory::CreateEditContext(EditContextKind kind) {
-  switch (kind) {
-    case EditContextKind::Trim:
-      return std::make_unique<CTrimContext>();
-    case EditContextKind::Chamfer:
-      return std::make_unique<CChamferContext>();
-    case EditContextKind::Fillet:
-      return std::make_unique<CFilletContext>();
-    default:
-      break;
-  }
-  return m_fallback ? m_fallback->CreateEditContext(kind) : nullptr;
-}

@@ -10,7 +10,6 @@ class CSketcherFactory : public CViewToolFactory {
   CSketcherFactory();
   ~CSketcherFactory() override;
   std::unique_ptr<CViewSketcher> CreateSketcher(UINT toolId, const SketcherArgs& args) override;
-  std::unique_ptr<CViewEditContext> CreateEditContext(EditContextKind kind) override;
 
  private:
   CViewToolFactory* m_fallback;

@@ -52,7 +52,22 @@ bool ToRaw(double raw, std::int32_t& out) {
 
 }  // namespace
 
-bool FindTwoLines(const CObList& selection, CKVShape* lines[2], LongPoint ends[4], LongPoint& crossing) {
+CTrimContext::~CTrimContext() {
+  for (int i = 0; i < 2; ++i) SetPiece(i, nullptr);
+}
+
+CKVShape* CTrimContext::TakePiece(int i) {
+  CKVShape* piece = m_pieces[i];
+  m_pieces[i] = nullptr;
+  return piece;
+}
+
+void CTrimContext::SetPiece(int i, CKVShape* piece) {
+  delete m_pieces[i];
+  m_pieces[i] = piece;
+}
+
+bool CTrimContext::FindTwoLines(const CObList& selection, LongPoint ends[4]) {
   if (selection.GetCount() != 2) return false;
   CObject* first = selection.GetHead();
   CObject* second = selection.GetTail();
@@ -63,12 +78,13 @@ bool FindTwoLines(const CObList& selection, CKVShape* lines[2], LongPoint ends[4
   ends[2] = b->GetShapePoint(0), ends[3] = b->GetShapePoint(1);
   LongPoint x;
   if (!IntersectLines(ends[0], ends[1], ends[2], ends[3], x)) return false;
-  lines[0] = a, lines[1] = b;
-  crossing = x;
+  m_lines[0] = a, m_lines[1] = b;
+  for (int i = 0; i < 4; ++i) m_ends[i] = ends[i];
+  m_intersection = x;
   return true;
 }
 
-CKVShape* TrimLineAt(int mode, const LongPoint& c, const LongPoint& q, CKVShape* line, bool extend, int rule) {
+CKVShape* CTrimContext::TrimLineAt(const LongPoint& c, const LongPoint& q, CKVShape* line, bool extend, int rule) {
   if (!line) return nullptr;
   const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
   LongPoint p = q;
@@ -106,23 +122,17 @@ CKVShape* TrimLineAt(int mode, const LongPoint& c, const LongPoint& q, CKVShape*
   return piece;
 }
 
-template <class Base>
-bool CTrimOperations<Base>::CheckSelection(const CObList& selection, bool strict) {
+bool CTrimContext::CheckSelection(const CObList& selection, bool strict) {
   LongPoint ends[4];
   if (!FindTwoLines(selection, ends)) return false;
-  const LongPoint& x = this->m_intersection;
+  const LongPoint& x = m_intersection;
   const bool on1 = Holds(LineBounds(ends[0], ends[1]), x), on2 = Holds(LineBounds(ends[2], ends[3]), x);
   return strict ? on1 && on2 : on1 || on2;
 }
 
-template <class Base>
-void CTrimOperations<Base>::DeletePiece(CKVShape*& piece) {
-  delete piece;
-  piece = nullptr;
+void CTrimContext::TrimBothLines() {
+  for (int i = 0; i < 2; ++i) SetPiece(i, TrimLineAt(m_intersection, m_intersection, m_lines[i], false, 2));
 }
-
-template class CTrimOperations<CViewTrimContext>;
-template class CTrimOperations<CViewChamferContext>;
 
 // ---- chamfer ----
 
@@ -150,10 +160,7 @@ CKVShape* CChamferContext::MakeChamfer() {
     else
       points[i] = RotatePoint(LongPoint(x.x + length, x.y), AngleOfVector(kept - x), x);
   }
-  for (int i = 0; i < 2; ++i) {
-    DeletePiece(m_pieces[i]);
-    m_pieces[i] = TrimLineAt(mode, x, points[i], m_lines[i], true, 1);
-  }
+  for (int i = 0; i < 2; ++i) SetPiece(i, TrimLineAt(x, points[i], m_lines[i], true, 1));
   auto* chamfer = new CKVLineShape(points[0], points[1], 0);
   chamfer->SetPenModel(m_lines[0]->GetPenModel());
   chamfer->UpdateExtent();
@@ -163,10 +170,12 @@ CKVShape* CChamferContext::MakeChamfer() {
 
 // ---- fillet ----
 
+CFilletContext::CFilletContext() = default;
 CFilletContext::~CFilletContext() = default;
 
 bool CFilletContext::CanFillet(const CObList& selection) {
-  return !m_shown && ::FindTwoLines(selection, m_lines, m_ends, m_intersection);
+  LongPoint ends[4];
+  return !m_shown && FindTwoLines(selection, ends);
 }
 
 std::unique_ptr<CKVArcShape> CFilletContext::MakeCandidate(const LongPoint& e1, const LongPoint& f1,
@@ -206,7 +215,7 @@ std::unique_ptr<CKVArcShape> CFilletContext::MakeCandidate(const LongPoint& e1, 
 }
 
 int CFilletContext::BuildCandidates() {
-  DropCandidates();
+  DeleteCandidates();
   const LongPoint& x = m_intersection;
   // An end is an arm when it does not lie between the crossing and the line's other end.
   const auto arm = [&](int end) { return !Holds(Span(x, m_ends[end ^ 1]), m_ends[end]); };
@@ -237,14 +246,15 @@ int CFilletContext::FindCandidateAt(const LongPoint& point) const {
   return -1;
 }
 
-CKVShape* CFilletContext::ChooseCandidate(int index, CKVShape* pieces[2]) {
-  pieces[0] = pieces[1] = nullptr;
+CKVShape* CFilletContext::ChooseCandidate(int index) {
+  SetPiece(0, nullptr);
+  SetPiece(1, nullptr);
   if (index < 0 || index > 3 || !m_candidates[index]) return nullptr;
   std::unique_ptr<CKVArcShape> chosen = std::move(m_candidates[index]);
-  DropCandidates();
+  DeleteCandidates();
   // Each line ends at its tangent point on the arm's side, lengthened when it falls short.
   const LongPoint centre = chosen->GetShapePoint(0);
-  for (int i = 0; i < 2; ++i) pieces[i] = TrimLineAt(mode, m_intersection, centre, m_lines[i], true, 0);
+  for (int i = 0; i < 2; ++i) SetPiece(i, TrimLineAt(m_intersection, centre, m_lines[i], true, 0));
   return chosen.release();
 }
 
@@ -256,7 +266,7 @@ void CFilletContext::DrawCandidates(CDrawContext& dc) {
     }
 }
 
-void CFilletContext::DropCandidates() {
+void CFilletContext::DeleteCandidates() {
   for (auto& arc : m_candidates) arc.reset();
   m_shown = false;
 }

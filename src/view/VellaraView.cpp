@@ -21,6 +21,9 @@
 #include "platform/gdi/Gdi.h"
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
+#include "shapes/MetaContext.h"
+#include "tools/CombineContexts.h"
+#include "tools/TrimContexts.h"
 
 using namespace view_ids;
 
@@ -164,6 +167,9 @@ BEGIN_MESSAGE_MAP(CVellaraView, CView)
   ON_COMMAND(41157, OnChamfer)
   ON_COMMAND(41156, OnFillet)
   ON_COMMAND(41154, OnExtend)
+  ON_COMMAND(41150, OnAttach)
+  ON_COMMAND(41152, OnAdd)
+  ON_COMMAND(41153, OnCut)
   // Layout and View menus, the status row's pop-ups, the right button, Edit Coordinates.
   ON_COMMAND(layout_ids::ID_SET_SCALE_UNITS, OnSetScaleUnits)
   ON_COMMAND(layout_ids::ID_SHOW_RULERS, OnShowRulers)
@@ -232,14 +238,12 @@ END_MESSAGE_MAP()
 
 CVellaraView::CVellaraView() {
   RegisterUndoList();
-  if (CViewToolFactory* tools = GetViewToolFactory()) {
-    attachContext = tools->CreateEditContext(EditContextKind::Attach);
-    addContext = tools->CreateEditContext(EditContextKind::Add);
-    subContext = tools->CreateEditContext(EditContextKind::Sub);
-    trimContext = tools->CreateEditContext(EditContextKind::Trim);
-    chamferContext = tools->CreateEditContext(EditContextKind::Chamfer);
-    filletContext = tools->CreateEditContext(EditContextKind::Fillet);
-  }
+  attachContext = std::make_unique<CAttachContext>();
+  addContext = std::make_unique<CAddContext>();
+  subContext = std::make_unique<CSubContext>();
+  trimContext = std::make_unique<CTrimContext>();
+  chamferContext = std::make_unique<CChamferContext>();
+  filletContext = std::make_unique<CFilletContext>();
 }
 
 CVellaraView::~CVellaraView() {
@@ -408,8 +412,8 @@ void CVellaraView::EndCommandTool() {
   if (!commandTool) return;
   HideAllFeedback();
   EndMouseTracking(false);
-  if (commandTool == 41156 && filletContext) {
-    filletContext->DropCandidates();
+  if (commandTool == 41156) {
+    filletContext->DeleteCandidates();
     Invalidate(TRUE);
   }
   // A pick for another window that ends without a shape is told to it.

@@ -27,6 +27,7 @@
 #include "view/InplaceEdit.h"
 #include "mainwindow/TransparencyBar.h"
 #include "view/ViewCommandUpdate.h"
+#include "fileformats/DrawingFileView.h"
 #include "view/ViewStandIns.h"
 #include "view/ViewTools.h"
 
@@ -39,9 +40,12 @@ class CKVText;
 struct RotateTrackParams;
 class CLayer;
 class CVellaraDoc;
-class CViewChamferContext;
-class CViewFilletCommandContext;
-class CViewTrimContext;
+class CAddContext;
+class CAttachContext;
+class CChamferContext;
+class CFilletContext;
+class CSubContext;
+class CTrimContext;
 struct PickedAttributes;
 struct SelectSpecialCriteria;
 
@@ -60,7 +64,7 @@ struct RulerTicks {
   int minor = 0;         // major / divisions
 };
 
-class CVellaraView : public CView, public CShapeView, public COpacityTarget {
+class CVellaraView : public CView, public CShapeView, public COpacityTarget, public CDrawingFileView {
   DECLARE_DYNCREATE(CVellaraView)
 
  public:
@@ -283,7 +287,6 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   void SortSelectionByLayer(CObList& list, bool skipLocked);
   // 0 mirrors left to right, 1 top to bottom, each shape about its own centre; one Flip step.
   void FlipSelection(int axis);
-  void ApplyFillet(int candidateIndex);
   bool RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint& pivot);
   // After a move: linked shapes follow; false when a locked one would have to.
   bool PropagateShapeLinks(CKVShape* shape);
@@ -359,16 +362,24 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   // A click while the fillet's candidates show: the one it picks is applied; false when it
   // picks none.
   bool ClickFilletCandidate(const LongPoint& point);
-  // Each line that does not reach the point has its nearer end moved there, as one Extend step.
-  void ExtendLinesTo(CKVShape* const* lines, int count, const LongPoint& point);
-  CViewTrimContext* GetTrimContext() const;
-  CViewChamferContext* GetChamferContext() const;
-  CViewFilletCommandContext* GetFilletContext() const;
+  // The line's nearer end moved to the crossing unless the line reaches it already (within
+  // one raw unit); false when it does.
+  bool ExtendLineTo(CKVShape* line, const LongPoint& crossing);
+  // The selected plain lines extended to the boundary's infinite line, as one Extend step.
+  void ExtendToBoundary(const LongPoint& from, const LongPoint& to);
+  // Links, the fit on the pages and the Extend step after lines moved (or no step).
+  void FinishExtend(bool moved);
+  // The corner arc of the fillet context's candidate, as one Fillet step.
+  void ApplyFillet(int candidateIndex);
+  // ---- add, cut and attach (ViewCombine.cpp) ----
+  afx_msg void OnAdd();
+  afx_msg void OnCut();
+  afx_msg void OnAttach();
   // Commits the pending step when the drawing still lies on the pages, else restores it and
   // shows the refusal.
   bool CommitIfOnPages(UINT action, UINT refusal);
-  void AddPieces(CViewTrimContext& context, bool invalidateLines);
-  void RemoveLinesLinks(CViewTrimContext& context);
+  void AddPieces(CTrimContext& context, bool invalidateLines);
+  void RemoveLinesLinks(CTrimContext& context);
 
   // ---- CShapeView ----
   CMapper* GetMapper() override { return &mapper; }
@@ -390,6 +401,11 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   bool IsInsideDrawing(const LongPoint& point) override;
   void AutoScroll(POINT clientPoint, bool flag) override { AutoScroll(clientPoint.x, clientPoint.y, flag); }
   void GetScrollOrigin(POINT& origin, bool flag) override;
+  // ---- CDrawingFileView: what the binary drawing files keep of the first view (ViewFileSettings.cpp) ----
+  POINT GetScrollOrigin() override;
+  TrimToolSettings GetTrimTools() override;
+  // A radius or length that is not above zero leaves the view's own.
+  void SetTrimTools(const TrimToolSettings& settings) override;
   void GetRulerOffset(POINT& offset) override;
   void GetDrawingAreaSize(SIZE& size) override;
   bool UpdateCursorPosition(POINT clientPoint, bool flag) override;
@@ -479,7 +495,13 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget {
   SHORT extendState = 0;
   int dimensionKindIndex = 0;
   CDocMapper mapper{nullptr};
-  std::unique_ptr<CViewEditContext> attachContext, addContext, subContext, trimContext, chamferContext, filletContext;
+  // The editing contexts, whose settings last as long as the window.
+  std::unique_ptr<CAttachContext> attachContext;
+  std::unique_ptr<CAddContext> addContext;
+  std::unique_ptr<CSubContext> subContext;
+  std::unique_ptr<CTrimContext> trimContext;
+  std::unique_ptr<CChamferContext> chamferContext;
+  std::unique_ptr<CFilletContext> filletContext;
   CTransparencyBar transparencyBar;
   CLibraryDragDrop libraryDrop;
   CArray<CUndoItem*, CUndoItem*> undoItems;

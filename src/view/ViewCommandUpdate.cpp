@@ -27,6 +27,7 @@
 #include "shapes/KVText.h"
 #include "shapes/MetaContext.h"
 #include "render/TextParams.h"
+#include "tools/CombineContexts.h"
 #include "view/VellaraView.h"
 
 using namespace layout_ids;
@@ -35,7 +36,6 @@ using namespace view_ids;
 // ---- update passes and the narrow answers ----
 
 namespace {
-IEditCommandChecks* g_editChecks = nullptr;
 IObjectInfoDialogs* g_infoDialogs = nullptr;
 
 bool IsDimensionText(const CKVShape* shape) { return shape->IsKindOf(RUNTIME_CLASS(CKVDimStr)); }
@@ -53,8 +53,6 @@ HWND PaneWindow(CCmdUI* ui) { return ui->m_pOther ? ui->m_pOther->m_hWnd : nullp
 }  // namespace
 
 
-void SetEditCommandChecks(IEditCommandChecks* checks) { g_editChecks = checks; }
-IEditCommandChecks* GetEditCommandChecks() { return g_editChecks; }
 void SetObjectInfoDialogs(IObjectInfoDialogs* dialogs) { g_infoDialogs = dialogs; }
 IObjectInfoDialogs* GetObjectInfoDialogs() { return g_infoDialogs; }
 
@@ -475,7 +473,8 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     case layout_ids::ID_SHOW_AREA: ui->Enable(s.anyCanShowArea); return;
     case layout_ids::ID_HIDE_AREA: ui->Enable(s.anyHasArea); return;
     case layout_ids::ID_TOGGLE_AREA: ui->Enable(s.anyCanShowArea || s.anyHasArea); return;
-    case 41150: ui->Enable(g_editChecks && g_editChecks->CanAttach(selection)); return;
+    // Attach's chain is found here, and the command then makes it.
+    case 41150: ui->Enable(attachContext->CanAttach(selection)); return;
     case ID_TOOL_BREAK: ui->Enable(s.anyCanBreak); return;
     case 41152: {
       // The target is the frontmost selected shape (dimension texts aside) of the active
@@ -522,11 +521,11 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     }
     case 41153: {
       bool can = false;
-      if (g_editChecks && layer && s.count >= 2) {
+      if (layer && s.count >= 2) {
         CObList shapes;
         for (POSITION pos = selection.GetHeadPosition(); pos;) shapes.AddTail(selection.GetNext(pos));
         layer->SortByLayerOrder(shapes, true);
-        can = !shapes.IsEmpty() && g_editChecks->CanCut(shapes);
+        can = !shapes.IsEmpty() && CSubContext::CanCut(static_cast<CKVShape*>(shapes.GetHead()), shapes);
       }
       ui->Enable(can);
       return;

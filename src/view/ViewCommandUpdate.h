@@ -65,19 +65,6 @@ struct SelectionSummary {
 // its selection once for all of them.
 using CCommandUpdatePass = CCmdUIBatch;
 
-// The checks of the Attach and Cut commands of the editing tools: whether the selection can
-// be chained (preparing the chain) and whether the cutter can cut the other shapes.
-class IEditCommandChecks {
- public:
-  virtual ~IEditCommandChecks() = default;
-  virtual bool CanAttach(const CObList& selection) = 0;
-  // `shapes` front to back without locked shapes; the cutter is its first shape.
-  virtual bool CanCut(const CObList& shapes) = 0;
-};
-// Null goes back to none: both commands stay disabled.
-void SetEditCommandChecks(IEditCommandChecks* checks);
-IEditCommandChecks* GetEditCommandChecks();
-
 // The Edit Field Names and Edit Object Info dialogs.
 class IObjectInfoDialogs {
  public:

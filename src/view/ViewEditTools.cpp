@@ -11,12 +11,14 @@
 #include "shapes/KVLineShape.h"
 #include "shapes/LinkVertex.h"
 #include "view/VellaraView.h"
-#include "view/ViewEditContexts.h"
+#include "tools/TrimContexts.h"
+#include "tools/TrimSetupDlgs.h"
 
 namespace {
 
 constexpr UINT kNoFillet = 1009;
 constexpr UINT kExtendOffPages = 1011;
+constexpr UINT kFilletOffPages = 1012;
 constexpr UINT kChamferOffPages = 1015;
 constexpr UINT kNoTrim = 1016;
 constexpr UINT kNoCrossing = 1017;
@@ -26,21 +28,16 @@ constexpr UINT kTiedToLocked = 6118;
 
 constexpr UINT kActionExtend = 551;
 constexpr UINT kActionTrim = 552;
+constexpr UINT kActionFillet = 553;
 constexpr UINT kActionChamfer = 554;
+
+bool AltHeld() { return ::GetAsyncKeyState(VK_MENU) < 0; }
 
 bool IsPlainLine(const CKVShape* shape) {
   return shape && shape->GetRuntimeClass() == RUNTIME_CLASS(CKVLineShape) && !shape->IsLocked();
 }
 
 }  // namespace
-
-CViewTrimContext* CVellaraView::GetTrimContext() const { return dynamic_cast<CViewTrimContext*>(trimContext.get()); }
-CViewChamferContext* CVellaraView::GetChamferContext() const {
-  return dynamic_cast<CViewChamferContext*>(chamferContext.get());
-}
-CViewFilletCommandContext* CVellaraView::GetFilletContext() const {
-  return dynamic_cast<CViewFilletCommandContext*>(filletContext.get());
-}
 
 // A committed step when the drawing still lies on the pages, else the drawing as before and
 // the message.
@@ -53,7 +50,7 @@ bool CVellaraView::CommitIfOnPages(UINT action, UINT refusal) {
   return false;
 }
 
-void CVellaraView::AddPieces(CViewTrimContext& context, bool invalidateLines) {
+void CVellaraView::AddPieces(CTrimContext& context, bool invalidateLines) {
   for (int i = 0; i < 2; ++i) {
     if (CKVShape* piece = context.TakePiece(i)) {
       GetDocument()->AddShape(piece, nullptr);
@@ -64,7 +61,7 @@ void CVellaraView::AddPieces(CViewTrimContext& context, bool invalidateLines) {
   }
 }
 
-void CVellaraView::RemoveLinesLinks(CViewTrimContext& context) {
+void CVellaraView::RemoveLinesLinks(CTrimContext& context) {
   CLinkVertexList* links = GetActiveLinkVertexList();
   if (!links) return;
   context.FirstLine()->RemoveLinks(links);
@@ -73,8 +70,13 @@ void CVellaraView::RemoveLinesLinks(CViewTrimContext& context) {
 
 void CVellaraView::OnTrim() {
   EndCommandTool();
-  CViewTrimContext* trim = GetTrimContext();
-  if (!trim) return;
+  CTrimContext* trim = trimContext.get();
+  if (AltHeld()) {
+    CTrimSetupDlg dialog(this);
+    dialog.m_nMode = trim->mode;
+    if (dialog.DoModal() == IDOK) trim->mode = dialog.m_nMode;
+    return;
+  }
   if (!trim->CheckSelection(selection, false)) {
     AfxMessageBox(kNoTrim, MB_OK);
     return;
@@ -89,8 +91,19 @@ void CVellaraView::OnTrim() {
 
 void CVellaraView::OnChamfer() {
   EndCommandTool();
-  CViewChamferContext* chamfer = GetChamferContext();
-  if (!chamfer) return;
+  CChamferContext* chamfer = chamferContext.get();
+  if (AltHeld()) {
+    CChamferSetupDlg dialog(GetDocument(), this);
+    dialog.m_lengths[0] = chamfer->lengths[0];
+    dialog.m_lengths[1] = chamfer->lengths[1];
+    dialog.m_nMode = chamfer->mode;
+    if (dialog.DoModal() == IDOK) {
+      chamfer->lengths[0] = dialog.m_lengths[0];
+      chamfer->lengths[1] = dialog.m_lengths[1];
+      chamfer->mode = dialog.m_nMode;
+    }
+    return;
+  }
   if (selection.IsEmpty()) {
     // The lines are clicked one after the other.
     StartCommandTool(41157, promptId, snapMode);
@@ -104,8 +117,8 @@ void CVellaraView::OnChamfer() {
 }
 
 void CVellaraView::ApplyChamfer() {
-  CViewChamferContext* chamfer = GetChamferContext();
-  if (!chamfer || !chamfer->FirstLine() || !chamfer->SecondLine()) return;
+  CChamferContext* chamfer = chamferContext.get();
+  if (!chamfer->FirstLine() || !chamfer->SecondLine()) return;
   PrepareUndo();
   InvalidateShape(chamfer->FirstLine(), true);
   InvalidateShape(chamfer->SecondLine(), true);
@@ -124,8 +137,19 @@ void CVellaraView::ApplyChamfer() {
 
 void CVellaraView::OnFillet() {
   EndCommandTool();
-  CViewFilletCommandContext* fillet = GetFilletContext();
-  if (!fillet) return;
+  CFilletContext* fillet = filletContext.get();
+  if (AltHeld()) {
+    CFilletSetupDlg dialog(GetDocument(), this);
+    dialog.m_bSmallerArc = fillet->smallerArc;
+    dialog.m_nMode = fillet->mode;
+    dialog.m_radius = fillet->radius;
+    if (dialog.DoModal() == IDOK) {
+      fillet->smallerArc = dialog.m_bSmallerArc;
+      fillet->mode = dialog.m_nMode;
+      fillet->radius = dialog.m_radius;
+    }
+    return;
+  }
   if (!fillet->CanFillet(selection)) {
     AfxMessageBox(kNoFillet, MB_OK);
     return;
@@ -141,9 +165,27 @@ void CVellaraView::OnFillet() {
   Invalidate(FALSE);
 }
 
+void CVellaraView::ApplyFillet(int candidateIndex) {
+  CFilletContext* fillet = filletContext.get();
+  CKVShape* lines[2] = {fillet->FirstLine(), fillet->SecondLine()};
+  if (!lines[0] || !lines[1]) return;
+  PrepareUndo();
+  for (CKVShape* line : lines) InvalidateShape(line, true);
+  RemoveLinesLinks(*fillet);
+  CKVShape* arc = fillet->ChooseCandidate(candidateIndex);
+  if (!arc) {
+    DropPendingSnapshot();
+    return;
+  }
+  GetDocument()->AddShape(arc, nullptr);
+  SelectShape(arc, true, false);
+  AddPieces(*fillet, true);
+  CommitIfOnPages(kActionFillet, kFilletOffPages);
+}
+
 bool CVellaraView::ClickFilletCandidate(const LongPoint& point) {
-  CViewFilletCommandContext* fillet = GetFilletContext();
-  if (!fillet || !fillet->CandidatesShown()) return false;
+  CFilletContext* fillet = filletContext.get();
+  if (!fillet->CandidatesShown()) return false;
   const int index = fillet->FindCandidateAt(point);
   if (index < 0) return false;
   ApplyFillet(index);
@@ -154,35 +196,44 @@ bool CVellaraView::ClickFilletCandidate(const LongPoint& point) {
 
 void CVellaraView::OnExtend() {
   EndCommandTool();
-  if (selection.GetCount() != 2 || ::GetAsyncKeyState(VK_MENU) < 0) return;
-  CKVShape* lines[2] = {selection.GetHead(), selection.GetTail()};
-  if (!IsPlainLine(lines[0]) || !IsPlainLine(lines[1])) return;
-  LongPoint x;
-  if (!IntersectLines(lines[0]->GetShapePoint(0), lines[0]->GetShapePoint(1), lines[1]->GetShapePoint(0),
-                      lines[1]->GetShapePoint(1), x)) {
-    AfxMessageBox(kNoCrossing, MB_OK);
-    return;
+  if (selection.GetCount() == 2 && !AltHeld()) {
+    CKVShape* lines[2] = {selection.GetHead(), selection.GetTail()};
+    if (IsPlainLine(lines[0]) && IsPlainLine(lines[1])) {
+      LongPoint x;
+      if (!IntersectLines(lines[0]->GetShapePoint(0), lines[0]->GetShapePoint(1), lines[1]->GetShapePoint(0),
+                          lines[1]->GetShapePoint(1), x)) {
+        AfxMessageBox(kNoCrossing, MB_OK);
+        return;
+      }
+      PrepareUndo();
+      bool moved = false;
+      for (CKVShape* line : lines) moved = ExtendLineTo(line, x) || moved;
+      FinishExtend(moved);
+      return;
+    }
   }
-  ExtendLinesTo(lines, 2, x);
+  // The boundary is given in the drawing.
+  CExtendLineDlg dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  extendState = static_cast<SHORT>(dialog.m_nOption);
+  StartCommandTool(41154, promptId, snapMode);
 }
 
-void CVellaraView::ExtendLinesTo(CKVShape* const* lines, int count, const LongPoint& x) {
-  PrepareUndo();
-  bool moved = false;
-  for (int i = 0; i < count; ++i) {
-    CKVShape* line = lines[i];
-    const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
-    LongRect r(Min(a.x, b.x), Min(a.y, b.y), Max(a.x, b.x), Max(a.y, b.y));
-    const Fixed one = Fixed::FromRaw(1);
-    if (x.x >= r.left - one && x.x <= r.right + one && x.y >= r.top - one && x.y <= r.bottom + one) continue;
-    InvalidateShape(line, true);
-    line->SetShapePoint(VectorLengthSquared(a - x) > VectorLengthSquared(b - x) ? 1 : 0, x);
-    line->UpdateExtent();
-    InvalidateShape(line, true);
-    moved = true;
-  }
+bool CVellaraView::ExtendLineTo(CKVShape* line, const LongPoint& x) {
+  const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
+  const Fixed one = Fixed::FromRaw(1);
+  const LongRect r(Min(a.x, b.x) - one, Min(a.y, b.y) - one, Max(a.x, b.x) + one, Max(a.y, b.y) + one);
+  if (x.x >= r.left && x.x <= r.right && x.y >= r.top && x.y <= r.bottom) return false;
+  InvalidateShape(line, true);
+  line->SetShapePoint(VectorLengthSquared(a - x) > VectorLengthSquared(b - x) ? 1 : 0, x);
+  line->UpdateExtent();
+  InvalidateShape(line, true);
+  return true;
+}
+
+void CVellaraView::FinishExtend(bool moved) {
   if (!moved) {
-    // Both already reach the crossing: nothing to record.
+    // Every line already reaches its crossing: nothing to record.
     DropPendingSnapshot();
     return;
   }
@@ -195,4 +246,17 @@ void CVellaraView::ExtendLinesTo(CKVShape* const* lines, int count, const LongPo
     editCoordinatesShape = nullptr;
     Invalidate(FALSE);
   }
+}
+
+void CVellaraView::ExtendToBoundary(const LongPoint& from, const LongPoint& to) {
+  PrepareUndo();
+  bool moved = false;
+  for (POSITION pos = selection.GetHeadPosition(); pos;) {
+    CKVShape* shape = selection.GetNext(pos);
+    if (!IsPlainLine(shape)) continue;
+    LongPoint x;
+    if (IntersectLines(shape->GetShapePoint(0), shape->GetShapePoint(1), from, to, x))
+      moved = ExtendLineTo(shape, x) || moved;
+  }
+  FinishExtend(moved);
 }

@@ -54,7 +54,6 @@ constexpr UINT kNeedsCircle = 6108;
 constexpr UINT kNeedsArc = 6109;
 constexpr UINT kNeedsStraightLineEdges = 6110;
 // Refusals.
-constexpr UINT kExtendOutside = 1011;
 constexpr UINT kTiedToLocked = 6118;
 // Prompts.
 constexpr UINT kPromptSecondPoint = 683;
@@ -187,13 +186,9 @@ void CVellaraView::CommandToolClick(UINT flags, CPoint device) {
     case 41154:
       ExtendClick(device);
       break;
-    case 41156: {
-      const int candidate = filletContext ? filletContext->FindCandidateAt(mapper.FromDevicePoint(device)) : -1;
-      if (candidate < 0) break;
-      ApplyFillet(candidate);
-      EndCommandTool();
+    case 41156:
+      ClickFilletCandidate(mapper.FromDevicePoint(device));
       break;
-    }
     case 41157: {
       auto* line = dynamic_cast<CKVLineShape*>(PickShape(device, false));
       if (!line) break;
@@ -294,7 +289,7 @@ void CVellaraView::CommandToolClick(UINT flags, CPoint device) {
 }
 
 void CVellaraView::ExtendClick(CPoint device) {
-  EdgeHolder boundary;
+  LongPoint from, to;
   if (extendState != 0) {
     std::unique_ptr<CViewSketcher> sketcher = MakeSketcher(41154, SketcherArgs{});
     if (!sketcher) return;
@@ -302,40 +297,16 @@ void CVellaraView::ExtendClick(CPoint device) {
       EndCommandTool();
       return;
     }
-    LongPoint a, b;
-    sketcher->GetResultLine(a, b);
-    boundary = std::make_unique<CEdge>(a, b);
+    sketcher->GetResultLine(from, to);
   } else {
     CKVShape* shape = PickShape(device, true);
-    boundary.reset(shape ? shape->FindEdgeAt(device, &mapper) : nullptr);
+    EdgeHolder boundary(shape ? shape->FindEdgeAt(device, &mapper) : nullptr);
+    // Nothing under the click, or a curved edge: the tool waits for another click.
     if (!IsStraight(boundary.get())) return;
+    from = boundary->m_ptStart;
+    to = boundary->m_ptEnd;
   }
-  PrepareUndo();
-  const Fixed grow = Fixed::FromRaw(1);
-  for (POSITION pos = selection.GetHeadPosition(); pos;) {
-    CKVShape* shape = selection.GetNext(pos);
-    if (typeid(*shape) != typeid(CKVLineShape) || shape->IsLocked()) continue;
-    const LongPoint a = shape->GetShapePoint(0), b = shape->GetShapePoint(1);
-    LongPoint x;
-    if (!IntersectLines(a, b, boundary->m_ptStart, boundary->m_ptEnd, x)) continue;
-    LongRect bounds(std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow, std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow);
-    if (x.x >= bounds.left && x.x <= bounds.right && x.y >= bounds.top && x.y <= bounds.bottom) continue;
-    InvalidateShape(shape, true);
-    shape->SetShapePoint(VectorLengthSquared(a - x) > VectorLengthSquared(b - x) ? 1 : 0, x);
-    shape->UpdateExtent();
-    InvalidateShape(shape, true);
-  }
-  CVellaraDoc* doc = GetDocument();
-  const bool linksOk = PropagateSelectionLinks(false);
-  const bool fits = linksOk && doc->FitPagesToDrawing(false);
-  if (linksOk && fits) {
-    CommitUndo(551);
-    Invalidate(TRUE);
-  } else {
-    if (pendingSnapshot) RestoreSnapshot(*pendingSnapshot);
-    DropPendingSnapshot();
-    AfxMessageBox(linksOk ? kExtendOutside : kTiedToLocked, MB_OK);
-  }
+  ExtendToBoundary(from, to);
   EndCommandTool();
 }
 

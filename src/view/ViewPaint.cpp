@@ -17,6 +17,7 @@
 #include "render/DrawContext.h"
 #include "render/GDI.h"
 #include "shapes/KVShape.h"
+#include "tools/TrimContexts.h"
 #include "view/VellaraView.h"
 
 namespace {
@@ -234,7 +235,7 @@ void CVellaraView::DrawLayers(CDC* dc) {
     if (doc->GetLayer(i)->Draw(context, i == doc->m_nActiveLayer, doc->m_bHideText, reinterpret_cast<CKVShape*>(editedText)))
       break;
   }
-  if (commandTool == 41156 && filletContext) filletContext->DrawCandidates(context);
+  if (commandTool == 41156) filletContext->DrawCandidates(context);
   if (paletteTool == 41051 && !selection.IsEmpty()) {
     const CPoint p = mapper.ToDevicePoint(selection.GetHead()->GetDatum());
     CGDIROP notPen(dc, R2_NOT);

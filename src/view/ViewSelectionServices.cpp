@@ -33,14 +33,12 @@
 #include "mainwindow/RibbonProperties.h"
 #include "platform/afx/WinApp.h"
 #include "view/VellaraView.h"
-#include "view/ViewFillet.h"
 #include "view/ViewSurface.h"
 
 namespace {
 
 // Raised when a vertex link would have to move a locked shape.
 constexpr UINT kTiedToLocked = 6118;
-constexpr UINT kFilletOutside = 1012;
 
 bool IsAssocDimTiedOutside(CVellaraView* view, CKVShape* shape) {
   return dynamic_cast<CKVAssocDim*>(shape) && !view->CanMoveWithSelection(shape);
@@ -184,40 +182,6 @@ bool CVellaraView::RotateSelection(Fixed angle, SHORT pivotMode, const LongPoint
   }
   GetDocument()->SetModifiedFlag(TRUE);
   return PropagateSelectionLinks(false);
-}
-
-void CVellaraView::ApplyFillet(int candidateIndex) {
-  auto* fillet = dynamic_cast<CViewFilletContext*>(filletContext.get());
-  if (!fillet) return;
-  CVellaraDoc* doc = GetDocument();
-  PrepareUndo();
-  CKVShape* lines[2] = {fillet->GetLine(0), fillet->GetLine(1)};
-  for (CKVShape* line : lines) {
-    if (!line) continue;
-    InvalidateShape(line, true);
-    line->RemoveLinks(GetActiveLinkVertexList());
-  }
-  CKVShape* pieces[2] = {nullptr, nullptr};
-  CKVShape* arc = fillet->ChooseCandidate(candidateIndex, pieces);
-  if (!arc) {
-    DropPendingSnapshot();
-    return;
-  }
-  doc->AddShape(arc, nullptr);
-  SelectShape(arc, true, false);
-  for (int i = 0; i < 2; ++i) {
-    if (pieces[i]) {
-      doc->AddShape(pieces[i], nullptr);
-      SelectShape(pieces[i], true, false);
-    } else if (lines[i]) {
-      InvalidateShape(lines[i], true);
-    }
-  }
-  if (doc->FitPagesToDrawing(false)) {
-    CommitUndo(553);
-    return;
-  }
-  RefuseWithSnapshot(kFilletOutside);
 }
 
 // ---- links after a move ----

@@ -60,36 +60,19 @@ struct SketcherArgs {
   int chainMode = 0;
 };
 
-// The state of an editing operation (fillet, chamfer, trim, ...) that the view owns.
-class CViewEditContext {
- public:
-  virtual ~CViewEditContext() = default;
-  // Draws the candidates the operation offers (the fillet's arcs).
-  virtual void DrawCandidates(CDrawContext& dc) { (void)dc; }
-  // Forgets them when the command tool ends.
-  virtual void DropCandidates() {}
-  // The candidate a click in drawing coordinates chooses, -1 for none.
-  virtual int FindCandidateAt(const LongPoint& point) {
-    (void)point;
-    return -1;
-  }
-};
-
-enum class EditContextKind { Attach, Add, Sub, Trim, Chamfer, Fillet };
-
 class CViewToolFactory {
  public:
   virtual ~CViewToolFactory() = default;
   // The sketcher of a palette tool id or of one of the two below; null when there is none.
   virtual std::unique_ptr<CViewSketcher> CreateSketcher(UINT toolId, const SketcherArgs& args) = 0;
-  virtual std::unique_ptr<CViewEditContext> CreateEditContext(EditContextKind kind) {
-    (void)kind;
-    return nullptr;
-  }
 };
 
 // Null goes back to no tools. The caller keeps the factory alive while installed.
 void SetViewToolFactory(CViewToolFactory* factory);
+
+// The binary drawing files find a document's first drawing view through this, to keep its
+// scroll position and its fillet and chamfer settings.
+void InstallFirstDrawingViewFinder();
 CViewToolFactory* GetViewToolFactory();
 
 // The sketchers the view starts itself, which no palette tool has: the rulers' zero point and

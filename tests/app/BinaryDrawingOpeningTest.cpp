@@ -23,6 +23,8 @@
 #include "support/KVFileBuilder.h"
 #include "support/ScreenTestSupport.h"
 #include "support/PlacedShape.h"
+#include "tools/TrimContexts.h"
+#include "view/VellaraView.h"
 
 namespace {
 
@@ -237,6 +239,56 @@ TEST_F(KestovaOpenOnScreenTest, FileOpenShowsAKestova7DrawingAndRefusesADamagedO
   EXPECT_EQ(ShownWidget<QMessageBox>(), nullptr);
   ASSERT_EQ(Drawings().size(), 1u);
   EXPECT_EQ(Drawings()[0], doc);
+}
+
+TEST_F(BinaryDrawingOpeningTest, TheFirstViewsFilletAndChamferTravelWithTheDrawing) {
+  const auto firstView = [](CDocument* doc) {
+    POSITION pos = doc->GetFirstViewPosition();
+    return dynamic_cast<CVellaraView*>(doc->GetNextView(pos));
+  };
+  for (bool v55 : {false, true}) {
+    SCOPED_TRACE(v55 ? "v55" : "kvd");
+    const std::string path = Path(v55 ? "tools.v55" : "tools.kvd");
+    auto* doc = static_cast<CVellaraDoc*>(app->m_pDrawingTemplate->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    CVellaraView* view = firstView(doc);
+    ASSERT_NE(view, nullptr);
+    view->filletContext->radius = Fixed(25.5);
+    view->filletContext->smallerArc = false;
+    view->filletContext->mode = 1;
+    view->chamferContext->lengths[0] = Fixed(10);
+    view->chamferContext->lengths[1] = Fixed(12);
+    view->chamferContext->mode = 2;
+    ASSERT_TRUE(v55 ? doc->WriteV55Document(path.c_str()) : doc->WriteKvdDocument(path.c_str()));
+    // A head with no radius and no lengths.
+    view->filletContext->radius = Fixed(0);
+    view->chamferContext->lengths[0] = view->chamferContext->lengths[1] = Fixed(0);
+    const std::string zeros = Path(v55 ? "zeros.v55" : "zeros.kvd");
+    ASSERT_TRUE(v55 ? doc->WriteV55Document(zeros.c_str()) : doc->WriteKvdDocument(zeros.c_str()));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+
+    auto* opened = static_cast<CVellaraDoc*>(app->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(opened, nullptr);
+    view = firstView(opened);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->filletContext->radius, Fixed(25.5));
+    EXPECT_FALSE(view->filletContext->smallerArc);
+    EXPECT_EQ(view->filletContext->mode, 1);
+    EXPECT_EQ(view->chamferContext->lengths[0], Fixed(10));
+    EXPECT_EQ(view->chamferContext->lengths[1], Fixed(12));
+    EXPECT_EQ(view->chamferContext->mode, 2);
+    opened->OnCloseDocument();
+
+    opened = static_cast<CVellaraDoc*>(app->OpenDocumentFile(zeros.c_str()));
+    ASSERT_NE(opened, nullptr);
+    view = firstView(opened);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->filletContext->radius, Fixed(18));
+    EXPECT_EQ(view->chamferContext->lengths[0], Fixed(18));
+    EXPECT_EQ(view->chamferContext->mode, 2);
+    opened->OnCloseDocument();
+  }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@
 #include "shapes/KVPolygonShape.h"
 #include "support/PlacedShape.h"
 #include "view/VellaraView.h"
+#include "reports/windows/ReportWindows.h"
+#include "resources/ReportWindowsIds.h"
+#include "support/DialogTestSupport.h"
+#include "support/PrintTestSupport.h"
 
 namespace {
 
@@ -565,6 +569,50 @@ TEST_F(MainFrameTest, TheViewTemplateOpensAFrameWithItsMenuAndAccelerators) {
   for (POSITION pos = doc->GetFirstViewPosition(); pos; doc->GetNextView(pos)) ++views;
   EXPECT_EQ(views, 3);
   EXPECT_EQ(Drawings().size(), 1u);
+}
+
+// The report windows through the drawing's commands: Report Formats opens the editor once,
+// Print Report To previews on the screen or prints through a window nobody sees.
+TEST_F(MainFrameTest, ReportCommandsOpenTheReportWindows) {
+  StartWith(0, 0);
+  auto* doc = dynamic_cast<CVellaraDoc*>(Drawings()[0]);
+  ASSERT_NE(doc, nullptr);
+  doc->AddReport("Plan");
+  auto reportViews = [&](CRuntimeClass* cls) {
+    std::vector<CView*> found;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+      if (CView* v = doc->GetNextView(pos); v->IsKindOf(cls)) found.push_back(v);
+    return found;
+  };
+  DialogAnswers answers;
+  answers.Press(IDD_REPORT_FORMATS, IDOK).Press(IDD_REPORT_FORMATS, IDOK);
+  Command(ID_REPORT_FORMATS);
+  ASSERT_EQ(reportViews(ReportEditViewClass()).size(), 1u);
+  CFrameWnd* editor = reportViews(ReportEditViewClass())[0]->GetParentFrame();
+  EXPECT_TRUE(editor->IsWindowVisible());
+  EXPECT_EQ(editor->m_hAccelTable, app->m_viewTemplate.GetAccelerators());
+  CString title;
+  editor->GetWindowText(title);
+  EXPECT_EQ(title, "Plan");
+  Command(ID_REPORT_FORMATS);
+  EXPECT_EQ(reportViews(ReportEditViewClass()).size(), 1u) << "the open editor is activated";
+
+  answers.On(IDD_REPORT_OUTPUT, [](HWND d) {
+    ClickControl(d, IDC_REPORT_TO_SCREEN);
+    return IDOK;
+  });
+  frame->SendMessage(WM_COMMAND, ID_REPORT_PRINT_FIRST);
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(reportViews(ReportPreViewClass()).size(), 1u);
+  EXPECT_TRUE(reportViews(ReportPreViewClass())[0]->GetParentFrame()->IsWindowVisible());
+
+  PrintTestScope printers({FakeLetterPrinter()});
+  answers.Press(IDD_REPORT_OUTPUT, IDOK).OnPrint([](PlatformPrintDialog&) { return IDOK; });
+  frame->SendMessage(WM_COMMAND, ID_REPORT_PRINT_FIRST);
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(PlatformPrintJobs().size(), 1u);
+  EXPECT_EQ(PlatformPrintJobs()[0].pages.size(), 1u);
+  EXPECT_EQ(reportViews(ReportPreViewClass()).size(), 1u) << "the printing window is gone";
 }
 
 TEST_F(MainFrameTest, FindReplaceAndLayerSetupNeedAnActiveDrawing) {

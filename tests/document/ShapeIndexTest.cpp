@@ -80,7 +80,7 @@ int Setting(const char* name, int byDefault) {
 // The sorts of edit, each a case of Apply.
 enum Edit {
   kAdd, kDelete, kReplace, kReorder, kOffset, kRotate, kResize, kMirror, kPen, kGroup, kUngroup, kMoveMember,
-  kTrack, kMoveDatum, kLabel, kLend, kEdits,  // the kinds a user's editing makes, then those that renew a layer:
+  kTrack, kMoveDatum, kLabel, kLend, kRestack, kEdits,  // the kinds a user's editing makes, then those that renew a layer:
   kLayers = kEdits, kReadBack
 };
 
@@ -180,6 +180,7 @@ class IndexedDrawing {
       case kTrack: return Track(shape);
       case kMoveDatum: shape->MoveDatumTo(AnyPoint()); return "move datum";
       case kLend: return Lend(active, shape);
+      case kRestack: return Restack(layer, Any(4));
       case kLayers: return LayersChange();
       case kReadBack: return ReadBack(layer);
       default: {
@@ -216,6 +217,35 @@ class IndexedDrawing {
     group->UpdateExtent();
     layer.m_shapes.InsertAt(near.front(), group);
     return "group";
+  }
+
+  // A few shapes brought to the front, sent to the back, or one step forward or back over
+  // their neighbours, as the arrange commands move a selection.
+  std::string Restack(CLayer& layer, int how) {
+    CKVShapeArray& shapes = layer.m_shapes;
+    const int count = static_cast<int>(shapes.GetSize());
+    if (count < 2) return "restack (too few)";
+    std::vector<CKVShape*> order(shapes.GetData(), shapes.GetData() + count), moved;
+    std::vector<bool> chosen(static_cast<std::size_t>(count), false);
+    for (int k = 1 + Any(3); k > 0; --k) chosen[static_cast<std::size_t>(Any(count))] = true;
+    std::vector<CKVShape*> others;
+    for (int i = 0; i < count; ++i) (chosen[static_cast<std::size_t>(i)] ? moved : others).push_back(order[static_cast<std::size_t>(i)]);
+    if (how == 0) {
+      moved.insert(moved.end(), others.begin(), others.end());
+      order = moved;
+    } else if (how == 1) {
+      others.insert(others.end(), moved.begin(), moved.end());
+      order = others;
+    } else {
+      // Each chosen shape changes places with the one in front of it (forward) or behind it.
+      const int dir = how == 2 ? -1 : 1;
+      for (int i = dir < 0 ? 1 : count - 2; i >= 0 && i < count && i + dir >= 0 && i + dir < count; i -= dir)
+        if (chosen[static_cast<std::size_t>(i)] && !chosen[static_cast<std::size_t>(i + dir)])
+          std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(i + dir)]);
+    }
+    std::copy(order.begin(), order.end(), shapes.GetData());
+    static const char* const names[] = {"bring to front", "send to back", "forward one", "back one"};
+    return names[how];
   }
 
   // The shape goes to another layer, which looks at it there, and comes back to its place
@@ -374,6 +404,19 @@ TEST(ShapeIndex, AnswersAsAWalkWhenPackedInParts) {
     drawing.Compare(drawing.RandomEdit(), step);
 }
 
+// The arrange commands move a few shapes of a large layer to the front, to the back or one
+// step: the index moves those alone, again and again, however far they go.
+TEST(ShapeIndex, FollowsRestackingOfALargeLayerInPlace) {
+  IndexedDrawing drawing(3 * 6000);
+  drawing.Compare("nothing", 0);
+  const std::uint64_t builds = drawing.Layer(0).GetIndexBuilds();
+  for (int step = 1; step <= 16 && !testing::Test::HasFatalFailure(); ++step) {
+    const std::string done = drawing.Restack(drawing.Layer(0), step % 4);
+    drawing.Compare(done, step);
+    EXPECT_EQ(drawing.Layer(0).GetIndexBuilds(), builds) << done << " (step " << step << ")";
+  }
+}
+
 // Shapes near the ends of the coordinates a drawing can hold, across the whole plane: the
 // index packs, follows edits and answers there as near the origin, in one tree and in parts.
 TEST(ShapeIndex, AnswersAsAWalkNearTheEndsOfThePlane) {
@@ -404,7 +447,8 @@ TEST(ShapeIndex, FollowsEachEditInPlace) {
   } edits[] = {{kAdd, "add"},       {kDelete, "delete"}, {kReplace, "replace"}, {kReorder, "reorder"},
                {kOffset, "offset"}, {kRotate, "rotate"}, {kResize, "resize"},   {kMirror, "mirror"},
                {kPen, "pen"},       {kGroup, "group"},   {kUngroup, "ungroup"}, {kMoveMember, "move member"},
-               {kTrack, "track"},   {kMoveDatum, "datum"}, {kLabel, "label"},   {kLend, "lend"}};
+               {kTrack, "track"},   {kMoveDatum, "datum"}, {kLabel, "label"},   {kLend, "lend"},
+               {kRestack, "restack"}};
   IndexedDrawing drawing(600);
   drawing.Compare("nothing", 0);
   for (const auto& edit : edits) {

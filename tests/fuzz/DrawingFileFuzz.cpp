@@ -3,6 +3,8 @@
 // read from memory into a new drawing. The seeds are drawings the writer made. A refused
 // file may throw only the class library's exceptions; a drawing that was read must be one the
 // program can use: a valid active layer, and it writes again in both formats and reads back.
+// Each drawing has a drawing view, whose fillet and chamfer take the file's head: they must
+// come out usable whatever the head holds.
 
 #include <QGuiApplication>
 #include <cstdint>
@@ -27,6 +29,8 @@
 #include "shapes/KVText.h"
 #include "support/GdiTestSupport.h"
 #include "support/PlacedShape.h"
+#include "tools/TrimContexts.h"
+#include "view/VellaraView.h"
 
 namespace {
 
@@ -79,15 +83,34 @@ std::vector<FuzzBytes> MakeSeeds() {
           FuzzSeed(0, Written(*doc, MacFormat::v55))};
 }
 
+// A drawing with its first view, as the program reads every drawing into one.
+struct Viewed {
+  explicit Viewed(std::unique_ptr<CVellaraDoc> drawing) : doc(std::move(drawing)) {
+    doc->m_bAutoDelete = FALSE;
+    doc->AddView(&view);
+    view.OnInitialUpdate();
+  }
+  std::unique_ptr<CVellaraDoc> doc;
+  CVellaraView view;  // leaves the document first
+};
+
+void CheckTools(const CVellaraView& view) {
+  const auto mode = [](int m) { return m >= 0 && m <= 2; };
+  if (!(view.filletContext->radius > Fixed(0)) || !(view.chamferContext->lengths[0] > Fixed(0)) ||
+      !(view.chamferContext->lengths[1] > Fixed(0)) || !mode(view.filletContext->mode) || !mode(view.chamferContext->mode))
+    std::abort();
+}
+
 void CheckDrawing(CVellaraDoc& doc) {
   const int layers = doc.GetLayerCount();
   if (layers == 0 ? doc.m_nActiveLayer != -1 : doc.m_nActiveLayer < 0 || doc.m_nActiveLayer >= layers) std::abort();
   for (MacFormat format : {MacFormat::kvd, MacFormat::v55}) {
     FuzzBytes bytes = Written(doc, format);
-    auto again = NewDrawing();
+    Viewed again(NewDrawing());
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    if (!(format == MacFormat::v55 ? ReadV55Drawing(*again, file) : ReadKvdDrawing(*again, file))) std::abort();
-    if (again->GetLayerCount() != layers) std::abort();
+    if (!(format == MacFormat::v55 ? ReadV55Drawing(*again.doc, file) : ReadKvdDrawing(*again.doc, file))) std::abort();
+    if (again.doc->GetLayerCount() != layers) std::abort();
+    CheckTools(again.view);
   }
 }
 
@@ -100,6 +123,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static QGuiApplication app(appArgc, appArgv);
   RegisterProgramResources();
+  InstallFirstDrawingViewFinder();
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   return 0;
 }
@@ -107,15 +131,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   FuzzBuffer input(data + 1, size - 1);
-  auto doc = NewDrawing();
+  Viewed drawing(NewDrawing());
   CMemFile file(input.bytes.get(), static_cast<UINT>(input.length));
   bool read = false;
   try {
-    read = data[0] & 1 ? ReadV55Drawing(*doc, file) : ReadKvdDrawing(*doc, file);
+    read = data[0] & 1 ? ReadV55Drawing(*drawing.doc, file) : ReadKvdDrawing(*drawing.doc, file);
   } catch (CException* e) {
     e->Delete();
     return 0;
   }
-  if (read) CheckDrawing(*doc);
+  CheckTools(drawing.view);
+  if (read) CheckDrawing(*drawing.doc);
   return 0;
 }

@@ -44,6 +44,8 @@ constexpr NamedClass kClasses[] = {
     {"vellara_view", "CVellaraView"},
     {"vellara_mainwindow", "CCustomMiniDockFrameWnd"},
     {"vellara_mainwindow", "CCustomMiniFrameWnd"},
+    {"vellara_reports_windows", "CReportEditView"},
+    {"vellara_reports_windows", "CReportPreView"},
 };
 
 TEST(CreateByName, EveryWholeLibraryHasAClassListed) {

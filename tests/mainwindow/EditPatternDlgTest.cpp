@@ -16,6 +16,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/Icon.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
@@ -250,7 +251,23 @@ TEST_F(EditPatternDlgTest, ChosenColourStampBucketAndTheCursorsOverTheGrid) {
     GestureScript(grid).Move(Cell(dialog, 8, 2, 2));
     PlatformPumpUntilIdle();
     EXPECT_EQ(::GetCursor(), editor->m_grid.GetBlendCursor());
-    EXPECT_NE(::GetCursor(), nullptr);
+    // The blend cursor clicks at (7, 7) and shows the blend colour (the colour chosen) in its
+    // sample disc.
+    ICONINFO info{};
+    if (!::GetIconInfo(editor->m_grid.GetBlendCursor(), &info)) {
+      ADD_FAILURE() << "no blend cursor";
+      return IDCANCEL;
+    }
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 7u);
+    EXPECT_EQ(info.yHotspot, 7u);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(memory, info.hbmColor);
+    EXPECT_EQ(::GetPixel(memory, 19, 19) & 0xFFFFFF, RGB(10, 20, 30));
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
     // The stamp over a fresh white pattern: the fourth of the drawing's patterns from its
     // menu, its black pixels in the current colour.
     ClickControl(dialog, kRevert);

@@ -77,6 +77,7 @@ std::unique_ptr<CViewSketcher> CScriptedTools::CreateSketcher(UINT toolId, const
 void ViewTest::SetUp() {
   UiTest::SetUp();
   SetViewToolFactory(&tools);
+  InstallFirstDrawingViewFinder();
 }
 
 void ViewTest::TearDown() {
@@ -86,6 +87,7 @@ void ViewTest::TearDown() {
   view = nullptr;
   doc.reset();
   SetViewToolFactory(nullptr);
+  SetFirstDrawingViewFinder(nullptr);
   UiTest::TearDown();
 }
 

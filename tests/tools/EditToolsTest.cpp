@@ -16,7 +16,10 @@
 #include "support/PlacedShape.h"
 #include "tools/SketcherFixture.h"
 #include "tools/TrimContexts.h"
-#include "view/ViewEditContexts.h"
+#include "tools/TrimSetupDlgs.h"
+#include "resources/EditDialogIds.h"
+#include "support/DialogTestSupport.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -68,9 +71,25 @@ class EditToolsTest : public SketcherTest {
     view->Redo();
     EXPECT_EQ(Lines(), after);
   }
-  CViewTrimContext* Trim() { return dynamic_cast<CViewTrimContext*>(view->trimContext.get()); }
-  CViewChamferContext* Chamfer() { return dynamic_cast<CViewChamferContext*>(view->chamferContext.get()); }
-  CViewFilletCommandContext* Fillet() { return dynamic_cast<CViewFilletCommandContext*>(view->filletContext.get()); }
+  // The command given with Alt held, as a user holds it.
+  void AltCommand(UINT id) {
+    Gesture().KeyDown(VK_MENU).Post(ViewWindow(), WM_COMMAND, id).KeyUp(VK_MENU);
+    Paint();
+  }
+  static void Retype(HWND dialog, int id, const char* text) {
+    const HWND field = ::GetDlgItem(dialog, id);
+    ::SetFocus(field);
+    ::SendMessage(field, EM_SETSEL, 0, -1);
+    TypeChars(field, text);
+  }
+  // The focus leaves the fields, as it goes to the button a user clicks.
+  static INT_PTR PressOk(HWND dialog) {
+    ::SetFocus(::GetDlgItem(dialog, IDOK));
+    return IDOK;
+  }
+  CTrimContext* Trim() { return view->trimContext.get(); }
+  CChamferContext* Chamfer() { return view->chamferContext.get(); }
+  CFilletContext* Fillet() { return view->filletContext.get(); }
 };
 
 TEST_F(EditToolsTest, ParallelLinesAreRefused) {
@@ -183,9 +202,7 @@ TEST_F(FilletTest, CrossedLinesOfferFourArcs) {
   Command(41156);
   ASSERT_TRUE(Fillet()->CandidatesShown());
   EXPECT_EQ(view->commandTool, 41156);
-  auto* fillet = dynamic_cast<CFilletContext*>(Fillet());
-  ASSERT_NE(fillet, nullptr);
-  for (int i = 0; i < 4; ++i) EXPECT_NE(fillet->Candidate(i), nullptr) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_NE(Fillet()->Candidate(i), nullptr) << i;
   EXPECT_EQ(view->undoItems.GetSize(), 0);
   // Each quadrant's click picks its arc: here the one about (118, 118).
   ASSERT_TRUE(view->ClickFilletCandidate(At(130, 130)));
@@ -256,6 +273,160 @@ TEST_F(EditToolsTest, ExtendOffThePagesIsRefused) {
   Line(10, 20, 20, 10);
   const std::vector<Segment> before = Lines();
   ExpectMessage(41154, 1011);
+  EXPECT_EQ(Lines(), before);
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+}
+
+TEST_F(FilletTest, EscapeDropsTheCandidates) {
+  Command(41156);
+  ASSERT_TRUE(Fillet()->CandidatesShown());
+  Gesture().Key(VK_ESCAPE);
+  Paint();
+  EXPECT_FALSE(Fillet()->CandidatesShown());
+  EXPECT_EQ(Fillet()->Candidate(0), nullptr);
+  EXPECT_NE(view->commandTool, 41156);
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+}
+
+TEST_F(FilletTest, TheSetupRefusesANullRadiusAndTheLargerArcTakesTheOtherDirection) {
+  std::vector<UINT> fields;
+  const size_t beeps = PlatformBeeps().size();
+  DialogAnswers answers;
+  answers.On(CFilletSetupDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    EXPECT_EQ(WindowTextOf(::GetDlgItem(d, IDC_FILLET_RADIUS)).IsEmpty(), false);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d, IDC_FILLET_RANGE_LABEL)));
+    Retype(d, IDC_FILLET_RADIUS, "0");
+    return PressOk(d);
+  });
+  answers.On(CFilletSetupDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    // Still open, the focus back on the radius.
+    fields.push_back(static_cast<UINT>(::GetDlgCtrlID(::GetFocus())));
+    Retype(d, IDC_FILLET_RADIUS, "25");
+    ClickControl(d, IDC_FILLET_SMALLER + 1);
+    ClickControl(d, IDC_FILLET_TRIM_FIRST + 1);
+    return PressOk(d);
+  });
+  AltCommand(41156);
+  EXPECT_EQ(answers.Asked(), 2);
+  EXPECT_EQ(PlatformBeeps().size(), beeps + 1);
+  EXPECT_EQ(fields, std::vector<UINT>{IDC_FILLET_RADIUS});
+  EXPECT_EQ(Fillet()->radius, Fixed(25));
+  EXPECT_FALSE(Fillet()->smallerArc);
+  EXPECT_EQ(Fillet()->mode, 1);
+  EXPECT_FALSE(Fillet()->CandidatesShown());  // the dialog instead of the command
+  EXPECT_EQ(view->undoItems.GetSize(), 0);
+
+  // The corner of two lines meeting at an end: the larger arc's code.
+  view->DeselectAll();
+  Line(300, 300, 400, 300);
+  Line(300, 300, 300, 400);
+  Command(41156);
+  CKVArcShape* arc = nullptr;
+  for (INT_PTR i = 0; i < Shapes().GetSize() && !arc; ++i) arc = dynamic_cast<CKVArcShape*>(Shapes()[i]);
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->GetShapePoint(0), At(325, 325));
+  // Manual trim: each line split at its tangent point.
+  EXPECT_EQ(Lines().size(), 6u);
+  EXPECT_EQ(arc->GetDirection(), CKVArcShape::directionClockwise);
+}
+
+TEST_F(EditToolsTest, ChamferAndTrimSetups) {
+  DialogAnswers answers;
+  answers.On(CChamferSetupDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    Retype(d, IDC_CHAMFER_SECOND, "0");
+    return PressOk(d);
+  });
+  answers.On(CChamferSetupDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_CHAMFER_SECOND);
+    Retype(d, IDC_CHAMFER_FIRST, "10");
+    Retype(d, IDC_CHAMFER_SECOND, "12");
+    ClickControl(d, IDC_CHAMFER_TRIM_FIRST + 2);
+    return PressOk(d);
+  });
+  answers.On(CTrimSetupDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    EXPECT_EQ(ControlCheck(d, IDC_TRIM_AUTOMATIC), 1);
+    ClickControl(d, IDC_TRIM_AUTOMATIC + 1);
+    return IDOK;
+  });
+  const size_t beeps = PlatformBeeps().size();
+  AltCommand(41157);
+  EXPECT_EQ(PlatformBeeps().size(), beeps + 1);
+  EXPECT_EQ(Chamfer()->lengths[0], Fixed(10));
+  EXPECT_EQ(Chamfer()->lengths[1], Fixed(12));
+  EXPECT_EQ(Chamfer()->mode, 2);
+  AltCommand(41155);
+  EXPECT_EQ(Trim()->mode, 1);
+  EXPECT_EQ(answers.Asked(), 3);
+  EXPECT_EQ(view->commandTool, 0u);
+}
+
+TEST_F(EditToolsTest, ChamferOfTwoClickedLines) {
+  Line(100, 100, 200, 100, false);
+  Line(100, 100, 100, 200, false);
+  Command(41157);
+  ASSERT_EQ(view->commandTool, 41157u);
+  // A click on nothing is passed over.
+  Gesture().Click(Client(300, 300));
+  Paint();
+  EXPECT_EQ(view->commandTool, 41157u);
+  Gesture().Click(Client(150, 100)).Click(Client(100, 150));
+  Paint();
+  const std::vector<Segment> lines = Lines();
+  EXPECT_TRUE(Has(lines, At(118, 100), At(200, 100)));
+  EXPECT_TRUE(Has(lines, At(118, 100), At(100, 118)));
+  ExpectStep(554);
+}
+
+TEST_F(EditToolsTest, ExtendToALineTheUserGives) {
+  Line(100, 100, 140, 100);
+  // One line selected: the dialog, always on "A reference line".
+  DialogAnswers answers;
+  answers.On(CExtendLineDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    EXPECT_EQ(ControlCheck(d, IDC_EXTEND_EXISTING + 1), 1);
+    return IDOK;
+  });
+  Command(41154);
+  ASSERT_EQ(view->commandTool, 41154u);
+  Gesture().Down(Client(180, 50)).Move(Client(180, 120)).Move(Client(180, 150)).Up(Client(180, 150));
+  Paint();
+  EXPECT_TRUE(Has(Lines(), At(100, 100), At(180, 100)));
+  EXPECT_NE(view->commandTool, 41154u);
+  ExpectStep(551);
+
+  // "An existing line": the clicked edge is the boundary; a click on nothing waits.
+  view->DeselectAll();
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  view->SelectShape(Shapes()[0], false, false);
+  CKVLineShape* boundary = Line(250, 50, 250, 150, false);
+  answers.On(CExtendLineDlg::kTemplateId, [&](HWND d) -> INT_PTR {
+    ClickControl(d, IDC_EXTEND_EXISTING);
+    return IDOK;
+  });
+  Command(41154);
+  Gesture().Click(Client(300, 300));
+  Paint();
+  EXPECT_EQ(view->commandTool, 41154u);
+  Gesture().Click(Client(250, 120));
+  Paint();
+  EXPECT_TRUE(Has(Lines(), At(100, 100), At(250, 100)));
+  EXPECT_EQ(boundary->GetShapePoint(0), At(250, 50));
+  view->Undo();
+  EXPECT_TRUE(Has(Lines(), At(100, 100), At(180, 100)));
+}
+
+TEST_F(EditToolsTest, ExtendThatWouldMoveALockedLinkedShapeIsRefused) {
+  CKVLineShape* first = Line(100, 100, 140, 100);
+  Line(200, 50, 200, 150);
+  // A locked line tied to the end that moves.
+  CKVLineShape* tied = Line(140, 100, 140, 200, false);
+  tied->SetLocked(true);
+  for (auto [shape, point] : {std::pair<CKVShape*, int>{first, 1}, {tied, 0}}) {
+    auto* link = new CLinkVertex(7, shape, point);
+    link->m_bValid = true;
+    doc->GetActiveLayer()->m_links.AddTail(link);
+  }
+  const std::vector<Segment> before = Lines();
+  ExpectMessage(41154, 6118);
   EXPECT_EQ(Lines(), before);
   EXPECT_EQ(view->undoItems.GetSize(), 0);
 }

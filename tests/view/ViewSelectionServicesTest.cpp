@@ -14,7 +14,6 @@
 #include "shapes/LinkVertex.h"
 #include "support/PlacedShape.h"
 #include "support/ViewTestSupport.h"
-#include "view/ViewFillet.h"
 
 namespace {
 
@@ -129,59 +128,6 @@ TEST_F(ViewSelectionServicesTest, LinksThatWouldMoveALockedShapeRefuseTheMove) {
   view->MoveSelectionBy(Pt(10, 0), false);
   EXPECT_FALSE(view->PropagateSelectionLinks(true));
   EXPECT_FALSE(view->PropagateShapeLinks(a));
-}
-
-// A fillet whose arc lies where the caller puts it.
-class FakeFillet : public CViewFilletContext {
- public:
-  CKVShape* GetLine(int index) override { return lines[index]; }
-  CKVShape* ChooseCandidate(int index, CKVShape* pieces[2]) override {
-    chosen = index;
-    pieces[0] = pieces[1] = nullptr;
-    lines[0]->SetShapePoint(1, Pt(150, 100));
-    lines[0]->UpdateExtent();
-    return PlaceShape(new CKVLineShape, {arcFrom, arcTo});
-  }
-  CKVShape* lines[2] = {nullptr, nullptr};
-  LongPoint arcFrom, arcTo;
-  int chosen = -1;
-};
-
-TEST_F(ViewSelectionServicesTest, AFilletOutsideThePagesIsUndoneWithItsMessage) {
-  Open(600, 400);
-  CKVShape* first = Line(100, 100, 200, 100);
-  CKVShape* second = Line(200, 100, 200, 200);
-  (void)second;
-  auto fillet = std::make_unique<FakeFillet>();
-  FakeFillet* fake = fillet.get();
-  fake->lines[0] = first;
-  fake->lines[1] = second;
-  fake->arcFrom = Pt(150, 100);
-  fake->arcTo = Pt(40000, 100);  // beyond what pages may grow to
-  view->filletContext = std::move(fillet);
-  {
-    MessageBoxAnswers answers({IDOK});
-    view->ApplyFillet(2);
-    EXPECT_EQ(answers.Remaining(), 0);
-  }
-  EXPECT_EQ(fake->chosen, 2);
-  EXPECT_EQ(Steps(), 0);
-  CLayer* layer = doc->GetActiveLayer();
-  ASSERT_EQ(layer->m_shapes.GetSize(), 2);
-  EXPECT_EQ(layer->m_shapes[1]->GetShapePoint(1), Pt(200, 100));  // the first line as it was
-  // One that fits becomes a Fillet step with the arc selected.
-  view->filletContext.reset();
-  auto fits = std::make_unique<FakeFillet>();
-  fits->lines[0] = layer->m_shapes[1];
-  fits->lines[1] = layer->m_shapes[0];
-  fits->arcFrom = Pt(150, 100);
-  fits->arcTo = Pt(200, 150);
-  view->filletContext = std::move(fits);
-  view->ApplyFillet(0);
-  ASSERT_EQ(Steps(), 1);
-  EXPECT_EQ(view->undoItems[0]->action, 553);
-  EXPECT_EQ(layer->m_shapes.GetSize(), 3);
-  EXPECT_EQ(view->GetSelection().GetCount(), 1);
 }
 
 TEST_F(ViewSelectionServicesTest, InsideDrawingTakesThePageEdgeAndRefusesNegatives) {

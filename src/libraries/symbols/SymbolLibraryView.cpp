@@ -1,5 +1,8 @@
 #include "libraries/symbols/SymbolLibraryView.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "document/Hints.h"
 #include "libraries/symbols/SymbolLibraryDoc.h"
 #include "libraries/symbols/SymbolScrollView.h"
@@ -128,15 +131,26 @@ void CSymbolLibraryView::OnSize(UINT type, int cx, int cy) {
 void CSymbolLibraryView::FillSymbolList(bool selectCurrent) {
   CSymbolLibraryDoc* doc = GetDocument();
   const int previous = m_symbolList.GetCurSel();
+  m_symbolList.SetRedraw(FALSE);
   m_symbolList.ResetContent();
+  // Handed over in the list's own order (equal names in entry order, as the list keeps them),
+  // each name lands at the end: thousands are no longer inserted in the middle one by one.
+  std::vector<std::pair<CString, int>> names;
+  names.reserve(static_cast<std::size_t>(doc->GetSymbolCount()));
   int current = -1;
   for (int i = 0; i < doc->GetSymbolCount(); ++i) {
     CSymLibEntry* entry = doc->GetSymbol(i);
-    const CString name = entry->m_pShape ? entry->m_pShape->GetInfoField(0) : CString();
-    const int at = m_symbolList.AddString(name);
-    m_symbolList.SetItemData(at, static_cast<DWORD_PTR>(i));
+    names.emplace_back(entry->m_pShape ? entry->m_pShape->GetInfoField(0) : CString(), i);
     if (entry == doc->m_pCurrentSymbol) current = i;
   }
+  std::stable_sort(names.begin(), names.end(),
+                   [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
+  for (const auto& [name, index] : names) {
+    const int at = m_symbolList.AddString(name);
+    m_symbolList.SetItemData(at, static_cast<DWORD_PTR>(index));
+  }
+  m_symbolList.SetRedraw(TRUE);
+  m_symbolList.Invalidate();
   const bool any = doc->GetSymbolCount() > 0;
   if (any) {
     // Where the current symbol stands once every name is in: later names sort before it.

@@ -362,8 +362,11 @@ void CFormView::OnInitialUpdate() {
 
 BOOL CFormView::PreTranslateMessage(MSG* msg) {
   if (CScrollView::PreTranslateMessage(msg)) return TRUE;
-  return IsInput(msg) && m_hWnd && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
-         ::IsDialogMessage(m_hWnd, msg);
+  if (!IsInput(msg) || !m_hWnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
+  // The dialog manager would eat the frames' accelerators: they go first.
+  for (CFrameWnd* frame = GetParentFrame(); frame; frame = frame->GetParentFrame())
+    if (frame->PreTranslateMessage(msg)) return TRUE;
+  return ::IsDialogMessage(m_hWnd, msg);
 }
 
 BOOL CFormView::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }

@@ -464,6 +464,7 @@ struct BlitSource {
 
 // Maps the blitted source pixels as the destination sees them.
 void MapMono(BlitSource& src, bool dstMono, Dc& dstDc, bool srcMono, COLORREF srcBk) {
+  if (srcMono == dstMono) return;  // colour to colour, or mono to mono: as they are
   const uint32_t text = ToPixel(ResolveColor(dstDc, dstDc.s.textColor));
   const uint32_t bk = ToPixel(ResolveColor(dstDc, dstDc.s.bkColor));
   const uint32_t srcBkPixel = ToPixel(srcBk);
@@ -485,6 +486,26 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
   const Paint pattern = usesPattern ? BrushPaint(d, d.s.brush) : Paint();
   if (usesPattern && pattern.kind == Paint::None) return;
   const int dw = dest.width(), dh = dest.height();
+  // A source of the destination's own size without a pattern (double-buffered windows showing
+  // their back buffer, masks laid over a picture): row by row, each pixel as the general path
+  // below would put it.
+  if (src && !usesPattern && !mirrorX && !mirrorY && src->width == dw && src->height == dh && t.bpp == 32) {
+    const QRect& stored = src->stored;
+    const int left = dest.left() + stored.left(), right = dest.left() + stored.right() + 1;
+    for (int sy = stored.top(); sy <= stored.bottom(); ++sy) {
+      const int y = dest.top() + sy;
+      const uint32_t* from = src->pixels.data() + static_cast<size_t>(sy - stored.top()) * stored.width();
+      clip.Span(y, std::max(left, dest.left()), std::min(right, dest.right() + 1), [&](int a, int b) {
+        auto* row = reinterpret_cast<uint32_t*>(t.row0 + y * t.stride);
+        const uint32_t* s = from + (a - left);
+        if (rop == SRCCOPY)
+          for (int x = a; x < b; ++x) row[x] = *s++ | t.alphaOr;
+        else
+          for (int x = a; x < b; ++x) row[x] = Rop3(rop, 0, *s++, row[x]) | t.alphaOr;
+      });
+    }
+    return;
+  }
   std::vector<int> sxOf(static_cast<size_t>(dw)), sxEnd(static_cast<size_t>(dw));
   const bool halftone = src && stretchMode == HALFTONE && (src->width > dw || src->height > dh);
   if (src) {
@@ -518,6 +539,10 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
         sy1 = m1;
       }
     }
+    // The source row the pixels come from, none when the row lies outside its pixels.
+    const uint32_t* sourceRow = nullptr;
+    if (src && !halftone && sy >= src->stored.top() && sy <= src->stored.bottom())
+      sourceRow = src->pixels.data() + static_cast<size_t>(sy - src->stored.top()) * src->stored.width();
     clip.Span(y, dest.left(), dest.right() + 1, [&](int a, int b) {
       for (int x = a; x < b; ++x) {
         uint32_t s = 0, p = 0;
@@ -536,7 +561,10 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
             if (!count) continue;
             for (int c = 0; c < 4; ++c) s |= static_cast<uint32_t>((sum[c] + count / 2) / count) << (8 * c);
           } else {
-            if (!src->Get(sxOf[k], sy, s)) continue;
+            if (!sourceRow) continue;
+            const int sx = sxOf[k];
+            if (sx < src->stored.left() || sx > src->stored.right()) continue;
+            s = sourceRow[sx - src->stored.left()];
           }
         }
         if (usesPattern) {
@@ -569,8 +597,19 @@ bool FetchFromDc(Dc& s, int x0, int y0, int w, int h, BlitSource& out) {
   if (!surf.Valid()) return true;
   const QRect inside = box.intersected(QRect(0, 0, surf.t.width, surf.t.height));
   out.Keep(w, h, inside.translated(-x0, -y0));
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x) out.At(x - x0, y - y0) = surf.t.Source(x, y);
+  const Target& t = surf.t;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    if (inside.isEmpty()) break;
+    uint32_t* to = &out.At(inside.left() - x0, y - y0);
+    if (t.bpp == 32) {
+      // Whole rows of 32-bit pixels, the alpha byte kept only where it is stored.
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(t.row0 + y * t.stride) + inside.left();
+      const uint32_t keep = t.rawAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+      for (int k = 0, n = inside.width(); k < n; ++k) to[k] = row[k] & keep;
+    } else {
+      for (int x = inside.left(); x <= inside.right(); ++x) *to++ = t.Source(x, y);
+    }
+  }
   out.mono = surf.t.mono;
   return true;
 }
@@ -1045,9 +1084,25 @@ void PaintRegion(Dc& d, const QRegion& region, const Paint& paint, DWORD rop) {
   Surface surf(d, region.boundingRect());
   if (!surf.Valid()) return;
   const Clip& clip = ClipOf(d);
+  // A brush copied onto 32-bit pixels: a solid colour in whole runs of the same word, a
+  // pattern pixel by pixel without reading the target.
+  const bool copy32 = rop == PATCOPY && surf.t.bpp == 32 && paint.kind != Paint::None;
+  const uint32_t solid = copy32 ? TargetColor(surf.t, paint.color) | surf.t.alphaOr : 0;
   for (const QRect& r : region)
     for (int y = r.top(); y <= r.bottom(); ++y)
       clip.Span(y, r.left(), r.right() + 1, [&](int a, int b) {
+        if (copy32) {
+          auto* row = reinterpret_cast<uint32_t*>(surf.t.row0 + y * surf.t.stride);
+          if (paint.kind == Paint::Solid) {
+            std::fill(row + a, row + b, solid);
+            return;
+          }
+          for (int x = a; x < b; ++x) {
+            uint32_t p = 0;
+            if (paint.Sample(x, y, p)) row[x] = TargetColor(surf.t, p) | surf.t.alphaOr;
+          }
+          return;
+        }
         for (int x = a; x < b; ++x) {
           uint32_t p = 0;
           if (paint.kind != Paint::None && !paint.Sample(x, y, p)) continue;

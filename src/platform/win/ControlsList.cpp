@@ -193,10 +193,11 @@ class ListBox : public Control {
     return at;
   }
 
+  // After every item that does not sort after it: a sorted list is searched by halves.
   int SortedPosition(const CString& text) const {
-    int i = 0;
-    while (i < Count() && CompareItems(items[i].text, text) <= 0) ++i;
-    return i;
+    const auto at = std::upper_bound(items.begin(), items.end(), text,
+                                     [](const CString& t, const Item& item) { return CompareItems(item.text, t) > 0; });
+    return static_cast<int>(at - items.begin());
   }
 
   void Delete(int i) {

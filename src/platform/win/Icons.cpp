@@ -23,6 +23,8 @@ namespace {
 struct IconData {
   QImage image;
   bool shared = false;
+  POINT hotSpot{0, 0};  // a cursor made of bitmaps: its click point
+  bool cursor = false;
 };
 
 std::set<const IconData*>& LiveIcons() {
@@ -36,7 +38,7 @@ IconData* IconOf(HICON icon) {
 }
 
 HICON NewIcon(const QImage& image, bool shared) {
-  auto* data = new IconData{image.convertToFormat(QImage::Format_ARGB32), shared};
+  auto* data = new IconData{image.convertToFormat(QImage::Format_ARGB32), shared, POINT{0, 0}, false};
   LiveIcons().insert(data);
   return reinterpret_cast<HICON>(data);
 }
@@ -82,6 +84,11 @@ bool LoadResourceImage(LPCTSTR type, UINT id, QImage* image, POINT* hotSpot) {
 const QImage* IconImage(HICON icon) {
   IconData* data = IconOf(icon);
   return data ? &data->image : nullptr;
+}
+
+POINT IconHotSpot(HICON icon) {
+  IconData* data = IconOf(icon);
+  return data ? data->hotSpot : POINT{0, 0};
 }
 
 HICON MakeIcon(const QImage& image) { return NewIcon(image, false); }
@@ -158,7 +165,14 @@ HICON CreateIconIndirect(PICONINFO info) {
       for (int x = 0; x < color.width() && x < mask.width(); ++x)
         if (qRed(mask.pixel(x, y)) > 127) color.setPixel(x, y, qRgba(0, 0, 0, 0));
   }
-  return NewIcon(color, false);
+  HICON made = NewIcon(color, false);
+  if (!info->fIcon)
+    if (IconData* data = IconOf(made)) {
+      data->cursor = true;
+      data->hotSpot = POINT{static_cast<LONG>(std::min<DWORD>(info->xHotspot, static_cast<DWORD>(color.width() - 1))),
+                            static_cast<LONG>(std::min<DWORD>(info->yHotspot, static_cast<DWORD>(color.height() - 1)))};
+    }
+  return made;
 }
 
 HICON CopyIcon(HICON icon) {
@@ -206,9 +220,12 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
         row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
       }
     }
-  info->fIcon = TRUE;
-  info->xHotspot = static_cast<DWORD>(w / 2);
-  info->yHotspot = static_cast<DWORD>(h / 2);
+  // An icon answers its middle; a cursor made of bitmaps its own click point.
+  const IconData* data = IconOf(icon);
+  const bool cursor = data && data->cursor;
+  info->fIcon = cursor ? FALSE : TRUE;
+  info->xHotspot = static_cast<DWORD>(cursor ? data->hotSpot.x : w / 2);
+  info->yHotspot = static_cast<DWORD>(cursor ? data->hotSpot.y : h / 2);
   info->hbmColor = color;
   info->hbmMask = CreateBitmap(w, h, 1, 1, maskBits.data());
   return TRUE;

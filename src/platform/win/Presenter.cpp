@@ -505,7 +505,10 @@ class QtPresenter : public Presenter {
       m_widget->setCursor(Qt::BlankCursor);
     else if (id < 32512 && ResourceCursor(id, &fromResource))
       m_widget->setCursor(fromResource);
-    else
+    else if (const QImage* made = id ? nullptr : IconImage(cursor)) {
+      const POINT hot = IconHotSpot(cursor);
+      m_widget->setCursor(QCursor(QPixmap::fromImage(*made), hot.x, hot.y));
+    } else
       m_widget->setCursor(ShapeOf(cursor));
   }
   void Activate() override {

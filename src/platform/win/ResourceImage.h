@@ -14,6 +14,8 @@ bool DecodeResourceImage(const BYTE* bytes, DWORD size, QImage* image);
 bool LoadResourceImage(LPCTSTR type, UINT id, QImage* image, POINT* hotSpot = nullptr);
 // The image of an icon handle; null for a handle that is no icon.
 const QImage* IconImage(HICON icon);
+// The click point of a cursor made by CreateIconIndirect (0, 0 for any other icon).
+POINT IconHotSpot(HICON icon);
 // A new icon handle holding a copy of the image.
 HICON MakeIcon(const QImage& image);
 // Draws an image over what the context shows, blending by its alpha.

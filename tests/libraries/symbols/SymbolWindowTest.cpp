@@ -22,6 +22,7 @@
 #include "platform/afx/MDIFrameWnd.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/ole/Clipboard.h"
+#include "platform/gdi/MetaFileDC.h"
 #include "platform/win/Menu.h"
 #include "platform/win/MessageBox.h"
 #include "resources/AppIds.h"
@@ -467,12 +468,46 @@ TEST_F(SymbolWindowTest, ChooserPlacesIntoTheActiveDrawing) {
   ASSERT_NE(drawingView, nullptr);
   Click(chooser, IDC_SYMBOL_PLACE);
   EXPECT_EQ(drawingView->paletteTool, 41170);
+  // The block of the symbol without its links, the box unticked.
+  {
+    HGLOBAL expected = MakeSymbolBlock(doc, *doc->GetSymbol(0), false);
+    ASSERT_NE(drawingView->repeatedPasteData, nullptr);
+    const SIZE_T n = ::GlobalSize(expected);
+    ASSERT_EQ(::GlobalSize(drawingView->repeatedPasteData), n);
+    EXPECT_EQ(std::memcmp(::GlobalLock(drawingView->repeatedPasteData), ::GlobalLock(expected), n), 0);
+    ::GlobalUnlock(drawingView->repeatedPasteData);
+    ::GlobalUnlock(expected);
+    ::GlobalFree(expected);
+    EXPECT_EQ(drawingView->repeatedPasteUnscaled, 0);
+  }
   CRect client;
   drawingView->GetClientRect(&client);
   GestureScript(drawingView->m_hWnd).Click(client.CenterPoint()).Click(client.CenterPoint() + CSize(40, 40));
   PlatformPumpUntilIdle();
   auto* drawing = static_cast<CVellaraDoc*>(drawingView->GetDocument());
-  EXPECT_EQ(drawing->GetActiveLayer()->m_shapes.GetSize(), 2);
+  CLayer* layer = drawing->GetActiveLayer();
+  ASSERT_EQ(layer->m_shapes.GetSize(), 2);
+  const auto width = [](CKVShape* shape) { return (shape->GetExtent().right - shape->GetExtent().left).ToDouble(); };
+  const double atOwnScale = width(layer->m_shapes[0]);
+
+  // A layer at another scale scales the symbol by the ratio of the scales; Unscaled keeps its
+  // size in drawing units (as the drawing's own Paste Unscaled does).
+  LongRatio before, after;
+  drawing->GetActiveLayerScale(before);
+  layer->m_nScaleIndex = layer->m_nScaleIndex == 5 ? 6 : 5;
+  drawing->GetActiveLayerScale(after);
+  const double ratio = (static_cast<double>(after.numerator) * before.denominator) /
+                       (static_cast<double>(after.denominator) * before.numerator);
+  ASSERT_NE(ratio, 1.0);
+  for (const bool unscaled : {true, false}) {
+    chooser->m_unscaled.SetCheck(unscaled ? BST_CHECKED : BST_UNCHECKED);
+    Click(chooser, IDC_SYMBOL_PLACE);
+    EXPECT_EQ(drawingView->repeatedPasteUnscaled, unscaled ? 1 : 0);
+    GestureScript(drawingView->m_hWnd).Click(client.CenterPoint() - CSize(60, 60));
+    PlatformPumpUntilIdle();
+    EXPECT_NEAR(width(layer->m_shapes[0]), unscaled ? 20.0 : atOwnScale * ratio, 0.02) << unscaled;
+  }
+  EXPECT_EQ(layer->m_shapes.GetSize(), 4);
 
   // Back to the window on the same library.
   Notify(chooser, IDC_SYMBOL_SHOW_LIBRARY, STN_CLICKED);
@@ -480,6 +515,112 @@ TEST_F(SymbolWindowTest, ChooserPlacesIntoTheActiveDrawing) {
   for (POSITION pos = doc->GetFirstViewPosition(); pos;)
     if (dynamic_cast<CSymbolLibraryView*>(doc->GetNextView(pos))) windowAgain = true;
   EXPECT_TRUE(windowAgain);
+  POSITION pos = app->m_pSymbolLibraryTemplate->GetFirstDocPosition();
+  ASSERT_NE(pos, nullptr);
+  EXPECT_EQ(app->m_pSymbolLibraryTemplate->GetNextDoc(pos), doc) << "the same library stays open";
+}
+
+TEST_F(SymbolWindowTest, PasteKeepsNothingOfADimensionTextAndTakesPictures) {
+  CSymbolLibraryView* v = NewLibrary();
+  ASSERT_NE(v, nullptr);
+  // A block of a lone dimension text.
+  CKVDimStr label(true, nullptr);
+  const std::vector<BYTE> block = StoreBytes([&](CArchive& ar) {
+    ar << std::int32_t{72} << std::int32_t{4} << LongPoint() << std::int32_t{0} << std::int32_t{1};
+    ar.WriteObject(&label);
+    ar.WriteCount(0);
+  });
+  clipboard->formats[CVellaraView::GetShapeListFormat()] = block;
+  Command(ID_EDIT_PASTE);
+  EXPECT_EQ(library->GetSymbolCount(), 0);
+  EXPECT_FALSE(library->IsModified());
+
+  // A picture 1 x 0.5 inches at 96 pixels an inch; a picture of no area pastes nothing.
+  for (const CRect frame : {CRect(0, 0, 2540, 1270), CRect(0, 0, 0, 1270)}) {
+    clipboard->formats.clear();
+    CClientDC screen(nullptr);
+    CMetaFileDC dc;
+    ASSERT_TRUE(dc.CreateEnhanced(&screen, nullptr, &frame, nullptr));
+    dc.MoveTo(0, 0);
+    dc.LineTo(10, 10);
+    clipboard->SetMetafile(dc.CloseEnhanced());
+    Command(ID_EDIT_PASTE);
+  }
+  ASSERT_EQ(library->GetSymbolCount(), 1);
+  const LongRect& e = library->GetSymbol(0)->m_pShape->GetExtent();
+  EXPECT_EQ(e.right - e.left, Fixed(96));
+  EXPECT_EQ(e.bottom - e.top, Fixed(48));
+}
+
+TEST_F(SymbolWindowTest, ContextMenuCopiesAndTheKeysOfTheTemplateApply) {
+  CSymbolLibraryDoc source;
+  Add(source, Box(0, 0, 20, 10, "Door"));
+  CSymbolLibraryView* v = OpenLibrary(source);
+  ASSERT_NE(v, nullptr);
+  const UINT format = CVellaraView::GetShapeListFormat();
+  {
+    PopupMenuAnswers copy({ID_EDIT_COPY});
+    CRect r;
+    v->GetWindowRect(&r);
+    v->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(v->m_hWnd), MAKELPARAM(r.left + 30, r.top + 30));
+    PlatformPumpUntilIdle();
+    EXPECT_EQ(copy.Asked(), 1);
+  }
+  EXPECT_TRUE(clipboard->formats.count(format));
+  // The picture is the symbol's extent and a pixel more each way, white around the shape.
+  ASSERT_TRUE(clipboard->formats.count(CF_DIB));
+  BITMAPINFOHEADER header{};
+  std::memcpy(&header, clipboard->formats[CF_DIB].data(), sizeof header);
+  LongRect extent = library->GetSymbol(0)->m_pShape->CalcExtent();
+  library->GetSymbol(0)->m_pShape->InflateByPenWidth(extent);
+  const CRect pixels = CMapper().ToDeviceRect(extent);
+  EXPECT_EQ(header.biWidth, pixels.Width() + 1);
+  EXPECT_EQ(header.biHeight, pixels.Height() + 1);
+
+  clipboard->formats.clear();
+  GestureScript(v->m_symbolList.m_hWnd).KeyDown(VK_CONTROL).Key('C').KeyUp(VK_CONTROL);
+  PlatformPumpUntilIdle();
+  EXPECT_TRUE(clipboard->formats.count(format)) << "Ctrl+C";
+  GestureScript(v->m_symbolList.m_hWnd).KeyDown(VK_CONTROL).Key('V').KeyUp(VK_CONTROL);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(library->GetSymbolCount(), 2) << "Ctrl+V";
+}
+
+TEST_F(SymbolWindowTest, ClosingAChangedLibraryAsksAndRevertRefillsTheWindow) {
+  CSymbolLibraryDoc source;
+  Add(source, Box(0, 0, 20, 10, "Door"));
+  CSymbolLibraryView* v = OpenLibrary(source);
+  ASSERT_NE(v, nullptr);
+  library->SetPathName(Path("lib.dsy").c_str(), FALSE);
+  Type(v, IDC_SYMBOL_NAME, "Gate");
+  Click(v, IDC_SYMBOL_RENAME);
+  ASSERT_TRUE(library->IsModified());
+  {
+    MessageBoxAnswers ok({IDOK});
+    Command(ID_FILE_REVERT);
+    EXPECT_EQ(ok.Remaining(), 0);
+  }
+  EXPECT_EQ(Names(v), std::vector<CString>{"Door"});
+  EXPECT_EQ(Selected(v), "Door");
+  EXPECT_FALSE(library->IsModified());
+
+  Type(v, IDC_SYMBOL_NAME, "Gate");
+  Click(v, IDC_SYMBOL_RENAME);
+  {
+    MessageBoxAnswers cancel({IDCANCEL});
+    PlatformClearRecords();
+    v->GetParentFrame()->PostMessage(WM_CLOSE);
+    PlatformPumpUntilIdle();
+    ASSERT_EQ(PlatformMessageBoxes().size(), 1u);
+    EXPECT_EQ(PlatformMessageBoxes()[0].text, "Save changes to " + library->GetTitle() + "?");
+  }
+  EXPECT_NE(app->m_pSymbolLibraryTemplate->GetFirstDocPosition(), nullptr) << "Cancel keeps it";
+  {
+    MessageBoxAnswers no({IDNO});
+    v->GetParentFrame()->PostMessage(WM_CLOSE);
+    PlatformPumpUntilIdle();
+  }
+  EXPECT_EQ(app->m_pSymbolLibraryTemplate->GetFirstDocPosition(), nullptr);
 }
 
 }  // namespace
