@@ -206,19 +206,27 @@ bool CSubContext::Walk() {
     std::unique_ptr<CEdge> e(TakeEdge(node, c, backward));
     if (backward) e->Reverse();
     // The cut shape keeps what lies outside the cutter, the cutter what lies inside the cut
-    // shape; nothing on the other's outline is kept.
+    // shape; what lies on the other's outline goes unless the walk cannot go on without it.
     const int answer = Classify(e.get(), 1 - c);
     if (answer == (c == 1 ? outside : inside)) {
       const LongPoint end = e->m_ptEnd;
       m_chain.AddTail(Untagged(e.release()));
       if (closeChain()) continue;
       if (m_lists[c].IsEmpty()) switchAt(end);
-    } else {
+    } else if (!m_chain.IsEmpty()) {
       const LongPoint start = e->m_ptStart;
-      e.reset();
-      if (!m_chain.IsEmpty() && !switchAt(start)) {
-        DeleteEdges();
-        return false;
+      if (!switchAt(start)) {
+        // An edge along the other outline (the outlines run together for a stretch shorter
+        // than the tolerance) is a side of the result as well: it is kept, and the walk goes
+        // on along its own outline.
+        if (answer != onOutline) {
+          DeleteEdges();
+          return false;
+        }
+        const LongPoint end = e->m_ptEnd;
+        m_chain.AddTail(Untagged(e.release()));
+        if (closeChain()) continue;
+        if (m_lists[c].IsEmpty()) switchAt(end);
       }
     }
     closeChain();
@@ -231,10 +239,18 @@ bool CSubContext::Walk() {
 
 namespace {
 
-// Cells of the plane wider than the coincidence tolerance: coinciding points lie in the same
-// cell or in neighbouring ones.
-constexpr int kCellShift = 10;
-static_assert((1 << kCellShift) > kCoincidenceTolerance);
+// Cells of the plane of 1/16 unit, well wider than the coincidence tolerance: a point meets
+// only points of its own cell and, near a side of it, of the neighbouring ones.
+constexpr int kCellShift = 12;
+constexpr std::int64_t kCellSize = std::int64_t(1) << kCellShift;
+static_assert(kCellSize > 2 * kCoincidenceTolerance);
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+std::uint64_t CellKey(std::int64_t cx, std::int64_t cy) {
+  return std::uint64_t(std::uint32_t(cx)) << 32 | std::uint32_t(cy);
+}
+
+std::uint64_t CellHash(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 17; }
 
 }  // namespace
 
@@ -245,23 +261,48 @@ bool CAttachContext::IsAttachable(CKVShape* shape) {
   return shape && !shape->IsLocked() && !shape->IsClosed() && shape->GetNumEdges() >= 1 && !shape->HasAreaLabel();
 }
 
-std::uint64_t CAttachContext::CellOf(std::int64_t x, std::int64_t y) {
-  return std::uint64_t(std::uint32_t(x >> kCellShift)) << 32 | std::uint32_t(y >> kCellShift);
-}
-
-void CAttachContext::Index(std::uint32_t i) {
-  const End& end = m_ends[i];
-  m_cells[CellOf(end.first.x.Raw(), end.first.y.Raw())].push_back(Entry{i, false});
-  m_cells[CellOf(end.last.x.Raw(), end.last.y.Raw())].push_back(Entry{i, true});
-}
-
 void CAttachContext::Forget() {
   m_links.clear();
   m_shapes.clear();
   m_ends.clear();
   m_used.clear();
-  m_cells.clear();
+  m_cellKeys.clear();
+  m_cellHeads.clear();
+  m_next.clear();
   DeleteEdges();
+}
+
+void CAttachContext::IndexEnds() {
+  const std::size_t entries = 2 * m_ends.size();
+  std::size_t capacity = 16;
+  while (capacity < 2 * entries) capacity <<= 1;
+  m_cellMask = capacity - 1;
+  m_cellKeys.assign(capacity, 0);
+  m_cellHeads.assign(capacity, kNone);
+  m_next.assign(entries, kNone);
+  // The first shape starts the chain and is never looked for.
+  for (std::uint32_t entry = 2; entry < entries; ++entry) {
+    const End& end = m_ends[entry >> 1];
+    const LongPoint& p = entry & 1 ? end.last : end.first;
+    const std::uint64_t key = CellKey(p.x.Raw() >> kCellShift, p.y.Raw() >> kCellShift);
+    std::uint64_t slot = CellHash(key) & m_cellMask;
+    while (m_cellHeads[slot] != kNone && m_cellKeys[slot] != key) slot = (slot + 1) & m_cellMask;
+    m_cellKeys[slot] = key;
+    m_next[entry] = m_cellHeads[slot];
+    m_cellHeads[slot] = entry;
+  }
+}
+
+void CAttachContext::VisitCell(std::int64_t cx, std::int64_t cy, const LongPoint& at, std::uint32_t& best) const {
+  const std::uint64_t key = CellKey(cx, cy);
+  std::uint64_t slot = CellHash(key) & m_cellMask;
+  while (m_cellHeads[slot] != kNone && m_cellKeys[slot] != key) slot = (slot + 1) & m_cellMask;
+  for (std::uint32_t entry = m_cellHeads[slot]; entry != kNone; entry = m_next[entry]) {
+    const std::uint32_t index = entry >> 1;
+    if (index >= best || m_used[index]) continue;
+    const End& end = m_ends[index];
+    if (PointsCoincide(at, entry & 1 ? end.last : end.first)) best = index;
+  }
 }
 
 bool CAttachContext::CanAttach(const CObList& selection) {
@@ -295,44 +336,37 @@ bool CAttachContext::CanAttach(const CObList& selection) {
     m_shapes.push_back(shape);
     m_ends.push_back(end);
   }
-  m_used.assign(n, false);
-  m_cells.reserve(2 * n);
-  for (std::uint32_t i = 1; i < n; ++i) Index(i);
-  m_used[0] = true;
+  m_used.assign(n, 0);
+  m_used[0] = 1;
+  IndexEnds();
   m_links.reserve(n);
   m_links.push_back(Link{m_shapes[0], true, false});
   LongPoint chainStart = m_ends[0].first, chainEnd = m_ends[0].last;
   while (m_links.size() < n && AttachNext(chainStart, chainEnd)) {
   }
   const bool all = m_links.size() == n;
-  m_shapes.clear();
-  m_ends.clear();
-  m_used.clear();
-  m_cells.clear();
-  if (!all) m_links.clear();
+  std::vector<Link> links;
+  links.swap(m_links);
+  Forget();
+  if (all) m_links.swap(links);
   return all;
 }
 
 bool CAttachContext::AttachNext(LongPoint& chainStart, LongPoint& chainEnd) {
+  if (m_ends.empty()) return false;
   // The first shape left, in selection order, with an end meeting either end of the chain.
-  std::uint32_t best = UINT32_MAX;
+  std::uint32_t best = kNone;
   for (const LongPoint& at : {chainEnd, chainStart}) {
-    const std::int64_t cx = at.x.Raw() >> kCellShift, cy = at.y.Raw() >> kCellShift;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = m_cells.find(CellOf((cx + dx) << kCellShift, (cy + dy) << kCellShift));
-        if (found == m_cells.end()) continue;
-        std::vector<Entry>& entries = found->second;
-        // Used shapes leave their cells as they are met.
-        std::erase_if(entries, [&](const Entry& e) { return m_used[e.index]; });
-        for (const Entry& e : entries) {
-          if (e.index >= best) continue;
-          const End& end = m_ends[e.index];
-          if (PointsCoincide(at, e.last ? end.last : end.first)) best = e.index;
-        }
-      }
+    const std::int64_t x = at.x.Raw(), y = at.y.Raw();
+    const std::int64_t cx = x >> kCellShift, cy = y >> kCellShift;
+    // The neighbouring cells only when the point lies within the tolerance of their side.
+    const std::int64_t fx = x - (cx << kCellShift), fy = y - (cy << kCellShift);
+    const int x0 = fx <= kCoincidenceTolerance ? -1 : 0, x1 = fx >= kCellSize - 1 - kCoincidenceTolerance ? 1 : 0;
+    const int y0 = fy <= kCoincidenceTolerance ? -1 : 0, y1 = fy >= kCellSize - 1 - kCoincidenceTolerance ? 1 : 0;
+    for (int dx = x0; dx <= x1; ++dx)
+      for (int dy = y0; dy <= y1; ++dy) VisitCell(cx + dx, cy + dy, at, best);
   }
-  if (best == UINT32_MAX) return false;
+  if (best == kNone) return false;
   const End& end = m_ends[best];
   Link link{m_shapes[best], true, false};
   if (PointsCoincide(chainEnd, end.first)) {
@@ -348,7 +382,7 @@ bool CAttachContext::AttachNext(LongPoint& chainStart, LongPoint& chainEnd) {
     link.reversed = true;
     chainStart = end.last;
   }
-  m_used[best] = true;
+  m_used[best] = 1;
   m_links.push_back(link);
   return true;
 }

@@ -3,7 +3,6 @@
 // end into one. The drawing view owns one context of each for its lifetime.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "shapes/MetaContext.h"
@@ -89,18 +88,18 @@ class CAttachContext : public CMetaContext {
   struct End {
     LongPoint first, last;
   };
-  struct Entry {
-    std::uint32_t index;
-    bool last;
-  };
-  static std::uint64_t CellOf(std::int64_t x, std::int64_t y);
-  void Index(std::uint32_t i);
+  // The ends by cell of the plane, in an open-addressed table of cells whose entries (shape
+  // index times 2, plus 1 for a last point) are chained through m_next.
+  void IndexEnds();
+  void VisitCell(std::int64_t cx, std::int64_t cy, const LongPoint& at, std::uint32_t& best) const;
 
   std::vector<Link> m_links;
-  // While CanAttach runs: the shapes in selection order, their ends, which are used, and the
-  // ends by cell of the plane.
+  // While CanAttach runs: the shapes in selection order, their ends and which are used.
   std::vector<CKVShape*> m_shapes;
   std::vector<End> m_ends;
-  std::vector<bool> m_used;
-  std::unordered_map<std::uint64_t, std::vector<Entry>> m_cells;
+  std::vector<char> m_used;
+  std::vector<std::uint64_t> m_cellKeys;
+  std::vector<std::uint32_t> m_cellHeads;
+  std::vector<std::uint32_t> m_next;
+  std::uint64_t m_cellMask = 0;
 };

@@ -4,8 +4,14 @@
 // answer to the units question. A report that reads is calculated in spreadsheet mode and
 // without it over a small fixed drawing of every shape kind with information fields on two
 // layers at different scales, then stored, read back and stored again to the same bytes.
+// It is then shown in a report editor and a preview: both painted into a bitmap, Tab walked
+// from every editable cell, the printing paginated for three page heights and its pages
+// drawn, and the text export checked for one line a row and five tabs a line.
 
 #include <cstdint>
+#include <QApplication>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,6 +20,17 @@
 #include "FuzzAllocation.h"
 #include "FuzzSeeds.h"
 #include "document/Layer.h"
+#include "platform/afx/MDIFrameWnd.h"
+#include "platform/afx/PaintDC.h"
+#include "platform/afx/PrintDialog.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
+#include "reports/windows/ReportEditView.h"
+#include "reports/windows/ReportFrames.h"
+#include "reports/windows/ReportGrid.h"
+#include "reports/windows/ReportPreView.h"
+#include "resources/AppIds.h"
+#include "resources/ProgramResources.h"
 #include "document/VellaraDoc.h"
 #include "platform/files/Archive.h"
 #include "platform/files/MemFile.h"
@@ -67,6 +84,94 @@ CVellaraDoc& FixedDocument(int units) {
   return *doc;
 }
 
+CMDIFrameWnd* g_pMain = nullptr;
+
+template <class View>
+View* OpenFrame(CVellaraDoc& doc, CRuntimeClass* frameClass, CRuntimeClass* viewClass) {
+  CCreateContext context;
+  context.m_pNewViewClass = viewClass;
+  context.m_pCurrentDoc = &doc;
+  auto* frame = dynamic_cast<CFrameWnd*>(frameClass->CreateObject());
+  if (!frame || !frame->LoadFrame(IDR_VIEW_TEMPLATE, WS_OVERLAPPEDWINDOW, g_pMain, &context)) std::abort();
+  frame->InitialUpdateFrame(&doc, FALSE);
+  frame->SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+  frame->MoveWindow(0, 0, 640, 400, TRUE);
+  auto* view = dynamic_cast<View*>(frame->GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+  if (!view) std::abort();
+  return view;
+}
+
+void PaintInto(CView& view, int width, int height) {
+  CClientDC screen(&view);
+  CDC dc;
+  CBitmap bitmap;
+  dc.CreateCompatibleDC(&screen);
+  bitmap.CreateCompatibleBitmap(&screen, width, height);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  view.OnPrepareDC(&dc);
+  view.OnDraw(&dc);
+  dc.SelectObject(old);
+}
+
+// The report in the windows that show it, as a user would open them.
+void ShowInWindows(CVellaraDoc& doc, CKVReport& report) {
+  doc.m_bAutoDelete = FALSE;  // the drawing outlives its last window here
+  doc.m_reports.Add(&report);
+  doc.m_pCurrentReport = &report;
+  auto* editor = OpenFrame<CReportEditView>(doc, RUNTIME_CLASS(CReportEditFrame), RUNTIME_CLASS(CReportEditView));
+  PaintInto(*editor, 1600, 1000);
+  const int rows = static_cast<int>(report.m_rows.GetSize());
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < report_grid::kColumns; ++c) {
+      if (!editor->IsEditable(r, c)) continue;
+      editor->EditCell(r, c);
+      editor->MoveToNextCell();
+      // Tab ends on an editable cell (possibly the same one).
+      if (!editor->GetCellEditor() || !editor->IsEditable(editor->EditRow(), editor->EditColumn())) std::abort();
+    }
+  auto* preview = OpenFrame<CReportPreView>(doc, RUNTIME_CLASS(CReportPreFrame), RUNTIME_CLASS(CReportPreView));
+  PaintInto(*preview, 1600, 1000);
+  for (int height : {1, 400, 3150}) {
+    CClientDC screen(preview);
+    CDC dc;
+    CBitmap bitmap;
+    dc.CreateCompatibleDC(&screen);
+    bitmap.CreateCompatibleBitmap(&screen, 64, height);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.m_bPrinting = TRUE;
+    CPrintInfo info;
+    preview->OnBeginPrinting(&dc, &info);
+    const int perPage = CReportPreView::RowsPerPage(preview->GetRowHeight(), dc.GetDeviceCaps(VERTRES), dc.GetDeviceCaps(LOGPIXELSY));
+    const int pages = CReportPreView::PageCount(rows, perPage);
+    if (preview->GetRowsPerPage() != perPage || info.GetMaxPage() != static_cast<UINT>(std::min(pages, 0xFFFF))) std::abort();
+    for (UINT page : {1u, static_cast<UINT>(pages)}) {
+      info.m_nCurPage = page;
+      const int saved = dc.SaveDC();
+      preview->OnPrepareDC(&dc, &info);
+      preview->OnDraw(&dc);
+      dc.RestoreDC(saved);
+    }
+    dc.SelectObject(old);
+  }
+  // Both windows close as the report leaves the drawing, without asking to save.
+  doc.SetModifiedFlag(FALSE);
+  doc.RemoveReport(static_cast<int>(doc.m_reports.GetSize()) - 1);
+  PlatformPumpUntilIdle();
+
+  const std::string text = report_grid::ExportText(report);
+  std::size_t lines = 0, tabs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\t') ++tabs;
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+      if (text[i] == '\r' || i == 0 || text[i - 1] != '\r') std::abort();  // a line break only as CR LF
+      ++lines;
+    }
+  }
+  std::size_t shown = 0;
+  for (int r = 0; r < rows; ++r) shown += report.m_rows[r]->m_nKind != CKVReportRow::kindCriteria;
+  if (lines != shown || tabs != 5 * shown) std::abort();
+}
+
 std::vector<BYTE> Stored(CKVReport& report) {
   return StoreBytes([&](CArchive& ar) { report.Serialize(ar); });
 }
@@ -98,6 +203,15 @@ std::vector<FuzzBytes> MakeSeeds() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   WatchFuzzAllocations();
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  static int qtArgc = 1;
+  static char name[] = "fuzz_report_archive";
+  static char* qtArgv[] = {name, nullptr};
+  new QApplication(qtArgc, qtArgv);
+  RegisterProgramResources();
+  g_pMain = new CMDIFrameWnd;
+  if (!g_pMain->Create(nullptr, "Vellara", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600))) std::abort();
   PlatformSetModalResponder([](const PlatformModalRequest& request) -> INT_PTR {
     if (request.hwnd && g_nChoice < 3)
       SendDlgItemMessage(request.hwnd, IDC_CLONE_CHOICE_FIRST + g_nChoice, BM_CLICK, 0, 0);
@@ -144,5 +258,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (Stored(again) != first) std::abort();
+  ShowInWindows(doc, *report);
   return 0;
 }

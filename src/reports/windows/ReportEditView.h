@@ -66,6 +66,9 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
 
   // Tab or Enter in the cell editor: the next editable cell.
   void MoveToNextCell();
+  // Opens the cell editor on a cell (scrolled into view).
+  void EditCell(int row, int column);
+  bool IsEditable(int row, int column) const;
 
   CScrollBar* GetScrollBarCtrl(int bar) const override;
   void OnDraw(CDC* dc) override;
@@ -116,7 +119,6 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   bool IsRowSelected(int row) const { return m_rowFirst >= 0 && row >= m_rowFirst && row <= m_rowLast; }
   bool IsColumnSelected(int c) const { return m_colFirst >= 0 && c >= m_colFirst && c <= m_colLast; }
   bool IsResultCell(int row, int column) const;
-  bool IsEditable(int row, int column) const;
   void ClearSelection();
 
   // Painting.
@@ -134,7 +136,6 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   void SetColumnRole(int row, int column, SHORT role);
 
   // The cell editor.
-  void EditCell(int row, int column);
   void CloseCellEditor();
   void ScrollIntoView(const CRect& rect);
 

@@ -57,17 +57,22 @@ LOGFONTA ShownFont(const CKVReport& report) {
 }
 
 std::string ExportText(const CKVReport& report) {
+  std::size_t size = 0;
+  for (INT_PTR r = 0; r < report.m_rows.GetSize(); ++r)
+    if (report.m_rows[r]->m_nKind != CKVReportRow::kindCriteria)
+      for (const CString& cell : report.m_rows[r]->m_cells) size += static_cast<std::size_t>(cell.GetLength()) + 1;
   std::string text;
+  text.reserve(size + static_cast<std::size_t>(report.m_rows.GetSize()));
   for (INT_PTR r = 0; r < report.m_rows.GetSize(); ++r) {
     const CKVReportRow& row = *report.m_rows[r];
     if (row.m_nKind == CKVReportRow::kindCriteria) continue;
     for (int c = 0; c < kColumns; ++c) {
       if (c) text += '\t';
       const CString& cell = row.m_cells[c];
-      for (int i = 0; i < cell.GetLength(); ++i) {
-        const char ch = cell[i];
-        text += (ch == '\t' || ch == '\r' || ch == '\n') ? ' ' : ch;
-      }
+      const std::size_t at = text.size();
+      text.append(cell.GetString(), static_cast<std::size_t>(cell.GetLength()));
+      for (std::size_t i = at; i < text.size(); ++i)
+        if (text[i] == '\t' || text[i] == '\r' || text[i] == '\n') text[i] = ' ';
     }
     text += "\r\n";
   }

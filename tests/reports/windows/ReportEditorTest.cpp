@@ -14,6 +14,7 @@
 #include "platform/gdi/DcRecord.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Input.h"
+#include "resources/ReportsIds.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVRectangle.h"
 #include "support/DialogTestSupport.h"
@@ -98,6 +99,22 @@ TEST_F(ReportEditorTest, GridGeometryFollowsTheFontAndTheColumnWidths) {
   EditorGesture().Down(CPoint(230, 8)).Move(CPoint(150, 8)).Up(CPoint(150, 8));
   PlatformPumpUntilIdle();
   EXPECT_EQ(report->m_columnWidths[1], 0);
+}
+
+TEST_F(ReportEditorTest, TheCloneCornerStartsTheCloneOnARelease) {
+  report = MakeReport("R", {{kText}});
+  OpenEditor();
+  DialogAnswers dialogs;
+  dialogs.Press(IDD_CLONE_OPTIONS, IDCANCEL);
+  // Released outside the corner: nothing.
+  EditorGesture().Down(CPoint(50, 8)).Move(CPoint(50, 60)).Up(CPoint(50, 60));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(dialogs.Asked(), 0);
+  EditorGesture().Click(CPoint(50, 8));
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(dialogs.Asked(), 1) << "how to clone is asked";
+  EXPECT_EQ(report->m_nLinkMode, CKVReport::linkNone);
+  EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ReportEditorTest, HeaderClicksSelectColumnsAndShiftExtendsThem) {
@@ -286,6 +303,31 @@ TEST_F(ReportEditorTest, TypingGoesIntoTheCellAndJustificationRemakesTheEditor) 
   EXPECT_EQ(CommandState(EditorFrame(), ID_REPORT_JUSTIFY_LEFT).second, 0);
 }
 
+TEST_F(ReportEditorTest, CopyCutPasteAndUndoGoToTheCellEditorOnly) {
+  report = MakeReport("R", {{kText, 0, {}, {"ab"}}, {kText}});
+  OpenEditor();
+  for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+    EXPECT_EQ(CommandState(EditorFrame(), id).first, 0) << id << " without a cell being edited";
+
+  ClickCell(0, 0);
+  ASSERT_NE(editor->GetCellEditor(), nullptr);
+  EXPECT_EQ(CommandState(EditorFrame(), ID_EDIT_COPY).first, 1) << "the whole text is selected";
+  Command(editorFrame, ID_EDIT_COPY);
+  Command(editorFrame, ID_EDIT_CUT);
+  EXPECT_EQ(Row(0).m_cells[0], "") << "the cut goes into the cell";
+  EXPECT_EQ(CommandState(EditorFrame(), ID_EDIT_COPY).first, 0) << "nothing selected";
+  ASSERT_EQ(CommandState(EditorFrame(), ID_EDIT_UNDO).first, 1);
+  Command(editorFrame, ID_EDIT_UNDO);
+  EXPECT_EQ(Row(0).m_cells[0], "ab");
+
+  ClickCell(1, 0);
+  ASSERT_NE(editor->GetCellEditor(), nullptr);
+  ASSERT_EQ(CommandState(EditorFrame(), ID_EDIT_PASTE).first, 1);
+  Command(editorFrame, ID_EDIT_PASTE);
+  EXPECT_EQ(Row(1).m_cells[0], "ab");
+  EXPECT_EQ(Row(0).m_cells[0], "ab");
+}
+
 TEST_F(ReportEditorTest, InsertAndDeleteKeepTheSelectionOnItsRows) {
   report = MakeReport("R", {{kText, 0, {}, {"1"}}, {kText, 0, {}, {"2"}}, {kText, 0, {}, {"3"}}, {kText, 0, {}, {"4"}}, {kText, 0, {}, {"5"}}});
   OpenEditor();
@@ -337,6 +379,29 @@ TEST_F(ReportEditorTest, JustificationUpdateAndCommandSkipCriteriaRows) {
   Row(2).m_cellBytes[0] = CKVReportRow::justifyRight;
   for (UINT id = ID_REPORT_JUSTIFY_LEFT; id <= ID_REPORT_JUSTIFY_RIGHT; ++id)
     EXPECT_EQ(CommandState(EditorFrame(), id).second, 0) << "mixed values check nothing";
+}
+
+TEST_F(ReportEditorTest, FontClosesTheEditorAndLaysTheGridOutAgain) {
+  report = MakeReport("R", {{kText, 0, {}, {"a"}}, {kText}});
+  OpenEditor();
+  ClickCell(0, 0);
+  ASSERT_NE(editor->GetCellEditor(), nullptr);
+  DialogAnswers dialogs;
+  dialogs.On(IDD_REPORT_FONT, [](HWND d) {
+    HWND size = ::GetDlgItem(d, 0x0472);  // the size box
+    ::SetWindowText(size, "24");
+    ::SendMessage(d, WM_COMMAND, MAKEWPARAM(0x0472, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(size));
+    return IDOK;
+  });
+  const int before = editor->GetRowHeight();
+  Command(editorFrame, ID_REPORT_FONT);
+  EXPECT_EQ(dialogs.Asked(), 1);
+  EXPECT_EQ(editor->GetCellEditor(), nullptr);
+  EXPECT_EQ(report->m_font.lfHeight, -32) << "24 points at 96 dots an inch";
+  EXPECT_EQ(editor->GetCellFont().lfHeight, -24);
+  EXPECT_GT(editor->GetRowHeight(), before);
+  EXPECT_EQ(editor->GetTotalSize().cy, 16 + 2 * editor->GetRowHeight());
+  EXPECT_TRUE(doc->IsModified()) << "a new font is a change the drawing must keep";
 }
 
 TEST_F(ReportEditorTest, HintsRetitleCloseOrKeepTheEditorOnItsReport) {
