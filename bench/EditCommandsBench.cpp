@@ -23,6 +23,7 @@
 
 #include "ViewDrawing.h"
 #include "document/Layer.h"
+#include "document/Hints.h"
 #include "document/VellaraDoc.h"
 #include "platform/win/PlatformUi.h"
 #include "platform/win/Window.h"
@@ -53,6 +54,14 @@ Drawing& WithCrossedLines(int count) {
   static std::vector<int> prepared;
   if (std::find(prepared.begin(), prepared.end(), count) == prepared.end()) {
     d.view->snapMode = 0;
+    // Arcs of the first row reach above the pages: the drawing moves down onto them, as the
+    // Position command moves it, so that the commands that check the fit can commit.
+    const LongRect extent = d.doc->GetDrawingExtent(true);
+    if (extent.top < Fixed(0) || extent.left < Fixed(0)) {
+      d.doc->OffsetAllShapes(LongPoint(Fixed(20), Fixed(20)));
+      d.doc->FitPagesToDrawing(true);
+      d.doc->UpdateAllViews(nullptr, HINT_DOCUMENT);
+    }
     d.doc->AddShape(PlaceShape(new CKVLineShape(Pt(100, 100), Pt(200, 100), 0)), nullptr);
     d.doc->AddShape(PlaceShape(new CKVLineShape(Pt(150, 50), Pt(150, 150), 0)), nullptr);
     prepared.push_back(count);

@@ -1,7 +1,9 @@
 // The view's commands that combine shapes through their outlines: Add unites closed shapes,
 // Cut cuts shapes by the frontmost selected one, Attach chains open shapes end to end.
 
-#include "document/Layer.h"
+#include <vector>
+
+#include "dimensions/KVDimStr.h"
 #include "document/VellaraDoc.h"
 #include "shapes/KVShape.h"
 #include "shapes/MetaContext.h"
@@ -19,19 +21,25 @@ constexpr UINT kActionSubtract = 559;
 void CVellaraView::OnAdd() {
   EndCommandTool();
   CVellaraDoc* doc = GetDocument();
-  CLayer* layer = doc->GetActiveLayer();
-  if (!layer) return;
   // The unlocked selection front to back: the frontmost shape is the target.
   CObList shapes;
-  for (POSITION pos = selection.GetHeadPosition(); pos;) shapes.AddTail(selection.GetNext(pos));
-  layer->SortByLayerOrder(shapes, true);
+  SortSelectionByLayer(shapes, true);
   if (shapes.GetCount() < 2) return;
-  auto* target = static_cast<CKVShape*>(shapes.RemoveHead());
+  // Labels and dimension texts aside, as the command's update rule takes it.
+  CKVShape* target = nullptr;
+  for (POSITION pos = shapes.GetHeadPosition(); pos && !target;) {
+    const POSITION at = pos;
+    auto* shape = static_cast<CKVShape*>(shapes.GetNext(pos));
+    if (shape->IsKindOf(RUNTIME_CLASS(CKVDimStr))) continue;
+    target = shape;
+    shapes.RemoveAt(at);
+  }
+  if (!target) return;
   // The union is made beside the drawing (the target and the others stay as they are), so a
   // union that merges nothing leaves the drawing and the selection untouched.
   CObList results;
   addContext->Add(target, shapes, results);
-  if (shapes.IsEmpty()) {
+  if (shapes.IsEmpty() || results.IsEmpty()) {
     for (POSITION pos = results.GetHeadPosition(); pos;) {
       CObject* result = results.GetNext(pos);
       if (result != target) delete result;
@@ -39,16 +47,19 @@ void CVellaraView::OnAdd() {
     return;
   }
   SaveUndo(kActionAdd);
-  DeselectFiltered(1);
-  for (POSITION pos = selection.GetHeadPosition(); pos;) selection.GetNext(pos)->ShowAreaLabel(false, this);
+  // The selected shapes' area labels go (a label is a shape of the layer, maybe selected too).
+  std::vector<CKVShape*> labelled;
+  for (POSITION pos = selection.GetHeadPosition(); pos;) {
+    CKVShape* shape = selection.GetNext(pos);
+    if (!shape->IsLocked() && !shape->IsKindOf(RUNTIME_CLASS(CKVDimStr)) && shape->GetAreaLabel()) labelled.push_back(shape);
+  }
   DeselectAll();
+  for (CKVShape* shape : labelled) shape->ShowAreaLabel(false, this);
   for (POSITION pos = shapes.GetHeadPosition(); pos;) {
     auto* merged = static_cast<CKVShape*>(shapes.GetNext(pos));
-    merged->ShowAreaLabel(false, this);
     InvalidateShape(merged, true);
     doc->DeleteShape(merged);
   }
-  target->ShowAreaLabel(false, this);
   for (POSITION pos = results.GetHeadPosition(); pos;) static_cast<CKVShape*>(results.GetNext(pos))->UpdateExtent();
   doc->AddShapes(results, target);
   for (POSITION pos = results.GetHeadPosition(); pos;) SelectShape(static_cast<CKVShape*>(results.GetNext(pos)), true, false);
@@ -58,11 +69,9 @@ void CVellaraView::OnAdd() {
 void CVellaraView::OnCut() {
   EndCommandTool();
   CVellaraDoc* doc = GetDocument();
-  CLayer* layer = doc->GetActiveLayer();
-  if (!layer) return;
+  // The unlocked selection front to back: the frontmost shape cuts the others.
   CObList shapes;
-  for (POSITION pos = selection.GetHeadPosition(); pos;) shapes.AddTail(selection.GetNext(pos));
-  layer->SortByLayerOrder(shapes, true);
+  SortSelectionByLayer(shapes, true);
   if (shapes.GetCount() < 2) return;
   auto* cutter = static_cast<CKVShape*>(shapes.RemoveHead());
   // The pieces are made beside the drawing: a cut that makes none changes nothing.

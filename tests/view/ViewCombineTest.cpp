@@ -11,6 +11,7 @@
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
 #include "view/CommandStateFixture.h"
+#include "support/PointCycles.h"
 
 namespace {
 
@@ -18,20 +19,6 @@ using namespace command_state;
 
 // Points of the drawing, 100 units in from the pages' corner.
 LongPoint P(double x, double y) { return Pt(x + 100, y + 100); }
-
-std::vector<LongPoint> Vertices(const CKVShape* shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape->GetNumShapePoints(); ++i) points.push_back(shape->GetShapePoint(i));
-  return points;
-}
-
-bool SameCycle(std::vector<LongPoint> got, const std::vector<LongPoint>& expected) {
-  if (got.size() != expected.size()) return false;
-  const auto first = std::find(got.begin(), got.end(), expected.front());
-  if (first == got.end()) return false;
-  std::rotate(got.begin(), first, got.end());
-  return got == expected;
-}
 
 class ViewCombineTest : public CommandStateTest {
  protected:
@@ -94,11 +81,26 @@ TEST_F(ViewCombineTest, AddUnitesOverlappingRectanglesInTheFrontOnesPlace) {
   auto* united = dynamic_cast<CKVPolygonShape*>(Shapes()[1]);
   ASSERT_NE(united, nullptr);
   EXPECT_TRUE(united->IsClosed());
-  EXPECT_TRUE(SameCycle(Vertices(united), {P(0, 0), P(10, 0), P(10, 5), P(15, 5), P(15, 15), P(5, 15), P(5, 10), P(0, 10)}));
+  EXPECT_TRUE(SameCycle(ShapeVertices(*united), {P(0, 0), P(10, 0), P(10, 5), P(15, 5), P(15, 15), P(5, 15), P(5, 10), P(0, 10)}));
   EXPECT_EQ(united->GetPenModel().width, 3);
   EXPECT_EQ(united->GetFillModel().value, 0x112233u);
   ASSERT_EQ(view->GetSelection().GetCount(), 1);
   EXPECT_EQ(view->GetSelection().GetHead(), united);
+  ExpectStep(558, 4);
+}
+
+TEST_F(ViewCombineTest, AddTakesTheAreaLabelsAwayWhicheverIsInFront) {
+  CKVShape* behind = Rect(0, 0, 10, 10);
+  CKVShape* front = Rect(5, 5, 15, 15);
+  // Both labels are shapes in front of their rectangles, selected with them.
+  behind->ShowAreaLabel(true, view);
+  front->ShowAreaLabel(true, view);
+  ASSERT_EQ(Shapes().GetSize(), 4);
+  ASSERT_EQ(view->GetSelection().GetCount(), 4);
+  ASSERT_TRUE(MenuItem(41152).enabled);
+  Post(41152);
+  ASSERT_EQ(Shapes().GetSize(), 1);
+  EXPECT_NE(dynamic_cast<CKVPolygonShape*>(Shapes()[0]), nullptr);
   ExpectStep(558, 4);
 }
 
@@ -124,7 +126,7 @@ TEST_F(ViewCombineTest, CutByALineReplacesTheShapeByItsPieces) {
                                                        {P(50, 0), P(100, 0), P(100, 50), P(50, 50)}};
   for (int i = 0; i < 2; ++i) {
     CKVShape* piece = Shapes()[1 + i];
-    EXPECT_TRUE(SameCycle(Vertices(piece), expected[i])) << i;
+    EXPECT_TRUE(SameCycle(ShapeVertices(*piece), expected[i])) << i;
     EXPECT_EQ(piece->GetPenModel().width, 2);
     EXPECT_EQ(piece->GetFillModel().value, 0x445566u);
     EXPECT_TRUE(view->GetSelection().Find(piece));
@@ -168,7 +170,7 @@ TEST_F(ViewCombineTest, AttachChainsTheLinesTheUpdateFound) {
   auto* joined = dynamic_cast<CKVPolygonShape*>(Shapes()[0]);
   ASSERT_NE(joined, nullptr);
   EXPECT_FALSE(joined->IsClosed());
-  std::vector<LongPoint> points = Vertices(joined);
+  std::vector<LongPoint> points = ShapeVertices(*joined);
   const std::vector<LongPoint> path = {P(0, 0), P(10, 0), P(10, 10), P(0, 10)};
   if (points.front() != path.front()) std::reverse(points.begin(), points.end());
   EXPECT_EQ(points, path);

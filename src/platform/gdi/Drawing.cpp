@@ -486,9 +486,10 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
   const Paint pattern = usesPattern ? BrushPaint(d, d.s.brush) : Paint();
   if (usesPattern && pattern.kind == Paint::None) return;
   const int dw = dest.width(), dh = dest.height();
-  // A plain copy of a source of the destination's own size (double-buffered windows showing
-  // their back buffer): row by row, each pixel as the general path below would put it.
-  if (src && rop == SRCCOPY && !mirrorX && !mirrorY && src->width == dw && src->height == dh && t.bpp == 32) {
+  // A source of the destination's own size without a pattern (double-buffered windows showing
+  // their back buffer, masks laid over a picture): row by row, each pixel as the general path
+  // below would put it.
+  if (src && !usesPattern && !mirrorX && !mirrorY && src->width == dw && src->height == dh && t.bpp == 32) {
     const QRect& stored = src->stored;
     const int left = dest.left() + stored.left(), right = dest.left() + stored.right() + 1;
     for (int sy = stored.top(); sy <= stored.bottom(); ++sy) {
@@ -497,7 +498,10 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
       clip.Span(y, std::max(left, dest.left()), std::min(right, dest.right() + 1), [&](int a, int b) {
         auto* row = reinterpret_cast<uint32_t*>(t.row0 + y * t.stride);
         const uint32_t* s = from + (a - left);
-        for (int x = a; x < b; ++x) row[x] = *s++ | t.alphaOr;
+        if (rop == SRCCOPY)
+          for (int x = a; x < b; ++x) row[x] = *s++ | t.alphaOr;
+        else
+          for (int x = a; x < b; ++x) row[x] = Rop3(rop, 0, *s++, row[x]) | t.alphaOr;
       });
     }
     return;
@@ -535,6 +539,10 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
         sy1 = m1;
       }
     }
+    // The source row the pixels come from, none when the row lies outside its pixels.
+    const uint32_t* sourceRow = nullptr;
+    if (src && !halftone && sy >= src->stored.top() && sy <= src->stored.bottom())
+      sourceRow = src->pixels.data() + static_cast<size_t>(sy - src->stored.top()) * src->stored.width();
     clip.Span(y, dest.left(), dest.right() + 1, [&](int a, int b) {
       for (int x = a; x < b; ++x) {
         uint32_t s = 0, p = 0;
@@ -553,7 +561,10 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
             if (!count) continue;
             for (int c = 0; c < 4; ++c) s |= static_cast<uint32_t>((sum[c] + count / 2) / count) << (8 * c);
           } else {
-            if (!src->Get(sxOf[k], sy, s)) continue;
+            if (!sourceRow) continue;
+            const int sx = sxOf[k];
+            if (sx < src->stored.left() || sx > src->stored.right()) continue;
+            s = sourceRow[sx - src->stored.left()];
           }
         }
         if (usesPattern) {
@@ -989,6 +1000,23 @@ BOOL FillPath(HDC dc) {
   return TRUE;
 }
 
+namespace {
+
+// The outline of polygons in whole device pixels, for the region they make.
+std::shared_ptr<const PlatformRegionOutline> OutlineOf(const std::vector<QPolygonF>& polygons, int fillMode) {
+  auto outline = std::make_shared<PlatformRegionOutline>();
+  outline->fillMode = fillMode;
+  for (const QPolygonF& polygon : polygons) {
+    if (polygon.size() < 3) continue;
+    for (const QPointF& p : polygon) outline->points.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
+    outline->counts.push_back(static_cast<int>(polygon.size()));
+  }
+  if (outline->counts.empty()) return nullptr;
+  return outline;
+}
+
+}  // namespace
+
 HRGN PathToRegion(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d || d->pathState != 2) return nullptr;
@@ -1002,6 +1030,7 @@ HRGN PathToRegion(HDC dc) {
   d->path.clear();
   d->pathState = 0;
   HRGN r = PlatformCreateRegion(made);
+  SetRegionOutline(r, OutlineOf(polygons, d->s.polyFillMode));
   if (Recording(*d)) {
     DcRecordEntry e = Entry("PathToRegion");
     e.region = PlatformRegion(r);
@@ -1022,7 +1051,9 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     ScanPolygons(polygons, fillMode, -(1 << 26), 1 << 26, spans);
     made = RegionFromSpans(spans);
   }
-  return PlatformCreateRegion(made);
+  HRGN r = PlatformCreateRegion(made);
+  SetRegionOutline(r, OutlineOf(polygons, fillMode));
+  return r;
 }
 
 // ---- fills ----------------------------------------------------------------------------------
@@ -1053,9 +1084,25 @@ void PaintRegion(Dc& d, const QRegion& region, const Paint& paint, DWORD rop) {
   Surface surf(d, region.boundingRect());
   if (!surf.Valid()) return;
   const Clip& clip = ClipOf(d);
+  // A brush copied onto 32-bit pixels: a solid colour in whole runs of the same word, a
+  // pattern pixel by pixel without reading the target.
+  const bool copy32 = rop == PATCOPY && surf.t.bpp == 32 && paint.kind != Paint::None;
+  const uint32_t solid = copy32 ? TargetColor(surf.t, paint.color) | surf.t.alphaOr : 0;
   for (const QRect& r : region)
     for (int y = r.top(); y <= r.bottom(); ++y)
       clip.Span(y, r.left(), r.right() + 1, [&](int a, int b) {
+        if (copy32) {
+          auto* row = reinterpret_cast<uint32_t*>(surf.t.row0 + y * surf.t.stride);
+          if (paint.kind == Paint::Solid) {
+            std::fill(row + a, row + b, solid);
+            return;
+          }
+          for (int x = a; x < b; ++x) {
+            uint32_t p = 0;
+            if (paint.Sample(x, y, p)) row[x] = TargetColor(surf.t, p) | surf.t.alphaOr;
+          }
+          return;
+        }
         for (int x = a; x < b; ++x) {
           uint32_t p = 0;
           if (paint.kind != Paint::None && !paint.Sample(x, y, p)) continue;

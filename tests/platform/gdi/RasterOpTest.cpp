@@ -153,8 +153,8 @@ namespace {
 
 // A copy of the destination's own size, as double-buffered windows show their back buffer:
 // every pixel inside the clip and over the source's pixels is the source's word, the rest
-// stays; a 24-bit destination takes the colours.
-TEST(RasterOpTest, ASameSizeCopyTakesTheSourceOnlyInsideTheClipAndOverItsPixels) {
+// stays; a solid fill keeps to the clip too; a 24-bit destination takes the colours.
+TEST(RasterOpTest, SameSizeCopiesAndSolidFillsKeepToTheClip) {
   for (int bpp : {32, 24}) {
     DibCanvas source(20, 10);
     source.FillNoise();
@@ -168,7 +168,18 @@ TEST(RasterOpTest, ASameSizeCopyTakesTheSourceOnlyInsideTheClipAndOverItsPixels)
     target.dc.SelectClipRgn(&clip);
     // The source rectangle starts 3 columns left of the bitmap and runs 2 rows past its foot.
     ASSERT_TRUE(target.dc.BitBlt(5, 5, 20, 10, &source.dc, -3, 2, SRCCOPY));
+    // A solid brush through the same clip, below the copy and across the clip's gap.
+    CBrush green(RGB(0, 200, 0));
+    const RECT band{10, 16, 30, 20};
+    target.dc.FillRect(&band, &green);
     target.dc.SelectClipRgn(nullptr);
+    for (int y = 15; y < 20; ++y)
+      for (int x = 8; x < 30; ++x) {
+        const bool filled = y >= 16 && ((x >= 10 && x < 12) || x >= 14);
+        const COLORREF shown = target.dc.GetPixel(x, y);
+        EXPECT_EQ(shown, filled ? RGB(0, 200, 0) : RGB(1, 2, 3)) << bpp << " bits at " << x << "," << y;
+        if (filled) target.dc.SetPixel(x, y, RGB(1, 2, 3));
+      }
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 30; ++x) {
         const int sx = x - 5 - 3, sy = y - 5 + 2;
@@ -180,6 +191,27 @@ TEST(RasterOpTest, ASameSizeCopyTakesTheSourceOnlyInsideTheClipAndOverItsPixels)
         ASSERT_EQ(rgb, expected & 0x00FFFFFF) << bpp << " bits at " << x << "," << y;
         if (bpp == 32) ASSERT_EQ(target.Raw()[y * 30 + x], expected) << x << "," << y;
       }
+  }
+}
+
+// A pattern brush fills a rectangle as PatBlt lays it, on 32- and 24-bit targets alike.
+TEST(RasterOpTest, APatternBrushFillsAsPatBltLaysIt) {
+  for (int bpp : {32, 24}) {
+    DibCanvas filled(12, 9, bpp), laid(12, 9, bpp);
+    for (DibCanvas* c : {&filled, &laid}) {
+      c->dc.FillSolidRect(0, 0, 12, 9, RGB(7, 7, 7));
+      c->dc.SetTextColor(RGB(255, 0, 0));
+      c->dc.SetBkColor(RGB(0, 0, 255));
+      c->dc.SelectObject(CDC::GetHalftoneBrush());
+      c->dc.SetBrushOrg(1, 0);
+    }
+    const RECT r{2, 1, 11, 8};
+    filled.dc.FillRect(&r, CDC::GetHalftoneBrush());
+    laid.dc.PatBlt(2, 1, 9, 7, PATCOPY);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 12; ++x) ASSERT_EQ(filled.dc.GetPixel(x, y), laid.dc.GetPixel(x, y)) << bpp << " " << x << "," << y;
+    EXPECT_EQ(filled.dc.GetPixel(0, 0), RGB(7, 7, 7));
+    for (DibCanvas* c : {&filled, &laid}) c->dc.SelectStockObject(WHITE_BRUSH);
   }
 }
 
