@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -268,11 +269,15 @@ class CCalcObject : public IDispatch {
   std::atomic<ULONG> m_refs{1};
 };
 
-// A document's state that its sheets and ranges share: the number formats found so far.
+// A document's state that its sheets and ranges share: the number formats found so far and
+// the document-level names, read once a copy (the office answers a missing name with an
+// exception, which costs far more than a look here).
 struct WorkbookState {
   Reference<sheet::XSpreadsheetDocument> document;
   std::map<OUString, sal_Int32> formats;
   Reference<sheet::XNamedRanges> names;
+  std::set<OUString> known;
+  bool knownRead = false;
 
   sheet::XNamedRanges& Names() {
     if (!names.is()) {
@@ -280,6 +285,14 @@ struct WorkbookState {
       names.set(properties->getPropertyValue("NamedRanges"), UNO_QUERY_THROW);
     }
     return *names;
+  }
+  bool HasName(const OUString& name) {
+    if (!knownRead) {
+      const uno::Sequence<OUString> all = Names().getElementNames();
+      known.insert(all.begin(), all.end());
+      knownRead = true;
+    }
+    return known.count(name) != 0;
   }
   sal_Int32 FormatKey(const OUString& code) {
     auto found = formats.find(code);
@@ -295,16 +308,19 @@ struct WorkbookState {
 };
 using WorkbookPtr = std::shared_ptr<WorkbookState>;
 
-// "A1" to column and row (from 0); false for anything else.
-bool ParseAddress(const OUString& text, sal_Int32& column, sal_Int32& row) {
+// "A1" (or "$A$1" when absolute) to column and row (from 0); false for anything else.
+bool ParseAddress(const OUString& text, sal_Int32& column, sal_Int32& row, bool absolute = false) {
   sal_Int32 i = 0, n = text.getLength();
+  if (absolute && (n == 0 || text[i++] != '$')) return false;
   column = 0;
+  const sal_Int32 first = i;
   while (i < n && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z'))) {
     column = column * 26 + ((text[i] | 0x20) - 'a' + 1);
     if (column > 16384) return false;
     ++i;
   }
-  if (i == 0 || i == n) return false;
+  if (i == first || i == n) return false;
+  if (absolute && (text[i++] != '$' || i == n)) return false;
   row = 0;
   for (; i < n; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
@@ -317,10 +333,27 @@ bool ParseAddress(const OUString& text, sal_Int32& column, sal_Int32& row) {
   return true;
 }
 
+OUString ColumnLetters(sal_Int32 column) {
+  OUString letters;
+  for (++column; column > 0; column = (column - 1) / 26)
+    letters = OUString(static_cast<sal_Unicode>('A' + (column - 1) % 26)) + letters;
+  return letters;
+}
+
+// Where a cell got by address lies, so that naming it needs no question to the office.
+struct CellPlace {
+  OUString sheetPrefix;  // "$Doors." as the office writes the sheet in a reference
+  sal_Int16 sheet = -1;
+  sal_Int32 column = 0, row = 0;
+};
+
 class CRange : public CCalcObject {
  public:
-  CRange(ConnectionPtr connection, WorkbookPtr workbook, Reference<table::XCellRange> cells)
-      : CCalcObject(std::move(connection)), m_workbook(std::move(workbook)), m_cells(std::move(cells)) {}
+  CRange(ConnectionPtr connection, WorkbookPtr workbook, Reference<uno::XInterface> cells, CellPlace place = {})
+      : CCalcObject(std::move(connection)),
+        m_workbook(std::move(workbook)),
+        m_cells(std::move(cells)),
+        m_place(std::move(place)) {}
 
  protected:
   void Call(DISPID member, WORD flags, const Arguments& args, VARIANT*) override {
@@ -336,11 +369,12 @@ class CRange : public CCalcObject {
         // Always as text, never as a formula: a text starting "=" stays a text.
         Reference<text::XTextRange> text(m_cells, UNO_QUERY);
         if (!text.is()) {
-          // A range of one cell, as an address gives it.
+          // A named range of one cell.
           Reference<sheet::XCellRangeAddressable> addressable(m_cells, UNO_QUERY_THROW);
           const table::CellRangeAddress a = addressable->getRangeAddress();
           if (a.StartColumn != a.EndColumn || a.StartRow != a.EndRow) Raise("Only a single cell takes a value here.");
-          text.set(m_cells->getCellByPosition(0, 0), UNO_QUERY_THROW);
+          Reference<table::XCellRange> range(m_cells, UNO_QUERY_THROW);
+          text.set(range->getCellByPosition(0, 0), UNO_QUERY_THROW);
         }
         text->setString(StringOf(args.Value()));
         return;
@@ -352,22 +386,31 @@ class CRange : public CCalcObject {
  private:
   // The document-level name of these cells, defined or moved here.
   void SetName(const OUString& name) {
-    Reference<beans::XPropertySet> properties(m_cells, UNO_QUERY_THROW);
     OUString content;
-    properties->getPropertyValue("AbsoluteName") >>= content;
-    Reference<sheet::XCellRangeAddressable> addressable(m_cells, UNO_QUERY_THROW);
-    const table::CellRangeAddress address = addressable->getRangeAddress();
+    table::CellAddress position;
+    if (m_place.sheet >= 0) {
+      content = m_place.sheetPrefix + "$" + ColumnLetters(m_place.column) + "$" + OUString::number(m_place.row + 1);
+      position = table::CellAddress(m_place.sheet, m_place.column, m_place.row);
+    } else {
+      Reference<beans::XPropertySet> properties(m_cells, UNO_QUERY_THROW);
+      properties->getPropertyValue("AbsoluteName") >>= content;
+      Reference<sheet::XCellRangeAddressable> addressable(m_cells, UNO_QUERY_THROW);
+      const table::CellRangeAddress address = addressable->getRangeAddress();
+      position = table::CellAddress(address.Sheet, address.StartColumn, address.StartRow);
+    }
     sheet::XNamedRanges& names = m_workbook->Names();
-    if (names.hasByName(name)) {
+    if (m_workbook->HasName(name)) {
       Reference<sheet::XNamedRange> existing(names.getByName(name), UNO_QUERY_THROW);
       existing->setContent(content);
     } else {
-      names.addNewByName(name, content, table::CellAddress(address.Sheet, address.StartColumn, address.StartRow), 0);
+      names.addNewByName(name, content, position, 0);
+      m_workbook->known.insert(name);
     }
   }
 
   WorkbookPtr m_workbook;
-  Reference<table::XCellRange> m_cells;
+  Reference<uno::XInterface> m_cells;
+  CellPlace m_place;
 };
 
 class CWorksheet : public CCalcObject {
@@ -381,7 +424,7 @@ class CWorksheet : public CCalcObject {
     if (member == kRange && Is(flags, DISPATCH_PROPERTYGET | DISPATCH_METHOD)) {
       const VARIANT* first = args.At(0);
       if (!first || args.At(1)) throw MemberError{DISP_E_PARAMNOTFOUND};
-      return Answer(result, new CRange(m_connection, m_workbook, Find(StringOf(*first))));
+      return Answer(result, Find(StringOf(*first)));
     }
     throw MemberError{DISP_E_MEMBERNOTFOUND};
   }
@@ -391,32 +434,47 @@ class CWorksheet : public CCalcObject {
     Reference<container::XNamed> named(m_sheet, UNO_QUERY_THROW);
     named->setName(name);
     if (named->getName() != name) Raise("The sheet cannot be named \"" + name + "\".");
+    m_prefix.clear();
   }
-  sal_Int16 Index() {
-    if (m_index < 0) {
-      Reference<sheet::XCellRangeAddressable> addressable(m_sheet, UNO_QUERY_THROW);
-      m_index = addressable->getRangeAddress().Sheet;
-    }
-    return m_index;
+  // The sheet's index and how a reference names it, asked once.
+  void Locate() {
+    if (!m_prefix.isEmpty()) return;
+    Reference<beans::XPropertySet> corner(m_sheet->getCellByPosition(0, 0), UNO_QUERY_THROW);
+    OUString absolute;
+    corner->getPropertyValue("AbsoluteName") >>= absolute;  // "$Doors.$A$1"
+    if (!absolute.endsWith("$A$1", &m_prefix) || m_prefix.isEmpty()) Raise("The sheet's name cannot be read.");
+    Reference<sheet::XCellRangeAddressable> addressable(m_sheet, UNO_QUERY_THROW);
+    m_index = addressable->getRangeAddress().Sheet;
+  }
+  CRange* Cell(sal_Int32 column, sal_Int32 row) {
+    Locate();
+    CellPlace place{m_prefix, m_index, column, row};
+    return new CRange(m_connection, m_workbook, m_sheet->getCellByPosition(column, row), std::move(place));
   }
   // A document name whose cells lie on this sheet, or an address on it.
-  Reference<table::XCellRange> Find(const OUString& text) {
-    sheet::XNamedRanges& names = m_workbook->Names();
-    try {
-      Reference<sheet::XCellRangeReferrer> referrer(names.getByName(text), UNO_QUERY_THROW);
+  CRange* Find(const OUString& text) {
+    sal_Int32 column = 0, row = 0;
+    if (m_workbook->HasName(text)) {
+      Locate();
+      Reference<sheet::XNamedRange> named(m_workbook->Names().getByName(text), UNO_QUERY_THROW);
+      // The usual content, one absolute cell of a sheet ("$Doors.$H$10"), is read here.
+      OUString cell;
+      if (named->getContent().startsWith(m_prefix, &cell) && ParseAddress(cell, column, row, true))
+        return Cell(column, row);
+      Reference<sheet::XCellRangeReferrer> referrer(named, UNO_QUERY_THROW);
       Reference<table::XCellRange> cells = referrer->getReferredCells();
       Reference<sheet::XCellRangeAddressable> addressable(cells, UNO_QUERY);
-      if (cells.is() && addressable.is() && addressable->getRangeAddress().Sheet == Index()) return cells;
+      if (cells.is() && addressable.is() && addressable->getRangeAddress().Sheet == m_index)
+        return new CRange(m_connection, m_workbook, cells);
       Raise("The name \"" + text + "\" refers to no cells of this sheet.");
-    } catch (const container::NoSuchElementException&) {
     }
-    sal_Int32 column = 0, row = 0;
     if (!ParseAddress(text, column, row)) Raise("There is no range \"" + text + "\".");
-    return Reference<table::XCellRange>(m_sheet->getCellByPosition(column, row), UNO_QUERY_THROW);
+    return Cell(column, row);
   }
 
   WorkbookPtr m_workbook;
   Reference<sheet::XSpreadsheet> m_sheet;
+  OUString m_prefix;
   sal_Int16 m_index = -1;
 };
 
@@ -472,20 +530,31 @@ class CWorksheets : public CCalcObject {
   Reference<frame::XModel> m_model;
 };
 
-// A spreadsheet document; its views do not repaint while the object lives.
+// A spreadsheet document; its views do not repaint and its rows keep their heights while the
+// object lives. A new one also
+// keeps no undo steps meanwhile: the office keeps a copy of the whole list of names for each
+// name defined, which would make a clone's time grow with the square of its cells.
 class CWorkbook : public CCalcObject {
  public:
-  CWorkbook(ConnectionPtr connection, Reference<frame::XModel> model)
+  CWorkbook(ConnectionPtr connection, Reference<frame::XModel> model, bool fresh)
       : CCalcObject(std::move(connection)), m_model(std::move(model)) {
     m_workbook = std::make_shared<WorkbookState>();
     m_workbook->document.set(m_model, UNO_QUERY_THROW);
     m_model->lockControllers();
     m_connection->front = m_model;
+    // Row heights are fitted once, when the copy ends, rather than after every cell.
+    m_properties.set(m_model, UNO_QUERY_THROW);
+    m_properties->getPropertyValue("IsAdjustHeightEnabled") >>= m_adjustHeight;
+    if (m_adjustHeight) m_properties->setPropertyValue("IsAdjustHeightEnabled", uno::Any(false));
+    if (fresh) m_properties->setPropertyValue("IsUndoEnabled", uno::Any(false));
+    m_fresh = fresh;
   }
 
  protected:
   ~CWorkbook() override {
     try {
+      if (m_fresh) m_properties->setPropertyValue("IsUndoEnabled", uno::Any(true));
+      if (m_adjustHeight) m_properties->setPropertyValue("IsAdjustHeightEnabled", uno::Any(true));
       m_model->unlockControllers();
     } catch (...) {
     }
@@ -498,6 +567,9 @@ class CWorkbook : public CCalcObject {
 
  private:
   Reference<frame::XModel> m_model;
+  Reference<beans::XPropertySet> m_properties;
+  bool m_adjustHeight = false;
+  bool m_fresh = false;
   WorkbookPtr m_workbook;
 };
 
@@ -543,7 +615,7 @@ class CWorkbooks : public CCalcObject {
       Reference<frame::XModel> model(loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, arguments),
                                      UNO_QUERY);
       if (!model.is()) Raise("No new spreadsheet could be made.");
-      return Answer(result, new CWorkbook(m_connection, model));
+      return Answer(result, new CWorkbook(m_connection, model, true));
     }
     throw MemberError{DISP_E_MEMBERNOTFOUND};
   }
@@ -566,7 +638,7 @@ class CApplication : public CCalcObject {
         if (documents.empty()) Raise("No spreadsheet is open.");
         model = documents.front();
       }
-      return Answer(result, new CWorkbook(m_connection, model));
+      return Answer(result, new CWorkbook(m_connection, model, false));
     }
     if (member == kVisible && Is(flags, DISPATCH_PROPERTYPUT)) {
       if (BoolOf(args.Value()) && m_connection->front.is() && !m_connection->headless) {
