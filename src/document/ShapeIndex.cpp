@@ -357,6 +357,11 @@ void CShapeIndex::EndReading(const CKVShapeArray& shapes) {
     return;
   }
   r.ended = true;
+  // The lists grew as the shapes came (the count in the file is not trusted to reserve by):
+  // give back what the growth left over. The packing threads hold runs of their own.
+  r.tree->entries.shrink_to_fit();
+  r.tree->keys.shrink_to_fit();
+  r.tree->always.shrink_to_fit();
   // The last run packs while the rest of the file is read; a single one waits for the first
   // answer.
   if (r.runEnds.size() > 1) r.PackRunAside(r.run);

@@ -96,6 +96,44 @@ unsigned ClassTraits(const CKVShape* shape) {
   return traits;
 }
 
+// The frontmost selected shape of the layer (dimension texts aside when asked): the one with
+// the least key in the layer's index, whose keys ascend from the front; without index
+// stamps, the first of the selection met walking the layer from the front.
+CKVShape* FrontmostSelected(CLayer& layer, const CShapeList& selection, bool skipDimensionTexts) {
+  auto wanted = [&](const CKVShape* shape) { return !skipDimensionTexts || !(ClassTraits(shape) & kDimensionText); };
+  CKVShape* front = nullptr;
+  const std::uint16_t index = selection.GetHead()->GetIndexNumber();
+  bool byKey = index != 0;
+  for (POSITION pos = selection.GetHeadPosition(); pos && byKey;) {
+    CKVShape* shape = selection.GetNext(pos);
+    if (shape->GetIndexNumber() != index) byKey = false;
+    else if ((!front || shape->GetIndexKey() < front->GetIndexKey()) && wanted(shape)) front = shape;
+  }
+  if (byKey) return front;
+  std::unordered_set<const CKVShape*> listed;
+  for (POSITION pos = selection.GetHeadPosition(); pos;) {
+    const CKVShape* shape = selection.GetNext(pos);
+    if (wanted(shape)) listed.insert(shape);
+  }
+  for (INT_PTR i = 0; i < layer.m_shapes.GetSize(); ++i)
+    if (listed.count(layer.m_shapes[i])) return layer.m_shapes[i];
+  return nullptr;
+}
+
+// The shape, then the other selected shapes whose extents meet its own: the layer's index
+// names those near it, so the check costs what lies around the shape, not the selection.
+void SelectedMeeting(CLayer& layer, const CShapeList& selection, CKVShape* shape, CObList& meeting) {
+  std::vector<CKVShape*> near;
+  layer.FindShapesNear(shape->GetExtent(), near);
+  std::unordered_set<const CKVShape*> nearSet(near.begin(), near.end());
+  meeting.AddTail(shape);
+  for (POSITION pos = selection.GetHeadPosition(); pos && !nearSet.empty();) {
+    CKVShape* other = selection.GetNext(pos);
+    if (other != shape && nearSet.erase(other)) meeting.AddTail(other);
+  }
+}
+
+
 }  // namespace
 
 const SelectionSummary& CVellaraView::GetSelectionSummary() {
@@ -478,54 +516,27 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     case ID_TOOL_BREAK: ui->Enable(s.anyCanBreak); return;
     case 41152: {
       // The target is the frontmost selected shape (dimension texts aside) of the active
-      // layer: the one with the least key in the layer's index, whose keys ascend from the
-      // front; without index stamps, the first listed one of the layer's walk from the front.
-      CKVShape* target = nullptr;
-      if (layer && s.count >= 2) {
-        const std::uint16_t index = selection.GetHead()->GetIndexNumber();
-        bool byKey = index != 0;
-        for (POSITION pos = selection.GetHeadPosition(); pos && byKey;) {
-          CKVShape* shape = selection.GetNext(pos);
-          if (shape->GetIndexNumber() != index) byKey = false;
-          else if ((!target || shape->GetIndexKey() < target->GetIndexKey()) && !(ClassTraits(shape) & kDimensionText)) target = shape;
-        }
-        if (!byKey) {
-          target = nullptr;
-          std::unordered_set<const CKVShape*> listed;
-          for (POSITION pos = selection.GetHeadPosition(); pos;) {
-            const CKVShape* shape = selection.GetNext(pos);
-            if (!(ClassTraits(shape) & kDimensionText)) listed.insert(shape);
-          }
-          for (INT_PTR i = 0; i < layer->m_shapes.GetSize() && !target; ++i)
-            if (listed.count(layer->m_shapes[i])) target = layer->m_shapes[i];
-        }
-      }
+      // layer; only the selected shapes whose extents meet it can be added to it.
       bool can = false;
-      if (target) {
-        // Only shapes whose extent meets the target's can be added to it: the layer's index
-        // names those near it, and the selected ones among them go to the check, which asks
-        // each for its outline (dimension texts are never addable).
-        std::vector<CKVShape*> near;
-        layer->FindShapesNear(target->GetExtent(), near);
-        std::unordered_set<const CKVShape*> nearSet(near.begin(), near.end());
-        CObList meeting;
-        meeting.AddTail(target);
-        for (POSITION pos = selection.GetHeadPosition(); pos && !nearSet.empty();) {
-          CKVShape* shape = selection.GetNext(pos);
-          if (shape != target && nearSet.erase(shape)) meeting.AddTail(shape);
+      if (layer && s.count >= 2) {
+        if (CKVShape* target = FrontmostSelected(*layer, selection, true)) {
+          CObList meeting;
+          SelectedMeeting(*layer, selection, target, meeting);
+          can = CAddContext::CanAdd(target, meeting);
         }
-        can = CAddContext::CanAdd(target, meeting);
       }
       ui->Enable(can);
       return;
     }
     case 41153: {
+      // The frontmost selected shape cuts the selected shapes that its extent meets.
       bool can = false;
       if (layer && s.count >= 2) {
-        CObList shapes;
-        for (POSITION pos = selection.GetHeadPosition(); pos;) shapes.AddTail(selection.GetNext(pos));
-        layer->SortByLayerOrder(shapes, true);
-        can = !shapes.IsEmpty() && CSubContext::CanCut(static_cast<CKVShape*>(shapes.GetHead()), shapes);
+        if (CKVShape* cutter = FrontmostSelected(*layer, selection, false)) {
+          CObList meeting;
+          SelectedMeeting(*layer, selection, cutter, meeting);
+          can = CSubContext::CanCut(cutter, meeting);
+        }
       }
       ui->Enable(can);
       return;
