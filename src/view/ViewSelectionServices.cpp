@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <memory>
 
 #include "dimensions/KVAssocDim.h"
@@ -369,14 +371,41 @@ CLibraryItem* CVellaraView::CreateLibraryItemFromSelection() {
     }
     CObList ordered;
     SortSelectionByLayer(ordered, false);
+    // The active layer's links of the selected shapes and their members, pointed at the clones
+    // below: dimensions in the item stay tied to their shapes.
+    CLinkVertexList links;
+    {
+      std::set<const CKVShape*> chosen;
+      std::function<void(const CKVShape*)> take = [&](const CKVShape* shape) {
+        chosen.insert(shape);
+        if (auto* group = dynamic_cast<const CKVGroupShape*>(shape))
+          for (POSITION m = group->GetMembers().GetHeadPosition(); m;) take(group->GetMembers().GetNext(m));
+      };
+      for (POSITION pos = ordered.GetHeadPosition(); pos;) take(static_cast<CKVShape*>(ordered.GetNext(pos)));
+      for (POSITION pos = active->m_links.GetHeadPosition(); pos;) {
+        const CLinkVertex* link = active->m_links.GetNext(pos);
+        if (link->m_bValid && chosen.count(link->m_pShape)) links.AddTail(new CLinkVertex(*link));
+      }
+    }
+    // The clone's shapes for the original's, members of groups by their places.
+    std::function<void(const CKVShape*, CKVShape*)> repoint = [&](const CKVShape* original, CKVShape* clone) {
+      links.ReplaceShape(original, clone);
+      auto* from = dynamic_cast<const CKVGroupShape*>(original);
+      auto* to = dynamic_cast<CKVGroupShape*>(clone);
+      if (!from || !to || from->GetMembers().GetCount() != to->GetMembers().GetCount()) return;
+      POSITION a = from->GetMembers().GetHeadPosition(), b = to->GetMembers().GetHeadPosition();
+      while (a && b) repoint(from->GetMembers().GetNext(a), to->GetMembers().GetNext(b));
+    };
     std::vector<CKVShape*> clones;
     for (POSITION pos = ordered.GetHeadPosition(); pos;) {
-      CKVShape* clone = static_cast<CKVShape*>(ordered.GetNext(pos))->Clone();
+      CKVShape* original = static_cast<CKVShape*>(ordered.GetNext(pos));
+      CKVShape* clone = original->Clone();
       if (!clone) continue;
       if (dynamic_cast<CKVDimStr*>(clone) && !dynamic_cast<CKVArea*>(clone)) {
         delete clone;  // its dimension brings its own
         continue;
       }
+      repoint(original, clone);
       clone->Offset(LongPoint() - reference);
       clone->ResolvePaletteColours(doc, false);
       CPackedItemList carried;
@@ -388,6 +417,21 @@ CLibraryItem* CVellaraView::CreateLibraryItemFromSelection() {
     }
     // Front to back in the layer's order: the back-most clone goes in first.
     for (auto it = clones.rbegin(); it != clones.rend(); ++it) layer->m_shapes.InsertAt(0, *it);
+    // Links whose shape stayed behind (a dropped dimension text, an original) go.
+    std::set<const CKVShape*> inItem;
+    std::function<void(const CKVShape*)> note = [&](const CKVShape* shape) {
+      inItem.insert(shape);
+      if (auto* group = dynamic_cast<const CKVGroupShape*>(shape))
+        for (POSITION m = group->GetMembers().GetHeadPosition(); m;) note(group->GetMembers().GetNext(m));
+    };
+    for (CKVShape* clone : clones) note(clone);
+    while (!links.IsEmpty()) {
+      CLinkVertex* link = links.RemoveHead();
+      if (inItem.count(link->m_pShape))
+        layer->m_links.AddTail(link);
+      else
+        delete link;
+    }
   }
   item->m_pDocument = drawing;
   return item.release();

@@ -1,0 +1,161 @@
+// A drawing's selection Alt-dragged into the library palette's grid becomes an item of real
+// Kestova 6 files, and the item dragged back into a drawing arrives as shapes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "document/DrawingFiles.h"
+#include "kvexchange/SiblingDrawingFiles.h"
+#include "libraries/Library.h"
+#include "libraries/LibraryDoc.h"
+#include "libraries/LibraryItem.h"
+#include "libraries/LibraryListView.h"
+#include "shapes/LinkVertex.h"
+#include "platform/afx/FrameWnd.h"
+#include "platform/win/MessageBox.h"
+#include "support/FakeDrawingFiles.h"
+#include "support/TestEnvironment.h"
+#include "view/ToolDispatchFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ViewLibraryDropTest : public ToolDispatchTest {
+ protected:
+  void SetUp() override {
+    ToolDispatchTest::SetUp();
+    SetDrawingFiles(&kv60);
+    folder = std::string(TestConfigFolder()) + "/Parts.wicklibrary";
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/WickLibrary_Items");
+    libraryDoc.m_bAutoDelete = FALSE;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CLibraryListView);
+    context.m_pCurrentDoc = &libraryDoc;
+    palette = new CFrameWnd;
+    ASSERT_TRUE(palette->Create(nullptr, "Library", WS_OVERLAPPEDWINDOW, CRect(900, 0, 1300, 500), nullptr, nullptr, 0, &context));
+    palette->ShowWindow(SW_SHOW);
+    grid = static_cast<CLibraryListView*>(palette->GetDescendantWindow(AFX_IDW_PANE_FIRST));
+    grid->SetLibraryPath(folder.c_str());
+    PlatformPumpUntilIdle();
+  }
+  void TearDown() override {
+    palette->DestroyWindow();
+    PlatformPumpUntilIdle();
+    SetDrawingFiles(nullptr);
+    fs::remove_all(folder);
+    ToolDispatchTest::TearDown();
+  }
+  int Files(const std::string& at) const {
+    return static_cast<int>(std::distance(fs::directory_iterator(at), fs::directory_iterator()));
+  }
+
+  CSiblingDrawingFiles kv60;
+  std::string folder;
+  CLibraryDoc libraryDoc;
+  CFrameWnd* palette = nullptr;
+  CLibraryListView* grid = nullptr;
+};
+
+TEST_F(ViewLibraryDropTest, ASelectionTravelsThroughTheLibraryAndBack) {
+  CKVShape* back = Box(100, 100, 200, 200);
+  CKVShape* front = Box(150, 150, 260, 230);
+  back->SetInfoFields("Back", "", "", "", "");
+  front->SetInfoFields("Front", "", "", "", "");
+  view->SelectShape(back, false, false);
+  view->SelectShape(front, true, false);
+  Gesture()
+      .KeyDown(VK_MENU)
+      .Down(At(120, 120))
+      .Move(At(160, 160))
+      .In(grid->GetSafeHwnd())
+      .Move(CPoint(150, 200))
+      .Up(CPoint(150, 200))
+      .KeyUp(VK_MENU);
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(grid->LoadedLibrary()->GetItemCount(), 1);
+  const CString itemFolder = grid->LoadedLibrary()->GetItem(0)->m_strFolder;
+  EXPECT_EQ(Files(itemFolder.GetString()), 3);
+  // The item's drawing opens as a drawing of its own.
+  CVellaraDoc opened;
+  opened.m_bUsesPrinter = false;
+  opened.OnNewDocument();
+  ASSERT_TRUE(ReadKV60Document(&opened, itemFolder + "/" + kItemDrawingFile, false));
+  EXPECT_EQ(opened.GetLayer(0)->m_shapes.GetSize(), 2);
+  EXPECT_EQ(Shapes().GetSize(), 2) << "the drawing it came from keeps its shapes";
+
+  // Back into the drawing, Alt held: the same sizes, in front, selected.
+  view->DeselectAll();
+  const CPoint cell = CRect(grid->LoadedLibrary()->GetItem(0)->m_cellRect).CenterPoint();
+  GestureScript(grid->GetSafeHwnd())
+      .KeyDown(VK_MENU)
+      .Down(cell)
+      .Move(cell + CPoint(60, 60))
+      .In(ViewWindow())
+      .Move(At(400, 300))
+      .Up(At(400, 300))
+      .KeyUp(VK_MENU);
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(Shapes().GetSize(), 4);
+  const std::vector<CKVShape*> selected = Selected();
+  ASSERT_EQ(selected.size(), 2u);
+  std::multiset<int> widths{Shapes()[2]->GetExtent().Width().Raw(),
+                            Shapes()[3]->GetExtent().Width().Raw()};
+  EXPECT_EQ(widths, (std::multiset<int>{back->GetExtent().Width().Raw(),
+                                        front->GetExtent().Width().Raw()}));
+}
+
+TEST_F(ViewLibraryDropTest, ADamagedItemLeavesTheDrawingAsItWas) {
+  CKVShape* box = Box(100, 100, 200, 200);
+  view->SelectShape(box, false, false);
+  Gesture().KeyDown(VK_MENU).Down(At(120, 120)).Move(At(160, 160)).In(grid->GetSafeHwnd()).Move(CPoint(150, 200)).Up(CPoint(150, 200)).KeyUp(VK_MENU);
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(grid->LoadedLibrary()->GetItemCount(), 1);
+  CLibraryItem* item = grid->LoadedLibrary()->GetItem(0);
+  WriteTextFile(std::string(item->m_strFolder.GetString()) + "/" + kItemDrawingFile, "not a drawing");
+  grid->SetLibraryPath(TestConfigFolder());
+  PlatformPumpUntilIdle();
+  grid->SetLibraryPath(folder.c_str());  // read again: the item's drawing loads at the drop
+  PlatformPumpUntilIdle();
+  doc->SetModifiedFlag(FALSE);
+  const CPoint cell = CRect(grid->LoadedLibrary()->GetItem(0)->m_cellRect).CenterPoint();
+  {
+    MessageBoxAnswers answers({IDOK});
+    GestureScript(grid->GetSafeHwnd()).Down(cell).Move(cell + CPoint(60, 60)).In(ViewWindow()).Move(At(400, 300)).Up(At(400, 300));
+    PlatformPumpUntilIdle();
+    EXPECT_EQ(answers.Remaining(), 0);
+  }
+  EXPECT_EQ(Shapes().GetSize(), 1);
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ViewLibraryDropTest, AnItemKeepsTheLinksOfItsShapes) {
+  CKVShape* a = Box(100, 100, 200, 200);
+  CKVShape* b = Box(300, 100, 400, 200);
+  CKVShape* other = Box(500, 100, 600, 200);
+  for (auto [key, shape] : {std::pair{7, a}, {8, other}}) {
+    auto* link = new CLinkVertex(key, shape, 1);
+    link->m_bValid = true;
+    doc->GetActiveLayer()->m_links.AddTail(link);
+  }
+  view->SelectShape(a, false, false);
+  view->SelectShape(b, true, false);
+  std::unique_ptr<CLibraryItem> item(view->CreateLibraryItemFromSelection());
+  ASSERT_TRUE(item && item->m_pDocument);
+  CLayer* layer = item->m_pDocument->GetLayer(0);
+  ASSERT_EQ(layer->m_links.GetCount(), 1);
+  const CLinkVertex* link = layer->m_links.GetHead();
+  EXPECT_EQ(link->m_nKey, 7);
+  EXPECT_EQ(link->m_nVertex, 1);
+  bool ownShape = false;
+  for (INT_PTR i = 0; i < layer->m_shapes.GetSize(); ++i) ownShape = ownShape || layer->m_shapes[i] == link->m_pShape;
+  EXPECT_TRUE(ownShape) << "the link names the item's copy";
+  EXPECT_EQ(doc->GetActiveLayer()->m_links.GetCount(), 2);
+}
+
+}  // namespace
