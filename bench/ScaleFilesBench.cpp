@@ -319,6 +319,34 @@ void BM_UndoSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshot)->Apply(Sizes);
 
+// An undo step restored: the drawing's contents let go and read again from its archive form,
+// as Undo does it.
+void BM_ArchiveLoad(benchmark::State& state) {
+  CVellaraDoc& drawing = *TheDrawing(static_cast<int>(state.range(0))).doc;
+  CMemFile stored;
+  {
+    CArchive ar(&stored, CArchive::store);
+    ar.m_pDocument = &drawing;
+    drawing.Serialize(ar);
+    ar.Close();
+  }
+  const ULONGLONG length = stored.GetLength();
+  std::vector<BYTE> bytes(static_cast<std::size_t>(length));
+  stored.SeekToBegin();
+  stored.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  std::unique_ptr<CVellaraDoc> doc = NewDocument();
+  for (auto _ : state) {
+    doc->DeleteContents();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load, 4096);
+    ar.m_pDocument = doc.get();
+    doc->Serialize(ar);
+    ar.Close();
+  }
+  state.counters["shapes"] = static_cast<double>(doc->GetLayer(0)->m_shapes.GetSize());
+}
+BENCHMARK(BM_ArchiveLoad)->Apply(Sizes);
+
 // The floor of the archive form: its bytes copied once into memory already touched.
 void BM_MemcpyOfArchiveBytes(benchmark::State& state) {
   const std::vector<BYTE> bytes = FileBytes(SavedFile(static_cast<int>(state.range(0)), "drs"));

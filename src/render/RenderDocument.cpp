@@ -61,9 +61,16 @@ CRenderDocument* CRenderDocument::FromArchive(const CArchive& ar) {
   return services;
 }
 
-LONG CRenderDocument::ArchiveVersion(const CArchive& ar) {
+LONG CRenderDocument::AskArchiveVersion(const CArchive& ar) {
   const CRenderDocument* doc = FromArchive(ar);
-  return doc ? doc->GetVersion() : kCurrentVersion;
+  const LONG version = doc ? doc->GetVersion() : kCurrentVersion;
+  // A document's version stays what it is while it is stored; while loading, the document
+  // reads its version on the way.
+  if (ar.IsStoring()) {
+    ar.m_nDocumentAnswer = version;
+    ar.m_pAnsweredFor = ar.m_pDocument;
+  }
+  return version;
 }
 
 void CRenderDocument::AttachPatternBitmap(int index, CBitmap& bitmap, int opacity) {

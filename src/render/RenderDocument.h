@@ -5,6 +5,7 @@
 // it; archives find it through their m_pDocument.
 
 #include "platform/base/WinTypes.h"
+#include "platform/files/Archive.h"
 
 class CArchive;
 class CBitmap;
@@ -62,9 +63,14 @@ class CRenderDocument {
   static CRenderDocument* FromArchive(const CArchive& ar);
   // The version of the document attached to the archive; kCurrentVersion without one, so
   // that archives without a document carry every field.
-  static LONG ArchiveVersion(const CArchive& ar);
+  static LONG ArchiveVersion(const CArchive& ar) {
+    // Every pen and fill of a stored drawing asks; a storing archive keeps the answer.
+    if (ar.m_nDocumentAnswer != CArchive::kNoAnswer && ar.m_pAnsweredFor == ar.m_pDocument) return ar.m_nDocumentAnswer;
+    return AskArchiveVersion(ar);
+  }
 
  protected:
+  static LONG AskArchiveVersion(const CArchive& ar);
   // Lets archives whose m_pDocument is `document` find these services; the binding ends with
   // this object.
   void BindArchiveDocument(CDocument* document);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "dimensions/KVDimStr.h"
-#include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "shapes/KVShape.h"
 #include "shapes/MetaContext.h"
@@ -22,12 +21,9 @@ constexpr UINT kActionSubtract = 559;
 void CVellaraView::OnAdd() {
   EndCommandTool();
   CVellaraDoc* doc = GetDocument();
-  CLayer* layer = doc->GetActiveLayer();
-  if (!layer) return;
   // The unlocked selection front to back: the frontmost shape is the target.
   CObList shapes;
-  for (POSITION pos = selection.GetHeadPosition(); pos;) shapes.AddTail(selection.GetNext(pos));
-  layer->SortByLayerOrder(shapes, true);
+  SortSelectionByLayer(shapes, true);
   if (shapes.GetCount() < 2) return;
   // Labels and dimension texts aside, as the command's update rule takes it.
   CKVShape* target = nullptr;
@@ -73,11 +69,9 @@ void CVellaraView::OnAdd() {
 void CVellaraView::OnCut() {
   EndCommandTool();
   CVellaraDoc* doc = GetDocument();
-  CLayer* layer = doc->GetActiveLayer();
-  if (!layer) return;
+  // The unlocked selection front to back: the frontmost shape cuts the others.
   CObList shapes;
-  for (POSITION pos = selection.GetHeadPosition(); pos;) shapes.AddTail(selection.GetNext(pos));
-  layer->SortByLayerOrder(shapes, true);
+  SortSelectionByLayer(shapes, true);
   if (shapes.GetCount() < 2) return;
   auto* cutter = static_cast<CKVShape*>(shapes.RemoveHead());
   // The pieces are made beside the drawing: a cut that makes none changes nothing.

@@ -154,4 +154,25 @@ TEST_F(PrintedPageTest, APageOfManySmallShapesStatesItsStateOnce) {
   EXPECT_EQ(RunPoppler("pdftotext", {file, "-"}).count("Room"), kEach);
 }
 
+// Lines of a pen a few device pixels wide are filled as the outlines of their bands, not as
+// the bands' rows of pixels, and print where the lines lie.
+TEST_F(PrintedPageTest, ThickLinesPrintAsTheirOutlines) {
+  PrintTestScope scope({FakePdfPrinter()});
+  CVellaraDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.m_bAutoDelete = FALSE;
+  constexpr int kLines = 10;
+  for (int i = 0; i < kLines; ++i)
+    doc.GetLayer(0)->m_shapes.Add(PlaceShape(new CKVLineShape(At(20, 20 + 30 * i), At(120, 40 + 30 * i), 0)));
+  const QString file = scope.File("thick.pdf");
+  PrintPage(doc, file, 4.0);
+  const QByteArray page = PdfPageContent(file);
+  ASSERT_FALSE(page.isEmpty());
+  EXPECT_LT(page.count(" re\n"), kLines) << "rows of pixels";
+  // 300 dots per inch at 4 pixels a unit, rendered at 75: a pixel a unit.
+  const QImage image = RenderPdfPage(file, 1, 75);
+  ASSERT_FALSE(image.isNull());
+  for (int i = 0; i < kLines; ++i) EXPECT_LT(qGray(image.pixel(70, 30 + 30 * i)), 128) << "line " << i;
+}
+
 }  // namespace

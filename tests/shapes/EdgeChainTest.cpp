@@ -17,6 +17,7 @@
 #include "shapes/KVPolygonShape.h"
 #include "shapes/MetaContext.h"
 #include "shapes/TestShapes.h"
+#include "support/PointCycles.h"
 
 namespace {
 
@@ -30,21 +31,6 @@ std::unique_ptr<Polygon> Square(int l, int t, int r, int b) {
 void AddLines(CMetaContext& context, const std::vector<LongPoint>& points) {
   auto open = MakePolygon(Polygon::kindPolygon, points, false);
   context.AddShapeEdges(open.get(), true, false);
-}
-
-std::vector<LongPoint> Vertices(const CKVShape& shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape.GetNumShapePoints(); ++i) points.push_back(shape.GetShapePoint(i));
-  return points;
-}
-
-// The same points in the same cyclic order, from wherever they start.
-bool SameCycle(std::vector<LongPoint> got, const std::vector<LongPoint>& expected) {
-  if (got.size() != expected.size()) return false;
-  const auto first = std::find(got.begin(), got.end(), expected.front());
-  if (first == got.end()) return false;
-  std::rotate(got.begin(), first, got.end());
-  return got == expected;
 }
 
 // A closed shape counting the edges asked of it.
@@ -73,22 +59,22 @@ TEST(EdgeChain, StraightChainsBecomePolygonsClosedWhenTheirEndsMeet) {
   ASSERT_TRUE(closed->IsKindOf(RUNTIME_CLASS(CKVPolygonShape)));
   EXPECT_TRUE(closed->IsClosed());
   EXPECT_EQ(static_cast<Polygon*>(closed.get())->GetPolygonKind(), Polygon::kindPolygon);
-  EXPECT_EQ(Vertices(*closed), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0), Pt(0, 10)}));
+  EXPECT_EQ(ShapeVertices(*closed), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0), Pt(0, 10)}));
   EXPECT_TRUE(context.GetChain().IsEmpty());
 
   AddLines(context, {Pt(0, 0), Pt(10, 0), Pt(0, 10), Pt(0, 5)});
   std::unique_ptr<CKVShape> open(context.CreateShape(nullptr, false));
   EXPECT_FALSE(open->IsClosed());
-  EXPECT_EQ(Vertices(*open), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0), Pt(0, 10), Pt(0, 5)}));
+  EXPECT_EQ(ShapeVertices(*open), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0), Pt(0, 10), Pt(0, 5)}));
 
   // Joined: straight on, horizontally or vertically, and the last edge into the first.
   AddLines(context, {Pt(0, 0), Pt(5, 0), Pt(10, 0)});
   std::unique_ptr<CKVShape> joined(context.CreateShape(nullptr, true));
-  EXPECT_EQ(Vertices(*joined), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0)}));
+  EXPECT_EQ(ShapeVertices(*joined), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0)}));
   AddLines(context, {Pt(0, 5), Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10), Pt(0, 5)});
   std::unique_ptr<CKVShape> square(context.CreateShape(nullptr, true));
   EXPECT_TRUE(square->IsClosed());
-  EXPECT_EQ(Vertices(*square), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)}));
+  EXPECT_EQ(ShapeVertices(*square), (std::vector<LongPoint>{Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)}));
 
   EXPECT_EQ(context.CreateShape(nullptr, false), nullptr);
 }
@@ -186,7 +172,7 @@ TEST(EdgeChain, OverlappingSquaresMergeIntoOneOutline) {
   ASSERT_EQ(outline->GetRuntimeClass(), RUNTIME_CLASS(CKVPolygonShape));
   EXPECT_EQ(static_cast<Polygon*>(outline)->GetPolygonKind(), Polygon::kindPolygon);
   EXPECT_TRUE(outline->IsClosed());
-  EXPECT_TRUE(SameCycle(Vertices(*outline), {Pt(0, 0), Pt(10, 0), Pt(10, 5), Pt(15, 5), Pt(15, 15), Pt(5, 15),
+  EXPECT_TRUE(SameCycle(ShapeVertices(*outline), {Pt(0, 0), Pt(10, 0), Pt(10, 5), Pt(15, 5), Pt(15, 15), Pt(5, 15),
                                              Pt(5, 10), Pt(0, 10)}));
   EXPECT_EQ(outline->GetPenModel().width, 3);
   EXPECT_EQ(outline->GetFillModel().value, 0x01000007u);

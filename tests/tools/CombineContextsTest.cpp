@@ -14,6 +14,7 @@
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
 #include "support/PlacedShape.h"
+#include "support/PointCycles.h"
 #include "tools/CombineContexts.h"
 
 namespace {
@@ -33,21 +34,6 @@ std::unique_ptr<CKVShape> Polygon(const std::vector<LongPoint>& points, bool clo
 
 std::unique_ptr<CKVShape> Line(double x0, double y0, double x1, double y1) {
   return std::unique_ptr<CKVShape>(PlaceShape(new CKVLineShape(Pt(x0, y0), Pt(x1, y1), 0)));
-}
-
-std::vector<LongPoint> Vertices(const CKVShape* shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape->GetNumShapePoints(); ++i) points.push_back(shape->GetShapePoint(i));
-  return points;
-}
-
-// The same points in the same cyclic order, from wherever they start.
-bool SameCycle(std::vector<LongPoint> got, const std::vector<LongPoint>& expected) {
-  if (got.size() != expected.size()) return false;
-  const auto first = std::find(got.begin(), got.end(), expected.front());
-  if (first == got.end()) return false;
-  std::rotate(got.begin(), first, got.end());
-  return got == expected;
 }
 
 struct Owned {
@@ -88,8 +74,8 @@ TEST_F(CutTest, ALineCutsARectangleIntoItsTwoSides) {
   context.CutShapes(cutter.get(), shapes, pieces.list);
   EXPECT_EQ(shapes.GetCount(), 1);
   ASSERT_EQ(pieces.list.GetCount(), 2);
-  EXPECT_TRUE(SameCycle(Vertices(pieces[0]), {Pt(0, 0), Pt(50, 0), Pt(50, 50), Pt(0, 50)}));
-  EXPECT_TRUE(SameCycle(Vertices(pieces[1]), {Pt(50, 0), Pt(100, 0), Pt(100, 50), Pt(50, 50)}));
+  EXPECT_TRUE(SameCycle(ShapeVertices(*pieces[0]), {Pt(0, 0), Pt(50, 0), Pt(50, 50), Pt(0, 50)}));
+  EXPECT_TRUE(SameCycle(ShapeVertices(*pieces[1]), {Pt(50, 0), Pt(100, 0), Pt(100, 50), Pt(50, 50)}));
   ExpectLikeShape(pieces[0]);
   ExpectLikeShape(pieces[1]);
 }
@@ -113,7 +99,7 @@ TEST_F(CutTest, AShapeCutsAwayWhereItOverlaps) {
   Owned pieces;
   ASSERT_TRUE(context.CutOne(shape.get(), notch.get(), pieces.list));
   ASSERT_EQ(pieces.list.GetCount(), 1);
-  EXPECT_TRUE(SameCycle(Vertices(pieces[0]), {Pt(0, 0), Pt(100, 0), Pt(100, 10), Pt(80, 10), Pt(80, 40), Pt(100, 40),
+  EXPECT_TRUE(SameCycle(ShapeVertices(*pieces[0]), {Pt(0, 0), Pt(100, 0), Pt(100, 10), Pt(80, 10), Pt(80, 40), Pt(100, 40),
                                               Pt(100, 50), Pt(0, 50)}));
   auto inside = Rectangle(10, 10, 20, 20);
   Owned none;
@@ -181,7 +167,7 @@ TEST(AttachTest, LinesTouchingEndToEndChainInAnyOrderAndDirection) {
       std::unique_ptr<CKVShape> made(context.CreateShape(nullptr, false));
       ASSERT_TRUE(made);
       EXPECT_FALSE(made->IsClosed());
-      const std::vector<LongPoint> points = Vertices(made.get());
+      const std::vector<LongPoint> points = ShapeVertices(*made.get());
       ASSERT_EQ(points.size(), 4u);
       // One of the two ways along the same path.
       const std::vector<LongPoint> path = {Pt(0, 0), Pt(10, 0), Pt(10, 10), Pt(0, 10)};

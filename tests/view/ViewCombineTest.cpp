@@ -11,6 +11,7 @@
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
 #include "view/CommandStateFixture.h"
+#include "support/PointCycles.h"
 
 namespace {
 
@@ -18,20 +19,6 @@ using namespace command_state;
 
 // Points of the drawing, 100 units in from the pages' corner.
 LongPoint P(double x, double y) { return Pt(x + 100, y + 100); }
-
-std::vector<LongPoint> Vertices(const CKVShape* shape) {
-  std::vector<LongPoint> points;
-  for (int i = 0; i < shape->GetNumShapePoints(); ++i) points.push_back(shape->GetShapePoint(i));
-  return points;
-}
-
-bool SameCycle(std::vector<LongPoint> got, const std::vector<LongPoint>& expected) {
-  if (got.size() != expected.size()) return false;
-  const auto first = std::find(got.begin(), got.end(), expected.front());
-  if (first == got.end()) return false;
-  std::rotate(got.begin(), first, got.end());
-  return got == expected;
-}
 
 class ViewCombineTest : public CommandStateTest {
  protected:
@@ -94,7 +81,7 @@ TEST_F(ViewCombineTest, AddUnitesOverlappingRectanglesInTheFrontOnesPlace) {
   auto* united = dynamic_cast<CKVPolygonShape*>(Shapes()[1]);
   ASSERT_NE(united, nullptr);
   EXPECT_TRUE(united->IsClosed());
-  EXPECT_TRUE(SameCycle(Vertices(united), {P(0, 0), P(10, 0), P(10, 5), P(15, 5), P(15, 15), P(5, 15), P(5, 10), P(0, 10)}));
+  EXPECT_TRUE(SameCycle(ShapeVertices(*united), {P(0, 0), P(10, 0), P(10, 5), P(15, 5), P(15, 15), P(5, 15), P(5, 10), P(0, 10)}));
   EXPECT_EQ(united->GetPenModel().width, 3);
   EXPECT_EQ(united->GetFillModel().value, 0x112233u);
   ASSERT_EQ(view->GetSelection().GetCount(), 1);
@@ -139,7 +126,7 @@ TEST_F(ViewCombineTest, CutByALineReplacesTheShapeByItsPieces) {
                                                        {P(50, 0), P(100, 0), P(100, 50), P(50, 50)}};
   for (int i = 0; i < 2; ++i) {
     CKVShape* piece = Shapes()[1 + i];
-    EXPECT_TRUE(SameCycle(Vertices(piece), expected[i])) << i;
+    EXPECT_TRUE(SameCycle(ShapeVertices(*piece), expected[i])) << i;
     EXPECT_EQ(piece->GetPenModel().width, 2);
     EXPECT_EQ(piece->GetFillModel().value, 0x445566u);
     EXPECT_TRUE(view->GetSelection().Find(piece));
@@ -183,7 +170,7 @@ TEST_F(ViewCombineTest, AttachChainsTheLinesTheUpdateFound) {
   auto* joined = dynamic_cast<CKVPolygonShape*>(Shapes()[0]);
   ASSERT_NE(joined, nullptr);
   EXPECT_FALSE(joined->IsClosed());
-  std::vector<LongPoint> points = Vertices(joined);
+  std::vector<LongPoint> points = ShapeVertices(*joined);
   const std::vector<LongPoint> path = {P(0, 0), P(10, 0), P(10, 10), P(0, 10)};
   if (points.front() != path.front()) std::reverse(points.begin(), points.end());
   EXPECT_EQ(points, path);

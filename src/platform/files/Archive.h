@@ -223,6 +223,12 @@ class CArchive {
   CDocument* m_pDocument = nullptr;
   UINT m_nMode;
   CString m_strFileName;
+  // A storing archive's answer about its document kept for the archive's life by the layer
+  // that asks it again and again (the drawing layer: the version its pens and fills are
+  // stored for), with the document it was given for; kNoAnswer until asked.
+  static constexpr LONG kNoAnswer = -0x7FFFFFFF - 1;
+  mutable LONG m_nDocumentAnswer = kNoAnswer;
+  mutable const CDocument* m_pAnsweredFor = nullptr;
 
   // Tags of the object records.
   static constexpr WORD wNullTag = 0x0000;

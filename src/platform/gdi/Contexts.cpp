@@ -694,6 +694,7 @@ int GetClipRgn(HDC dc, HRGN region) {
   if (!d || !r) return -1;
   if (!d->s.hasClip) return 0;
   r->rgn = d->s.clip;
+  r->outline.reset();
   return 1;
 }
 

@@ -34,6 +34,9 @@ class QRegion;
 //   numbers as above), its start and end points, its spread (0 pad, 1 reflect, 2 repeat) and
 //   each stop's position, the colours being the stops'; 2 `image`, the paint as it lies over the
 //   device box given next (left, top, right, bottom in whole pixels).
+//   GdipFillRegion of one colour may give the outline the region was made from after its
+//   paint: the fill rule (0 alternate, 1 winding), the figure count n, then each figure's
+//   point count; the points are the figures' in whole pixels, one after another.
 constexpr double kGdipUnit = 64;
 constexpr double kGdipFraction = 65536;
 

@@ -1000,6 +1000,23 @@ BOOL FillPath(HDC dc) {
   return TRUE;
 }
 
+namespace {
+
+// The outline of polygons in whole device pixels, for the region they make.
+std::shared_ptr<const PlatformRegionOutline> OutlineOf(const std::vector<QPolygonF>& polygons, int fillMode) {
+  auto outline = std::make_shared<PlatformRegionOutline>();
+  outline->fillMode = fillMode;
+  for (const QPolygonF& polygon : polygons) {
+    if (polygon.size() < 3) continue;
+    for (const QPointF& p : polygon) outline->points.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
+    outline->counts.push_back(static_cast<int>(polygon.size()));
+  }
+  if (outline->counts.empty()) return nullptr;
+  return outline;
+}
+
+}  // namespace
+
 HRGN PathToRegion(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d || d->pathState != 2) return nullptr;
@@ -1013,6 +1030,7 @@ HRGN PathToRegion(HDC dc) {
   d->path.clear();
   d->pathState = 0;
   HRGN r = PlatformCreateRegion(made);
+  SetRegionOutline(r, OutlineOf(polygons, d->s.polyFillMode));
   if (Recording(*d)) {
     DcRecordEntry e = Entry("PathToRegion");
     e.region = PlatformRegion(r);
@@ -1033,7 +1051,9 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     ScanPolygons(polygons, fillMode, -(1 << 26), 1 << 26, spans);
     made = RegionFromSpans(spans);
   }
-  return PlatformCreateRegion(made);
+  HRGN r = PlatformCreateRegion(made);
+  SetRegionOutline(r, OutlineOf(polygons, fillMode));
+  return r;
 }
 
 // ---- fills ----------------------------------------------------------------------------------

@@ -139,7 +139,11 @@ struct Region : Object {
   Region();
   ~Region() override;
   Opaque<QRegion, 8> rgn;
+  std::shared_ptr<const PlatformRegionOutline> outline;  // see PlatformRegionOutlineOf
 };
+
+// Gives a region just made the outline it was made from (null leaves it without).
+void SetRegionOutline(HRGN region, std::shared_ptr<const PlatformRegionOutline> outline);
 
 struct Dc;
 class Clip;

@@ -3,6 +3,7 @@
 // the Windows interface: contexts over images they own, and Qt forms of regions and bitmaps.
 
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -52,6 +53,16 @@ void PlatformSetSystemClip(HDC dc, const QRegion* region);
 // Regions in device pixels.
 QRegion PlatformRegion(HRGN region);
 HRGN PlatformCreateRegion(const QRegion& region);
+
+// The outline a region was made from (a polygon, or the figures of a path), in device pixels,
+// while the region is still the one it makes: a printer's page can fill the outline instead
+// of the region's rows of pixels. Regions combined or taken from elsewhere have none.
+struct PlatformRegionOutline {
+  std::vector<POINT> points;  // the figures one after another
+  std::vector<int> counts;    // the points of each figure
+  int fillMode = ALTERNATE;
+};
+std::shared_ptr<const PlatformRegionOutline> PlatformRegionOutlineOf(HRGN region);
 
 // A bitmap's pixels as a Format_ARGB32 copy (DIB sections keep their alpha byte; other
 // bitmaps are opaque), top row first; null for an invalid handle.

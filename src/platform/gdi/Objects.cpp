@@ -533,10 +533,12 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   if (!d || !a) return ERROR;
   if (mode == RGN_COPY) {
     d->rgn = a->rgn;
+    d->outline = a->outline;
     return RegionKind(d->rgn);
   }
   auto* b = FindAs<Region>(src2, OBJ_REGION);
   if (!b) return ERROR;
+  d->outline.reset();
   switch (mode) {
     case RGN_AND: d->rgn = a->rgn->intersected(b->rgn); break;
     case RGN_OR: d->rgn = a->rgn->united(b->rgn); break;
@@ -551,6 +553,11 @@ int OffsetRgn(HRGN region, int dx, int dy) {
   auto* r = FindAs<Region>(region, OBJ_REGION);
   if (!r) return ERROR;
   r->rgn->translate(dx, dy);
+  if (r->outline && (dx != 0 || dy != 0)) {
+    auto moved = std::make_shared<PlatformRegionOutline>(*r->outline);
+    for (POINT& p : moved->points) p = POINT{p.x + dx, p.y + dy};
+    r->outline = std::move(moved);
+  }
   return RegionKind(r->rgn);
 }
 
@@ -583,6 +590,17 @@ QRegion PlatformRegion(HRGN region) {
 }
 
 HRGN PlatformCreateRegion(const QRegion& region) { return NewRegion(region); }
+
+std::shared_ptr<const PlatformRegionOutline> PlatformRegionOutlineOf(HRGN region) {
+  auto* r = FindAs<Region>(region, OBJ_REGION);
+  return r ? r->outline : nullptr;
+}
+
+namespace gdi {
+void SetRegionOutline(HRGN region, std::shared_ptr<const PlatformRegionOutline> outline) {
+  if (auto* r = FindAs<Region>(region, OBJ_REGION)) r->outline = std::move(outline);
+}
+}  // namespace gdi
 
 // ---- GetObject ------------------------------------------------------------------------------
 

@@ -346,6 +346,25 @@ class GdipNumbers {
   size_t m_at;
 };
 
+// The outline a region fill gives after its paint (see DcRecord.h), in whole pixels; false
+// when it gives none, or one that does not add up.
+bool OutlineOf(const DcRecordEntry& e, GdipNumbers& n, QPainterPath& outline) {
+  if (e.points.empty() || !n.More(2)) return false;
+  const LONG rule = n.Next(), figures = n.Next();
+  if (figures <= 0 || !n.More(static_cast<size_t>(figures))) return false;
+  size_t at = 0;
+  for (LONG f = 0; f < figures; ++f) {
+    const LONG count = n.Next();
+    if (count < 3 || static_cast<size_t>(count) > e.points.size() - at) return false;
+    outline.moveTo(e.points[at].x, e.points[at].y);
+    for (LONG i = 1; i < count; ++i) outline.lineTo(e.points[at + i].x, e.points[at + i].y);
+    outline.closeSubpath();
+    at += static_cast<size_t>(count);
+  }
+  outline.setFillRule(rule == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+  return at == e.points.size();
+}
+
 // The paint of a fill or a string; an image paint comes back as the image and its box instead.
 QBrush RecordedPaint(const DcRecordEntry& e, GdipNumbers& n, QRectF* imageBox) {
   const QColor first = e.colors.empty() ? QColor(Qt::black) : ArgbColor(e.colors[0]);
@@ -459,8 +478,19 @@ void PaintGdiplusEntry(QPainter& p, const DcRecordEntry& e) {
     else p.fillPath(RegionPath(e.region), color);
   } else if (op == DcOp::GdipFillRegion) {
     GdipNumbers n(e, 5);
-    if (value(5) == 2) FillWithPaint(p, RegionPath(e.region), e, n);
-    else FillRects(p, e.region, RecordedPaint(e, n, nullptr));
+    if (value(5) == 2) {
+      FillWithPaint(p, RegionPath(e.region), e, n);
+    } else {
+      const QBrush paint = RecordedPaint(e, n, nullptr);
+      QPainterPath outline;
+      if (value(5) == 0 && OutlineOf(e, n, outline)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(paint);
+        p.drawPath(outline);
+      } else {
+        FillRects(p, e.region, paint);
+      }
+    }
   } else if (op.IsGdiplusFill()) {
     // Pixel centres of GDI+ lie on whole numbers.
     QPainterPath path;
@@ -685,6 +715,18 @@ class VectorPlayer {
     const long long grow = static_cast<long long>(std::ceil(e.penWidth / 2)) + 2;
     auto c = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1 << 28), 1 << 28)); };
     return QRect(QPoint(c(l - grow), c(t - grow)), QPoint(c(r + grow), c(b + grow)));
+  }
+
+  // The device pixels a vector call can touch, for the clip; null when not known.
+  QRect DrawBounds(const DcRecordEntry& e) const {
+    const DcOpName op = e.op;
+    if (op == DcOp::GdipDrawString || op == DcOp::GdipClear) return QRect();
+    if (op == DcOp::StrokePath || op == DcOp::FillPath) {
+      if (m_path.isEmpty()) return QRect();
+      const int grow = static_cast<int>(std::ceil(e.penWidth / 2)) + 2;
+      return m_path.controlPointRect().toAlignedRect().adjusted(-grow, -grow, grow, grow);
+    }
+    return RasterBox(e);
   }
 
   // The raster engine draws the record up to the last raster operation over the patch, in
@@ -979,7 +1021,7 @@ class VectorPlayer {
     const bool text = op == DcOp::TextOut || op == DcOp::ExtTextOut || op == DcOp::TextOutW || op == DcOp::ExtTextOutW || op == DcOp::DrawText;
     // Text takes the clip for each of its runs; GDI+ strings and clears reach further than
     // their points say.
-    if (!text) EnsureClip(op == DcOp::GdipDrawString || op == DcOp::GdipClear ? QRect() : RasterBox(e));
+    if (!text) EnsureClip(DrawBounds(e));
     if (m_p.testRenderHint(QPainter::Antialiasing)) m_p.setRenderHint(QPainter::Antialiasing, false);
     const bool line = op == DcOp::LineTo && pts.size() >= 2;
     const bool polyline = op == DcOp::Polyline && pts.size() >= 2;
@@ -987,8 +1029,8 @@ class VectorPlayer {
     const bool path = op == DcOp::StrokePath && !m_path.isEmpty();
     if (line || polyline || beziers || path) {
       // The commonest calls: lines and curves one after another in the same solid pen go
-      // out as one path, stroked once; a piece that starts where the last one ended carries
-      // its figure on.
+      // out as one path, stroked once; with a thin pen, a piece that starts where the last
+      // one ended carries its figure on (wide pieces keep their own ends, as GDI draws them).
       const QPen pen = MakePen(e, rop2);
       if (pen.style() == Qt::NoPen) return;
       FlushText();
@@ -1003,7 +1045,7 @@ class VectorPlayer {
         }
         auto at = [](POINT p) { return QPointF(p.x, p.y); };
         const QPointF from = at(pts[0]);
-        if (m_strokes.isEmpty() || m_strokes.currentPosition() != from) m_strokes.moveTo(from);
+        if (m_strokes.isEmpty() || m_strokes.currentPosition() != from || pen.widthF() > 1.0) m_strokes.moveTo(from);
         if (beziers) {
           for (size_t i = 1; i + 2 < pts.size(); i += 3)
             m_strokes.cubicTo(at(pts[i]), at(pts[i + 1]), at(pts[i + 2]));

@@ -57,6 +57,11 @@ bool RegionOfHandle(HRGN hRgn, QRegion* region) {
   return true;
 }
 
+std::shared_ptr<const PlatformRegionOutline> RegionOutlineOfHandle(HRGN hRgn) {
+  if (!hRgn || GetObjectType(hRgn) != OBJ_REGION) return nullptr;
+  return PlatformRegionOutlineOf(hRgn);
+}
+
 bool FontOfHandle(HDC hdc, HFONT hFont, FontDesc* desc) {
   LOGFONTA lf{};
   if (!hFont || GetObject(hFont, sizeof(lf), &lf) != static_cast<int>(sizeof(lf))) return false;

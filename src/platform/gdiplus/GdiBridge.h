@@ -2,11 +2,14 @@
 // What GDI+ takes from the GDI layer: a device context's pixels, clip, origin and
 // resolution, region and bitmap contents, fonts, and the device's call record.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/Opaque.h"
 #include "platform/base/WinTypes.h"
+
+struct PlatformRegionOutline;
 
 class QImage;
 class QPaintDevice;
@@ -36,6 +39,8 @@ QImage* PixelsOfDC(HDC hdc, QTransform* deviceToImage);
 void CommitDC(HDC hdc);
 // The rectangles of a GDI region, in its device coordinates.
 bool RegionOfHandle(HRGN hRgn, QRegion* region);
+// The outline the region was made from, or null (see PlatformRegionOutlineOf).
+std::shared_ptr<const PlatformRegionOutline> RegionOutlineOfHandle(HRGN hRgn);
 
 struct FontDesc {
   Opaque<QString, 24> face;    // as the GDI font names it

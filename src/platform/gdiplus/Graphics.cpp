@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "platform/gdi/DcRecord.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/gdiplus/GdiBridge.h"
 
 namespace Gdiplus {
@@ -477,7 +478,18 @@ Status Graphics::FillRegion(const Brush* brush, const Region* region) {
     std::vector<LONG> paint{0};
     QImage pixels;
     RecordPaint(brush, QRectF(filled.boundingRect()), &colors, &paint, &pixels);
-    RecordOp("GdipFillRegion", QPolygonF(), std::move(colors), filled, std::string(), std::move(pixels), 0, 0, std::move(paint));
+    // A region in one colour made from an outline goes with the outline, where that is the
+    // shorter description: a printed page fills the outline (see DcRecord.h).
+    QPolygonF outlinePoints;
+    PlatformRegionOutline outline;
+    if (brush->GetType() == BrushTypeSolidColor && region->PlatformDeviceOutline(toDevice, filled, &outline) &&
+        outline.points.size() < 2 * static_cast<std::size_t>(filled.rectCount())) {
+      for (const POINT& p : outline.points) outlinePoints << QPointF(p.x, p.y);
+      paint.push_back(outline.fillMode == WINDING ? 1 : 0);
+      paint.push_back(static_cast<LONG>(outline.counts.size()));
+      for (int count : outline.counts) paint.push_back(count);
+    }
+    RecordOp("GdipFillRegion", outlinePoints, std::move(colors), filled, std::string(), std::move(pixels), 0, 0, std::move(paint));
   }
   // Region fills take whole pixels: never antialiased.
   Color solid;

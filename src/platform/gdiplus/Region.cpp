@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/gdiplus/GdiBridge.h"
 #include "platform/gdiplus/GraphicsPath.h"
 
@@ -72,6 +73,7 @@ Region::Region(const GraphicsPath* path) : m_kind(Kind::Path) {
 
 Region::Region(HRGN hRgn) : m_kind(Kind::Rects) {
   if (!bridge::RegionOfHandle(hRgn, &*m_rects)) Record(InvalidParameter);
+  else m_outline = bridge::RegionOutlineOfHandle(hRgn);
 }
 
 Region* Region::FromHRGN(HRGN hRgn) { return new Region(hRgn); }
@@ -81,6 +83,7 @@ Region* Region::Clone() const {
   r->m_kind = m_kind;
   r->m_rects = m_rects;
   r->m_path = m_path;
+  r->m_outline = m_outline;
   return r;
 }
 
@@ -143,6 +146,20 @@ BOOL Region::IsEmpty(const Graphics*) const {
 }
 
 BOOL Region::IsInfinite(const Graphics*) const { return m_kind == Kind::Infinite ? TRUE : FALSE; }
+
+bool Region::PlatformDeviceOutline(const QTransform& toDevice, const QRegion& deviceRegion,
+                                   PlatformRegionOutline* outline) const {
+  if (m_kind != Kind::Rects || !m_outline || !outline) return false;
+  const bool integralShift = toDevice.type() <= QTransform::TxTranslate && toDevice.dx() == std::floor(toDevice.dx()) &&
+                             toDevice.dy() == std::floor(toDevice.dy()) && std::fabs(toDevice.dx()) < (1 << 26) &&
+                             std::fabs(toDevice.dy()) < (1 << 26);
+  if (!integralShift) return false;
+  const LONG dx = static_cast<LONG>(toDevice.dx()), dy = static_cast<LONG>(toDevice.dy());
+  if (deviceRegion != m_rects->translated(static_cast<int>(dx), static_cast<int>(dy))) return false;
+  *outline = *m_outline;
+  for (POINT& p : outline->points) p = POINT{p.x + dx, p.y + dy};
+  return true;
+}
 
 QRegion Region::PlatformDeviceRegion(const QTransform& toDevice, const QRect& limit) const {
   switch (m_kind) {

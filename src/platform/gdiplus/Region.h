@@ -2,11 +2,14 @@
 // An area in world coordinates: everything, rectangles (as a GDI region gives them) or the
 // inside of a path.
 
+#include <memory>
+
 #include "platform/base/Opaque.h"
 #include "platform/gdiplus/Forward.h"
 #include "platform/gdiplus/GdiplusTypes.h"
 
 class QPainterPath;
+struct PlatformRegionOutline;
 class QRect;
 class QRegion;
 class QTransform;
@@ -37,6 +40,10 @@ class Region {
   // stands for the whole device when the region is infinite). Path areas take the pixels
   // whose centres they cover.
   QRegion PlatformDeviceRegion(const QTransform& toDevice, const QRect& limit) const;
+  // The outline a region made from a GDI region keeps (see PlatformRegionOutlineOf), moved
+  // onto the device: false when it has none, or when the device region is not the whole of
+  // what the outline makes there (a mapping other than a whole-pixel shift, a cut).
+  bool PlatformDeviceOutline(const QTransform& toDevice, const QRegion& deviceRegion, PlatformRegionOutline* outline) const;
 
  private:
   enum class Kind { Infinite, Rects, Path };
@@ -45,6 +52,7 @@ class Region {
   Kind m_kind = Kind::Infinite;
   Opaque<QRegion, 8> m_rects;
   Opaque<QPainterPath, 8> m_path;
+  std::shared_ptr<const PlatformRegionOutline> m_outline;  // of a region from a GDI region
   mutable Status m_lastStatus = Ok;
 };
 

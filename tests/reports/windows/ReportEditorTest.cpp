@@ -303,6 +303,31 @@ TEST_F(ReportEditorTest, TypingGoesIntoTheCellAndJustificationRemakesTheEditor) 
   EXPECT_EQ(CommandState(EditorFrame(), ID_REPORT_JUSTIFY_LEFT).second, 0);
 }
 
+TEST_F(ReportEditorTest, CopyCutPasteAndUndoGoToTheCellEditorOnly) {
+  report = MakeReport("R", {{kText, 0, {}, {"ab"}}, {kText}});
+  OpenEditor();
+  for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+    EXPECT_EQ(CommandState(EditorFrame(), id).first, 0) << id << " without a cell being edited";
+
+  ClickCell(0, 0);
+  ASSERT_NE(editor->GetCellEditor(), nullptr);
+  EXPECT_EQ(CommandState(EditorFrame(), ID_EDIT_COPY).first, 1) << "the whole text is selected";
+  Command(editorFrame, ID_EDIT_COPY);
+  Command(editorFrame, ID_EDIT_CUT);
+  EXPECT_EQ(Row(0).m_cells[0], "") << "the cut goes into the cell";
+  EXPECT_EQ(CommandState(EditorFrame(), ID_EDIT_COPY).first, 0) << "nothing selected";
+  ASSERT_EQ(CommandState(EditorFrame(), ID_EDIT_UNDO).first, 1);
+  Command(editorFrame, ID_EDIT_UNDO);
+  EXPECT_EQ(Row(0).m_cells[0], "ab");
+
+  ClickCell(1, 0);
+  ASSERT_NE(editor->GetCellEditor(), nullptr);
+  ASSERT_EQ(CommandState(EditorFrame(), ID_EDIT_PASTE).first, 1);
+  Command(editorFrame, ID_EDIT_PASTE);
+  EXPECT_EQ(Row(1).m_cells[0], "ab");
+  EXPECT_EQ(Row(0).m_cells[0], "ab");
+}
+
 TEST_F(ReportEditorTest, InsertAndDeleteKeepTheSelectionOnItsRows) {
   report = MakeReport("R", {{kText, 0, {}, {"1"}}, {kText, 0, {}, {"2"}}, {kText, 0, {}, {"3"}}, {kText, 0, {}, {"4"}}, {kText, 0, {}, {"5"}}});
   OpenEditor();
