@@ -23,6 +23,7 @@
 #include "BenchSupport.h"
 #include "MixedShapes.h"
 #include "document/Layer.h"
+#include "document/ShapeIndexPacking.h"
 #include "geometry/Mapper.h"
 #include "platform/win/PlatformUi.h"
 #include "render/DrawContext.h"
@@ -201,28 +202,43 @@ void SendToBackAndClick(benchmark::State& state) {
   if (layer.GetIndexBuilds() != builds) state.SkipWithError("restacking built the index again");
 }
 
-// Reading the layer from its stored form, and the index its first click builds.
+// Reading the layer from its stored form, and the index its first click takes. The layer
+// builds its index as the shapes are read: beside it, in the same run, the reading alone
+// (the index built by the first click instead), so that the index's share of the open is
+// what reading with it takes more, up to the first answer.
 void OpenAndIndex(benchmark::State& state) {
   EnsureBenchApplication();
   const int count = static_cast<int>(state.range(0));
   const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { Drawing(count).Serialize(ar); });
-  double openSeconds = 0, indexSeconds = 0;
-  for (auto _ : state) {
+  struct Times {
+    double read = 0, answer = 0;
+  };
+  const auto open = [&](bool whileReading, Times& times) {
+    SetShapeIndexReading(whileReading);
     CLayer layer;
     const auto start = std::chrono::steady_clock::now();
     LoadBytes(bytes, [&](CArchive& ar) { layer.Serialize(ar); });
     const auto read = std::chrono::steady_clock::now();
     CMapper mapper;
     benchmark::DoNotOptimize(layer.FindShapeAt(POINT{-100, -100}, &mapper, false, false, nullptr));
-    const auto indexed = std::chrono::steady_clock::now();
-    openSeconds += std::chrono::duration<double>(read - start).count();
-    indexSeconds += std::chrono::duration<double>(indexed - read).count();
+    const auto answered = std::chrono::steady_clock::now();
+    SetShapeIndexReading(true);
+    times.read += std::chrono::duration<double>(read - start).count();
+    times.answer += std::chrono::duration<double>(answered - read).count();
     state.counters["bytes_per_shape"] = static_cast<double>(layer.GetIndexMemory()) / count;
+  };
+  Times plain, indexed;
+  for (auto _ : state) {
+    open(false, plain);
+    open(true, indexed);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["open_ms"] = openSeconds / n * 1000;
-  state.counters["index_ms"] = indexSeconds / n * 1000;
-  state.counters["index_share"] = indexSeconds / openSeconds;
+  state.counters["plain_open_ms"] = plain.read / n * 1000;
+  state.counters["build_after_ms"] = plain.answer / n * 1000;
+  state.counters["open_ms"] = indexed.read / n * 1000;
+  state.counters["first_answer_ms"] = indexed.answer / n * 1000;
+  state.counters["index_share"] = (indexed.read + indexed.answer - plain.read) / plain.read;
+  state.counters["build_after_share"] = plain.answer / plain.read;
 }
 
 // The whole 100,000-shape drawing with the window layer's screen on, which asks the window

@@ -173,6 +173,8 @@ void CLayer::Serialize(CArchive& ar) {
   try {
     const DWORD_PTR count = ar.ReadCount();
     CLayerLoadScope::Expect(count, ArchiveBytesLeft(ar));
+    // The index is built as the shapes come, while each is at hand.
+    m_index.BeginReading(static_cast<std::size_t>(count));
     for (DWORD_PTR n = count; n > 0; --n) {
       auto* shape = static_cast<CKVShape*>(ar.ReadObject(RUNTIME_CLASS(CKVShape)));
       // A part of another shape is deleted with it: as an entry too it would go twice.
@@ -193,13 +195,16 @@ void CLayer::Serialize(CArchive& ar) {
         claimParts(shape);
       }
       if (!partsFree) ThrowBadIndex(ar);
+      m_index.Read(shape);
     }
   } catch (...) {
+    m_index.Reset();
     for (CKVShape* shape : shapes) delete shape;
     throw;
   }
   m_shapes.SetSize(static_cast<INT_PTR>(shapes.size()));
   std::copy(shapes.begin(), shapes.end(), m_shapes.GetData());
+  m_index.EndReading(m_shapes);
 
   const UINT schema = ar.GetObjectSchema();
   if (schema != static_cast<UINT>(-1) && schema <= 1) return;

@@ -90,6 +90,17 @@ struct IndexPart {
 // (0: by the cores).
 std::atomic<std::size_t> g_packInPartsFrom{100000};
 std::atomic<std::size_t> g_packParts{0};
+std::atomic<bool> g_buildWhileReading{true};
+
+// How many parts a build of `count` values packs side by side.
+std::size_t PackParts(std::size_t count) {
+  std::size_t parts = 1;
+  if (count >= g_packInPartsFrom) {
+    const std::size_t wanted = g_packParts ? g_packParts.load() : std::min<std::size_t>(std::thread::hardware_concurrency(), 4);
+    while (parts * 2 <= wanted && parts * 2 <= count) parts *= 2;
+  }
+  return parts;
+}
 
 // Splits the values into `parts` (a power of two) runs, each the values of one part of the
 // plane: halves by the middles of their boxes, across and down in turn.
@@ -187,11 +198,7 @@ struct CShapeIndex::Tree {
 
   // Packs the values into one tree, or into several side by side on threads for many.
   void Pack(std::vector<IndexValue>& values) {
-    std::size_t count = 1;
-    if (values.size() >= g_packInPartsFrom) {
-      const std::size_t wanted = g_packParts ? g_packParts.load() : std::min<std::size_t>(std::thread::hardware_concurrency(), 4);
-      while (count * 2 <= wanted && count * 2 <= values.size()) count *= 2;
-    }
+    const std::size_t count = PackParts(values.size());
     std::vector<std::vector<IndexValue>::iterator> ends;
     SplitPlane(values.begin(), values.end(), count, true, ends);
     parts.clear();
@@ -248,12 +255,137 @@ void SetShapeIndexPacking(std::size_t partsFrom, std::size_t parts) {
   g_packParts = parts;
 }
 
+void SetShapeIndexReading(bool whileReading) { g_buildWhileReading = whileReading; }
+
+// The runs of shapes in reading order whose values are packed as soon as each is read, one
+// part of the tree each: halves of what is left, the last two alike (a half, a quarter, an
+// eighth and an eighth), so that the last one, packed after the reading, is small. The parts
+// are not parts of the plane; queries ask each, as for any build in parts.
+struct CShapeIndex::Reading {
+  std::unique_ptr<Tree> tree;
+  std::size_t expected = 0;
+  std::vector<std::size_t> runEnds;  // ascending; the last is `expected`
+  std::vector<std::vector<IndexValue>> values;  // each run's
+  std::size_t run = 0;  // the run being read
+  std::vector<std::thread> packers;
+  std::vector<std::exception_ptr> failed;
+  bool ended = false;
+
+  ~Reading() { Join(); }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+  Reading() = default;
+
+  void Join() {
+    for (std::thread& packer : packers)
+      if (packer.joinable()) packer.join();
+  }
+
+  void PackRun(std::size_t at) {
+    try {
+      tree->parts[at]->Pack(values[at].begin(), values[at].end());
+    } catch (...) {
+      failed[at] = std::current_exception();
+    }
+    std::vector<IndexValue>().swap(values[at]);
+  }
+
+  // Packs the run on a thread of its own (here, when no thread can be had).
+  void PackRunAside(std::size_t at) {
+    try {
+      packers.emplace_back([this, at] { PackRun(at); });
+    } catch (...) {
+      PackRun(at);
+    }
+  }
+};
+
+void CShapeIndex::BeginReading(std::size_t expected) {
+  Reset();
+  if (!g_buildWhileReading) return;
+  m_nNumber = CKVShape::RegisterIndex(this);
+  if (!m_nNumber) return;  // no number for its shapes: the first answer builds
+  auto reading = std::make_unique<Reading>();
+  reading->expected = expected;
+  Tree& t = *(reading->tree = std::make_unique<Tree>());
+  // The count is read from the file: a hint to plan by, not to reserve by.
+  t.spacing = static_cast<std::uint32_t>(
+      std::max<std::int64_t>(1, kBuildKeys / static_cast<std::int64_t>(std::min<std::size_t>(expected, kBuildKeys) + 1)));
+  const std::size_t parts = PackParts(expected);
+  std::size_t end = 0;
+  for (std::size_t k = 0; k + 1 < parts; ++k) reading->runEnds.push_back(end += (expected - end) / 2);
+  reading->runEnds.push_back(expected);
+  for (std::size_t k = 0; k < parts; ++k) t.parts.push_back(std::make_unique<IndexPart>());
+  reading->values.resize(parts);
+  reading->failed.resize(parts);
+  m_pReading = std::move(reading);
+  m_nMostHeard = std::min<std::size_t>(expected, kBuildKeys) / 8 + 4096;
+}
+
+void CShapeIndex::Read(const CKVShape* shape) {
+  if (!m_pReading) return;
+  Reading& r = *m_pReading;
+  Tree& t = *r.tree;
+  const std::size_t at = t.entries.size();
+  if (at >= r.expected || r.ended) {
+    // More than it planned for: the first answer builds.
+    m_pReading.reset();
+    return;
+  }
+  const auto key = static_cast<std::uint32_t>(kFirstKey + static_cast<std::int64_t>(at) * t.spacing);
+  t.entries.push_back(shape);
+  t.keys.push_back(key);
+  const LongRect bounds = t.Bounds(shape, m_nNumber, key);
+  if (!IsOrdered(bounds)) {
+    t.always.push_back(key);
+  } else {
+    t.Grow(bounds);
+    r.values[r.run].emplace_back(ToBox(bounds), key);
+  }
+  if (at + 1 == r.runEnds[r.run] && r.run + 1 < r.runEnds.size()) {
+    r.PackRunAside(r.run++);
+  }
+}
+
+void CShapeIndex::EndReading(const CKVShapeArray& shapes) {
+  if (!m_pReading) return;
+  Reading& r = *m_pReading;
+  const std::vector<const CKVShape*>& read = r.tree->entries;
+  if (read.size() != r.expected || read.size() != static_cast<std::size_t>(shapes.GetSize()) ||
+      !std::equal(read.begin(), read.end(), shapes.GetData())) {
+    Reset();  // not the shapes it read: the first answer builds
+    return;
+  }
+  r.ended = true;
+  // The last run packs while the rest of the file is read; a single one waits for the first
+  // answer.
+  if (r.runEnds.size() > 1) r.PackRunAside(r.run);
+  m_pBuiltFrom = &shapes;
+  m_nRevision = shapes.GetRevision();
+  ++m_nBuilds;
+}
+
+bool CShapeIndex::TakeReading() {
+  const std::unique_ptr<Reading> r = std::move(m_pReading);
+  if (!r->ended) return false;
+  if (r->runEnds.size() == 1) r->PackRun(0);
+  r->Join();
+  for (const std::exception_ptr& e : r->failed)
+    if (e) {
+      Reset();
+      std::rethrow_exception(e);
+    }
+  m_pTree = std::move(r->tree);
+  return true;
+}
+
 CShapeIndex::~CShapeIndex() { CKVShape::UnregisterIndex(m_nNumber); }
 
 void CShapeIndex::Reset() {
   // Its shapes speak to nobody from now on; the next build stamps them again.
   CKVShape::UnregisterIndex(m_nNumber);
   m_nNumber = 0;
+  m_pReading.reset();
   m_pTree.reset();
   const std::lock_guard<std::mutex> hold(m_heardLock);
   m_heard.clear();
@@ -488,6 +620,7 @@ bool CShapeIndex::Update(const CKVShapeArray& shapes, const std::vector<Heard>& 
 }
 
 void CShapeIndex::Refresh(const CKVShapeArray& shapes) {
+  if (m_pReading && !TakeReading()) m_pTree.reset();
   if (!m_pTree || m_pBuiltFrom != &shapes || !m_nNumber) return Build(shapes);
   std::vector<Heard> heard;
   bool lost = false;

@@ -45,6 +45,13 @@ class CShapeIndex : private CShapeIndexWatcher {
   std::size_t MemoryBytes(const CKVShapeArray& shapes);
   // Forgets the index; the next query builds it again.
   void Reset();
+  // A build while the shapes are read: how many are expected (a hint), then each as it is
+  // read, in the array's order, then the array that holds them. Large layers pack runs of
+  // the shapes on threads while the rest is read; the first answer takes the tree. Reset()
+  // drops a build in progress.
+  void BeginReading(std::size_t expected);
+  void Read(const CKVShape* shape);
+  void EndReading(const CKVShapeArray& shapes);
   // How often the index was built from all the shapes, and how often it followed changes
   // in place.
   std::uint64_t GetBuildCount() const { return m_nBuilds; }
@@ -73,7 +80,12 @@ class CShapeIndex : private CShapeIndexWatcher {
   bool Restack(const CKVShapeArray& shapes, std::size_t prefix, std::size_t suffix,
                const std::vector<std::size_t>& goneAt);
 
+  struct Reading;
+  // The tree that reading built; false when there is none.
+  bool TakeReading();
+
   std::unique_ptr<Tree> m_pTree;
+  std::unique_ptr<Reading> m_pReading;  // a build while the layer is read
   const void* m_pBuiltFrom = nullptr;
   std::uint64_t m_nRevision = 0;
   std::uint16_t m_nNumber = 0;  // the stamp of its shapes; 0 before the first build

@@ -241,6 +241,8 @@ void CLineStyleWnd::OnPaint() {
     const int y = (client.top + client.bottom) / 2;
     {
       ScopedUnzoomedLineWeights unzoomed;
+      // A one-pixel pen draws from the current position, as a shape's outline does.
+      dc.MoveTo(client.left, y);
       prim.LineTo(&context, POINT{client.left, y}, POINT{client.right, y}, false);
     }
     ::SelectObject(dc.GetSafeHdc(), oldBrush);

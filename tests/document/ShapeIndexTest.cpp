@@ -182,7 +182,7 @@ class IndexedDrawing {
       case kLend: return Lend(active, shape);
       case kRestack: return Restack(layer, Any(4));
       case kLayers: return LayersChange();
-      case kReadBack: return ReadBack(layer);
+      case kReadBack: return ReadBack(layer, active);
       default: {
         if (!shape->CanHaveArea() || shape->GetAttachedLabel() || group_access::IsGroup(shape)) return "label (none)";
         auto* label = new CKVDimStr(true, shape);
@@ -276,9 +276,11 @@ class IndexedDrawing {
     return "track";
   }
 
-  std::string ReadBack(CLayer& layer) {
+  // The layer builds its index as it reads; an edit before the first answer finds it so.
+  std::string ReadBack(CLayer& layer, int active) {
     const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { layer.Serialize(ar); });
     EXPECT_TRUE(LoadBytes(bytes, [&](CArchive& ar) { layer.Serialize(ar); }));
+    if (OneIn(2)) return "read back, then " + Apply(Any(kEdits), active);
     return "read back";
   }
 
@@ -435,6 +437,29 @@ TEST(ShapeIndex, AnswersAsAWalkNearTheEndsOfThePlane) {
     // The answers were shapes, not empty paper alone.
     EXPECT_GT(drawing.hits, 20) << parts << " parts";
     EXPECT_GT(drawing.paintsWithShapes, 100) << parts << " parts";
+  }
+}
+
+// A layer that is read builds its index as the shapes come (in runs packed on threads for a
+// large one): the first answer after it builds nothing, and an edit before that answer is
+// followed as after any build.
+TEST(ShapeIndex, ReadingBuildsTheIndexThatEditsThenFollow) {
+  for (const std::size_t parts : {std::size_t{0}, std::size_t{4}}) {
+    struct Packing {
+      explicit Packing(std::size_t parts) { SetShapeIndexPacking(parts ? 64 : 100000, parts); }
+      ~Packing() { SetShapeIndexPacking(100000, 0); }
+    } packing(parts);
+    IndexedDrawing drawing(900);
+    for (int kind = 0; kind < kEdits && !testing::Test::HasFatalFailure(); ++kind) {
+      const int active = kind % 3;
+      CLayer& layer = drawing.Layer(active);
+      const std::uint64_t builds = layer.GetIndexBuilds();
+      const std::vector<BYTE> bytes = StoreBytes([&](CArchive& ar) { layer.Serialize(ar); });
+      ASSERT_TRUE(LoadBytes(bytes, [&](CArchive& ar) { layer.Serialize(ar); }));
+      const std::string done = "read back, then " + drawing.Apply(kind, active);
+      drawing.Compare(done, kind);
+      EXPECT_EQ(layer.GetIndexBuilds(), builds + 1) << done << ", " << parts << " parts";
+    }
   }
 }
 

@@ -220,6 +220,27 @@ TEST_F(SwatchTest, ThePenSampleRepaintsForAnythingItDrawsAndOnlyThen) {
   EXPECT_EQ(parent.commands, (std::vector<SwatchParent::Command>{{32999, reinterpret_cast<LPARAM>(pen.m_hWnd)}}));
 }
 
+TEST_F(SwatchTest, AOnePixelPenSampleIsALevelLineAcrossTheMiddle) {
+  auto doc = NewDocument();
+  CLineStyleWnd pen;
+  ASSERT_TRUE(pen.Create(CRect(0, 0, 60, 16), &parent, 9));
+  pen.SetDocument(doc.get());
+  PenModel thin = pen.GetPen();
+  thin.kind = PenModel::kindColor;
+  thin.color = RGB(0, 0, 0);
+  thin.width = 1;
+  thin.flags = static_cast<BYTE>(thin.flags & ~PenModel::dashMask);
+  pen.SetPen(thin);
+  PlatformPumpUntilIdle();
+  CRect client;
+  pen.GetClientRect(&client);
+  const int middle = client.Height() / 2;
+  // Both ends on the middle row, nothing near the top-left corner.
+  EXPECT_EQ(WindowPixel(pen.m_hWnd, 2, middle), RGB(0, 0, 0));
+  EXPECT_EQ(WindowPixel(pen.m_hWnd, client.right - 3, middle), RGB(0, 0, 0));
+  EXPECT_EQ(WindowPixel(pen.m_hWnd, 2, 1), RGB(255, 255, 255));
+}
+
 TEST_F(SwatchTest, AMacButtonSendsItsCommandOnlyWhenTheReleaseIsInside) {
   CMacButton button;
   ASSERT_TRUE(button.Create("Sort", WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 30), &parent, 1234));
