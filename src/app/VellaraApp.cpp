@@ -16,6 +16,7 @@
 #include "libraries/symbols/SymbolLibraryDoc.h"
 #include "libraries/symbols/SymbolLibraryView.h"
 #include "libraries/LibraryDoc.h"
+#include "libraries/LibraryPalette.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
 #include "kvexchange/SiblingDrawingFiles.h"
@@ -209,11 +210,11 @@ BOOL CVellaraApp::InitInstance() {
   m_pSymbolLibraryTemplate = new CMultiDocTemplate(IDR_SYMBOL_LIBRARY_TYPE, RUNTIME_CLASS(CSymbolLibraryDoc),
                                                    RUNTIME_CLASS(CSymbolFrame), RUNTIME_CLASS(CSymbolLibraryView));
   AddDocTemplate(m_pSymbolLibraryTemplate);
-  m_pLibraryTemplate = new CSingleDocTemplate(IDR_LIBRARY_TYPE, RUNTIME_CLASS(CLibraryDoc), RUNTIME_CLASS(CFrameWnd),
-                                              RUNTIME_CLASS(CHintView));
+  m_pLibraryTemplate = new CSingleDocTemplate(IDR_LIBRARY_TYPE, RUNTIME_CLASS(CLibraryDoc), RUNTIME_CLASS(CLibraryFrame),
+                                              RUNTIME_CLASS(CLibraryMainView));
   AddDocTemplate(m_pLibraryTemplate);
-  m_pLayersTemplate = new CSingleDocTemplate(IDR_LAYERS_TYPE, RUNTIME_CLASS(CLayerDoc), RUNTIME_CLASS(CFrameWnd),
-                                             RUNTIME_CLASS(CHintView));
+  m_pLayersTemplate = new CSingleDocTemplate(IDR_LAYERS_TYPE, RUNTIME_CLASS(CLayerDoc), RUNTIME_CLASS(CLayerFrame),
+                                             RUNTIME_CLASS(CLayerMainView));
   AddDocTemplate(m_pLayersTemplate);
 
   m_viewTemplate.Init(IDR_VIEW_TEMPLATE);

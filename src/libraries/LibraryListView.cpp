@@ -102,7 +102,13 @@ CLibraryDoc* CLibraryListView::LibraryDocument() const { return dynamic_cast<CLi
 
 void CLibraryListView::EnableTree(bool enable) {
   CLibraryDoc* doc = LibraryDocument();
-  if (doc && doc->m_pTreeWnd && doc->m_pTreeWnd->GetSafeHwnd()) doc->m_pTreeWnd->EnableWindow(enable ? TRUE : FALSE);
+  CWnd* tree = doc ? doc->m_pTreeWnd : nullptr;
+  if (!tree || !tree->GetSafeHwnd()) return;
+  // The tree loses the keyboard while it waits; a user who chose a node goes on typing there.
+  if (!enable) m_bTreeHadFocus = ::GetFocus() == tree->GetSafeHwnd();
+  tree->EnableWindow(enable ? TRUE : FALSE);
+  if (enable && m_bTreeHadFocus && !::GetFocus()) tree->SetFocus();
+  if (enable) m_bTreeHadFocus = false;
 }
 
 int CLibraryListView::OnCreate(LPCREATESTRUCT cs) {
@@ -162,6 +168,11 @@ void CLibraryListView::SetLibraryPath(const CString& path) {
   } else {
     RunLoader();  // no thread to be had: the load runs here
   }
+}
+
+void CLibraryListView::RestartLoadOf(const CString& path) {
+  CSingleLock lock(&m_lock, TRUE);
+  if (m_bLoading && m_strPendingPath.CompareNoCase(path) == 0) ++m_nRequest;
 }
 
 UINT CLibraryListView::LoaderProc(LPVOID view) {

@@ -46,6 +46,9 @@ class CLibraryListView : public CScrollView, public drop_target {
   // that runs; the last path asked for is the one shown.
   virtual void SetLibraryPath(const CString& path);
   virtual BOOL HasLibrary() const;
+  // A load of this folder that runs reads it again from the start (something was written
+  // into it meanwhile).
+  void RestartLoadOf(const CString& path);
   // The grid's answers for a drag over it: none during its own drag and for file lists;
   // a copy of an item over a library (not a container).
   DROPEFFECT DragEnter(COleDataObject* data, DWORD keyState, CPoint point) override;
@@ -82,6 +85,7 @@ class CLibraryListView : public CScrollView, public drop_target {
   std::atomic<bool> m_bLoading{false};
   bool m_bLaidOut = false;
   bool m_bCommitting = false;
+  bool m_bTreeHadFocus = false;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);

@@ -93,4 +93,5 @@ void RegisterProgramResources() {
   RegisterEditorImages();
   RegisterEditDialogBitmaps();
   RegisterReportWindowImages();
+  RegisterLibraryPaletteResources();
 }

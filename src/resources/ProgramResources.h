@@ -52,3 +52,6 @@ void RegisterEditDialogBitmaps();
 // The report windows' grid pattern, glyphs and column-resize cursor (part of
 // RegisterProgramResources).
 void RegisterReportWindowImages();
+
+// The library palette's footer template, menu and pictures (part of RegisterProgramResources).
+void RegisterLibraryPaletteResources();

@@ -290,7 +290,7 @@ TEST(PackedPatternTest, PatternFromAProgramResource) {
   BitmapOwner section(pattern.CreateDIBSection());
   BitmapOwner reference(MakeSection32(8, 8, 0x00FFFFFF));
   EXPECT_EQ(CompareBitmapBits(section.bitmap, reference.bitmap), 0);
-  EXPECT_FALSE(pattern.LoadFromResource(64002));
+  EXPECT_FALSE(pattern.LoadFromResource(64990));
   EXPECT_EQ(pattern.m_hBlock, nullptr);
 }
 

@@ -468,7 +468,27 @@ struct TVINSERTSTRUCTA {
 using TVINSERTSTRUCT = TVINSERTSTRUCTA;
 using LPTVINSERTSTRUCT = TVINSERTSTRUCTA*;
 
+// The same with UTF-16 text, shown as it stands (no code page in between).
+struct TVITEMW {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+};
+struct TVINSERTSTRUCTW {
+  HTREEITEM hParent;
+  HTREEITEM hInsertAfter;
+  TVITEMW item;
+};
+
 constexpr UINT TV_FIRST = 0x1100;
+constexpr UINT TVM_INSERTITEMW = TV_FIRST + 50;
 constexpr UINT TVM_INSERTITEMA = TV_FIRST + 0;
 constexpr UINT TVM_INSERTITEM = TVM_INSERTITEMA;
 constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;

@@ -24,11 +24,14 @@
 #include "platform/win/Input.h"
 #include "platform/win/Paint.h"
 #include "platform/win/ResourceImage.h"
+#include "platform/win/TextInput.h"
 
 struct TREEITEM__ {
   TREEITEM__* parent = nullptr;
   std::vector<TREEITEM__*> children;
   CString text;
+  std::u16string wideText;  // the text as given to TVM_INSERTITEMW, shown as it stands
+  bool wide = false;
   bool callbackText = false;
   int image = 0;
   int selectedImage = 0;
@@ -94,8 +97,12 @@ class Tree : public Control {
   void Refresh(Node* n) {
     if (!n->q) return;
     QString text;
-    CString t = TextOf(n);
-    AssignText(&text, t.GetString(), t.GetLength());
+    if (n->wide) {
+      text = QString::fromStdU16String(n->wideText);
+    } else {
+      CString t = TextOf(n);
+      AssignText(&text, t.GetString(), t.GetLength());
+    }
     n->q->setText(0, text);
     bool selected = n == caret;
     n->q->setIcon(0, IconOf(selected ? n->selectedImage : n->image));
@@ -350,6 +357,7 @@ void CopyItem(Tree* t, Node* n, TVITEMA* item) {
 void SetItem(Tree* t, Node* n, const TVITEMA* item) {
   if (item->mask & TVIF_TEXT) {
     n->callbackText = item->pszText == LPSTR_TEXTCALLBACKA;
+    n->wide = false;
     if (!n->callbackText) n->text = item->pszText ? item->pszText : "";
   }
   if (item->mask & TVIF_IMAGE) n->image = item->iImage;
@@ -384,6 +392,23 @@ LRESULT TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_INSERTITEMA: {
       auto* insert = reinterpret_cast<const TVINSERTSTRUCTA*>(lParam);
       return insert ? reinterpret_cast<LRESULT>(t->Insert(*insert)) : 0;
+    }
+    case TVM_INSERTITEMW: {
+      auto* insert = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
+      if (!insert) return 0;
+      TVINSERTSTRUCTA narrow{insert->hParent, insert->hInsertAfter, {}};
+      const TVITEMW& w = insert->item;
+      narrow.item = TVITEMA{w.mask & ~static_cast<UINT>(TVIF_TEXT), w.hItem, w.state, w.stateMask, nullptr, 0, w.iImage,
+                            w.iSelectedImage, w.cChildren, w.lParam};
+      Node* n = t->Insert(narrow);
+      if (n && (w.mask & TVIF_TEXT) && w.pszText) {
+        n->wideText = std::u16string(w.pszText);
+        n->wide = true;
+        const std::string bytes = ToProgramCodePage(n->wideText);
+        n->text = CString(bytes.c_str(), static_cast<int>(bytes.size()));
+        t->Refresh(n);
+      }
+      return reinterpret_cast<LRESULT>(n);
     }
     case TVM_DELETEITEM:
       if (item == TVI_ROOT || !item) {
