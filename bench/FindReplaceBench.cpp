@@ -3,7 +3,7 @@
 // 1,000,000 shapes, against a plain walk of the same shapes' first strings. Replace All of
 // 10,000 found shapes, with its one undo step, in drawings of 100,000 and 1,000,000 shapes:
 // the cost per replaced shape. Edit Object Info's OK on 10,000 and 100,000 selected shapes.
-// The 1,000,000-shape sizes are run by hand with --benchmark_filter.
+// The 1,000,000-shape sizes run with VELLARA_BENCH_LARGE set.
 
 #include <benchmark/benchmark.h>
 
@@ -186,8 +186,13 @@ void FindReplaceEditObjectInfo(benchmark::State& state) {
   state.counters["us_per_shape"] = ok / count * 1e6;
 }
 
+void Drawings(benchmark::internal::Benchmark* b) {
+  b->Arg(100000);
+  if (std::getenv("VELLARA_BENCH_LARGE")) b->Arg(1000000);
+}
+
 }  // namespace
 
-BENCHMARK(FindReplaceSearch)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(FindReplaceReplaceAll)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(FindReplaceSearch)->Apply(Drawings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FindReplaceReplaceAll)->Apply(Drawings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(FindReplaceEditObjectInfo)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,7 @@
 #include "tools/FindReplaceDlg.h"
 
+#include <algorithm>
+
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/AfxMessageBox.h"
@@ -167,10 +169,24 @@ void CFindReplaceDlg::FindNext() {
     CKVShape* shape = m_foundShapes[static_cast<size_t>(m_nCurrent)];
     m_pView->DeselectAll();
     m_pView->GetDocument()->SetActiveLayer(m_foundLayers[static_cast<size_t>(m_nCurrent)]);
-    m_pView->ScrollToShape(shape);
+    ScrollToFound(shape);
     m_pView->SelectShape(shape, false, false);
   }
   UpdateButtons();
+}
+
+void CFindReplaceDlg::ScrollToFound(CKVShape* shape) {
+  if (!m_bHoldScroll) {
+    m_pView->ScrollToShape(shape);
+    return;
+  }
+  // Each scroll moves the whole window image: Replace All keeps only where the last one
+  // would have gone (the shape may be replaced before the scroll is made).
+  SIZE area;
+  m_pView->GetDrawingAreaSize(area);
+  const CPoint c = m_pView->GetDocMapper().ToDevicePoint(shape->GetExtent().CenterPoint());
+  m_heldScroll = CPoint(std::max<int>(0, c.x - area.cx / 2), std::max<int>(0, c.y - area.cy / 2));
+  m_bScrollHeld = true;
 }
 
 void CFindReplaceDlg::UpdateButtons() {
@@ -283,8 +299,13 @@ void CFindReplaceDlg::OnReplaceAll() {
   if (!ButtonEnabled(IDC_REPLACE_ALL)) return;
   m_pView->SaveUndo(IDS_REPLACE_ACTION);
   m_undoButton.EnableWindow(TRUE);
+  m_bHoldScroll = true;
+  m_bScrollHeld = false;
   if (m_nCurrent < 0) FindNext();
   while (m_nCurrent >= 0 && m_nCurrent < static_cast<int>(m_foundShapes.size())) ReplaceCurrent();
+  m_bHoldScroll = false;
+  if (m_bScrollHeld && m_pView) m_pView->ScrollToDocPosition(m_heldScroll.x, m_heldScroll.y);
+  m_bScrollHeld = false;
 }
 
 void CFindReplaceDlg::OnUndo() {

@@ -33,6 +33,8 @@ class CFindReplaceDlg : public CDialog, public IShapeSelectedNotify {
   void UpdateButtons();
   void ReplaceCurrent();
   void ToggleCollapsed();
+  // Find Next's scroll to the found shape; during Replace All only the last one is made.
+  void ScrollToFound(CKVShape* shape);
 
   // ---- state, in order ----
   CButton m_undoButton;
@@ -44,6 +46,9 @@ class CFindReplaceDlg : public CDialog, public IShapeSelectedNotify {
   int m_nCurrent = -1;
   int m_nReplaceMode = 0;  // 0 object and data, 1 object only, 2 data only
   bool m_bCollapsed = false;
+  bool m_bHoldScroll = false;   // Replace All is running
+  bool m_bScrollHeld = false;
+  CPoint m_heldScroll;
 
  protected:
   BOOL OnInitDialog() override;

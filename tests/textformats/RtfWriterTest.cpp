@@ -220,3 +220,56 @@ TEST(RtfWriter, TextConversions) {
   const unsigned char bytes[] = {0x00, 0x0a, 0xff};
   EXPECT_EQ(text_format_rtf::bytes_to_hex(bytes, 3), "000aff");
 }
+
+// Signed and extreme numbers in every kind of control word, with the paragraph's bullet, border
+// and shading groups and a charset in the font table, exactly as stored files hold them.
+TEST(RtfWriter, NumbersOfEveryControlWordByteForByte) {
+  std::ostringstream out;
+  std_output output(out);
+  {
+    writer w(&output);
+    w.add("MS Mincho", 128);
+    w.add(255, 0, 7);
+    ASSERT_TRUE(w.write_header());
+    w.section().page_number_on = true;
+    w.section().page_number_x = -5;
+    w.section().margin_left = 2147483647;
+    w.section().gutter = -2147483647 - 1;
+    ASSERT_EQ(w.begin_section(), 4096);
+    text_format_rtf::run_format& f = w.char_format();
+    f.first_indent = -360;
+    f.left_indent = 1000000;
+    f.bullet_on = 1;
+    f.bullet_character = 'o';
+    f.border_on = 1;
+    f.border_side = 5;
+    f.border_width = 15;
+    f.border_color = 2;
+    f.border_spacing = -1;
+    f.shading_on = 1;
+    f.shading_value = 10000;
+    f.shading_pattern = 12;
+    f.shading_foreground = 1;
+    f.shading_background = 2;
+    f.animation = 6;
+    f.expansion = -20;
+    f.horizontal_scale = 0;
+    f.font = 0;
+    f.size = -1;
+    f.color = 1;
+    ASSERT_EQ(w.write_text("a%d%s\\", 1), 4096);
+    EXPECT_EQ(w.write_cell_definition(-1), 4096);
+  }
+  EXPECT_EQ(out.str(),
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128\\cpg1252 MS Mincho;}}"
+            "{\\colortbl\\red255\\green0\\blue7;}\\viewkind1\\viewscale100\\paperw12240\\paperh15840"
+            "\\margl1800\\margr1800\\margt1440\\margb1440\\gutter0\n"
+            "\\sectd\\sbknone\\pgwsxn12240\\pghsxn15840\\marglsxn1800\\margrsxn1800\\margtsxn1440"
+            "\\margbsxn1440\\guttersxn0\\headery720\\footery720"
+            "\n\\sect\\sectd\\pgnx-5\\pgny720\\sbknone\\pgwsxn12240\\pghsxn15840\\marglsxn2147483647"
+            "\\margrsxn1800\\margtsxn1440\\margbsxn1440\\guttersxn-2147483648\\headery720\\footery720"
+            "\n\\par\\pard\\plain\\ql{\\*\\pn\\pnlvl11\\pnsp360\\pntxtb o}\\box\\brdrs\\brdrw15\\brsp-1"
+            "\\brdrcf2\\shading10000\\bgdkdcross\\cfpat1\\cbpat2\\fi-360\\li1000000\\ri0\\sb0\\sa0\\sl0"
+            "\\animtext6\\expndtw-20\\f0\\fs-1\\cf1 a%d%s\\\\"
+            "\n\\tcelld\\clvertalc\\cltxlrtb\\cellx-1\n\\par}");
+}

@@ -165,6 +165,29 @@ TEST_F(FindReplaceTest, ReplaceAllPutsCopiesAtTheDatumsAsOneStepTheDialogUndoes)
   EXPECT_EQ(circles, 3);
 }
 
+// Replace All scrolls once, at its end, to where Find Next on the last found shape goes.
+TEST_F(FindReplaceTest, ReplaceAllEndsScrolledAsFindNextLeavesTheLastFoundShape) {
+  AddCircle(20, 20, "Bolt");
+  AddCircle(500, 700, "Bolt");
+  AddSquare(100, 300, "Nut", "");
+  Show();
+  Type(IDC_FIND_TEXT_FIRST, "Bolt");
+  Type(IDC_REPLACE_TEXT_FIRST, "Nut");
+  POINT first, last;
+  Click(IDC_FIND_NEXT);
+  view->GetScrollOrigin(first, true);
+  Click(IDC_FIND_NEXT);
+  view->GetScrollOrigin(last, true);
+  ASSERT_NE(CPoint(first), CPoint(last));
+  Type(IDC_FIND_TEXT_FIRST, "Bolt");
+  Click(IDC_FIND_NEXT);
+  Click(IDC_REPLACE_ALL);
+  POINT after;
+  view->GetScrollOrigin(after, true);
+  EXPECT_EQ(CPoint(after), CPoint(last));
+  EXPECT_EQ(Status(), "None Found");
+}
+
 TEST_F(FindReplaceTest, TheModeDecidesWhatTheFoundShapeBecomes) {
   struct Case {
     const char* name;

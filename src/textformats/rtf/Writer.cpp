@@ -1,23 +1,50 @@
 #include "textformats/rtf/Writer.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
+#include <type_traits>
 
 namespace text_format_rtf {
 
 namespace {
 
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A printf of "%d" and "%s" only, without the locale and varargs cost of vsnprintf: every
+// control word of every text goes through here.
+void append_argument(std::string& out, const char* text) { out += text ? text : "(null)"; }
 
-std::string fmt(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n <= 0) return std::string();
-  return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                         : sizeof buffer - 1);
+template <typename T>
+  requires std::is_integral_v<T>
+void append_argument(std::string& out, T value) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<int>(value));
+  out.append(digits, result.ptr);
+}
+
+// Copies the format up to its next conversion, or to its end; returns where it stopped.
+const char* copy_literal(std::string& out, const char* format) {
+  while (*format) {
+    if (format[0] == '%') {
+      if (format[1] != '%') return format;
+      out += '%';
+      format += 2;
+    } else {
+      out += *format++;
+    }
+  }
+  return format;
+}
+
+template <typename... Args>
+std::string fmt(const char* format, const Args&... args) {
+  std::string out;
+  out.reserve(128);
+  const auto one = [&](const auto& argument) {
+    format = copy_literal(out, format);
+    if (*format) format += 2;
+    append_argument(out, argument);
+  };
+  (one(args), ...);
+  copy_literal(out, format);
+  return out;
 }
 
 const char* word(const char* const* words, int count, int index) {
