@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzFields.h"
 #include "FuzzSeeds.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -59,31 +60,6 @@ CLibraryTreeView* g_tree = nullptr;
 std::string g_block, g_uriList;
 bool g_withFiles = false;
 bool g_dragging = false;  // the input's drag from the grid runs
-
-struct Fields {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::string Next() {
-    if (size < 2) {
-      size = 0;
-      return {};
-    }
-    std::size_t n = data[0] | (std::size_t{data[1]} << 8);
-    data += 2;
-    size -= 2;
-    if (n > size) n = size;
-    std::string field(reinterpret_cast<const char*>(data), n);
-    data += n;
-    size -= n;
-    return field;
-  }
-};
-
-void AppendField(FuzzBytes& out, const std::string& field) {
-  out.push_back(static_cast<std::uint8_t>(field.size()));
-  out.push_back(static_cast<std::uint8_t>(field.size() >> 8));
-  out.insert(out.end(), field.begin(), field.end());
-}
 
 std::string WithFirstAt(std::string text, const std::string& replacement) {
   const std::size_t at = text.find('@');
@@ -276,8 +252,8 @@ std::vector<FuzzBytes> MakeSeeds() {
     for (const std::string& block : {std::string("@") + std::string(40, '\0'), std::string("0@") + std::string(8, '\0'),
                                      std::string("12ab") + std::string(60, '\0'), std::string("@7")}) {
       FuzzBytes seed{mode};
-      AppendField(seed, block);
-      AppendField(seed, uris);
+      AppendFuzzField(seed, block);
+      AppendFuzzField(seed, uris);
       seeds.push_back(seed);
       if (mode == 0) break;
     }
@@ -338,7 +314,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
-  Fields fields{data + 1, size - 1};
+  FuzzFields fields{data + 1, size - 1};
   g_block = fields.Next();
   g_uriList = WithEveryAt(fields.Next(), g_root);
   g_withFiles = (mode & 8) != 0;

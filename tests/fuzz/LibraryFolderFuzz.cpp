@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "FuzzAllocation.h"
+#include "FuzzFields.h"
 #include "FuzzSeeds.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -76,33 +77,8 @@ void RebuildTheTree() {
   }
 }
 
-struct Fields {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::string Next() {
-    if (size < 2) {
-      size = 0;
-      return {};
-    }
-    std::size_t n = data[0] | (std::size_t{data[1]} << 8);
-    data += 2;
-    size -= 2;
-    if (n > size) n = size;
-    std::string field(reinterpret_cast<const char*>(data), n);
-    data += n;
-    size -= n;
-    return field;
-  }
-};
-
 void Put(const fs::path& path, const std::string& bytes) {
   WriteFileBytes(path.c_str(), bytes.data(), bytes.size());
-}
-
-void AppendField(FuzzBytes& out, const std::string& field) {
-  out.push_back(static_cast<std::uint8_t>(field.size()));
-  out.push_back(static_cast<std::uint8_t>(field.size() >> 8));
-  out.insert(out.end(), field.begin(), field.end());
 }
 
 std::vector<FuzzBytes> MakeSeeds() {
@@ -120,13 +96,13 @@ std::vector<FuzzBytes> MakeSeeds() {
   fs::remove(path);
 
   FuzzBytes seed{static_cast<std::uint8_t>(2 | 8)};
-  AppendField(seed, "6f1c2a40-0000-4000-8000-0000000000aa");
-  AppendField(seed, "do");
-  AppendField(seed, g_root + "/tree/Shelf\r\n/gone\n");
+  AppendFuzzField(seed, "6f1c2a40-0000-4000-8000-0000000000aa");
+  AppendFuzzField(seed, "do");
+  AppendFuzzField(seed, g_root + "/tree/Shelf\r\n/gone\n");
   for (const char* name : {"Door", "Window\r\nsecond", "\xC3\x89tag\xC3\xA8re"}) {
-    AppendField(seed, name);
-    AppendField(seed, std::string(jpeg.begin(), jpeg.end()));
-    AppendField(seed, archive);
+    AppendFuzzField(seed, name);
+    AppendFuzzField(seed, std::string(jpeg.begin(), jpeg.end()));
+    AppendFuzzField(seed, archive);
   }
   FuzzBytes library = seed;
   library[0] |= 16;
@@ -175,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const int itemCount = 1 + (data[0] & 7);
   const bool named = (data[0] & 8) != 0;
-  Fields fields{data + 1, size - 1};
+  FuzzFields fields{data + 1, size - 1};
   const fs::path tree = fs::path(g_root) / "tree";
   std::error_code error;
   fs::remove_all(tree, error);
