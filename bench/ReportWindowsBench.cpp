@@ -1,7 +1,7 @@
 // The report windows' speed: the editor's and the preview's paint of a 1600 x 1000 window over
 // reports of 1,000 and 100,000 rows, beside QPainter drawing the same visible texts, lines
 // and fills (only the visible rows draw, so both sizes should cost about the same); the
-// export's text of 100,000 rows written to a file beside one write of the same bytes; a
+// Export Report's work for 100,000 rows beside one write of the same bytes; a
 // report of 2,000 rows printed from its preview to the PDF printer beside QPdfWriter drawing
 // the same texts on the same pages; and the preview opened over a drawing of 1,000,000
 // shapes beside the report's calculation and one paint of the preview.
@@ -193,24 +193,21 @@ BENCHMARK(EditorPaint)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark:
 void PreviewPaint(benchmark::State& state) { Paint(state, &Reported::preview, false); }
 BENCHMARK(PreviewPaint)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The export's text built and written through the program's file, beside one write of the
-// same bytes.
+// Export Report once its file is chosen (the command's work after its save dialog), beside one
+// write of the same bytes.
 void ExportReport(benchmark::State& state) {
   Reported& r = ReportOf(static_cast<int>(state.range(0)));
   QTemporaryDir folder;
-  const std::string path = folder.filePath("export.txt").toStdString();
-  const std::string baselinePath = folder.filePath("baseline.txt").toStdString();
+  const QString path = folder.filePath("export.txt"), baselinePath = folder.filePath("baseline.txt");
+  const CString target = path.toLocal8Bit().constData();
   const std::string bytes = report_grid::ExportText(*r.report);
   double exported = 0, baseline = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    const std::string text = report_grid::ExportText(*r.report);
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    file.Write(text.data(), static_cast<UINT>(text.size()));
-    file.Close();
+    r.editor->ExportTo(target);
     const double e = Seconds(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
-    QFile plain(QString::fromStdString(baselinePath));
+    QFile plain(baselinePath);
     if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     plain.write(bytes.data(), static_cast<qint64>(bytes.size()));
     plain.close();
@@ -218,6 +215,7 @@ void ExportReport(benchmark::State& state) {
     exported += e;
     state.SetIterationTime(e);
   }
+  if (QFileInfo(path).size() != static_cast<qint64>(bytes.size())) state.SkipWithError("the export wrote other bytes");
   state.counters["ratio_to_one_write"] = exported / baseline;
 }
 BENCHMARK(ExportReport)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

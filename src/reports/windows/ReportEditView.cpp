@@ -862,7 +862,11 @@ void CReportEditView::OnExportReport() {
   if (!m_pReport) return;
   CFileDialog dialog(FALSE, "txt", m_pReport->m_strName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, Text(IDS_REPORT_EXPORT_FILTER), this);
   if (dialog.DoModal() != IDOK) return;
-  const CString target = dialog.GetPathName();
+  ExportTo(dialog.GetPathName());
+}
+
+void CReportEditView::ExportTo(const CString& target) {
+  if (!m_pReport) return;
   std::string bytes;
   {
     CWaitCursor wait;

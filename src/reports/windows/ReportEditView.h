@@ -64,6 +64,10 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   void StartObjInfo();
   void OnShapeSelected(CKVShape* shape) override;
 
+  // Export Report once its file is chosen: the report calculated and its text written beside
+  // `target`, then renamed over it; a failure shows its message and leaves `target` as it was.
+  void ExportTo(const CString& target);
+
   // Tab or Enter in the cell editor: the next editable cell.
   void MoveToNextCell();
   // Opens the cell editor on a cell (scrolled into view).
