@@ -184,6 +184,8 @@ struct Bitmap : Object {
 
 // 32-bit pixel of the surfaces: 0xAARRGGBB (bytes blue, green, red, alpha in memory).
 uint32_t ReadPixel(const Bitmap& b, int x, int y);
+// n pixels of row y from x0 on (all inside the bitmap), as ReadPixel gives them.
+void ReadRow(const Bitmap& b, int y, int x0, int n, uint32_t* out);
 void WritePixel(Bitmap& b, int x, int y, uint32_t value);
 // Makes the drawing surfaces of a freshly filled bitmap.
 void SetUpSurfaces(Bitmap& b);

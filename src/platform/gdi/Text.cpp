@@ -472,8 +472,16 @@ int DrawRun(Dc& d, std::u16string_view text, const TextRun& run) {
           FillSpan(surf.t, clip, y, run.opaqueRect->left(), run.opaqueRect->right() + 1, bk, R2_COPYPEN);
       }
       if (run.opaqueCell && width > 0) {
+        // An upright cell is a rectangle of the rows and columns the scan would give it.
+        const std::vector<QPolygonF> onDevice{toDevice.map(QPolygonF(cell))};
         SpanList spans;
-        ScanPolygons({toDevice.map(QPolygonF(cell))}, WINDING, 0, surf.t.height - 1, spans);
+        QRegion upright;
+        if (RectangleRegion(onDevice, 0, surf.t.height - 1, upright)) {
+          const QRect r = upright.boundingRect();
+          for (int y = r.top(); !r.isEmpty() && y <= r.bottom(); ++y) spans.push_back({y, {r.left(), r.right() + 1}});
+        } else {
+          ScanPolygons(onDevice, WINDING, 0, surf.t.height - 1, spans);
+        }
         for (const auto& s : spans) {
           if (run.clipRect) {
             const int a = std::max(s.second.first, run.clipRect->left()), b = std::min(s.second.second, run.clipRect->right() + 1);

@@ -102,31 +102,52 @@ TEST(TextTest, UpdateCurrentPositionAdvancesByTheExtent) {
   canvas.dc.SelectObject(old);
 }
 
+// The cell is painted exactly, no background outside it: the reference point at its right and bottom,
+// at the middle of its top (texts of odd and even widths: a cell starting half a pixel off),
+// at the left of its baseline.
 TEST(TextTest, OpaqueTextPaintsItsCellAndAlignmentMovesIt) {
-  DibCanvas canvas(120, 40);
-  canvas.Fill(0xFFFFFF);
   LOGFONTA lf = Gothic(-16);
   lf.lfQuality = NONANTIALIASED_QUALITY;
   CFont font;
   font.CreateFontIndirect(&lf);
-  CFont* old = canvas.dc.SelectObject(&font);
-  canvas.dc.SetBkColor(RGB(0, 0, 255));
-  canvas.dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
-  canvas.dc.TextOut(100, 30, "Hi", 2);
-  const CSize extent = canvas.dc.GetTextExtent("Hi", 2);
-  // The cell ends left of and above the reference point.
-  const CRect cell(100 - extent.cx, 30 - extent.cy, 100, 30);
-  int outside = 0, glyph = 0;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 120; ++x) {
-      const uint32_t v = canvas.At(x, y);
-      if (!cell.PtInRect(CPoint(x, y))) outside += v != 0xFFFFFF;
-      else if (v == 0) ++glyph;
-      else EXPECT_EQ(v, Rgb(0, 0, 255)) << x << "," << y;
-    }
-  EXPECT_EQ(outside, 0);
-  EXPECT_GT(glyph, 10);
-  canvas.dc.SelectObject(old);
+  const struct {
+    UINT align;
+    const char* text;
+  } cases[] = {{TA_RIGHT | TA_BOTTOM, "Hi"}, {TA_CENTER | TA_TOP, "Hi"}, {TA_CENTER | TA_TOP, "Him"},
+               {TA_CENTER | TA_TOP, "i"},    {TA_CENTER | TA_TOP, "W"}, {TA_CENTER | TA_TOP, "ab"},
+               {TA_LEFT | TA_BASELINE, "Hi"}};
+  bool odd = false, even = false;
+  for (const auto& c : cases) {
+    DibCanvas canvas(120, 40);
+    canvas.Fill(0xFFFFFF);
+    CFont* old = canvas.dc.SelectObject(&font);
+    canvas.dc.SetBkColor(RGB(0, 0, 255));
+    canvas.dc.SetTextAlign(c.align);
+    const int n = static_cast<int>(std::strlen(c.text));
+    canvas.dc.TextOut(60, 20, c.text, n);
+    const CSize extent = canvas.dc.GetTextExtent(c.text, n);
+    TEXTMETRICA tm{};
+    canvas.dc.GetTextMetrics(&tm);
+    (extent.cx % 2 ? odd : even) = true;
+    CRect cell(CPoint(60, 20), extent);
+    if ((c.align & TA_CENTER) == TA_RIGHT) cell.OffsetRect(-extent.cx, 0);
+    if ((c.align & TA_CENTER) == TA_CENTER) cell.OffsetRect(-extent.cx / 2, 0);
+    if ((c.align & TA_BASELINE) == TA_BOTTOM) cell.OffsetRect(0, -extent.cy);
+    if ((c.align & TA_BASELINE) == TA_BASELINE) cell.OffsetRect(0, -tm.tmAscent);
+    int outside = 0, glyph = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const uint32_t v = canvas.At(x, y);
+        // Outside, a glyph's ink may overhang its cell; the background may not.
+        if (!cell.PtInRect(CPoint(x, y))) outside += v != 0xFFFFFF && v != 0;
+        else if (v == 0) ++glyph;
+        else ASSERT_EQ(v, Rgb(0, 0, 255)) << c.text << " aligned " << c.align << " at " << x << "," << y;
+      }
+    EXPECT_EQ(outside, 0) << c.text << " aligned " << c.align;
+    EXPECT_GT(glyph, 3) << c.text << " aligned " << c.align;
+    canvas.dc.SelectObject(old);
+  }
+  EXPECT_TRUE(odd && even) << "texts of both odd and even widths";
 }
 
 TEST(TextTest, DrawTextCentresASingleLine) {
