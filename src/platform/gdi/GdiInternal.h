@@ -184,6 +184,8 @@ struct Bitmap : Object {
 
 // 32-bit pixel of the surfaces: 0xAARRGGBB (bytes blue, green, red, alpha in memory).
 uint32_t ReadPixel(const Bitmap& b, int x, int y);
+// n pixels of row y from x0 on (all inside the bitmap), as ReadPixel gives them.
+void ReadRow(const Bitmap& b, int y, int x0, int n, uint32_t* out);
 void WritePixel(Bitmap& b, int x, int y, uint32_t value);
 // Makes the drawing surfaces of a freshly filled bitmap.
 void SetUpSurfaces(Bitmap& b);
@@ -251,6 +253,9 @@ struct Dc : Object {
     FontInstance* instance = nullptr;
   } fontSeen;
   int textBatch = 0;  // open text batches (CDC::PlatformBeginTextBatch)
+  // An image context's text calls inside a batch draw through one painter on the image, open
+  // until the batch ends or something else draws on, reads or hands out the image.
+  TextPainter* textPainter = nullptr;
   int pathState = 0;                     // 0 none, 1 being built, 2 closed
   std::vector<Figure> path;
   int styleStep = 0;                     // phase of a styled cosmetic pen
@@ -265,6 +270,12 @@ struct Dc : Object {
 };
 
 Dc* FindDc(HDC dc);
+// The text an image context's batch holds (see Dc::textPainter): drawn, and the painter kept
+// or ended. Releasing an image ends the painter of whichever context has one open on it.
+void FlushImageText(Dc& dc);
+void EndImageText(Dc& dc);
+void ReleaseImageText(const QImage* image);
+void FlushImageTextOn(const QImage* image);
 // A new registered context with the default objects selected.
 Dc* NewDc(DWORD type, DcKind kind);
 HDC HandleOf(Dc* dc);
