@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <boost/container/small_vector.hpp>
+
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
 #include "geometry/Mapper.h"
@@ -195,6 +197,7 @@ int CDrawContext::MeasureTextLine(const CStyledTextSource& text, int start, int&
   bool ended = false;
   CString run;
   CStyledTextStyle style;
+  boost::container::small_vector<int, 64> widths;
   while (!ended) {
     const int runStart = position;
     bool lineEnded = false;
@@ -210,9 +213,12 @@ int CDrawContext::MeasureTextLine(const CStyledTextSource& text, int start, int&
     if (noWrap) {
       width += GetTextExtent(bytes, length).cx;
     } else {
-      for (int i = 0; i < length;) {
+      // Each character measured on its own, as wrapping has always counted them, in one call.
+      widths.resize(static_cast<std::size_t>(length));
+      const int measured = m_pDC->PlatformCharExtents(bytes, length, widths.data());
+      for (int i = 0, k = 0; i < length; ++k) {
         const int count = CharBytes(bytes, length, i);
-        const int w = GetTextExtent(bytes + i, count).cx;
+        const int w = k < measured ? widths[static_cast<std::size_t>(k)] : 0;
         if (firstWidth < 0) firstWidth = w;
         if (width + w > widthLimit) {
           if (breakAt >= 0) {

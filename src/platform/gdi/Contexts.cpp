@@ -311,6 +311,7 @@ BOOL DeleteDC(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d) return FALSE;
   d->device.reset();  // before the context goes: a printer's job ends with it
+  EndImageText(*d);
   if (d->wrapperDC) {
     if (d->wrapperDC->m_hAttribDC == dc) d->wrapperDC->m_hAttribDC = nullptr;
     if (d->wrapperDC->m_hDC == dc) d->wrapperDC->m_hDC = nullptr;

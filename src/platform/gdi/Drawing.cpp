@@ -578,6 +578,7 @@ bool FetchFromDc(Dc& s, int x0, int y0, int w, int h, BlitSource& out) {
   out.Keep(w, h, QRect());
   if (!HasSurface(s)) return true;
   if (s.kind == DcKind::Memory) FlushText(*s.s.bitmap);
+  if (s.kind == DcKind::Image) ReleaseImageText(s.external);
   const QRect box(x0, y0, w, h);
   if (s.kind == DcKind::Memory && !s.s.bitmap->Direct()) {
     // Read the bits themselves: a working copy is only for drawing.
@@ -1006,6 +1007,10 @@ namespace {
 std::shared_ptr<const PlatformRegionOutline> OutlineOf(const std::vector<QPolygonF>& polygons, int fillMode) {
   auto outline = std::make_shared<PlatformRegionOutline>();
   outline->fillMode = fillMode;
+  std::size_t points = 0;
+  for (const QPolygonF& polygon : polygons) points += polygon.size() < 3 ? 0 : static_cast<std::size_t>(polygon.size());
+  outline->points.reserve(points);
+  outline->counts.reserve(polygons.size());
   for (const QPolygonF& polygon : polygons) {
     if (polygon.size() < 3) continue;
     for (const QPointF& p : polygon) outline->points.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});

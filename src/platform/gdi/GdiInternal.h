@@ -253,6 +253,9 @@ struct Dc : Object {
     FontInstance* instance = nullptr;
   } fontSeen;
   int textBatch = 0;  // open text batches (CDC::PlatformBeginTextBatch)
+  // An image context's text calls inside a batch draw through one painter on the image, open
+  // until the batch ends or something else draws on, reads or hands out the image.
+  TextPainter* textPainter = nullptr;
   int pathState = 0;                     // 0 none, 1 being built, 2 closed
   std::vector<Figure> path;
   int styleStep = 0;                     // phase of a styled cosmetic pen
@@ -267,6 +270,12 @@ struct Dc : Object {
 };
 
 Dc* FindDc(HDC dc);
+// The text an image context's batch holds (see Dc::textPainter): drawn, and the painter kept
+// or ended. Releasing an image ends the painter of whichever context has one open on it.
+void FlushImageText(Dc& dc);
+void EndImageText(Dc& dc);
+void ReleaseImageText(const QImage* image);
+void FlushImageTextOn(const QImage* image);
 // A new registered context with the default objects selected.
 Dc* NewDc(DWORD type, DcKind kind);
 HDC HandleOf(Dc* dc);

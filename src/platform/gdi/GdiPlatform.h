@@ -70,6 +70,11 @@ QImage PlatformBitmapImage(HBITMAP bitmap);
 
 // The Qt family that draws a LOGFONTA's face ("MS PGothic" is drawn with IPAPGothic...).
 QString PlatformFontFamily(const LOGFONTA& font);
+// The extent of each character of `text` as GetTextExtentPoint32A gives it for that character
+// alone: a character is one byte, or a lead byte with the byte after it. widths[k] is the k-th
+// character's (`widths` holds at least `count`); returns how many there are, or -1 without a
+// context.
+int PlatformCharExtents(HDC dc, LPCSTR text, int count, int* widths);
 
 // Frees the wrappers FromHandle made for objects and contexts deleted since; the window layer
 // calls it when idle, as the class library frees its temporary objects.

@@ -116,7 +116,7 @@ namespace {
 
 // The handles found last: a drawing asks for the same context, pen and brush call after call,
 // and a lookup in the set of every live object costs more than the call's own work.
-constexpr std::size_t kRecentHandles = 4;
+constexpr std::size_t kRecentHandles = 8;
 // One table like the set of live objects it stands for: the drawing layer's objects live on
 // one thread.
 const void* g_recent[kRecentHandles] = {};

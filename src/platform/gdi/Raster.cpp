@@ -35,6 +35,10 @@ void AttachImage(Target& t, QImage* image, uint32_t alphaOr) {
 Surface::Surface(Dc& dc, const QRect& box, bool forText) {
   if (dc.kind == DcKind::Image) {
     if (!dc.external || dc.external->isNull()) return;
+    // Text another context holds for the same image goes first; this context's own, unless
+    // this is more text.
+    if (!dc.textPainter) ReleaseImageText(dc.external);
+    if (!forText) FlushImageText(dc);
     AttachImage(t, dc.external, 0xFF000000u);
     return;
   }

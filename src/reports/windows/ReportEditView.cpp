@@ -466,7 +466,7 @@ void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
     return;
   }
   CloseCellEditor();
-  const int prevRowFirst = m_rowFirst, prevRowLast = m_rowLast, prevColFirst = m_colFirst, prevColLast = m_colLast;
+  const int prevRowFirst = m_rowFirst, prevColFirst = m_colFirst, prevColLast = m_colLast;
   ClearSelection();
   Invalidate(FALSE);
   const CPoint scroll = GetScrollPosition();

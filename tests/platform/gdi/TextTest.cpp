@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/text/Conversion.h"
 #include "support/CodePageGuard.h"
 #include "support/GdiTestSupport.h"
@@ -325,6 +328,102 @@ TEST(TextTest, CharactersOfABatchDrawAsCallsOnTheirOwn) {
   EXPECT_EQ(alone, draw(true));
   for (const auto& pixels : alone)
     EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 5);
+}
+
+// Inside a batch an image context keeps one painter for its text: what other contexts draw on
+// the same image in between (text and lines), a line of its own, a pixel read back, a painter
+// of the caller's and another image's batch show as they do without the batch, in their order.
+TEST(TextTest, TextOfABatchOnAnImageDrawsAsCallsOnTheirOwn) {
+  auto draw = [](bool batched) {
+    QImage image(200, 100, QImage::Format_RGB32), spare(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    spare.fill(Qt::white);
+    CDC dc, beside, elsewhere;
+    dc.Attach(PlatformCreateImageDC(&image));
+    beside.Attach(PlatformCreateImageDC(&image));
+    elsewhere.Attach(PlatformCreateImageDC(&spare));
+    for (CDC* each : {&dc, &beside, &elsewhere}) each->SetBkMode(TRANSPARENT);
+    if (batched) {
+      dc.PlatformBeginTextBatch();
+      elsewhere.PlatformBeginTextBatch();
+    }
+    const auto text = [](CDC& on, int x, int y, const char* s) { on.TextOut(x, y, s, static_cast<int>(std::strlen(s))); };
+    LOGFONTA lf = Gothic(-16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    text(dc, 4, 4, "Wall");
+    text(beside, 10, 8, "Over");  // the same image, another context
+    text(dc, 14, 12, "Wall");
+    beside.MoveTo(0, 10);
+    beside.LineTo(120, 10);
+    text(elsewhere, 2, 2, "Spare");
+    text(dc, 4, 30, "Door");
+    dc.MoveTo(0, 36);
+    dc.LineTo(80, 36);
+    text(dc, 30, 30, "Door");
+    std::vector<COLORREF> read;
+    for (int x = 4; x < 60; ++x) read.push_back(dc.GetPixel(x, 38));
+    {
+      QPainter painter(dc.PlatformImage());
+      painter.fillRect(40, 34, 10, 4, Qt::blue);
+    }
+    text(dc, 36, 32, "Back");
+    dc.IntersectClipRect(0, 0, 90, 100);
+    text(dc, 70, 60, "Cut");
+    text(elsewhere, 20, 12, "Spare");
+    dc.SelectObject(old);
+    if (batched) {
+      elsewhere.PlatformEndTextBatch();
+      dc.PlatformEndTextBatch();
+    }
+    std::vector<std::vector<uint32_t>> pixels;
+    for (const QImage* each : {&image, &spare}) {
+      const auto* bits = reinterpret_cast<const uint32_t*>(each->constBits());
+      pixels.emplace_back(bits, bits + each->width() * each->height());
+    }
+    pixels.emplace_back(read.begin(), read.end());
+    return pixels;
+  };
+  const auto alone = draw(false);
+  EXPECT_EQ(alone, draw(true));
+  for (const auto& pixels : alone)
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 5);
+}
+
+// Each character's extent in one call is the extent of that character measured on its own, on
+// a context that scales as on one that does not, for single bytes and double-byte pairs.
+TEST(TextTest, CharacterExtentsInOneCallAreEachCharactersOwn) {
+  CodePageGuard page(CP_SJIS);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  LOGFONTA lf = Gothic(-15);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = dc.SelectObject(&font);
+  const char* const texts[] = {"Label 12", "iiWW  .,", "\x82\xa0\x82\xa2x\x88\x9f", "end\x82"};
+  for (const bool scaled : {false, true}) {
+    if (scaled) {
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(7, 7);
+      dc.SetViewportExt(3, 3);
+    }
+    for (const char* text : texts) {
+      const int length = static_cast<int>(std::strlen(text));
+      std::vector<int> widths(static_cast<size_t>(length), -1);
+      const int n = dc.PlatformCharExtents(text, length, widths.data());
+      int k = 0;
+      for (int i = 0; i < length; ++k) {
+        const int bytes = i + 1 < length && IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+        ASSERT_LT(k, n) << text;
+        EXPECT_EQ(widths[static_cast<size_t>(k)], dc.GetTextExtent(text + i, bytes).cx) << text << " " << i << " " << scaled;
+        i += bytes;
+      }
+      EXPECT_EQ(n, k) << text;
+    }
+  }
+  dc.SelectObject(old);
+  EXPECT_EQ(CDC().PlatformCharExtents("a", 1, std::vector<int>(1).data()), -1);
 }
 
 // ASCII bytes of the code pages the program runs in measure as the wide characters they are.
