@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "MixedShapes.h"
+#include "ViewDrawing.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "platform/afx/FrameWnd.h"
@@ -21,7 +21,6 @@
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
-#include "resources/ProgramResources.h"
 #include "shapes/KVRectangle.h"
 #include "tools/FindReplaceDlg.h"
 #include "tools/ObjectInfoDialogs.h"
@@ -29,24 +28,14 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::duration t) { return std::chrono::duration<double>(t).count(); }
-
 // A drawing of `count` shapes in which every `every`-th is a "Bolt", with a "Nut" square.
-struct Drawing {
-  std::unique_ptr<CVellaraDoc> doc;
-  CFrameWnd* frame = nullptr;
-  CVellaraView* view = nullptr;
+struct Drawing : BenchViewDrawing {
   CFindReplaceDlg dialog;
 };
 
 CWinApp* App() {
   static CWinApp* app = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "vellara_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    RegisterProgramResources();
+    EnsureBenchWidgets();
     return new CWinApp("Vellara");
   }();
   return app;
@@ -64,34 +53,19 @@ Drawing& DrawingOf(int count, int every) {
   CWinApp* app = App();
   slot = std::make_unique<Drawing>();
   Drawing& d = *slot;
-  d.doc = std::make_unique<CVellaraDoc>();
-  d.doc->m_bAutoDelete = FALSE;
-  d.doc->m_bUsesPrinter = false;
-  d.doc->OnNewDocument();
-  d.doc->SetScaleAndUnits(ScaleUnitsSettings{});
-  d.doc->m_pageSize = CVellaraDoc::kDefaultPageSize;
-  d.doc->m_nPagesAcross = 36;
-  d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
-  CLayer* layer = d.doc->GetActiveLayer();
-  layer->m_shapes.SetSize(0, count + 1);
-  for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
-  MarkBolts(layer, every);
-  auto* nut = new CKVRectangle(CKVRectangle::methodCorner);
-  const LongPoint corners[] = {LongPoint(Fixed(10), Fixed(10)), LongPoint(Fixed(30), Fixed(10)), LongPoint(Fixed(30), Fixed(30)),
-                               LongPoint(Fixed(10), Fixed(30))};
-  for (int k = 0; k < 4; ++k) nut->SetShapePoint(k, corners[k]);
-  nut->UpdateExtent();
-  nut->SetInfoFields("Nut", "", "", "", "");
-  layer->m_shapes.Add(nut);
-  d.doc->UpdateMaxZoom();
-
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(CVellaraView);
-  context.m_pCurrentDoc = d.doc.get();
-  d.frame = new CFrameWnd;
-  d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1640, 1080), nullptr, nullptr, 0, &context);
-  d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
-  d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
+  OpenBenchViewDrawing(
+      d, count,
+      [every](CLayer* layer) {
+        MarkBolts(layer, every);
+        auto* nut = new CKVRectangle(CKVRectangle::methodCorner);
+        const LongPoint corners[] = {LongPoint(Fixed(10), Fixed(10)), LongPoint(Fixed(30), Fixed(10)),
+                                     LongPoint(Fixed(30), Fixed(30)), LongPoint(Fixed(10), Fixed(30))};
+        for (int k = 0; k < 4; ++k) nut->SetShapePoint(k, corners[k]);
+        nut->UpdateExtent();
+        nut->SetInfoFields("Nut", "", "", "", "");
+        layer->m_shapes.Add(nut);
+      },
+      1);
   app->m_pMainWnd = d.frame;
   d.dialog.Create(d.frame);
   d.dialog.CheckDlgButton(find_replace_ids::IDC_ALL_LAYERS, BST_CHECKED);
@@ -116,13 +90,13 @@ void FindReplaceSearch(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     d.dialog.Search();
-    const double s = Seconds(std::chrono::steady_clock::now() - start);
+    const double s = BenchSeconds(std::chrono::steady_clock::now() - start);
     search += s;
     start = std::chrono::steady_clock::now();
     int bolts = 0;
     for (INT_PTR i = 0; i < shapes.GetSize(); ++i) bolts += shapes[i]->GetInfoField(0).GetLength() == 4 ? 1 : 0;
     benchmark::DoNotOptimize(bolts);
-    walk += Seconds(std::chrono::steady_clock::now() - start);
+    walk += BenchSeconds(std::chrono::steady_clock::now() - start);
     state.SetIterationTime(s);
   }
   state.counters["found"] = static_cast<double>(d.dialog.m_foundShapes.size());
@@ -147,7 +121,7 @@ void FindReplaceReplaceAll(benchmark::State& state) {
     d.dialog.SendMessage(WM_COMMAND, MAKEWPARAM(find_replace_ids::IDC_REPLACE_ALL, BN_CLICKED),
                          reinterpret_cast<LPARAM>(::GetDlgItem(d.dialog.m_hWnd, find_replace_ids::IDC_REPLACE_ALL)));
     d.view->UpdateWindow();
-    const double t = Seconds(std::chrono::steady_clock::now() - start);
+    const double t = BenchSeconds(std::chrono::steady_clock::now() - start);
     total += t;
     state.SetIterationTime(t);
     state.PauseTiming();
@@ -174,7 +148,7 @@ void FindReplaceEditObjectInfo(benchmark::State& state) {
     ::SetDlgItemText(request.hwnd, info_dialog_ids::IDC_INFO_VALUE_FIRST + 2, "Steel");
     const auto start = std::chrono::steady_clock::now();
     ::SendMessage(request.hwnd, WM_COMMAND, IDOK, 0);
-    ok = Seconds(std::chrono::steady_clock::now() - start);
+    ok = BenchSeconds(std::chrono::steady_clock::now() - start);
     return PLATFORM_RUN_MODAL_LOOP;
   });
   for (auto _ : state) {

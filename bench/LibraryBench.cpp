@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "LibraryBenchFolders.h"
 #include "MixedShapes.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -27,62 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/bench_library-XXXXXX";
-    path = ::mkdtemp(pattern) ? pattern : "/tmp/bench_library";
-  }
-  ~Folder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  std::string path;
-};
-
-Folder& TheFolder() {
-  static Folder folder;
-  return folder;
-}
-
-// A library of `count` items, each with a name, a 300 x 150 picture and a small drawing file.
-const std::string& Library(int count) {
-  static std::map<int, std::string> made;
-  std::string& path = made[count];
-  if (!path.empty()) return path;
-  path = TheFolder().path + "/Items" + std::to_string(count) + ".wicklibrary";
-  picture_codec::Picture picture;
-  picture.width = 300;
-  picture.height = 150;
-  picture.argb.resize(300 * 150);
-  for (std::size_t i = 0; i < picture.argb.size(); ++i) picture.argb[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
-  std::vector<std::uint8_t> jpeg;
-  picture_codec::EncodeJpeg(picture, 100, jpeg);
-  for (int i = 0; i < count; ++i) {
-    const std::string folder = path + "/WickLibrary_Items/" + NewUuidString().GetString();
-    fs::create_directories(folder);
-    const std::string name = "Part " + std::to_string((i * 7919) % count);
-    WriteFileBytes((folder + "/WickLibraryItem_Name.txt").c_str(), name.data(), name.size());
-    WriteFileBytes((folder + "/WickLibraryItem_Thumbnail.jpg").c_str(), jpeg.data(), jpeg.size());
-    WriteFileBytes((folder + "/WickLibraryItem_KV60.kv60").c_str(), "kv60", 4);
-  }
-  return path;
-}
-
 void BM_OpenLibrary(benchmark::State& state) {
-  const std::string& path = Library(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    CLibrary library;
-    library.OpenFolder(path.c_str());
-    library.SortByName();
-    int width = 0, height = 0;
-    for (int i = 0; i < library.GetItemCount(); ++i) library.GetItem(i)->GetImageSize(width, height);
-    benchmark::DoNotOptimize(width);
-  }
+  const std::string& path = BenchLibrary(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(BenchOpenLibrary(path));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_OpenLibraryBaseline(benchmark::State& state) {
-  const std::string& path = Library(static_cast<int>(state.range(0)));
+  const std::string& path = BenchLibrary(static_cast<int>(state.range(0)));
   char buffer[4096];
   for (auto _ : state) {
     std::size_t total = 0;
@@ -127,7 +80,7 @@ void BM_AddAndSaveItem(benchmark::State& state) {
   Writer();
   CVellaraDoc& doc = Drawing(static_cast<int>(state.range(0)));
   CLibrary library;
-  library.m_strPath = (TheFolder().path + "/New.wicklibrary").c_str();
+  library.m_strPath = (TheBenchLibraryFolder().path + "/New.wicklibrary").c_str();
   for (auto _ : state) {
     auto* item = new CLibraryItem;
     item->m_pThumbnail = new Gdiplus::Bitmap(600, 300, Gdiplus::PixelFormat32bppARGB);
@@ -146,7 +99,7 @@ void BM_AddAndSaveItem(benchmark::State& state) {
 void BM_AddAndSaveItemBaseline(benchmark::State& state) {
   CFakeDrawingFiles& files = Writer();
   CVellaraDoc& doc = Drawing(static_cast<int>(state.range(0)));
-  const std::string path = TheFolder().path + "/drawing.kv60";
+  const std::string path = TheBenchLibraryFolder().path + "/drawing.kv60";
   for (auto _ : state) {
     files.WriteKV60Document(doc, path.c_str(), true);
     state.PauseTiming();

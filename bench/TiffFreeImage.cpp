@@ -33,3 +33,12 @@ std::vector<uint8_t> FreeImageGreyPixels(const uint8_t* data, size_t size) {
   FreeImage_Unload(bitmap);
   return pixels;
 }
+
+bool FreeImageLoadFile(const char* path) {
+  const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+  if (format == FIF_UNKNOWN) return false;
+  FIBITMAP* bitmap = FreeImage_Load(format, path, 0);
+  if (!bitmap) return false;
+  FreeImage_Unload(bitmap);
+  return true;
+}

@@ -20,13 +20,11 @@ struct BenchViewDrawing {
   CVellaraView* view = nullptr;
 };
 
-inline BenchViewDrawing& BenchViewDrawingOf(int count) {
-  static auto* drawings = new std::map<int, std::unique_ptr<BenchViewDrawing>>;
-  auto& slot = (*drawings)[count];
-  if (slot) return *slot;
+// Fills `d` with `count` mixed shapes, then whatever `more` adds to the layer, and opens its
+// view. `reserve` is the number of shapes `more` adds.
+template <class More>
+void OpenBenchViewDrawing(BenchViewDrawing& d, int count, More more, int reserve = 0) {
   EnsureBenchWidgets();
-  slot = std::make_unique<BenchViewDrawing>();
-  BenchViewDrawing& d = *slot;
   d.doc = std::make_unique<CVellaraDoc>();
   d.doc->m_bAutoDelete = FALSE;
   d.doc->m_bUsesPrinter = false;
@@ -37,8 +35,9 @@ inline BenchViewDrawing& BenchViewDrawingOf(int count) {
   d.doc->m_nPagesAcross = 36;
   d.doc->m_nPagesDown = count / 1000 * 20 / 780 + 1;
   CLayer* layer = d.doc->GetActiveLayer();
-  layer->m_shapes.SetSize(0, count);
+  layer->m_shapes.SetSize(0, count + reserve);
   for (int i = 0; i < count; ++i) layer->m_shapes.Add(MakeMixedShape(i));
+  more(layer);
   d.doc->UpdateMaxZoom();
 
   CCreateContext context;
@@ -48,6 +47,14 @@ inline BenchViewDrawing& BenchViewDrawingOf(int count) {
   d.frame->Create(nullptr, "Drawing", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1640, 1080), nullptr, nullptr, 0, &context);
   d.view = static_cast<CVellaraView*>(d.frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
   d.frame->InitialUpdateFrame(d.doc.get(), TRUE);
+}
+
+inline BenchViewDrawing& BenchViewDrawingOf(int count) {
+  static auto* drawings = new std::map<int, std::unique_ptr<BenchViewDrawing>>;
+  auto& slot = (*drawings)[count];
+  if (slot) return *slot;
+  slot = std::make_unique<BenchViewDrawing>();
+  OpenBenchViewDrawing(*slot, count, [](CLayer*) {});
   PlatformPumpUntilIdle();
-  return d;
+  return *slot;
 }

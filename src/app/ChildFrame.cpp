@@ -8,6 +8,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
+#include "view/VellaraView.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
@@ -56,6 +57,7 @@ void CChildFrame::OnUpdateFrameTitle(BOOL addToTitle) {
     CString current;
     GetWindowText(current);
     if (current != title) SetWindowText(title);
+    if (auto* view = DYNAMIC_DOWNCAST(CVellaraView, GetActiveView())) view->ShowTitleInPositionBox();
   } else {
     CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
     return;  // the class library's step updates the main window's title itself

@@ -14,6 +14,7 @@
 #include "platform/afx/AfxMessageBox.h"
 #include "resources/DocumentIds.h"
 #include "platform/files/Archive.h"
+#include "platform/gdi/DC.h"
 #include "platform/win/Input.h"
 #include "render/DrawContext.h"
 #include "shapes/Edge.h"
@@ -104,6 +105,14 @@ class CClaimedSet {
 thread_local CClaimedSet t_claimedSet;
 thread_local CClaimedSet* t_pClaimed = nullptr;
 
+// How many objects a stored count may have room made for ahead: a stored count is only a
+// hint, and a hostile one must not make anything large up front. Each object takes two bytes
+// at least, and no more than a million are made room for.
+std::size_t ExpectedObjects(DWORD_PTR count, ULONGLONG bytesLeft) {
+  constexpr ULONGLONG kMostReserved = ULONGLONG{1} << 20;
+  return static_cast<std::size_t>(std::min({ULONGLONG{count}, bytesLeft / 2, kMostReserved}));
+}
+
 [[noreturn]] void ThrowBadIndex(const CArchive& ar) { AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName); }
 
 // Every entry and every member of a group among them.
@@ -130,10 +139,7 @@ CLayerLoadScope::~CLayerLoadScope() {
 bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->Insert(object); }
 
 void CLayerLoadScope::Expect(DWORD_PTR count, ULONGLONG bytesLeft) {
-  // A stored count is only a hint: a hostile one must not make the set large up front.
-  constexpr ULONGLONG kMostReserved = ULONGLONG{1} << 20;
-  const ULONGLONG expected = std::min({ULONGLONG{count}, bytesLeft / 2, kMostReserved});
-  if (t_pClaimed) t_pClaimed->Reserve(static_cast<std::size_t>(expected));
+  if (t_pClaimed) t_pClaimed->Reserve(ExpectedObjects(count, bytesLeft));
 }
 
 CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
@@ -172,7 +178,9 @@ void CLayer::Serialize(CArchive& ar) {
   std::vector<CKVShape*> shapes;
   try {
     const DWORD_PTR count = ar.ReadCount();
-    CLayerLoadScope::Expect(count, ArchiveBytesLeft(ar));
+    const ULONGLONG bytesLeft = ArchiveBytesLeft(ar);
+    CLayerLoadScope::Expect(count, bytesLeft);
+    shapes.reserve(ExpectedObjects(count, bytesLeft));
     // The index is built as the shapes come, while each is at hand.
     m_index.BeginReading(static_cast<std::size_t>(count));
     for (DWORD_PTR n = count; n > 0; --n) {
@@ -238,6 +246,18 @@ bool CLayer::Draw(CDrawContext& dc, bool ignoreGrayed, bool skipText, CKVShape* 
   // Ctrl+Break is asked before every shape drawn; the window system is asked at most every
   // few milliseconds.
   const CAsyncKeyPollScope polling;
+  // The shapes' text calls may reach the device together (one painter for the whole layer).
+  struct TextBatch {
+    CDC* dc;
+    explicit TextBatch(CDC* target) : dc(target) {
+      if (dc) dc->PlatformBeginTextBatch();
+    }
+    ~TextBatch() {
+      if (dc) dc->PlatformEndTextBatch();
+    }
+    TextBatch(const TextBatch&) = delete;
+    TextBatch& operator=(const TextBatch&) = delete;
+  } batch(dc.m_pDC);
   const auto drawOne = [&](CKVShape* shape) {
     if ((::GetAsyncKeyState(VK_CONTROL) & 0x8000) && (::GetAsyncKeyState(VK_CANCEL) & 0x8000)) return false;
     if (shape == skip || (skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) return true;

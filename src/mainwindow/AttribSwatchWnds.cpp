@@ -11,7 +11,6 @@
 #include "platform/win/WindowStyles.h"
 #include "render/DrawContext.h"
 #include "render/DrawPrim.h"
-#include "render/PackedItem.h"
 #include "resources/MainWindowIds.h"
 
 namespace {
@@ -57,32 +56,6 @@ bool PaintedUnbound(CWnd* wnd, CDC& dc, const CRect& client, const CVellaraDoc* 
 void SendClickToParent(CWnd* wnd, UINT command) {
   if (CWnd* parent = wnd->GetParent())
     parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), reinterpret_cast<LPARAM>(wnd->m_hWnd));
-}
-
-// The pen's picture for a pattern or own bitmap: a device bitmap the caller owns.
-HBITMAP PenPatternBitmap(CVellaraDoc* doc, const PenModel& pen) {
-  if (pen.kind == PenModel::kindPattern) {
-    const CPackedItem* item = doc->GetPackedItem(static_cast<int>(pen.color));
-    return item ? item->CreateBitmap(static_cast<int>(pen.opacity)) : nullptr;
-  }
-  if (pen.kind == PenModel::kindBitmap && pen.bitmap.get()) {
-    BITMAP info{};
-    if (!::GetObject(pen.bitmap.get(), sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight == 0) return nullptr;
-    const int height = std::abs(info.bmHeight);
-    CDC source, target;
-    if (!source.CreateCompatibleDC(nullptr) || !target.CreateCompatibleDC(nullptr)) return nullptr;
-    HBITMAP device = ::CreateBitmap(info.bmWidth, height, 1, 32, nullptr);
-    HGDIOBJ oldSource = ::SelectObject(source.GetSafeHdc(), pen.bitmap.get());
-    HGDIOBJ oldTarget = ::SelectObject(target.GetSafeHdc(), device);
-    // A one-bit bitmap comes out black on white.
-    target.SetTextColor(kBlack);
-    target.SetBkColor(kWhite);
-    target.BitBlt(0, 0, info.bmWidth, height, &source, 0, 0, SRCCOPY);
-    ::SelectObject(target.GetSafeHdc(), oldTarget);
-    ::SelectObject(source.GetSafeHdc(), oldSource);
-    return device;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -211,21 +184,14 @@ void CLineStyleWnd::OnPaint() {
   if (PaintedUnbound(this, dc, client, m_pDoc)) return;
   const bool dashed = m_pen.GetDashStyle() != 0;
   const int width = m_pen.width & 31;
+  // The context's own pen and brush for the primitives that draw with them. Pattern and
+  // bitmap pens are painted by the draw context from the bitmap its SetPen makes, at every
+  // width and dash style, never with the context's current objects: none is made for them.
   CPen pen;
   CBrush brush;
-  CBitmap pattern;
-  if (!IsEmptyPen(m_pen)) {
-    if (m_pen.kind == PenModel::kindColor) {
-      if (dashed) brush.CreateSolidBrush(kBlack);
-      else pen.CreatePen(PS_SOLID, width, kBlack);
-    } else if (pattern.Attach(PenPatternBitmap(m_pDoc, m_pen))) {
-      if (dashed) {
-        brush.CreatePatternBrush(&pattern);
-      } else {
-        LOGBRUSH lb{BS_PATTERN, 0, reinterpret_cast<ULONG_PTR>(pattern.m_hObject)};
-        pen.CreatePen(PS_GEOMETRIC | PS_SOLID, width, &lb);
-      }
-    }
+  if (!IsEmptyPen(m_pen) && m_pen.kind == PenModel::kindColor) {
+    if (dashed) brush.CreateSolidBrush(kBlack);
+    else pen.CreatePen(PS_SOLID, width, kBlack);
   }
   CPalette* palette = m_pDoc->GetPalette();
   CPalette* oldPalette = palette ? dc.SelectPalette(palette, FALSE) : nullptr;

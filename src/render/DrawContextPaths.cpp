@@ -90,8 +90,16 @@ void CDrawContext::MoveTo(const LongPoint& point) {
 }
 
 void CDrawContext::LineTo(const LongPoint& point, int startMark, int endMark, int edgeFlags) {
+  startMark = ResolveMark(startMark, true);
+  endMark = ResolveMark(endMark, false);
+  // A plain segment of a path being traced only adds its points: no pen of the device draws.
+  if (m_bPathOpen && startMark == 0 && endMark == 0 && (m_pen.GetDashStyle() == 0 || GetHideLineStyles()) &&
+      !m_pDC->PlatformRecords()) {
+    DrawSegment(point, 0, 0, edgeFlags);
+    return;
+  }
   SelectedPen selected(this);
-  DrawSegment(point, ResolveMark(startMark, true), ResolveMark(endMark, false), edgeFlags);
+  DrawSegment(point, startMark, endMark, edgeFlags);
 }
 
 void CDrawContext::Line(const LongPoint& from, const LongPoint& to, int startMark, int endMark, int edgeFlags) {
@@ -243,6 +251,7 @@ void CDrawContext::Rectangle(const LongPoint& corner, const LongPoint& opposite,
   }
   LongRect box = BoxAround(outerCorners, 4);
   StrokeBounds bounds(this, &box);
+  const SelectedPenForOutline outline(this);
   MoveTo(corners[3]);
   for (const LongPoint& next : corners) {
     if (m_bFeedback)

@@ -8,11 +8,14 @@
 #include <memory>
 #include <string>
 
+#include <boost/container/small_vector.hpp>
+
 #include "geometry/Angles.h"
 #include "geometry/GeometryUtils.h"
 #include "geometry/Mapper.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/gdiplus/Brush.h"
 #include "platform/gdiplus/Font.h"
 #include "platform/gdiplus/Graphics.h"
@@ -195,6 +198,7 @@ int CDrawContext::MeasureTextLine(const CStyledTextSource& text, int start, int&
   bool ended = false;
   CString run;
   CStyledTextStyle style;
+  boost::container::small_vector<int, 64> widths;
   while (!ended) {
     const int runStart = position;
     bool lineEnded = false;
@@ -210,9 +214,12 @@ int CDrawContext::MeasureTextLine(const CStyledTextSource& text, int start, int&
     if (noWrap) {
       width += GetTextExtent(bytes, length).cx;
     } else {
-      for (int i = 0; i < length;) {
+      // Each character measured on its own, as wrapping has always counted them, in one call.
+      widths.resize(static_cast<std::size_t>(length));
+      const int measured = m_pDC->PlatformCharExtents(bytes, length, widths.data());
+      for (int i = 0, k = 0; i < length; ++k) {
         const int count = CharBytes(bytes, length, i);
-        const int w = GetTextExtent(bytes + i, count).cx;
+        const int w = k < measured ? widths[static_cast<std::size_t>(k)] : 0;
         if (firstWidth < 0) firstWidth = w;
         if (width + w > widthLimit) {
           if (breakAt >= 0) {
@@ -317,9 +324,10 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, co
     const TextBatch batch(m_pDC);
     const bool translucent = opacity < 255 || m_bAlphaAlways;
     // Upright opaque characters of one byte or one double-byte pair each, on a device that
-    // keeps only pixels, draw as the runs they stand in: the same glyphs at the same advances
-    // and the same position after them as drawing each on its own.
-    const bool joinCharacters = !translucent && angle.Raw() == 0 && GetACP() != CP_UTF8 && !m_pDC->PlatformRecords();
+    // keeps only pixels or a printer's page, draw as the runs they stand in: the same glyphs
+    // at the same advances and the same position after them as drawing each on its own.
+    const bool joinCharacters = !translucent && angle.Raw() == 0 && GetACP() != CP_UTF8 &&
+                                (!m_pDC->PlatformRecords() || PlatformPrints(m_pDC->m_hDC));
     TranslucentText gdiplusText(*this, opacity);
     BaselineStepper baselines(m_textParams.spacing);
     int x = 0;

@@ -1,5 +1,6 @@
 #include "reports/KVReport.h"
 
+#include <charconv>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -128,13 +129,20 @@ void CalculateGroup(CVellaraDoc& doc, const CKVReportRow& criteria, const std::v
     }
   }
 
+  // A count or total as its digits (the same as "%lld", without the formatter's cost for a
+  // report of many result rows).
+  auto digits = [](long long value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return CString(buffer, static_cast<int>(end - buffer));
+  };
   for (const RowSum& sum : sums) {
     CString text;
     const SHORT function = sum.row->m_nFunction;
     if (function == CKVReportRow::fnCount) {
-      text.Format("%lld", sum.count);
+      text = digits(sum.count);
     } else if (IsTotal(function)) {
-      text.Format("%lld", sum.total);
+      text = digits(sum.total);
     } else if (function == CKVReportRow::fnArea) {
       text = units.FormatArea(sum.sum);
       if (spreadsheet) {

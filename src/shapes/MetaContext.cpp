@@ -3,6 +3,9 @@
 
 #include "shapes/MetaContext.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "geometry/GeometryUtils.h"
@@ -221,6 +224,8 @@ void COutlineWalk::Clear() {
     for (CEdge* edge : outline.edges) delete edge;
     outline.edges.clear();
     outline.answers.clear();
+    outline.bands = EdgeBands();
+    outline.banded = false;
   }
   DeleteEdges();
   m_shapes[0] = m_shapes[1] = nullptr;
@@ -267,47 +272,164 @@ bool CAddContext::Merge(CKVShape* other, CKVShape* target) {
   return made;
 }
 
+namespace {
+
+// Bounds in raw units, wide enough for sums and differences.
+struct RawBox {
+  std::int64_t left, top, right, bottom;
+  bool Meets(const RawBox& o) const { return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom; }
+};
+
+RawBox RawBounds(const CEdge* edge, std::int64_t margin) {
+  const LongRect b = MakeLongRect(edge->m_ptStart, edge->m_ptEnd);
+  return {b.left.Raw() - margin, b.top.Raw() - margin, b.right.Raw() + margin, b.bottom.Raw() + margin};
+}
+
+// The edges of one list as they were loaded, in a grid of square-ish cells by their bounds,
+// so that an edge of the other list is tested only against those near it. Each loaded edge
+// heads a run of the list: the pieces split off it follow it, up to the next loaded edge, and
+// lie within its bounds. Straight edges sit in the cells their bounds grown by the margin
+// cover; the others, and edges that cover much of the grid, are always asked.
+class EdgeGrid {
+ public:
+  EdgeGrid(CEdgeList& list, std::int64_t margin) {
+    for (POSITION p = list.GetHeadPosition(); p; list.GetNext(p)) m_heads.push_back(p);
+    m_heads.push_back(nullptr);
+    const std::size_t n = m_heads.size() - 1;
+    m_bounds.reserve(n);
+    RawBox all{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const CEdge* edge = list.GetAt(m_heads[i]);
+      m_bounds.push_back(RawBounds(edge, margin));
+      if (!IsStraight(edge)) continue;
+      const RawBox& b = m_bounds.back();
+      any = true;
+      all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right), std::max(all.bottom, b.bottom)};
+    }
+    if (!any) all = {0, 0, 0, 0};
+    m_seen.assign(n, 0);
+    m_side = static_cast<int>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 256.0));
+    m_origin = {all.left, all.top};
+    m_cell = {std::max<std::int64_t>(1, (all.right - all.left) / m_side + 1),
+              std::max<std::int64_t>(1, (all.bottom - all.top) / m_side + 1)};
+    m_cells.resize(static_cast<std::size_t>(m_side) * m_side);
+    const int wide = std::max(16, m_side * m_side / 8);
+    for (std::size_t i = 0; i < n; ++i) {
+      const CEdge* edge = list.GetAt(m_heads[i]);
+      int x0, y0, x1, y1;
+      if (!IsStraight(edge) || !Span(m_bounds[i], x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > wide) {
+        m_always.push_back(static_cast<std::uint32_t>(i));
+        continue;
+      }
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) m_cells[static_cast<std::size_t>(y) * m_side + x].push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+
+  // The loaded edges whose runs an edge with these bounds may meet, in list order.
+  const std::vector<std::uint32_t>& Near(const RawBox& box) {
+    m_near.assign(m_always.begin(), m_always.end());
+    ++m_stamp;
+    for (std::uint32_t i : m_always) m_seen[i] = m_stamp;
+    int x0, y0, x1, y1;
+    if (Span(box, x0, y0, x1, y1)) {
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          for (std::uint32_t i : m_cells[static_cast<std::size_t>(y) * m_side + x]) {
+            if (m_seen[i] == m_stamp || !m_bounds[i].Meets(box)) continue;
+            m_seen[i] = m_stamp;
+            m_near.push_back(i);
+          }
+    }
+    std::sort(m_near.begin(), m_near.end());
+    return m_near;
+  }
+  POSITION RunStart(std::uint32_t i) const { return m_heads[i]; }
+  POSITION RunEnd(std::uint32_t i) const { return m_heads[i + 1]; }
+
+ private:
+  // The cells the box covers, clamped to the grid; false when it misses the grid.
+  bool Span(const RawBox& b, int& x0, int& y0, int& x1, int& y1) const {
+    const std::int64_t right = m_origin.left + m_cell.left * m_side, bottom = m_origin.top + m_cell.top * m_side;
+    if (b.right < m_origin.left || b.bottom < m_origin.top || b.left >= right || b.top >= bottom) return false;
+    const auto cell = [&](std::int64_t v, std::int64_t origin, std::int64_t size) {
+      return static_cast<int>(std::clamp<std::int64_t>((v - origin) / size, 0, m_side - 1));
+    };
+    x0 = cell(std::max(b.left, m_origin.left), m_origin.left, m_cell.left);
+    x1 = cell(b.right, m_origin.left, m_cell.left);
+    y0 = cell(std::max(b.top, m_origin.top), m_origin.top, m_cell.top);
+    y1 = cell(b.bottom, m_origin.top, m_cell.top);
+    return true;
+  }
+
+  struct Corner {
+    std::int64_t left, top;
+  };
+  std::vector<POSITION> m_heads;
+  std::vector<RawBox> m_bounds;  // grown by the margin
+  std::vector<std::uint32_t> m_always;
+  std::vector<std::vector<std::uint32_t>> m_cells;
+  std::vector<std::uint32_t> m_near;
+  std::vector<std::uint32_t> m_seen;
+  std::uint32_t m_stamp = 0;
+  int m_side = 1;
+  Corner m_origin{0, 0}, m_cell{1, 1};
+};
+
+}  // namespace
+
 // Cuts both lists at every crossing; a list is left empty (both are) when there is none.
+// Every edge of list 1, and every piece split off one, is tried against the edges of list 0
+// in list order; pairs apart by their bounds are passed over (the split would answer 0 and
+// change nothing), found through the grid of list 0 as it was loaded.
 bool COutlineWalk::SplitLists() {
   CEdge::ResetCrossingMemory();
   bool crossed = false;
+  EdgeGrid grid(m_lists[0], kRayMargin);
+  std::vector<std::uint32_t> all;
   for (POSITION pr = m_lists[1].GetHeadPosition(); pr;) {
     const POSITION atR = pr;
     CEdge* r = m_lists[1].GetNext(pr);
-    for (POSITION pq = m_lists[0].GetHeadPosition(); pq;) {
-      const POSITION atQ = pq;
-      CEdge* q = m_lists[0].GetNext(pq);
-      if (TestsAsChord(r) && IsStraight(q)) {
-        // Apart by their bounds: the split would answer 0 and change nothing.
-        const LongRect a = MakeLongRect(r->m_ptStart, r->m_ptEnd), b = MakeLongRect(q->m_ptStart, q->m_ptEnd);
-        if (a.right.Raw() < b.left.Raw() - kRayMargin || b.right.Raw() < a.left.Raw() - kRayMargin ||
-            a.bottom.Raw() < b.top.Raw() - kRayMargin || b.bottom.Raw() < a.top.Raw() - kRayMargin)
-          continue;
-      }
-      CEdgeList piecesR, piecesQ;
-      try {
-        r->SplitAtIntersection(q, &piecesR, &piecesQ, false);
-      } catch (...) {
+    const bool chord = TestsAsChord(r);
+    const RawBox boxR = RawBounds(r, 0);
+    const std::vector<std::uint32_t>* runs = &all;
+    if (chord) {
+      runs = &grid.Near(boxR);
+    } else if (all.empty()) {
+      for (std::uint32_t i = 0; grid.RunStart(i); ++i) all.push_back(i);
+    }
+    for (const std::uint32_t run : *runs) {
+      const POSITION runEnd = grid.RunEnd(run);
+      for (POSITION pq = grid.RunStart(run); pq != runEnd;) {
+        const POSITION atQ = pq;
+        CEdge* q = m_lists[0].GetNext(pq);
+        if (chord && IsStraight(q) && !RawBounds(q, kRayMargin).Meets(RawBounds(r, 0))) continue;
+        CEdgeList piecesR, piecesQ;
+        try {
+          r->SplitAtIntersection(q, &piecesR, &piecesQ, false);
+        } catch (...) {
+          DeleteAll(piecesR);
+          DeleteAll(piecesQ);
+          throw;
+        }
+        if (piecesR.IsEmpty() && piecesQ.IsEmpty()) continue;
+        crossed = true;
+        // One cut per edge and call: one remainder each at most; the walks reach it next.
+        if (!piecesR.IsEmpty()) {
+          Tag(piecesR.GetHead());
+          m_lists[1].InsertAfter(atR, piecesR.RemoveHead());
+        }
+        if (!piecesQ.IsEmpty()) {
+          Tag(piecesQ.GetHead());
+          pq = m_lists[0].InsertAfter(atQ, piecesQ.RemoveHead());
+        }
         DeleteAll(piecesR);
         DeleteAll(piecesQ);
-        throw;
       }
-      if (piecesR.IsEmpty() && piecesQ.IsEmpty()) continue;
-      crossed = true;
-      // One cut per edge and call: one remainder each at most; the walks reach it next.
-      if (!piecesR.IsEmpty()) {
-        Tag(piecesR.GetHead());
-        m_lists[1].InsertAfter(atR, piecesR.RemoveHead());
-      }
-      if (!piecesQ.IsEmpty()) {
-        Tag(piecesQ.GetHead());
-        pq = m_lists[0].InsertAfter(atQ, piecesQ.RemoveHead());
-      }
-      DeleteAll(piecesR);
-      DeleteAll(piecesQ);
-      pr = atR;
-      m_lists[1].GetNext(pr);
     }
+    pr = atR;
+    m_lists[1].GetNext(pr);
   }
   if (!crossed) {
     DeleteAll(m_lists[0]);
@@ -391,28 +513,103 @@ bool CAddContext::Trace() {
 
 // ---- points against shapes ----
 
-int COutlineWalk::PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges) {
+namespace {
+
+// How far from a straight or chord edge a point is still tested against it: the tolerance,
+// and the rounding of the turned frame along long edges.
+std::int64_t NearMargin(const LongRect& b) {
+  return kNearMargin + (std::int64_t(b.right.Raw()) - b.left.Raw() + b.bottom.Raw() - b.top.Raw()) / 4096;
+}
+
+}  // namespace
+
+void COutlineWalk::MakeBands(const LongRect& extent, const std::vector<CEdge*>& edges, EdgeBands& bands) {
+  bands = EdgeBands();
+  const std::size_t n = edges.size();
+  // The band each straight edge starts and ends in, for a given number of bands.
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans(n, {-1, -1});
+  const std::int64_t top = extent.top.Raw(), height = std::int64_t(extent.bottom.Raw()) - top + 1;
+  std::int64_t count = std::clamp<std::int64_t>(static_cast<std::int64_t>(n / 2), 1, 4096);
+  for (;;) {
+    const std::int64_t size = height / count + 1;
+    std::int64_t entries = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!TestsAsChord(edges[i])) continue;
+      const LongRect b = MakeLongRect(edges[i]->m_ptStart, edges[i]->m_ptEnd);
+      const std::int64_t margin = NearMargin(b);
+      spans[i] = {std::clamp<std::int64_t>((b.top.Raw() - margin - top) / size, 0, count - 1),
+                  std::clamp<std::int64_t>((b.bottom.Raw() + margin - top) / size, 0, count - 1)};
+      entries += spans[i].second - spans[i].first + 1;
+    }
+    // Few edges in many bands each: fewer, taller bands.
+    if (count == 1 || entries <= 16 * static_cast<std::int64_t>(n)) {
+      bands.top = top;
+      bands.height = size;
+      break;
+    }
+    count /= 2;
+  }
+  bands.bands.resize(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (spans[i].first < 0) {
+      bands.curved.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    for (std::int64_t k = spans[i].first; k <= spans[i].second; ++k)
+      bands.bands[static_cast<std::size_t>(k)].push_back(static_cast<std::uint32_t>(i));
+  }
+}
+
+int COutlineWalk::PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges,
+                               const EdgeBands* bands) {
   if (!extent.Contains(point)) return outside;
   CEdge ray(point, LongPoint(extent.right + Fixed(5), point.y));
   CEdge::ResetCrossingMemory();
   const std::int64_t px = point.x.Raw(), py = point.y.Raw(), rayEnd = ray.m_ptEnd.x.Raw();
   int sum = 0;
-  for (CEdge* edge : edges) {
+  // False when the point lies on the edge.
+  const auto test = [&](CEdge* edge) {
     if (TestsAsChord(edge)) {
       const LongRect b = MakeLongRect(edge->m_ptStart, edge->m_ptEnd);
       const std::int64_t left = b.left.Raw(), top = b.top.Raw(), right = b.right.Raw(), bottom = b.bottom.Raw();
-      // The tolerance, and the rounding of the turned frame along long edges.
-      const std::int64_t margin = kNearMargin + (right - left + bottom - top) / 4096;
+      const std::int64_t margin = NearMargin(b);
+      // A straight edge that the ray plainly crosses: right of the point, across the ray
+      // with both ends beyond the tolerance, and steep only when upright, so that the
+      // computed crossing (at exactly the ray's height) lies inside the edge away from its
+      // ends. The split would cut both and answer 2 without the crossing memory.
+      constexpr std::int64_t tolerance = kCoincidenceTolerance;
+      if (IsStraight(edge) && left > px + margin && right + 2 * tolerance < rayEnd && top < py - tolerance &&
+          bottom > py + tolerance && (right == left || 200 * (right - left) >= bottom - top)) {
+        sum += 2;
+        return true;
+      }
       const bool near = left - margin <= px && px <= right + margin && top - margin <= py && py <= bottom + margin;
-      if (near && edge->ContainsPoint(point)) return onOutline;
+      if (near && edge->ContainsPoint(point)) return false;
       // Wholly above, below, left or right of the ray: no crossing, and the crossing memory
       // stays as it is.
       if (bottom < py - kRayMargin || top > py + kRayMargin || right < px - kRayMargin || left > rayEnd + kRayMargin)
-        continue;
+        return true;
     } else if (edge->ContainsPoint(point)) {
-      return onOutline;
+      return false;
     }
     sum += edge->SplitAtIntersection(&ray, nullptr, nullptr, false);
+    return true;
+  };
+  if (!bands) {
+    for (CEdge* edge : edges)
+      if (!test(edge)) return onOutline;
+  } else {
+    // The band's edges and the curved ones, together in outline order: the edges left out
+    // would pass over the point and the ray alike.
+    const std::size_t band = static_cast<std::size_t>(
+        std::clamp<std::int64_t>((py - bands->top) / bands->height, 0, static_cast<std::int64_t>(bands->bands.size()) - 1));
+    const std::vector<std::uint32_t>& straight = bands->bands[band];
+    const std::vector<std::uint32_t>& curved = bands->curved;
+    for (std::size_t a = 0, c = 0; a < straight.size() || c < curved.size();) {
+      const bool takeCurved = a == straight.size() || (c < curved.size() && curved[c] < straight[a]);
+      const std::uint32_t i = takeCurved ? curved[c++] : straight[a++];
+      if (!test(edges[i])) return onOutline;
+    }
   }
   return (sum & 2) ? inside : outside;
 }
@@ -429,13 +626,20 @@ int COutlineWalk::PointInShape(const LongPoint& point, const CKVShape* shape) {
     edges.push_back(edge.get());
     owned.push_back(std::move(edge));
   }
-  return PointInEdges(point, extent, edges);
+  return PointInEdges(point, extent, edges, nullptr);
 }
 
 int COutlineWalk::PointInOutline(const LongPoint& point, int shapeIndex) {
   Outline& outline = m_outlines[shapeIndex];
   const auto [entry, added] = outline.answers.try_emplace(PointKey(point), 0);
-  if (added) entry->second = PointInEdges(point, outline.extent, outline.edges);
+  if (added) {
+    // Small outlines are quicker walked whole.
+    if (!outline.banded && outline.edges.size() >= 32) {
+      MakeBands(outline.extent, outline.edges, outline.bands);
+      outline.banded = true;
+    }
+    entry->second = PointInEdges(point, outline.extent, outline.edges, outline.banded ? &outline.bands : nullptr);
+  }
   return entry->second;
 }
 

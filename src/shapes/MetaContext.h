@@ -83,13 +83,25 @@ class COutlineWalk : public CMetaContext {
   CTypedPtrList<CObList, CKVShape*> m_pieces;
 
  private:
+  // An outline's edges by horizontal bands, for the point tests of large outlines: each band
+  // lists, in outline order, the edges tested by their end points whose bounds, grown by the
+  // tolerance, reach into it; the other edges are asked for every point.
+  struct EdgeBands {
+    std::int64_t top = 0, height = 1;
+    std::vector<std::vector<std::uint32_t>> bands;
+    std::vector<std::uint32_t> curved;
+  };
   // The shapes' outlines while a walk runs, for the point tests.
   struct Outline {
     LongRect extent;
     std::vector<CEdge*> edges;  // owned
     std::unordered_map<std::uint64_t, int> answers;  // PointInShape by point
+    EdgeBands bands;  // made at the first point test
+    bool banded = false;
   };
-  static int PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges);
+  static int PointInEdges(const LongPoint& point, const LongRect& extent, const std::vector<CEdge*>& edges,
+                          const EdgeBands* bands);
+  static void MakeBands(const LongRect& extent, const std::vector<CEdge*>& edges, EdgeBands& bands);
   int PointInOutline(const LongPoint& point, int shapeIndex);
   // Cuts both lists at every crossing; false when there is none.
   bool SplitLists();

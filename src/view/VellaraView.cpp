@@ -306,6 +306,14 @@ void CVellaraView::OnSize(UINT, int cx, int cy) {
   LayoutScrollBars();
 }
 
+void CVellaraView::ShowTitleInPositionBox() {
+  if (!positionBox.m_hWnd || GetAppOptions().GetShowCursorPosition()) return;
+  const CString title = GetDocument()->GetTitle();
+  CString shown;
+  positionBox.GetWindowText(shown);
+  if (shown != title) positionBox.SetWindowText(title);
+}
+
 void CVellaraView::OnInitialUpdate() {
   CVellaraDoc* doc = GetDocument();
   mapper.SetDocument(doc);
@@ -317,7 +325,7 @@ void CVellaraView::OnInitialUpdate() {
   editedText = nullptr;
   editingText = false;
   UpdateZoomStatus();
-  if (!GetAppOptions().GetShowCursorPosition()) positionBox.SetWindowText(doc->GetTitle());
+  ShowTitleInPositionBox();
   if (doc->GetPathName().IsEmpty() && GetDocumentHost().GetDocumentDefaultFlag(DocumentDefault::OpenAtCenter) &&
       !(::GetKeyState(VK_MENU) & 0x8000)) {
     SIZE area;

@@ -123,6 +123,9 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget, pub
   void ZoomAroundCentre(double factorMultiplier, int exponentStep);
   void ZoomWithTool(double factorMultiplier, int exponentStep);
   void UpdateZoomStatus();
+  // With the cursor position off, the position box shows the document's title (again after
+  // the title changes: a file read into a new drawing, Save As).
+  void ShowTitleInPositionBox();
   CString GetZoomText() const;
   void ScrollToShape(CKVShape* shape);
   // The zoom pop-up of the zoom box.

@@ -162,9 +162,9 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
   LendPackedItems(*source, packed);
   const CString name = Utf8ToCString(item->m_strName);
   int textAnswer = 0;  // 0 not asked yet
-  // Back to front, each copy in front of the last: the item's stacking stays as it was.
+  // An item lists its shapes back to front: each copy goes in front of the last.
   const int count = static_cast<int>(layer->m_shapes.GetSize());
-  for (int i = count - 1; i >= 0; --i) {
+  for (int i = 0; i < count; ++i) {
     CKVShape* copy = static_cast<const CKVShapeArray&>(layer->m_shapes)[i]->Clone();
     try {
       copy->UnpackPatterns(doc, &packed);

@@ -141,7 +141,7 @@ void CVellaraView::OnPositionDrawing() {
 void CVellaraView::OnShowCursorPosition() {
   const bool on = !GetAppOptions().GetShowCursorPosition();
   SetShowCursorPositionOption(on);
-  if (!on && positionBox.m_hWnd) positionBox.SetWindowText(GetDocument()->GetTitle());
+  if (!on) ShowTitleInPositionBox();
 }
 
 void CVellaraView::OnAreaCommand(UINT id) {

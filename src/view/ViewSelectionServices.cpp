@@ -415,8 +415,9 @@ CLibraryItem* CVellaraView::CreateLibraryItemFromSelection() {
       clone->UnpackPatterns(drawing, &carried);
       clones.push_back(clone);
     }
-    // Front to back in the layer's order: the back-most clone goes in first.
-    for (auto it = clones.rbegin(); it != clones.rend(); ++it) layer->m_shapes.InsertAt(0, *it);
+    // An item's drawing lists its shapes back to front, the order a drop adds them in, each in
+    // front of the last; items other programs' libraries hold are kept the same way.
+    for (auto it = clones.rbegin(); it != clones.rend(); ++it) layer->m_shapes.Add(*it);
     // Links whose shape stayed behind (a dropped dimension text, an original) go.
     std::set<const CKVShape*> inItem;
     std::function<void(const CKVShape*)> note = [&](const CKVShape* shape) {

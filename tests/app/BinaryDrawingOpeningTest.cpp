@@ -62,6 +62,13 @@ TEST_F(BinaryDrawingOpeningTest, AV55OpensUnmodifiedWithItsPathAndSavesInPlace) 
   ASSERT_EQ(doc->GetLayerCount(), 1);
   EXPECT_EQ(doc->GetLayer(0)->m_strName, "Plan");
   EXPECT_EQ(doc->GetLayer(0)->m_shapes.GetSize(), 1);
+  // The status row names the file, not the untitled drawing it was read into.
+  POSITION views = doc->GetFirstViewPosition();
+  CView* view = doc->GetNextView(views);
+  ASSERT_NE(view, nullptr);
+  CString shown;
+  view->GetDlgItem(8004)->GetWindowText(shown);
+  EXPECT_EQ(shown, "plan.v55");
 
   const std::string before = ReadTextFile(path);
   doc->GetLayer(0)->m_shapes.Add(PlaceShape(new CKVLineShape(LongPoint(Fixed(1), Fixed(1)), LongPoint(Fixed(2), Fixed(2)), 0)));

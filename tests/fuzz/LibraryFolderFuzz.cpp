@@ -1,15 +1,20 @@
 // Fuzz target of a library folder as another program may leave it. The input becomes a tree
 // in a fresh temporary folder: a container holding a library with up to eight item folders
 // (named by fixed UUIDs, and one named by the input), their name, picture and drawing files,
-// and "Library.txt". The first byte says how many items there are and whether the named one
-// is there; then come 16-bit-counted fields: the named folder's name, the search text, the
+// and "Library.txt". The first byte says how many items there are, whether the named one
+// is there and whether a folder of that name (with bit 4 a library) stands beside the
+// library; then come 16-bit-counted fields: the named folder's name, the search text, the
 // list file, and each item's three files. The container is opened, sorted and filtered, every
 // item measured, its picture decoded and its drawing read (the fake reader's archive form),
 // and the list read. Items whose drawing reads are renamed, saved and read back with the new
 // names; a file beside the container stays as it was, and no allocation passes what the
-// largest picture decoded may take.
+// largest picture decoded may take. The palette's folder tree is built again from the list
+// (when it names only folders in here): a node for every folder shown, library icons on
+// libraries.
 
 #include <unistd.h>
+
+#include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,14 +23,19 @@
 #include <vector>
 
 #include "FuzzAllocation.h"
+#include "FuzzFields.h"
 #include "FuzzSeeds.h"
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "libraries/Library.h"
 #include "libraries/LibraryDoc.h"
 #include "libraries/LibraryFolders.h"
+#include "libraries/LibraryPalette.h"
 #include "libraries/PictureCodec.h"
+#include "platform/afx/FrameWnd.h"
 #include "platform/base/Exception.h"
+#include "platform/win/PlatformUi.h"
+#include "resources/ProgramResources.h"
 #include "support/FakeDrawingFiles.h"
 
 namespace fs = std::filesystem;
@@ -41,34 +51,34 @@ const char* const kIds[kMaxItems] = {
 
 std::string g_root;  // the fuzz target's own folder; the settings folder lies in it
 CFakeDrawingFiles g_files;
+QApplication* g_qt = nullptr;
+CLibraryDoc* g_treeDoc = nullptr;
+CLibraryTreeView* g_tree = nullptr;
 
-struct Fields {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::string Next() {
-    if (size < 2) {
-      size = 0;
-      return {};
+// The tree rebuilt from the list: one node for each folder shown, the listed ones at the top,
+// the library icon exactly on libraries.
+void RebuildTheTree() {
+  g_treeDoc->ReadLibraryList();
+  for (INT_PTR i = 0; i < g_treeDoc->m_libraries.GetSize(); ++i)
+    if (std::string(g_treeDoc->m_libraries[i].GetString()).compare(0, g_root.size() + 1, g_root + "/") != 0) return;
+  g_tree->RebuildTree();
+  CTreeCtrl& tree = g_tree->GetTreeCtrl();
+  const INT_PTR shown = g_treeDoc->m_shownFolders.GetSize();
+  if (static_cast<INT_PTR>(tree.GetCount()) != shown || g_treeDoc->m_folderTreeItems.GetSize() != shown ||
+      g_treeDoc->m_libraryTreeItems.GetSize() != g_treeDoc->GetLibraryCount())
+    std::abort();
+  for (INT_PTR i = 0; i < shown; ++i) {
+    int image = -1, selected = -1;
+    if (!tree.GetItemImage(g_treeDoc->m_folderTreeItems[i], image, selected)) std::abort();
+    const bool library = IsLibraryPath(g_treeDoc->m_shownFolders[i]);
+    if (image != (library ? 2 : 0) || selected != (library ? 3 : 1)) {
+      if (i != 0) std::abort();  // the root keeps the closed folder
     }
-    std::size_t n = data[0] | (std::size_t{data[1]} << 8);
-    data += 2;
-    size -= 2;
-    if (n > size) n = size;
-    std::string field(reinterpret_cast<const char*>(data), n);
-    data += n;
-    size -= n;
-    return field;
   }
-};
+}
 
 void Put(const fs::path& path, const std::string& bytes) {
   WriteFileBytes(path.c_str(), bytes.data(), bytes.size());
-}
-
-void AppendField(FuzzBytes& out, const std::string& field) {
-  out.push_back(static_cast<std::uint8_t>(field.size()));
-  out.push_back(static_cast<std::uint8_t>(field.size() >> 8));
-  out.insert(out.end(), field.begin(), field.end());
 }
 
 std::vector<FuzzBytes> MakeSeeds() {
@@ -86,15 +96,17 @@ std::vector<FuzzBytes> MakeSeeds() {
   fs::remove(path);
 
   FuzzBytes seed{static_cast<std::uint8_t>(2 | 8)};
-  AppendField(seed, "6f1c2a40-0000-4000-8000-0000000000aa");
-  AppendField(seed, "do");
-  AppendField(seed, g_root + "/tree/Shelf\r\n/gone\n");
+  AppendFuzzField(seed, "6f1c2a40-0000-4000-8000-0000000000aa");
+  AppendFuzzField(seed, "do");
+  AppendFuzzField(seed, g_root + "/tree/Shelf\r\n/gone\n");
   for (const char* name : {"Door", "Window\r\nsecond", "\xC3\x89tag\xC3\xA8re"}) {
-    AppendField(seed, name);
-    AppendField(seed, std::string(jpeg.begin(), jpeg.end()));
-    AppendField(seed, archive);
+    AppendFuzzField(seed, name);
+    AppendFuzzField(seed, std::string(jpeg.begin(), jpeg.end()));
+    AppendFuzzField(seed, archive);
   }
-  return {seed};
+  FuzzBytes library = seed;
+  library[0] |= 16;
+  return {seed, library};
 }
 
 }  // namespace
@@ -108,6 +120,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("XDG_DATA_HOME", g_root.c_str(), 1);
   g_files.archiveForm = true;
   SetDrawingFiles(&g_files);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  static int qtArgc = 1;
+  static char name[] = "fuzz_library_folder";
+  static char* qtArgv[] = {name, nullptr};
+  g_qt = new QApplication(qtArgc, qtArgv);  // lives to the end, as the program's does
+  RegisterProgramResources();
+  g_treeDoc = new CLibraryDoc;
+  g_treeDoc->m_bAutoDelete = FALSE;
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CLibraryTreeView);
+  context.m_pCurrentDoc = g_treeDoc;
+  auto* frame = new CFrameWnd;
+  if (!frame->Create(nullptr, "Library", WS_OVERLAPPEDWINDOW, CRect(0, 0, 320, 400), nullptr, nullptr, 0, &context)) std::abort();
+  g_tree = dynamic_cast<CLibraryTreeView*>(g_treeDoc->m_pTreeWnd);
+  if (!g_tree) std::abort();
+  std::atexit([] {
+    if (CWnd* top = g_tree->GetParentFrame()) top->DestroyWindow();
+    PlatformPumpUntilIdle();
+    delete g_treeDoc;
+  });
   WatchFuzzAllocations();
   WriteFuzzSeeds(*argc, *argv, MakeSeeds());
   std::atexit([] { fs::remove_all(g_root); });
@@ -118,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const int itemCount = 1 + (data[0] & 7);
   const bool named = (data[0] & 8) != 0;
-  Fields fields{data + 1, size - 1};
+  FuzzFields fields{data + 1, size - 1};
   const fs::path tree = fs::path(g_root) / "tree";
   std::error_code error;
   fs::remove_all(tree, error);
@@ -141,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Put(folder / "WickLibraryItem_Thumbnail.jpg", fields.Next());
     Put(folder / "WickLibraryItem_KV60.kv60", fields.Next());
   }
+  if (nameUsable) fs::create_directories(container / (data[0] & 16 ? folderName + ".wicklibrary" : folderName), error);
 
   ResetFuzzAllocations();
   std::vector<std::string> readIds;
@@ -186,5 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!item || item->m_strName != CString("renamed ") + id.c_str()) std::abort();
   }
   if (ReadTextFile((tree / "beside.txt").string()) != "beside") std::abort();
+  RebuildTheTree();
   return 0;
 }

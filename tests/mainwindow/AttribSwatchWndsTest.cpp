@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
+#include "render/DrawContext.h"
+#include "render/DrawPrim.h"
 #include "resources/MainWindowIds.h"
+#include "support/GdiTestSupport.h"
 #include "support/UiTestSupport.h"
 
 namespace {
@@ -239,6 +243,57 @@ TEST_F(SwatchTest, AOnePixelPenSampleIsALevelLineAcrossTheMiddle) {
   EXPECT_EQ(WindowPixel(pen.m_hWnd, 2, middle), RGB(0, 0, 0));
   EXPECT_EQ(WindowPixel(pen.m_hWnd, client.right - 3, middle), RGB(0, 0, 0));
   EXPECT_EQ(WindowPixel(pen.m_hWnd, 2, 1), RGB(255, 255, 255));
+}
+
+// The pen sample selects a pen and brush of its own only for colour pens: pattern and bitmap
+// pens, solid or dashed, thin or wide, draw the same whatever the context holds.
+TEST_F(SwatchTest, PatternAndBitmapPensDrawTheSameWhateverPenAndBrushTheContextHolds) {
+  auto doc = NewDocument();
+  CDocMapper mapper(doc.get());
+  PenModel pattern = doc->m_defaultPen;
+  pattern.kind = PenModel::kindPattern;
+  pattern.color = 3;
+  pattern.flags = static_cast<BYTE>(pattern.flags & ~PenModel::dashMask);
+  PenModel bitmap = pattern;
+  DibCanvas tile(4, 4);
+  tile.FillNoise();
+  bitmap.SetOwnBitmap(MakeSection32(4, 4));
+  CDC tileDC;
+  tileDC.CreateCompatibleDC(nullptr);
+  HGDIOBJ oldTile = SelectObject(tileDC.m_hDC, bitmap.bitmap.get());
+  tileDC.BitBlt(0, 0, 4, 4, &tile.dc, 0, 0, SRCCOPY);
+  SelectObject(tileDC.m_hDC, oldTile);
+  struct Case {
+    const PenModel* pen;
+    int width, dashes;
+  } cases[] = {{&pattern, 5, 0}, {&pattern, 1, 3}, {&pattern, 4, 3}, {&bitmap, 3, 0}, {&bitmap, 1, 2}};
+  CPen red(PS_SOLID, 6, RGB(255, 0, 0));
+  CBrush green(RGB(0, 255, 0));
+  for (const Case& c : cases) {
+    PenModel pen = *c.pen;
+    pen.width = static_cast<BYTE>(c.width);
+    pen.flags = static_cast<BYTE>((pen.flags & ~PenModel::dashMask) | c.dashes);
+    std::vector<uint32_t> pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      DibCanvas canvas(60, 16);
+      canvas.Fill(0xFFFFFF);
+      CDrawContext context(&canvas.dc, &mapper, doc.get(), nullptr);
+      context.SetPen(pen);
+      HGDIOBJ oldPen = SelectObject(canvas.dc.m_hDC, k ? red.m_hObject : GetStockObject(BLACK_PEN));
+      HGDIOBJ oldBrush = SelectObject(canvas.dc.m_hDC, k ? green.m_hObject : GetStockObject(BLACK_BRUSH));
+      CDrawPrim prim;
+      prim.Init(doc->GetDashTable());
+      canvas.dc.MoveTo(0, 8);
+      prim.LineTo(&context, POINT{0, 8}, POINT{60, 8}, false);
+      SelectObject(canvas.dc.m_hDC, oldBrush);
+      SelectObject(canvas.dc.m_hDC, oldPen);
+      pictures[k] = canvas.Snapshot();
+    }
+    const std::string what = std::string(c.pen == &pattern ? "pattern" : "bitmap") + " pen, width " +
+                             std::to_string(c.width) + ", dashes " + std::to_string(c.dashes);
+    EXPECT_EQ(pictures[0], pictures[1]) << what;
+    EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0x00FFFFFFu), 60 * 16) << what << " drew nothing";
+  }
 }
 
 TEST_F(SwatchTest, AMacButtonSendsItsCommandOnlyWhenTheReleaseIsInside) {

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QProcess>
 #include <QStringList>
@@ -182,6 +184,38 @@ TEST_F(CalcCloneTest, CloneLinksNamedCellsThatUpdateLinkFollows) {
   report->m_rows[0]->m_cells[3] = "=1+1";
   report->SendToExcel(CKVReport::linkAll);
   EXPECT_EQ(office.CellText("Doors", "D1"), "=1+1");
+}
+
+// A longer report names each column's cells in one go: every written cell gets its name at its
+// own place, the criteria row none, and nothing else is named or moved.
+TEST_F(CalcCloneTest, ALongReportNamesEveryWrittenCellAndNothingElse) {
+  report->m_strName = "Long";
+  for (int i = 0; i < 12; ++i) {
+    if (i == 5) {
+      CKVReportRow* criteria = AddRow(CKVReportRow::kindCriteria);
+      criteria->m_cellFlags[0] = CKVReportRow::roleName;
+      criteria->m_cellFlags[5] = CKVReportRow::roleResults;
+      continue;
+    }
+    const std::string at = std::to_string(i + 1);
+    const std::string texts[6] = {"a" + at, "b" + at, "", "=d" + at, "e" + at, "f" + at};
+    AddRow(i < 5 ? CKVReportRow::kindText : CKVReportRow::kindResult,
+           {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), texts[4].c_str(), texts[5].c_str()});
+  }
+  office.CloseDocuments();
+  report->SendToExcel(CKVReport::linkAll);
+  ASSERT_EQ(report->m_nLinkMode, CKVReport::linkAll);
+  std::vector<std::string> expected;
+  for (int r = 1; r <= 12; ++r)
+    for (int c = 1; c <= 6; ++c)
+      if (r != 6)
+        expected.push_back("Vellara_R" + std::to_string(r) + "_C" + std::to_string(c) + " $Long.$" +
+                           std::string(1, static_cast<char>('A' + c - 1)) + "$" + std::to_string(r));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(office.Names("Long"), expected);
+  const std::pair<const char*, const char*> cells[] = {{"A1", "a1"}, {"B12", "b12"}, {"C1", ""}, {"D5", "=d5"},
+                                                       {"F12", "f12"}, {"A6", ""}, {"G1", ""}, {"H12", ""}};
+  for (const auto& [cell, text] : cells) EXPECT_EQ(office.CellText("Long", cell), text) << cell;
 }
 
 TEST_F(CalcCloneTest, RefusedSheetNameEndsTheLinkWithAMessage) {

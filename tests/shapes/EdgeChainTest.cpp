@@ -17,6 +17,7 @@
 #include "shapes/KVPolygonShape.h"
 #include "shapes/MetaContext.h"
 #include "shapes/TestShapes.h"
+#include "support/CombOutline.h"
 #include "support/PointCycles.h"
 
 namespace {
@@ -278,6 +279,53 @@ TEST(EdgeChain, TheUnionsOutlineComesLastAfterTheGapsItClosesOff) {
   EXPECT_EQ(gap->GetExtent(), LongRect(Fixed(10), Fixed(10), Fixed(20), Fixed(25)));
   EXPECT_EQ(outline->GetExtent(), LongRect(Fixed(-5), Fixed(0), Fixed(35), Fixed(35)));
   EXPECT_NEAR(outline->GetArea(LongRatio{1, 1}), 30.0 * 25.0 + 40.0 * 10.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// Outlines of many edges that cross, touch at corners and run together: every crossing and
+// shared stretch counts, near and far along the outline.
+TEST(EdgeChain, CombsMergeWhereTheirEdgesTouchAndRunTogether) {
+  auto comb = MakePolygon(Polygon::kindPolygon, CombPoints(20, 0), true);
+  const auto merge = [&](CKVShape* other, Lists& lists) {
+    lists.shapes.AddTail(other);
+    CAddContext context;
+    context.Add(comb.get(), lists.shapes, lists.results);
+    ASSERT_FALSE(lists.results.IsEmpty());
+    if (lists.results.GetTail() == comb.get()) {
+      lists.results.RemoveTail();
+      FAIL() << "nothing merged";
+    }
+  };
+  for (const int top : {20, 0}) {
+    // A bar across the teeth, through them or along their tips: the gaps between the teeth
+    // below the bar are closed off.
+    SCOPED_TRACE(top);
+    auto bar = Square(-5, top, 200, top + 10);
+    Lists lists;
+    merge(bar.get(), lists);
+    ASSERT_EQ(lists.results.GetCount(), 20);
+    // Each gap once, as a rectangle.
+    std::vector<int> gaps;
+    POSITION p = lists.results.GetHeadPosition();
+    for (int i = 0; i < 19; ++i) {
+      auto* gap = static_cast<CKVShape*>(lists.results.GetNext(p));
+      const LongRect extent = gap->GetExtent();
+      const int left = extent.left.Raw() / Fixed(1).Raw();
+      EXPECT_EQ(extent, LongRect(Fixed(left), Fixed(top + 10), Fixed(left + 5), Fixed(50))) << i;
+      EXPECT_EQ(gap->GetNumShapePoints(), 4) << i;
+      gaps.push_back(left);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(gaps[static_cast<std::size_t>(i)], 10 * i + 5);
+    auto* outline = static_cast<CKVShape*>(lists.results.GetTail());
+    EXPECT_EQ(outline->GetExtent(), LongRect(Fixed(-5), Fixed(0), Fixed(200), Fixed(60)));
+    // The teeth above the bar, the bar, the back and the gaps.
+    const double area = 20.0 * 5 * top + 205.0 * 10 + 195.0 * 10 + 19.0 * 5 * (40 - top) + 20.0 * 5 * (40 - top);
+    EXPECT_NEAR(std::abs(outline->GetArea(LongRatio{1, 1})), area, 1e-6);
+  }
 }
 
 }  // namespace

@@ -139,6 +139,20 @@ std::string CalcTestOffice::NameContent(const std::string& sheet, const std::str
   return Utf8(range->getContent());
 }
 
+std::vector<std::string> CalcTestOffice::Names(const std::string& sheet) {
+  Reference<frame::XModel> model;
+  if (!m_state->FindSheet(sheet, &model).is()) return {"<no sheet>"};
+  Reference<beans::XPropertySet> properties(model, UNO_QUERY_THROW);
+  Reference<sheet::XNamedRanges> names(properties->getPropertyValue("NamedRanges"), UNO_QUERY_THROW);
+  std::vector<std::string> all;
+  for (const OUString& name : names->getElementNames()) {
+    Reference<sheet::XNamedRange> range(names->getByName(name), UNO_QUERY_THROW);
+    all.push_back(Utf8(name) + " " + Utf8(range->getContent()));
+  }
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 void CalcTestOffice::MoveCell(const std::string& sheet, const std::string& from, const std::string& to) {
   Reference<sheet::XSpreadsheet> found = m_state->FindSheet(sheet);
   if (!found.is()) throw std::runtime_error("no sheet " + sheet);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CalcTestOffice {
  public:
@@ -22,6 +23,8 @@ class CalcTestOffice {
   std::string CellText(const std::string& sheet, const std::string& address);
   // The content of a document-level name there ("$Doors.$H$10"); "<no name>" when missing.
   std::string NameContent(const std::string& sheet, const std::string& name);
+  // Every document-level name there with its content ("Vellara_R1_C1 $Doors.$A$1"), sorted.
+  std::vector<std::string> Names(const std::string& sheet);
   // Moves one cell, as a user dragging it does.
   void MoveCell(const std::string& sheet, const std::string& from, const std::string& to);
   // Stores the document holding the sheet under a file URL by the office's filter name.

@@ -13,6 +13,7 @@
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
 #include "shapes/KVRectangle.h"
+#include "support/CombOutline.h"
 #include "support/PlacedShape.h"
 #include "support/PointCycles.h"
 #include "tools/CombineContexts.h"
@@ -129,6 +130,61 @@ TEST_F(CutTest, PointsAndHalfPlanes) {
   std::unique_ptr<CKVShape> half(CSubContext::MakeHalfPlane(shape.get(), Pt(-20, -20), Pt(120, 70), 1));
   ASSERT_TRUE(half);
   EXPECT_EQ(half->GetNumShapePoints(), 3);
+}
+
+// An outline of many edges cut where edges cross, touch and run together: the pairs of edges
+// and the points tested are looked up by position, and none may be missed.
+TEST(CutLargeOutline, ACombIsCutThroughAlongAndBetweenItsTeeth) {
+  auto comb = Polygon(CombPoints(20, 0), true);
+  const auto rectangle = [](int l, int t, int r, int b) { return std::vector<LongPoint>{Pt(l, t), Pt(r, t), Pt(r, b), Pt(l, b)}; };
+  const auto expectPieces = [](const Owned& pieces, const std::vector<std::vector<LongPoint>>& expected) {
+    ASSERT_EQ(pieces.list.GetCount(), static_cast<INT_PTR>(expected.size()));
+    std::vector<bool> found(expected.size());
+    for (int i = 0; i < pieces.list.GetCount(); ++i) {
+      const auto points = ShapeVertices(*pieces[i]);
+      std::vector<LongPoint> reversed(points.rbegin(), points.rend());
+      const auto at = std::find_if(expected.begin(), expected.end(),
+                                   [&](const auto& e) { return SameCycle(points, e) || SameCycle(reversed, e); });
+      ASSERT_NE(at, expected.end()) << "piece " << i;
+      found[static_cast<std::size_t>(at - expected.begin())] = true;
+    }
+    EXPECT_EQ(std::count(found.begin(), found.end(), true), static_cast<std::ptrdiff_t>(expected.size()));
+  };
+  CSubContext context;
+  {
+    SCOPED_TRACE("a line through the teeth");
+    auto line = Line(-10, 25, 210, 25);
+    Owned pieces;
+    ASSERT_TRUE(context.CutOne(comb.get(), line.get(), pieces.list));
+    std::vector<std::vector<LongPoint>> expected;
+    for (int i = 0; i < 20; ++i) expected.push_back(rectangle(10 * i, 0, 10 * i + 5, 25));
+    auto body = CombPoints(20, 0);
+    for (LongPoint& p : body) p.y = std::max(p.y, Fixed(25));
+    body.erase(std::unique(body.begin(), body.end()), body.end());
+    expected.push_back(body);
+    expectPieces(pieces, expected);
+  }
+  {
+    // Along the back, through every corner between the teeth.
+    SCOPED_TRACE("a line along the back");
+    auto line = Line(-10, 50, 210, 50);
+    Owned pieces;
+    ASSERT_TRUE(context.CutOne(comb.get(), line.get(), pieces.list));
+    std::vector<std::vector<LongPoint>> expected;
+    for (int i = 0; i < 20; ++i) expected.push_back(rectangle(10 * i, 0, 10 * i + 5, 50));
+    expected.push_back(rectangle(0, 50, 195, 60));
+    expectPieces(pieces, expected);
+  }
+  {
+    // A comb whose teeth fill the gaps: only its back cuts, and the teeth fall apart.
+    SCOPED_TRACE("a comb between the teeth");
+    auto other = Polygon(CombPoints(20, 5), true);
+    Owned pieces;
+    ASSERT_TRUE(context.CutOne(comb.get(), other.get(), pieces.list));
+    std::vector<std::vector<LongPoint>> expected{{Pt(0, 0), Pt(5, 0), Pt(5, 60), Pt(0, 60)}};
+    for (int i = 1; i < 20; ++i) expected.push_back(rectangle(10 * i, 0, 10 * i + 5, 50));
+    expectPieces(pieces, expected);
+  }
 }
 
 TEST(CutQualifies, LockedOpenAndLabelledShapesDoNotCut) {

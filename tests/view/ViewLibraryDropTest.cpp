@@ -64,14 +64,15 @@ class ViewLibraryDropTest : public ToolDispatchTest {
 
 TEST_F(ViewLibraryDropTest, ASelectionTravelsThroughTheLibraryAndBack) {
   CKVShape* back = Box(100, 100, 200, 200);
+  CKVShape* middle = Box(130, 110, 250, 220);
   CKVShape* front = Box(150, 150, 260, 230);
   back->SetInfoFields("Back", "", "", "", "");
+  middle->SetInfoFields("Middle", "", "", "", "");
   front->SetInfoFields("Front", "", "", "", "");
-  view->SelectShape(back, false, false);
-  view->SelectShape(front, true, false);
+  for (CKVShape* shape : {back, middle, front}) view->SelectShape(shape, true, false);
   Gesture()
       .KeyDown(VK_MENU)
-      .Down(At(120, 120))
+      .Down(At(110, 110))
       .Move(At(160, 160))
       .In(grid->GetSafeHwnd())
       .Move(CPoint(150, 200))
@@ -79,19 +80,28 @@ TEST_F(ViewLibraryDropTest, ASelectionTravelsThroughTheLibraryAndBack) {
       .KeyUp(VK_MENU);
   PlatformPumpUntilIdle();
   ASSERT_EQ(grid->LoadedLibrary()->GetItemCount(), 1);
-  const CString itemFolder = grid->LoadedLibrary()->GetItem(0)->m_strFolder;
+  const CLibraryItem* made = grid->LoadedLibrary()->GetItem(0);
+  const CString itemFolder = made->m_strFolder;
   EXPECT_EQ(Files(itemFolder.GetString()), 3);
-  // The item's drawing opens as a drawing of its own.
+  // The item's drawing opens as a drawing of its own. It lists the shapes back to front, as
+  // items of other programs' libraries do, and the item takes the name of the first.
   CVellaraDoc opened;
   opened.m_bUsesPrinter = false;
   opened.OnNewDocument();
   ASSERT_TRUE(ReadKV60Document(&opened, itemFolder + "/" + kItemDrawingFile, false));
-  EXPECT_EQ(opened.GetLayer(0)->m_shapes.GetSize(), 2);
-  EXPECT_EQ(Shapes().GetSize(), 2) << "the drawing it came from keeps its shapes";
+  const CKVShapeArray& stored = opened.GetLayer(0)->m_shapes;
+  ASSERT_EQ(stored.GetSize(), 3);
+  EXPECT_EQ(stored[0]->GetInfoField(0), "Back");
+  EXPECT_EQ(stored[1]->GetInfoField(0), "Middle");
+  EXPECT_EQ(stored[2]->GetInfoField(0), "Front");
+  EXPECT_EQ(made->m_strName, "Back");
+  EXPECT_EQ(Shapes().GetSize(), 3) << "the drawing it came from keeps its shapes";
 
-  // Back into the drawing, Alt held: the same sizes, in front, selected.
+  // Back into the drawing, Alt held: the same sizes, in front in the same order, and added to
+  // what was selected. Each copy's name field takes the item's name.
   view->DeselectAll();
-  const CPoint cell = CRect(grid->LoadedLibrary()->GetItem(0)->m_cellRect).CenterPoint();
+  view->SelectShape(back, false, false);
+  const CPoint cell = CRect(made->m_cellRect).CenterPoint();
   GestureScript(grid->GetSafeHwnd())
       .KeyDown(VK_MENU)
       .Down(cell)
@@ -101,13 +111,18 @@ TEST_F(ViewLibraryDropTest, ASelectionTravelsThroughTheLibraryAndBack) {
       .Up(At(400, 300))
       .KeyUp(VK_MENU);
   PlatformPumpUntilIdle();
-  ASSERT_EQ(Shapes().GetSize(), 4);
+  ASSERT_EQ(Shapes().GetSize(), 6);
+  EXPECT_EQ(Shapes()[3], front);
+  EXPECT_EQ(Shapes()[5], back);
+  const CKVShape* originals[] = {front, middle, back};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Shapes()[i]->GetExtent().Width(), originals[i]->GetExtent().Width()) << i;
+    EXPECT_EQ(Shapes()[i]->GetExtent().Height(), originals[i]->GetExtent().Height()) << i;
+    EXPECT_EQ(Shapes()[i]->GetInfoField(0), "Back") << i;
+  }
   const std::vector<CKVShape*> selected = Selected();
-  ASSERT_EQ(selected.size(), 2u);
-  std::multiset<int> widths{Shapes()[2]->GetExtent().Width().Raw(),
-                            Shapes()[3]->GetExtent().Width().Raw()};
-  EXPECT_EQ(widths, (std::multiset<int>{back->GetExtent().Width().Raw(),
-                                        front->GetExtent().Width().Raw()}));
+  EXPECT_EQ(std::set<CKVShape*>(selected.begin(), selected.end()),
+            (std::set<CKVShape*>{Shapes()[0], Shapes()[1], Shapes()[2], back}));
 }
 
 TEST_F(ViewLibraryDropTest, ADamagedItemLeavesTheDrawingAsItWas) {

@@ -92,6 +92,52 @@ uint32_t DecodePixel(const PixelLayout& f, const uint8_t* row, int x) {
   }
 }
 
+void DecodeRow(const PixelLayout& f, const uint8_t* row, int x0, int n, uint32_t* out) {
+  if (n <= 0) return;
+  switch (f.bpp) {
+    case 32:
+      if (!StandardMasks(f.masks)) break;
+      std::memcpy(out, row + static_cast<size_t>(x0) * 4, static_cast<size_t>(n) * 4);
+      return;
+    case 24:
+      for (int i = 0; i < n; ++i) {
+        const uint8_t* p = row + static_cast<size_t>(x0 + i) * 3;
+        out[i] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+      }
+      return;
+    case 1:
+    case 4:
+    case 8: {
+      // The table's colours once; an index past its end reads as black.
+      uint32_t table[256] = {};
+      const unsigned entries = 1u << f.bpp;
+      for (unsigned i = 0; f.colors && i < entries && i < f.colors->size(); ++i) {
+        const RGBQUAD& q = (*f.colors)[i];
+        table[i] = (static_cast<uint32_t>(q.rgbRed) << 16) | (static_cast<uint32_t>(q.rgbGreen) << 8) | q.rgbBlue;
+      }
+      if (f.bpp == 8) {
+        for (int i = 0; i < n; ++i) out[i] = table[row[x0 + i]];
+      } else if (f.bpp == 4) {
+        for (int i = 0, x = x0; i < n; ++i, ++x) out[i] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+      } else {
+        for (int i = 0, x = x0; i < n; ++i, ++x) out[i] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+      }
+      return;
+    }
+    default: break;
+  }
+  for (int i = 0; i < n; ++i) out[i] = DecodePixel(f, row, x0 + i);
+}
+
+void EncodeRow(const PixelLayout& f, uint8_t* row, int x0, int n, const uint32_t* in) {
+  if (n <= 0) return;
+  if (f.bpp == 32 && StandardMasks(f.masks)) {
+    std::memcpy(row + static_cast<size_t>(x0) * 4, in, static_cast<size_t>(n) * 4);
+    return;
+  }
+  for (int i = 0; i < n; ++i) EncodePixel(f, row, x0 + i, in[i]);
+}
+
 unsigned NearestIndex(const std::vector<RGBQUAD>& colors, uint32_t pixel) {
   const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
   unsigned best = 0;
@@ -164,6 +210,8 @@ bool Bitmap::Direct() const { return !alias->isNull(); }
 
 uint32_t ReadPixel(const Bitmap& b, int x, int y) { return DecodePixel(LayoutOf(b), b.Row(y), x); }
 
+void ReadRow(const Bitmap& b, int y, int x0, int n, uint32_t* out) { DecodeRow(LayoutOf(b), b.Row(y), x0, n, out); }
+
 void WritePixel(Bitmap& b, int x, int y, uint32_t value) { EncodePixel(LayoutOf(b), b.Row(y), x, value); }
 
 void SetUpSurfaces(Bitmap& b) {
@@ -186,7 +234,8 @@ void ImportShadow(Bitmap& b, const QRect& box) {
   for (int y = r.top(); y <= r.bottom(); ++y) {
     auto* out = reinterpret_cast<uint32_t*>(b.shadow->scanLine(y));
     const uint8_t* row = b.Row(y);
-    for (int x = r.left(); x <= r.right(); ++x) out[x] = DecodePixel(f, row, x) | 0xFF000000u;
+    DecodeRow(f, row, r.left(), r.width(), out + r.left());
+    for (int x = r.left(); x <= r.right(); ++x) out[x] |= 0xFF000000u;
   }
 }
 
@@ -326,6 +375,10 @@ int WriteDibRows(Bitmap& b, UINT startScan, UINT scanLines, const void* bits, co
   const auto* src = static_cast<const uint8_t*>(bits);
   int written = 0;
   const int w = std::min(f.width, b.width);
+  const PixelLayout from = f.Layout(), to = LayoutOf(b);
+  const bool keepAlpha = f.layout.bpp == 32 && f.compression == BI_RGB;
+  const uint32_t alpha = !b.dib && b.bpp == 32 ? 0xFF000000u : 0;
+  std::vector<uint32_t> pixels(static_cast<size_t>(std::max(w, 0)));
   for (UINT i = 0; i < scanLines; ++i) {
     const long long scan = static_cast<long long>(startScan) + i;
     if (scan >= f.height) break;
@@ -335,12 +388,9 @@ int WriteDibRows(Bitmap& b, UINT startScan, UINT scanLines, const void* bits, co
     const int y = topRow;
     if (y < 0 || y >= b.height) continue;
     const uint8_t* row = src + static_cast<size_t>(i) * f.stride;
-    for (int x = 0; x < w; ++x) {
-      uint32_t v = DecodePixel(f.Layout(), row, x);
-      if (!(f.layout.bpp == 32 && f.compression == BI_RGB)) v &= 0x00FFFFFF;
-      if (!b.dib && b.bpp == 32) v |= 0xFF000000u;
-      WritePixel(b, x, y, v);
-    }
+    DecodeRow(from, row, 0, w, pixels.data());
+    for (uint32_t& v : pixels) v = (keepAlpha ? v : (v & 0x00FFFFFF)) | alpha;
+    EncodeRow(to, b.Row(y), 0, w, pixels.data());
     ++written;
   }
   return written;
@@ -506,6 +556,7 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bit
   DefaultMasks(bpp, BI_RGB, f.masks);
   f.colors = &b->colors;
   int copied = 0;
+  std::vector<uint32_t> pixels(sameIndexed ? 0 : static_cast<size_t>(b->width));
   for (UINT i = 0; i < scanLines; ++i) {
     const long long scan = static_cast<long long>(startScan) + i;
     if (scan >= b->height) break;
@@ -514,11 +565,10 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, LPVOID bit
     if (sameIndexed) {
       std::memcpy(row, b->Row(y), static_cast<size_t>(std::min(stride, b->stride)));
     } else {
-      for (int x = 0; x < b->width; ++x) {
-        uint32_t v = ReadPixel(*b, x, y);
-        if (!(b->dib && b->bpp == 32)) v &= 0x00FFFFFF;
-        EncodePixel(f, row, x, v);
-      }
+      ReadRow(*b, y, 0, b->width, pixels.data());
+      if (!(b->dib && b->bpp == 32))
+        for (uint32_t& v : pixels) v &= 0x00FFFFFF;
+      EncodeRow(f, row, 0, b->width, pixels.data());
     }
     ++copied;
   }
@@ -619,13 +669,13 @@ QImage PlatformBitmapImage(HBITMAP bitmap) {
   if (!b) return QImage();
   FlushText(*b);
   QImage out(b->width, b->height, QImage::Format_ARGB32);
+  if (out.isNull()) return out;
   const bool keepAlpha = b->dib && b->bpp == 32;
   for (int y = 0; y < b->height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-    for (int x = 0; x < b->width; ++x) {
-      const uint32_t v = ReadPixel(*b, x, y);
-      row[x] = keepAlpha ? v : (v | 0xFF000000u);
-    }
+    ReadRow(*b, y, 0, b->width, row);
+    if (!keepAlpha)
+      for (int x = 0; x < b->width; ++x) row[x] |= 0xFF000000u;
   }
   return out;
 }

@@ -428,7 +428,13 @@ void CDC::PlatformBeginTextBatch() {
 void CDC::PlatformEndTextBatch() {
   gdi::Dc* d = gdi::FindDc(m_hDC);
   if (!d || d->textBatch <= 0) return;
-  if (--d->textBatch == 0 && d->kind == gdi::DcKind::Memory && d->s.bitmap) gdi::FlushText(*d->s.bitmap);
+  if (--d->textBatch > 0) return;
+  if (d->kind == gdi::DcKind::Memory && d->s.bitmap) gdi::FlushText(*d->s.bitmap);
+  if (d->kind == gdi::DcKind::Image) gdi::EndImageText(*d);
+}
+
+int CDC::PlatformCharExtents(LPCSTR text, int count, int* widths) const {
+  return ::PlatformCharExtents(m_hAttribDC, text, count, widths);
 }
 
 bool CDC::PlatformRecords() const {
@@ -441,7 +447,10 @@ bool CDC::PlatformRecords() const {
 QImage* CDC::PlatformImage() const {
   gdi::Dc* d = gdi::FindDc(m_hDC);
   if (!d) return nullptr;
-  if (d->kind == gdi::DcKind::Image) return d->external;
+  if (d->kind == gdi::DcKind::Image) {
+    gdi::ReleaseImageText(d->external);  // the caller paints on it
+    return d->external;
+  }
   if (d->kind != gdi::DcKind::Memory || !d->s.bitmap) return nullptr;
   gdi::Bitmap* b = d->s.bitmap;
   if (b->Direct()) {
@@ -458,6 +467,10 @@ QImage* CDC::PlatformPixels() const {
     // The painter text keeps open writes straight to the bits as well: it may stay.
     gdi::FlushText(*d->s.bitmap);
     return &*d->s.bitmap->alias;
+  }
+  if (d && d->kind == gdi::DcKind::Image) {
+    gdi::FlushImageTextOn(d->external);  // as for a bitmap, the painter may stay
+    return d->external;
   }
   return PlatformImage();
 }
@@ -502,6 +515,8 @@ void CDC::PlatformAttachImage(QImage* image) {
     d->s.bitmap = nullptr;
   }
   if (d->kind == gdi::DcKind::MetaFile) return;
+  gdi::EndImageText(*d);
+  gdi::ReleaseImageText(image);
   if (image) {
     const auto f = image->format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied &&

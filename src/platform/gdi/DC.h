@@ -205,6 +205,10 @@ class CDC : public CObject {
   // True when the context keeps a record of its calls (a metafile, a recording for tests or
   // playback), where the calls themselves are what is kept, not only their pixels.
   bool PlatformRecords() const;
+  // The extent of each character of the text as GetTextExtent gives it for that character
+  // alone (a byte, or a lead byte and the byte after it), in one call; returns how many
+  // characters `widths` received (it holds at least `count`), -1 without a context.
+  int PlatformCharExtents(LPCSTR text, int count, int* widths) const;
 
   // ---- for the other platform layers ----
   // The pixels the context draws on; null for a context that only records. For bitmaps whose

@@ -40,6 +40,10 @@ void DefaultMasks(int bpp, DWORD compression, DWORD* masks);
 // 0xAARRGGBB; the alpha byte is the stored one for 32 bits per pixel and 0 otherwise.
 uint32_t DecodePixel(const PixelLayout& layout, const uint8_t* row, int x);
 void EncodePixel(const PixelLayout& layout, uint8_t* row, int x, uint32_t value);
+// n pixels from x0 on, as DecodePixel and EncodePixel give and take them one by one; the
+// layout is read once for the run.
+void DecodeRow(const PixelLayout& layout, const uint8_t* row, int x0, int n, uint32_t* out);
+void EncodeRow(const PixelLayout& layout, uint8_t* row, int x0, int n, const uint32_t* in);
 unsigned NearestIndex(const std::vector<RGBQUAD>& colors, uint32_t pixel);
 PixelLayout LayoutOf(const Bitmap& b);
 // Reads and checks a BITMAPINFO (palette-index tables resolve through the context's palette).

@@ -497,11 +497,7 @@ void Blit(Dc& d, QRect dest, bool mirrorX, bool mirrorY, const BlitSource* src, 
       const uint32_t* from = src->pixels.data() + static_cast<size_t>(sy - stored.top()) * stored.width();
       clip.Span(y, std::max(left, dest.left()), std::min(right, dest.right() + 1), [&](int a, int b) {
         auto* row = reinterpret_cast<uint32_t*>(t.row0 + y * t.stride);
-        const uint32_t* s = from + (a - left);
-        if (rop == SRCCOPY)
-          for (int x = a; x < b; ++x) row[x] = *s++ | t.alphaOr;
-        else
-          for (int x = a; x < b; ++x) row[x] = Rop3(rop, 0, *s++, row[x]) | t.alphaOr;
+        Rop3Row(rop, 0, from + (a - left), row + a, b - a, t.alphaOr);
       });
     }
     return;
@@ -582,14 +578,19 @@ bool FetchFromDc(Dc& s, int x0, int y0, int w, int h, BlitSource& out) {
   out.Keep(w, h, QRect());
   if (!HasSurface(s)) return true;
   if (s.kind == DcKind::Memory) FlushText(*s.s.bitmap);
+  if (s.kind == DcKind::Image) ReleaseImageText(s.external);
   const QRect box(x0, y0, w, h);
   if (s.kind == DcKind::Memory && !s.s.bitmap->Direct()) {
     // Read the bits themselves: a working copy is only for drawing.
     const Bitmap& b = *s.s.bitmap;
     const QRect inside = box.intersected(QRect(0, 0, b.width, b.height));
     out.Keep(w, h, inside.translated(-x0, -y0));
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-      for (int x = inside.left(); x <= inside.right(); ++x) out.At(x - x0, y - y0) = ReadPixel(b, x, y) & 0x00FFFFFF;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      if (inside.isEmpty()) break;
+      uint32_t* to = &out.At(inside.left() - x0, y - y0);
+      ReadRow(b, y, inside.left(), inside.width(), to);
+      for (int k = 0, n = inside.width(); k < n; ++k) to[k] &= 0x00FFFFFF;
+    }
     out.mono = b.Mono();
     return true;
   }
@@ -1006,6 +1007,10 @@ namespace {
 std::shared_ptr<const PlatformRegionOutline> OutlineOf(const std::vector<QPolygonF>& polygons, int fillMode) {
   auto outline = std::make_shared<PlatformRegionOutline>();
   outline->fillMode = fillMode;
+  std::size_t points = 0;
+  for (const QPolygonF& polygon : polygons) points += polygon.size() < 3 ? 0 : static_cast<std::size_t>(polygon.size());
+  outline->points.reserve(points);
+  outline->counts.reserve(polygons.size());
   for (const QPolygonF& polygon : polygons) {
     if (polygon.size() < 3) continue;
     for (const QPointF& p : polygon) outline->points.push_back(POINT{static_cast<LONG>(std::lround(p.x())), static_cast<LONG>(std::lround(p.y()))});
@@ -1085,9 +1090,11 @@ void PaintRegion(Dc& d, const QRegion& region, const Paint& paint, DWORD rop) {
   if (!surf.Valid()) return;
   const Clip& clip = ClipOf(d);
   // A brush copied onto 32-bit pixels: a solid colour in whole runs of the same word, a
-  // pattern pixel by pixel without reading the target.
+  // pattern along its rows without reading the target.
   const bool copy32 = rop == PATCOPY && surf.t.bpp == 32 && paint.kind != Paint::None;
   const uint32_t solid = copy32 ? TargetColor(surf.t, paint.color) | surf.t.alphaOr : 0;
+  const uint32_t fg = copy32 ? TargetColor(surf.t, paint.fg) | surf.t.alphaOr : 0;
+  const uint32_t bg = copy32 ? TargetColor(surf.t, paint.bg) | surf.t.alphaOr : 0;
   for (const QRect& r : region)
     for (int y = r.top(); y <= r.bottom(); ++y)
       clip.Span(y, r.left(), r.right() + 1, [&](int a, int b) {
@@ -1097,9 +1104,21 @@ void PaintRegion(Dc& d, const QRegion& region, const Paint& paint, DWORD rop) {
             std::fill(row + a, row + b, solid);
             return;
           }
+          // The pattern's row once, then its pixels in turn from the first one's column.
+          const Pattern& pattern = *paint.pattern;
+          int py = (y - paint.orgY) % pattern.height, px = (a - paint.orgX) % pattern.width;
+          if (py < 0) py += pattern.height;
+          if (px < 0) px += pattern.width;
+          const uint32_t* from = pattern.pixels.data() + static_cast<size_t>(py) * pattern.width;
           for (int x = a; x < b; ++x) {
-            uint32_t p = 0;
-            if (paint.Sample(x, y, p)) row[x] = TargetColor(surf.t, p) | surf.t.alphaOr;
+            const uint32_t v = from[px];
+            if (++px == pattern.width) px = 0;
+            if (pattern.mono) {
+              if (v) row[x] = fg;
+              else if (!paint.skipBg) row[x] = bg;
+            } else {
+              row[x] = (surf.t.mono ? TargetColor(surf.t, v) : v) | surf.t.alphaOr;
+            }
           }
           return;
         }
@@ -1262,12 +1281,13 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
   const PixelLayout layout = f.Layout();
   const bool alpha = f.layout.bpp == 32;
   for (int y = source.stored.top(); y <= source.stored.bottom(); ++y) {
+    if (source.stored.isEmpty()) break;
     const uint8_t* p = f.Row(bits, sy.start + y);
-    for (int x = source.stored.left(); x <= source.stored.right(); ++x) {
-      uint32_t v = DecodePixel(layout, p, sx.start + x);
-      if (!alpha) v &= 0x00FFFFFF;
-      source.At(x, y) = v;
-    }
+    uint32_t* to = &source.At(source.stored.left(), y);
+    const int n = source.stored.width();
+    DecodeRow(layout, p, sx.start + source.stored.left(), n, to);
+    if (!alpha)
+      for (int k = 0; k < n; ++k) to[k] &= 0x00FFFFFF;
   }
   const POINT s0{sx.start, sy.start}, s1{sx.start + sx.length, sy.start + sy.length};
   return BlitCommon(*d, xDest, yDest, destWidth, destHeight, &source, sx, sy, rop, "StretchDIBits", {s0, s1}, nullptr)

@@ -184,6 +184,8 @@ struct Bitmap : Object {
 
 // 32-bit pixel of the surfaces: 0xAARRGGBB (bytes blue, green, red, alpha in memory).
 uint32_t ReadPixel(const Bitmap& b, int x, int y);
+// n pixels of row y from x0 on (all inside the bitmap), as ReadPixel gives them.
+void ReadRow(const Bitmap& b, int y, int x0, int n, uint32_t* out);
 void WritePixel(Bitmap& b, int x, int y, uint32_t value);
 // Makes the drawing surfaces of a freshly filled bitmap.
 void SetUpSurfaces(Bitmap& b);
@@ -225,6 +227,27 @@ struct DcState {
 
 enum class DcKind { Image, Memory, MetaFile };
 
+// A printer's record keeps what its page shows, not every call: a state change (an object
+// selected, a colour or mode set) waits for the next call that draws, and goes into the record
+// only when it changes the state the record has. Drawing that selects an object and puts the
+// old one back shape after shape then records the selections once.
+struct DeferredState {
+  static constexpr int kSlots = 9;  // pen, brush, font, text and back colour, four modes
+  struct Kept {
+    bool known = false;
+    std::shared_ptr<const DcObjectSnapshot> snapshot;
+    HGDIOBJ object = nullptr;
+    COLORREF color = 0;
+    LONG values[3] = {0, 0, 0};
+    std::uint8_t colorCount = 0, valueCount = 0;
+  };
+  const DcRecord* record = nullptr;  // the record the kept state is of
+  Kept kept[kSlots];                 // the state as the record has it
+  std::unique_ptr<DcRecordEntry> waiting[kSlots];
+  int waitingCount = 0;
+  bool direct = false;               // the whole state being recorded: nothing waits
+};
+
 struct Dc : Object {
   explicit Dc(DWORD t);
   ~Dc() override;
@@ -242,6 +265,7 @@ struct Dc : Object {
   std::shared_ptr<Clip> clipCache;
   DcRecord* record = nullptr;
   std::unique_ptr<DcRecord> ownRecord;  // metafile contexts
+  std::unique_ptr<DeferredState> deferred;  // printers' contexts, once they record
   std::unique_ptr<PlatformDevice> device;
   DcObjectSnapshot* textCapture = nullptr;  // the recorded text call whose runs are being laid out
   // The font instance text calls found last, by the font's stamp and the instance's key.
@@ -251,6 +275,9 @@ struct Dc : Object {
     FontInstance* instance = nullptr;
   } fontSeen;
   int textBatch = 0;  // open text batches (CDC::PlatformBeginTextBatch)
+  // An image context's text calls inside a batch draw through one painter on the image, open
+  // until the batch ends or something else draws on, reads or hands out the image.
+  TextPainter* textPainter = nullptr;
   int pathState = 0;                     // 0 none, 1 being built, 2 closed
   std::vector<Figure> path;
   int styleStep = 0;                     // phase of a styled cosmetic pen
@@ -265,6 +292,12 @@ struct Dc : Object {
 };
 
 Dc* FindDc(HDC dc);
+// The text an image context's batch holds (see Dc::textPainter): drawn, and the painter kept
+// or ended. Releasing an image ends the painter of whichever context has one open on it.
+void FlushImageText(Dc& dc);
+void EndImageText(Dc& dc);
+void ReleaseImageText(const QImage* image);
+void FlushImageTextOn(const QImage* image);
 // A new registered context with the default objects selected.
 Dc* NewDc(DWORD type, DcKind kind);
 HDC HandleOf(Dc* dc);

@@ -37,6 +37,9 @@ class PlatformDevice {
 };
 void PlatformAttachDevice(HDC dc, std::unique_ptr<PlatformDevice> device);
 PlatformDevice* PlatformDeviceOf(HDC dc);
+// True when the context is a printer's: its record is played onto the page as it is drawn,
+// and what the page shows is kept, not the calls that drew it.
+bool PlatformPrints(HDC dc);
 // Appends the context's current state (selected objects, colours, modes, clip) to its call
 // record, so that a record started now plays back from the same state.
 void PlatformRecordState(HDC dc);
@@ -70,6 +73,11 @@ QImage PlatformBitmapImage(HBITMAP bitmap);
 
 // The Qt family that draws a LOGFONTA's face ("MS PGothic" is drawn with IPAPGothic...).
 QString PlatformFontFamily(const LOGFONTA& font);
+// The extent of each character of `text` as GetTextExtentPoint32A gives it for that character
+// alone: a character is one byte, or a lead byte with the byte after it. widths[k] is the k-th
+// character's (`widths` holds at least `count`); returns how many there are, or -1 without a
+// context.
+int PlatformCharExtents(HDC dc, LPCSTR text, int count, int* widths);
 
 // Frees the wrappers FromHandle made for objects and contexts deleted since; the window layer
 // calls it when idle, as the class library frees its temporary objects.

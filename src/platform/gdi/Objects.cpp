@@ -116,7 +116,7 @@ namespace {
 
 // The handles found last: a drawing asks for the same context, pen and brush call after call,
 // and a lookup in the set of every live object costs more than the call's own work.
-constexpr std::size_t kRecentHandles = 4;
+constexpr std::size_t kRecentHandles = 8;
 // One table like the set of live objects it stands for: the drawing layer's objects live on
 // one thread.
 const void* g_recent[kRecentHandles] = {};
@@ -307,11 +307,12 @@ std::shared_ptr<const Pattern> PatternFromBitmap(HBITMAP handle) {
   p->height = b->height;
   p->mono = b->Mono();
   p->pixels.resize(static_cast<size_t>(b->width) * b->height);
-  for (int y = 0; y < b->height; ++y)
-    for (int x = 0; x < b->width; ++x) {
-      uint32_t v = ReadPixel(*b, x, y);
-      p->pixels[static_cast<size_t>(y) * b->width + x] = p->mono ? ((v & 0xFFFFFF) ? 1u : 0u) : v;
-    }
+  for (int y = 0; y < b->height; ++y) {
+    uint32_t* row = p->pixels.data() + static_cast<size_t>(y) * b->width;
+    ReadRow(*b, y, 0, b->width, row);
+    if (p->mono)
+      for (int x = 0; x < b->width; ++x) row[x] = (row[x] & 0xFFFFFF) ? 1u : 0u;
+  }
   return p;
 }
 

@@ -35,6 +35,10 @@ void AttachImage(Target& t, QImage* image, uint32_t alphaOr) {
 Surface::Surface(Dc& dc, const QRect& box, bool forText) {
   if (dc.kind == DcKind::Image) {
     if (!dc.external || dc.external->isNull()) return;
+    // Text another context holds for the same image goes first; this context's own, unless
+    // this is more text.
+    if (!dc.textPainter) ReleaseImageText(dc.external);
+    if (!forText) FlushImageText(dc);
     AttachImage(t, dc.external, 0xFF000000u);
     return;
   }
@@ -149,7 +153,9 @@ uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {
   }
 }
 
-uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
+namespace {
+
+inline uint32_t Rop3Of(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
   switch (rop) {
     case SRCCOPY: return s;
     case PATCOPY: return p;
@@ -169,6 +175,27 @@ uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
         if (table & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
       return r;
     }
+  }
+}
+
+// d[i] = op(s[i], d[i]) | alphaOr over a run, the operation chosen once.
+template <class Op>
+void RopRun(const uint32_t* s, uint32_t* d, int n, uint32_t alphaOr, Op op) {
+  for (int i = 0; i < n; ++i) d[i] = op(s[i], d[i]) | alphaOr;
+}
+
+}  // namespace
+
+uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d) { return Rop3Of(rop, p, s, d); }
+
+void Rop3Row(DWORD rop, uint32_t p, const uint32_t* s, uint32_t* d, int n, uint32_t alphaOr) {
+  switch (rop) {
+    case SRCCOPY: return RopRun(s, d, n, alphaOr, [](uint32_t sv, uint32_t) { return sv; });
+    case SRCAND: return RopRun(s, d, n, alphaOr, [](uint32_t sv, uint32_t dv) { return sv & dv; });
+    case SRCPAINT: return RopRun(s, d, n, alphaOr, [](uint32_t sv, uint32_t dv) { return sv | dv; });
+    case SRCINVERT: return RopRun(s, d, n, alphaOr, [](uint32_t sv, uint32_t dv) { return sv ^ dv; });
+    case 0x00220326: return RopRun(s, d, n, alphaOr, [](uint32_t sv, uint32_t dv) { return ~sv & dv; });  // DSna
+    default: return RopRun(s, d, n, alphaOr, [rop, p](uint32_t sv, uint32_t dv) { return Rop3Of(rop, p, sv, dv); });
   }
 }
 

@@ -115,6 +115,8 @@ void InvalidateClip(Dc& dc);
 
 uint32_t Rop2(int rop2, uint32_t p, uint32_t d);
 uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d);
+// d[i] = Rop3(rop, p, s[i], d[i]) | alphaOr for n pixels.
+void Rop3Row(DWORD rop, uint32_t p, const uint32_t* s, uint32_t* d, int n, uint32_t alphaOr);
 bool Rop3UsesSource(DWORD rop);
 bool Rop3UsesPattern(DWORD rop);
 

@@ -321,6 +321,31 @@ void EndTextPainter(Bitmap& b) {
   b.textPainter = nullptr;
 }
 
+namespace {
+// The image context whose text painter is open: one image takes one painter at a time.
+thread_local Dc* t_imageTextOwner = nullptr;
+}  // namespace
+
+void FlushImageText(Dc& dc) {
+  if (dc.textPainter) FlushGlyphs(*dc.textPainter);
+}
+
+void EndImageText(Dc& dc) {
+  if (!dc.textPainter) return;
+  FlushGlyphs(*dc.textPainter);
+  delete dc.textPainter;  // ends the painter
+  dc.textPainter = nullptr;
+  if (t_imageTextOwner == &dc) t_imageTextOwner = nullptr;
+}
+
+void FlushImageTextOn(const QImage* image) {
+  if (image && t_imageTextOwner && t_imageTextOwner->external == image) FlushImageText(*t_imageTextOwner);
+}
+
+void ReleaseImageText(const QImage* image) {
+  if (image && t_imageTextOwner && t_imageTextOwner->external == image) EndImageText(*t_imageTextOwner);
+}
+
 }  // namespace gdi
 
 DcObjectSnapshot::DcObjectSnapshot() = default;
@@ -447,8 +472,16 @@ int DrawRun(Dc& d, std::u16string_view text, const TextRun& run) {
           FillSpan(surf.t, clip, y, run.opaqueRect->left(), run.opaqueRect->right() + 1, bk, R2_COPYPEN);
       }
       if (run.opaqueCell && width > 0) {
+        // An upright cell is a rectangle of the rows and columns the scan would give it.
+        const std::vector<QPolygonF> onDevice{toDevice.map(QPolygonF(cell))};
         SpanList spans;
-        ScanPolygons({toDevice.map(QPolygonF(cell))}, WINDING, 0, surf.t.height - 1, spans);
+        QRegion upright;
+        if (RectangleRegion(onDevice, 0, surf.t.height - 1, upright)) {
+          const QRect r = upright.boundingRect();
+          for (int y = r.top(); !r.isEmpty() && y <= r.bottom(); ++y) spans.push_back({y, {r.left(), r.right() + 1}});
+        } else {
+          ScanPolygons(onDevice, WINDING, 0, surf.t.height - 1, spans);
+        }
         for (const auto& s : spans) {
           if (run.clipRect) {
             const int a = std::max(s.second.first, run.clipRect->left()), b = std::min(s.second.second, run.clipRect->right() + 1);
@@ -460,17 +493,23 @@ int DrawRun(Dc& d, std::u16string_view text, const TextRun& run) {
         }
       }
       if (!chars.empty() && surf.t.image) {
-        // A direct bitmap keeps its painter from one call to the next; other surfaces get one
-        // for the call.
-        Bitmap* const kept = d.kind == DcKind::Memory && d.s.bitmap->Direct() ? d.s.bitmap : nullptr;
+        // A direct bitmap keeps its painter from one call to the next, an image context for
+        // the calls of a batch; other surfaces get one for the call.
+        TextPainter** const kept = d.kind == DcKind::Memory && d.s.bitmap->Direct() ? &d.s.bitmap->textPainter
+                                   : d.kind == DcKind::Image && d.textBatch > 0  ? &d.textPainter
+                                                                                 : nullptr;
         std::optional<TextPainter> local;
         TextPainter* tp = nullptr;
-        if (kept && !kept->textPainter) {
+        if (kept && !*kept) {
+          if (kept == &d.textPainter && t_imageTextOwner && t_imageTextOwner != &d) EndImageText(*t_imageTextOwner);
           auto made = std::make_unique<TextPainter>();
-          if (made->painter.begin(surf.t.image)) kept->textPainter = made.release();
+          if (made->painter.begin(surf.t.image)) {
+            *kept = made.release();
+            if (kept == &d.textPainter) t_imageTextOwner = &d;
+          }
         }
-        if (kept && kept->textPainter) {
-          tp = kept->textPainter;
+        if (kept && *kept) {
+          tp = *kept;
         } else {
           tp = &local.emplace();
           tp->painter.begin(surf.t.image);
@@ -847,6 +886,29 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
   if (count < 0 || (!text && count > 0)) return FALSE;
   return ExtentOf(dc, View(WideOfBytes(text, count)), size);
+}
+
+int PlatformCharExtents(HDC dc, LPCSTR text, int count, int* widths) {
+  Dc* d = FindDc(dc);
+  if (!d || count < 0 || (!text && count > 0) || !widths) return -1;
+  FontInstance& fi = CurrentFont(*d);
+  const double sx = std::fabs(ScaleX(*d)) > 0 ? std::fabs(ScaleX(*d)) : 1.0;
+  // The code pages the program runs in take the first 128 bytes as themselves.
+  const UINT codePage = GetACP();
+  const bool asciiAsIs = codePage == CP_SJIS || codePage == CP_WESTERN || codePage == CP_UTF8;
+  int n = 0;
+  for (int i = 0; i < count; ++n) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const int bytes = i + 1 < count && IsDBCSLeadByte(byte) ? 2 : 1;
+    long long w = 0;
+    if (asciiAsIs && byte < 0x80 && bytes == 1)
+      w = fi.Advance(byte);
+    else
+      for (char32_t c : CodePoints(View(WideOfBytes(text + i, bytes)))) w += fi.Advance(c);
+    widths[n] = static_cast<int>(std::lround(w / sx));
+    i += bytes;
+  }
+  return n;
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {

@@ -32,9 +32,10 @@ namespace {
 // Qt draws 32-bit RGB pixels as opaque but hands their top byte out as it is.
 void ForceOpaque(QImage* img) {
   if (img->format() != QImage::Format_RGB32) return;
-  for (int y = 0; y < img->height(); ++y) {
+  const int width = img->width(), height = img->height();
+  for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(img->scanLine(y));
-    for (int x = 0; x < img->width(); ++x) row[x] |= 0xFF000000u;
+    for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
   }
 }
 

@@ -17,9 +17,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <algorithm>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -43,7 +45,9 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/sheet/Border.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
@@ -51,6 +55,8 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
@@ -115,11 +121,15 @@ bool ValidPipeName(const std::string& name) {
   return true;
 }
 
+struct WorkbookState;
+
 // One connection to the office.
 struct Connection {
   Reference<lang::XComponent> bridge;  // disposing it closes the connection
   Reference<frame::XDesktop2> desktop;
   Reference<frame::XModel> front;  // the workbook handed out last, which Visible shows
+  // The workbooks handed out, whose deferred writes Visible (the end of a copy) carries out.
+  std::vector<std::weak_ptr<WorkbookState>> workbooks;
   // An office without a screen: its documents open hidden (it fails on a visible one) and
   // there is no window to show.
   bool headless = false;
@@ -272,12 +282,39 @@ class CCalcObject : public IDispatch {
 // A document's state that its sheets and ranges share: the number formats found so far and
 // the document-level names, read once a copy (the office answers a missing name with an
 // exception, which costs far more than a look here).
+//
+// What a copy writes into cells whose place is known is kept here and carried out in bulk (at
+// Visible, which ends a copy, or when the workbook is released): the formats and texts of
+// neighbouring cells as one range each, and the new names of a column's cells by one call
+// that names cells from title cells beside them, in a column put in for the moment. Asked for
+// one by one, the office copies its whole list of names for every name defined, which makes a
+// copy's time grow with the square of its cells; and every call is a round trip.
 struct WorkbookState {
   Reference<sheet::XSpreadsheetDocument> document;
   std::map<OUString, sal_Int32> formats;
   Reference<sheet::XNamedRanges> names;
   std::set<OUString> known;
   bool knownRead = false;
+
+  struct PendingName {
+    OUString name, content;
+    table::CellAddress position;
+  };
+  struct PendingCell {
+    sal_Int32 format = -1;  // a number format's key, -1 for none
+    bool hasText = false;
+    OUString text;
+  };
+  using Place = std::tuple<sal_Int16, sal_Int32, sal_Int32>;  // sheet, row, column
+  std::vector<PendingName> pendingNames;
+  std::map<Place, PendingCell> pendingCells;
+
+  ~WorkbookState() {
+    try {
+      Flush();
+    } catch (...) {
+    }
+  }
 
   sheet::XNamedRanges& Names() {
     if (!names.is()) {
@@ -294,6 +331,12 @@ struct WorkbookState {
     }
     return known.count(name) != 0;
   }
+  // Where a name defined by this copy and not yet given to the office lies.
+  const PendingName* FindPending(const OUString& name) const {
+    for (const PendingName& p : pendingNames)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
   sal_Int32 FormatKey(const OUString& code) {
     auto found = formats.find(code);
     if (found != formats.end()) return found->second;
@@ -304,6 +347,153 @@ struct WorkbookState {
     if (key == -1) key = all->addNew(code, locale);
     formats.emplace(code, key);
     return key;
+  }
+
+  // Carries out what was kept: the cells first, then the names.
+  void Flush() {
+    WriteCells();
+    DefineNames();
+  }
+
+ private:
+  Reference<sheet::XSpreadsheet> Sheet(sal_Int16 index) {
+    Reference<container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
+    return Reference<sheet::XSpreadsheet>(sheets->getByIndex(index), UNO_QUERY_THROW);
+  }
+
+  // Runs of neighbouring cells alike in what they take, along rows or down columns,
+  // whichever makes fewer; each run is one range given its format and its texts.
+  struct Run {
+    sal_Int16 sheet;
+    sal_Int32 column, row, length;
+    bool down;
+  };
+  std::vector<Run> Runs(bool down) const {
+    std::vector<std::pair<Place, const PendingCell*>> cells;
+    for (const auto& [place, cell] : pendingCells) cells.emplace_back(place, &cell);
+    if (down)
+      std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+        return std::make_tuple(std::get<0>(a.first), std::get<2>(a.first), std::get<1>(a.first)) <
+               std::make_tuple(std::get<0>(b.first), std::get<2>(b.first), std::get<1>(b.first));
+      });
+    std::vector<Run> runs;
+    const PendingCell* last = nullptr;
+    for (const auto& [place, cell] : cells) {
+      const auto [sheet, row, column] = place;
+      if (!runs.empty() && last) {
+        Run& run = runs.back();
+        const bool next = run.sheet == sheet && (down ? run.column == column && run.row + run.length == row
+                                                       : run.row == row && run.column + run.length == column);
+        if (next && last->format == cell->format && last->hasText == cell->hasText) {
+          ++run.length;
+          last = cell;
+          continue;
+        }
+      }
+      runs.push_back(Run{sheet, column, row, 1, down});
+      last = cell;
+    }
+    return runs;
+  }
+
+  void WriteCells() {
+    if (pendingCells.empty()) return;
+    const std::vector<Run> across = Runs(false), down = Runs(true);
+    const std::vector<Run>& runs = down.size() < across.size() ? down : across;
+    std::map<Place, PendingCell> cells;
+    cells.swap(pendingCells);
+    std::map<sal_Int16, Reference<sheet::XSpreadsheet>> sheets;
+    for (const Run& run : runs) {
+      Reference<sheet::XSpreadsheet>& sheet = sheets[run.sheet];
+      if (!sheet.is()) sheet = Sheet(run.sheet);
+      const sal_Int32 right = run.down ? run.column : run.column + run.length - 1;
+      const sal_Int32 bottom = run.down ? run.row + run.length - 1 : run.row;
+      Reference<table::XCellRange> range = sheet->getCellRangeByPosition(run.column, run.row, right, bottom);
+      const PendingCell& first = cells.at(Place{run.sheet, run.row, run.column});
+      if (first.format >= 0) {
+        Reference<beans::XPropertySet> properties(range, UNO_QUERY_THROW);
+        properties->setPropertyValue("NumberFormat", uno::Any(first.format));
+      }
+      if (!first.hasText) continue;
+      // Texts as texts, never formulas: a text starting "=" stays a text.
+      uno::Sequence<uno::Sequence<uno::Any>> data(run.down ? run.length : 1);
+      for (sal_Int32 i = 0; i < run.length; ++i) {
+        const sal_Int32 column = run.down ? run.column : run.column + i, row = run.down ? run.row + i : run.row;
+        const uno::Any text(cells.at(Place{run.sheet, row, column}).text);
+        if (run.down) {
+          data.getArray()[i] = uno::Sequence<uno::Any>(&text, 1);
+        } else {
+          if (i == 0) data.getArray()[0].realloc(run.length);
+          data.getArray()[0].getArray()[i] = text;
+        }
+      }
+      Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(data);
+    }
+  }
+
+  // A column of names by one call: a blank column put in before the cells' column takes the
+  // names as titles, the cells right of them take the names, and the blank column goes again
+  // (the names move back with their cells). False when the sheet cannot take a column.
+  bool DefineFromTitles(sal_Int16 index, sal_Int32 column, const std::vector<const PendingName*>& group) {
+    sal_Int32 first = group.front()->position.Row, last = first;
+    for (const PendingName* p : group) first = std::min(first, p->position.Row), last = std::max(last, p->position.Row);
+    Reference<sheet::XSpreadsheet> sheet = Sheet(index);
+    Reference<table::XTableColumns> columns = Reference<table::XColumnRowRange>(sheet, UNO_QUERY_THROW)->getColumns();
+    try {
+      columns->insertByIndex(column, 1);
+    } catch (const uno::RuntimeException&) {
+      return false;  // the last column of the sheet is in use
+    }
+    try {
+      uno::Sequence<uno::Sequence<uno::Any>> titles(last - first + 1);
+      const uno::Any blank{OUString()};
+      for (sal_Int32 i = 0; i <= last - first; ++i) titles.getArray()[i] = uno::Sequence<uno::Any>(&blank, 1);
+      for (const PendingName* p : group) titles.getArray()[p->position.Row - first].getArray()[0] <<= p->name;
+      Reference<table::XCellRange> range = sheet->getCellRangeByPosition(column, first, column, last);
+      Reference<sheet::XCellRangeData>(range, UNO_QUERY_THROW)->setDataArray(titles);
+      Names().addNewFromTitles(table::CellRangeAddress(index, column, first, column + 1, last), sheet::Border_LEFT);
+    } catch (...) {
+      columns->removeByIndex(column, 1);
+      throw;
+    }
+    columns->removeByIndex(column, 1);
+    return true;
+  }
+
+  void DefineNames() {
+    if (pendingNames.empty()) return;
+    std::vector<PendingName> pending;
+    pending.swap(pendingNames);
+    // A few names cost less one by one than a column put in and taken out.
+    constexpr std::size_t kNamesInBulk = 8;
+    std::map<std::pair<sal_Int16, sal_Int32>, std::vector<const PendingName*>> columns;
+    for (const PendingName& p : pending) columns[{p.position.Sheet, p.position.Column}].push_back(&p);
+    std::set<const PendingName*> titled;
+    bool tried = false;
+    for (const auto& [key, group] : columns) {
+      if (group.size() < kNamesInBulk) continue;
+      tried = true;
+      if (!DefineFromTitles(key.first, key.second, group)) continue;
+      titled.insert(group.begin(), group.end());
+      // Each name should now hold its cell as it would have been defined alone.
+      Reference<sheet::XNamedRange> named(Names().getByName(group.front()->name), UNO_QUERY);
+      if (!named.is() || named->getContent() != group.front()->content)
+        for (const PendingName* p : group) titled.erase(p);
+    }
+    // Whatever the titles did not name as they should have is defined one by one.
+    std::set<OUString> defined;
+    if (tried) {
+      const uno::Sequence<OUString> all = Names().getElementNames();
+      defined.insert(all.begin(), all.end());
+    }
+    for (const PendingName& p : pending) {
+      if (titled.count(&p) && defined.count(p.name)) continue;
+      if (defined.count(p.name)) {
+        Reference<sheet::XNamedRange>(Names().getByName(p.name), UNO_QUERY_THROW)->setContent(p.content);
+        continue;
+      }
+      Names().addNewByName(p.name, p.content, p.position, 0);
+    }
   }
 };
 using WorkbookPtr = std::shared_ptr<WorkbookState>;
@@ -361,11 +551,22 @@ class CRange : public CCalcObject {
     switch (member) {
       case kName: return SetName(StringOf(args.Value()));
       case kNumberFormat: {
+        const sal_Int32 key = m_workbook->FormatKey(StringOf(args.Value()));
+        if (m_place.sheet >= 0) {
+          m_workbook->pendingCells[Place()].format = key;
+          return;
+        }
         Reference<beans::XPropertySet> properties(m_cells, UNO_QUERY_THROW);
-        properties->setPropertyValue("NumberFormat", uno::Any(m_workbook->FormatKey(StringOf(args.Value()))));
+        properties->setPropertyValue("NumberFormat", uno::Any(key));
         return;
       }
       case kValue: {
+        if (m_place.sheet >= 0) {
+          WorkbookState::PendingCell& cell = m_workbook->pendingCells[Place()];
+          cell.hasText = true;
+          cell.text = StringOf(args.Value());
+          return;
+        }
         // Always as text, never as a formula: a text starting "=" stays a text.
         Reference<text::XTextRange> text(m_cells, UNO_QUERY);
         if (!text.is()) {
@@ -384,6 +585,8 @@ class CRange : public CCalcObject {
   }
 
  private:
+  WorkbookState::Place Place() const { return {m_place.sheet, m_place.row, m_place.column}; }
+
   // The document-level name of these cells, defined or moved here.
   void SetName(const OUString& name) {
     OUString content;
@@ -400,10 +603,11 @@ class CRange : public CCalcObject {
     }
     sheet::XNamedRanges& names = m_workbook->Names();
     if (m_workbook->HasName(name)) {
+      if (m_workbook->FindPending(name)) m_workbook->Flush();
       Reference<sheet::XNamedRange> existing(names.getByName(name), UNO_QUERY_THROW);
       existing->setContent(content);
     } else {
-      names.addNewByName(name, content, position, 0);
+      m_workbook->pendingNames.push_back({name, content, position});
       m_workbook->known.insert(name);
     }
   }
@@ -446,16 +650,21 @@ class CWorksheet : public CCalcObject {
     Reference<sheet::XCellRangeAddressable> addressable(m_sheet, UNO_QUERY_THROW);
     m_index = addressable->getRangeAddress().Sheet;
   }
+  // A cell by its place alone: what is put into it waits in the workbook's state.
   CRange* Cell(sal_Int32 column, sal_Int32 row) {
     Locate();
     CellPlace place{m_prefix, m_index, column, row};
-    return new CRange(m_connection, m_workbook, m_sheet->getCellByPosition(column, row), std::move(place));
+    return new CRange(m_connection, m_workbook, nullptr, std::move(place));
   }
   // A document name whose cells lie on this sheet, or an address on it.
   CRange* Find(const OUString& text) {
     sal_Int32 column = 0, row = 0;
     if (m_workbook->HasName(text)) {
       Locate();
+      if (const WorkbookState::PendingName* pending = m_workbook->FindPending(text)) {
+        if (pending->position.Sheet == m_index) return Cell(pending->position.Column, pending->position.Row);
+        Raise("The name \"" + text + "\" refers to no cells of this sheet.");
+      }
       Reference<sheet::XNamedRange> named(m_workbook->Names().getByName(text), UNO_QUERY_THROW);
       // The usual content, one absolute cell of a sheet ("$Doors.$H$10"), is read here.
       OUString cell;
@@ -540,6 +749,8 @@ class CWorkbook : public CCalcObject {
       : CCalcObject(std::move(connection)), m_model(std::move(model)) {
     m_workbook = std::make_shared<WorkbookState>();
     m_workbook->document.set(m_model, UNO_QUERY_THROW);
+    std::erase_if(m_connection->workbooks, [](const std::weak_ptr<WorkbookState>& w) { return w.expired(); });
+    m_connection->workbooks.push_back(m_workbook);
     m_model->lockControllers();
     m_connection->front = m_model;
     // Row heights are fitted once, when the copy ends, rather than after every cell.
@@ -552,6 +763,10 @@ class CWorkbook : public CCalcObject {
 
  protected:
   ~CWorkbook() override {
+    try {
+      m_workbook->Flush();
+    } catch (...) {
+    }
     try {
       if (m_fresh) m_properties->setPropertyValue("IsUndoEnabled", uno::Any(true));
       if (m_adjustHeight) m_properties->setPropertyValue("IsAdjustHeightEnabled", uno::Any(true));
@@ -641,6 +856,10 @@ class CApplication : public CCalcObject {
       return Answer(result, new CWorkbook(m_connection, model, false));
     }
     if (member == kVisible && Is(flags, DISPATCH_PROPERTYPUT)) {
+      // The end of a copy: what the workbooks kept back goes into the office now, and an
+      // error there is this call's.
+      for (const std::weak_ptr<WorkbookState>& kept : m_connection->workbooks)
+        if (WorkbookPtr workbook = kept.lock()) workbook->Flush();
       if (BoolOf(args.Value()) && m_connection->front.is() && !m_connection->headless) {
         Reference<frame::XController> controller = m_connection->front->getCurrentController();
         Reference<frame::XFrame> frame;

@@ -32,7 +32,10 @@ void Control::SetWidget(QWidget* widget) {
   widget->setAttribute(Qt::WA_InputMethodEnabled, false);
   widget->setFocusPolicy(Qt::NoFocus);
   ApplyFont(widget, font);
-  if (Window* w = Find(hwnd)) widget->resize(std::max(1, w->client.Width()), std::max(1, w->client.Height()));
+  if (Window* w = Find(hwnd)) {
+    widget->resize(std::max(1, w->client.Width()), std::max(1, w->client.Height()));
+    widget->setEnabled(!(w->style & WS_DISABLED));
+  }
   widget->show();
 }
 
@@ -49,6 +52,9 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 void Control::Render(UINT message, int background, int text) {
   Window* w = Find(hwnd);
   if (!w || !m_widget || w->image->isNull()) return;
+  // A control made disabled (a dialog template's style) or disabled through its style bits
+  // gets no WM_ENABLE: its look follows the style.
+  if (const bool enabled = !(w->style & WS_DISABLED); m_widget->isEnabled() != enabled) m_widget->setEnabled(enabled);
   HWND parent = message ? ::GetParent(hwnd) : nullptr;
   HDC dc = CreateWindowDC(w, nullptr, POINT{0, 0});
   int bgIndex = background >= 0 ? background : DefaultBackgroundIndex(message);

@@ -470,7 +470,11 @@ class QtPresenter : public Presenter {
     Qt::WindowFlags flags = Qt::Window;
     QWidget* parent = nullptr;
     if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
-    if (Window* owner = Find(TopLevelOf(w->owner)); owner && owner->presenter) {
+    Window* owner = w->owner ? Find(TopLevelOf(w->owner)) : nullptr;
+    // An owner still hidden (a frame making its floating palettes while it is created) gets its
+    // widget now, so that the owned window is transient for it from the start.
+    if (owner && owner != w && !owner->parent && !owner->presenter) owner->presenter = MakePresenter(owner->hwnd);
+    if (owner && owner != w && owner->presenter) {
       // Owned windows stay above their owner: the desktop makes them transient for it.
       parent = static_cast<QtPresenter*>(owner->presenter.get())->m_widget;
       flags |= IsClass(hwnd, WC_DIALOG) && !(w->exStyle & WS_EX_TOOLWINDOW) ? Qt::Dialog : Qt::Tool;
@@ -525,6 +529,9 @@ class QtPresenter : public Presenter {
       m_widget->showNormal();
     m_widget->placing = false;
   }
+  void Raise() override {
+    if (m_widget->isVisible()) m_widget->raise();
+  }
   QWidget* Widget() const { return m_widget; }
 
  private:
@@ -546,6 +553,16 @@ std::unique_ptr<Presenter> MakePresenter(HWND hwnd) {
 void MarkPresenterDirty(Window* w) {
   if (!S().screen || !w) return;
   if (Window* top = Find(TopLevelOf(w->hwnd))) top->presenterDirty = true;
+}
+
+void RaiseOwnedPresenters(HWND owner) {
+  // Back to front, so that the owned windows keep their order among themselves.
+  const std::vector<HWND> tops = S().topLevels;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    Window* w = Find(*it);
+    if (w && *it != owner && w->presenter && (w->style & WS_VISIBLE) && w->owner && TopLevelOf(w->owner) == owner)
+      w->presenter->Raise();
+  }
 }
 
 void FlushPresenters() {

@@ -236,9 +236,14 @@ class Presenter {
   virtual void Activate() = 0;
   // Minimises the top-level window on the desktop (its task bar entry), or brings it back.
   virtual void Minimize(bool) {}
+  // Puts the window above its siblings on the desktop without activating it.
+  virtual void Raise() {}
 };
 std::unique_ptr<Presenter> MakePresenter(HWND hwnd);
 void FlushPresenters();
+// A top-level window that has come up puts the visible windows it owns back above it, as owned
+// windows always stand above their owner (with or without a window manager that keeps them so).
+void RaiseOwnedPresenters(HWND owner);
 void WaitForScreenEvents(int timeoutMs);
 // The Qt widget presenting the top-level window of hwnd, null without one: Qt's own dialogs
 // take it as their parent, so that the desktop keeps them above it.

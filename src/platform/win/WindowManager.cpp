@@ -910,6 +910,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (w->presenter) {
     if (visible != wasVisible) w->presenter->Show(visible);
     w->presenter->Place(CRect(WindowOrigin(w), w->rect.Size()));
+    if (visible && !wasVisible) RaiseOwnedPresenters(hwnd);
   }
   WINDOWPOS done{hwnd, wp.hwndInsertAfter, w->rect.left, w->rect.top, w->rect.Width(), w->rect.Height(), flags};
   CallProc(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
@@ -1394,7 +1395,10 @@ HWND SetActiveWindow(HWND hwnd) {
   ui::PlaceInZOrder(w, HWND_TOP);
   HWND root = GetAncestor(hwnd, GA_ROOTOWNER);
   if (Window* r = Find(root); r && root != hwnd) r->lastActivePopup = hwnd;
-  if (w->presenter) w->presenter->Activate();
+  if (w->presenter) {
+    w->presenter->Activate();
+    RaiseOwnedPresenters(hwnd);
+  }
   CallProc(w, WM_NCACTIVATE, TRUE, 0);
   if ((w = Find(hwnd)))
     CallProc(w, WM_ACTIVATE, MAKEWPARAM(static_cast<WORD>(WA_ACTIVE), (w->style & WS_MINIMIZE) ? 1 : 0),

@@ -283,8 +283,10 @@ void CReportEditView::OnDraw(CDC* dc) {
 
   // The header band.
   CRect corner(0, 0, kRowHeaderWidth, kHeaderHeight);
-  PushButton(dc, corner, false);
+  const bool cornerPushed = IsPushed(corner);
+  PushButton(dc, corner, cornerPushed);
   dc->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  if (cornerPushed) corner.OffsetRect(1, 1);  // a pushed button's face moves down and right
   dc->DrawText(Text(IDS_REPORT_CLONE), &corner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   for (int c = 0; c < kColumns; ++c)
     if (edges[c + 1] > edges[c]) PushButton(dc, CRect(edges[c], 0, edges[c + 1], kHeaderHeight), IsColumnSelected(c));
@@ -335,8 +337,13 @@ void CReportEditView::PaintRow(CDC* dc, int r, bool selected) {
   CFont* header = CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
   const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
 
-  PushButton(dc, CRect(0, top, kHandleWidth, bottom), false);
-  m_glyphs.Draw(dc, 0, CPoint((kHandleWidth - kReportGlyphSize) / 2, top + (m_nRowHeight - kReportGlyphSize) / 2), ILD_TRANSPARENT);
+  const CRect handle(0, top, kHandleWidth, bottom);
+  const int handleShift = IsPushed(handle) ? 1 : 0;
+  PushButton(dc, handle, handleShift != 0);
+  m_glyphs.Draw(dc, 0,
+                CPoint((kHandleWidth - kReportGlyphSize) / 2 + handleShift,
+                       top + (m_nRowHeight - kReportGlyphSize) / 2 + handleShift),
+                ILD_TRANSPARENT);
 
   dc->SelectObject(header);
   if (row.m_nKind == CKVReportRow::kindCriteria) {
@@ -348,11 +355,14 @@ void CReportEditView::PaintRow(CDC* dc, int r, bool selected) {
     for (int c = 0; c < kColumns; ++c) {
       if (edges[c + 1] <= edges[c]) continue;
       CRect cell(edges[c], top, edges[c + 1], bottom);
-      PushButton(dc, cell, selected);
+      const bool pushed = IsPushed(cell, selected);
+      PushButton(dc, cell, pushed);
       if (cell.Width() <= 16) continue;
-      CRect role(cell.left + 3, cell.top + 1, cell.right - 13, cell.bottom - 3);
+      const int shift = pushed && !selected ? 1 : 0;
+      CRect role(cell.left + 3 + shift, cell.top + 1 + shift, cell.right - 13 + shift, cell.bottom - 3 + shift);
       if (doc) dc->DrawText(GetReportRoleCaption(*doc, row.m_cellFlags[c]), &role, centred);
-      m_glyphs.Draw(dc, 1, CPoint(cell.right - 11, top + (m_nRowHeight - kReportGlyphSize) / 2), ILD_TRANSPARENT);
+      m_glyphs.Draw(dc, 1, CPoint(cell.right - 11 + shift, top + (m_nRowHeight - kReportGlyphSize) / 2 + shift),
+                    ILD_TRANSPARENT);
     }
     return;
   }
@@ -431,13 +441,32 @@ bool CReportEditView::TrackMouse(const std::function<void(CPoint)>& move, CPoint
   return released;
 }
 
+bool CReportEditView::TrackButton(const CRect& button) {
+  auto show = [&](bool pushed) {
+    if (pushed == m_bPushed) return;
+    m_bPushed = pushed;
+    const CPoint scroll = GetScrollPosition();
+    CRect shown = button;
+    shown.OffsetRect(-scroll.x, -scroll.y);
+    InvalidateRect(&shown, FALSE);
+    UpdateWindow();
+  };
+  m_pushedButton = button;
+  show(true);
+  CPoint release;
+  const bool released = TrackMouse([&](CPoint at) { show(button.PtInRect(at) != FALSE); }, release);
+  show(false);
+  m_pushedButton.SetRectEmpty();
+  return released && button.PtInRect(release);
+}
+
 void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
   if (!m_pReport || RowCount() == 0) {
     CScrollView::OnLButtonDown(flags, point);
     return;
   }
   CloseCellEditor();
-  const int prevRowFirst = m_rowFirst, prevRowLast = m_rowLast, prevColFirst = m_colFirst, prevColLast = m_colLast;
+  const int prevRowFirst = m_rowFirst, prevColFirst = m_colFirst, prevColLast = m_colLast;
   ClearSelection();
   Invalidate(FALSE);
   const CPoint scroll = GetScrollPosition();
@@ -450,7 +479,7 @@ void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
 
   if (p.y < kHeaderHeight && p.x < kRowHeaderWidth) {  // "Clone..."
     const CRect corner(0, 0, kRowHeaderWidth, kHeaderHeight);
-    if (TrackMouse(nullptr, release) && corner.PtInRect(release)) CloneReport(GetDocument(), m_pReport, this);
+    if (TrackButton(corner)) CloneReport(GetDocument(), m_pReport, this);
     return;
   }
 
@@ -511,7 +540,7 @@ void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
       return;
     }
     const CRect handle(0, RowTop(r), kHandleWidth, RowTop(r + 1));
-    if (TrackMouse(nullptr, release) && handle.PtInRect(release)) RowStyleMenu(r, p.x);
+    if (TrackButton(handle)) RowStyleMenu(r, p.x);
     return;
   }
 
@@ -520,7 +549,7 @@ void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
     const int c = ColumnUnder(p.x);
     if (Row(r).m_nKind == CKVReportRow::kindCriteria) {
       const CRect cell = CellRect(r, c);
-      if (TrackMouse(nullptr, release) && cell.PtInRect(release)) CriteriaMenu(r, c);
+      if (TrackButton(cell)) CriteriaMenu(r, c);
       return;
     }
     const int rowAnchor = shift && prevRowFirst >= 0 ? prevRowFirst : r;
@@ -833,7 +862,11 @@ void CReportEditView::OnExportReport() {
   if (!m_pReport) return;
   CFileDialog dialog(FALSE, "txt", m_pReport->m_strName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, Text(IDS_REPORT_EXPORT_FILTER), this);
   if (dialog.DoModal() != IDOK) return;
-  const CString target = dialog.GetPathName();
+  ExportTo(dialog.GetPathName());
+}
+
+void CReportEditView::ExportTo(const CString& target) {
+  if (!m_pReport) return;
   std::string bytes;
   {
     CWaitCursor wait;

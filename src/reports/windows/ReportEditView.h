@@ -64,6 +64,10 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   void StartObjInfo();
   void OnShapeSelected(CKVShape* shape) override;
 
+  // Export Report once its file is chosen: the report calculated and its text written beside
+  // `target`, then renamed over it; a failure shows its message and leaves `target` as it was.
+  void ExportTo(const CString& target);
+
   // Tab or Enter in the cell editor: the next editable cell.
   void MoveToNextCell();
   // Opens the cell editor on a cell (scrolled into view).
@@ -125,10 +129,15 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   void PaintRows(CDC* dc, const CRect& clip, bool columnPass);
   void PaintRow(CDC* dc, int row, bool selected);
   void PushButton(CDC* dc, CRect rect, bool pressed);
+  // Whether the button at `rect` shows pushed: selected, or held down with the mouse on it.
+  bool IsPushed(const CRect& rect, bool selected = false) const { return selected || (m_bPushed && rect == m_pushedButton); }
 
   // The mouse, in local loops with the mouse captured: each move (view coordinates) goes to
   // `move`; the release point comes back, false when the tracking was cancelled.
   bool TrackMouse(const std::function<void(CPoint)>& move, CPoint& release);
+  // A press on a button of the grid (view coordinates) tracked as a push button tracks it:
+  // drawn pushed while the mouse is on it; true when released there.
+  bool TrackButton(const CRect& button);
   void DragColumnBorder(int column);
   void RowStyleMenu(int row, int x);
   void CriteriaMenu(int row, int column);
@@ -156,4 +165,6 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   std::unique_ptr<CReportCellEdit> m_pEditor;
   LONG m_nRememberedLinkId = 0;
   CWnd* m_pPickView = nullptr;  // the drawing view asked for a shape
+  CRect m_pushedButton;         // the button whose press is tracked
+  bool m_bPushed = false;       // and the mouse is on it
 };

@@ -57,22 +57,26 @@ LOGFONTA ShownFont(const CKVReport& report) {
 }
 
 std::string ExportText(const CKVReport& report) {
-  std::size_t size = 0;
-  for (INT_PTR r = 0; r < report.m_rows.GetSize(); ++r)
-    if (report.m_rows[r]->m_nKind != CKVReportRow::kindCriteria)
-      for (const CString& cell : report.m_rows[r]->m_cells) size += static_cast<std::size_t>(cell.GetLength()) + 1;
+  // One pass over the rows: a large report's rows and texts do not stay in the cache for a
+  // second one, and the text growing costs less than visiting them twice.
   std::string text;
-  text.reserve(size + static_cast<std::size_t>(report.m_rows.GetSize()));
+  text.reserve(static_cast<std::size_t>(report.m_rows.GetSize()) * 48);
   for (INT_PTR r = 0; r < report.m_rows.GetSize(); ++r) {
     const CKVReportRow& row = *report.m_rows[r];
     if (row.m_nKind == CKVReportRow::kindCriteria) continue;
     for (int c = 0; c < kColumns; ++c) {
       if (c) text += '\t';
       const CString& cell = row.m_cells[c];
-      const std::size_t at = text.size();
-      text.append(cell.GetString(), static_cast<std::size_t>(cell.GetLength()));
-      for (std::size_t i = at; i < text.size(); ++i)
-        if (text[i] == '\t' || text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+      const char* bytes = cell.GetString();
+      const std::size_t length = static_cast<std::size_t>(cell.GetLength()), at = text.size();
+      text.append(bytes, length);
+      // A plain look for the rare tab or line break first (the compiler does it many bytes at
+      // a time), the mending only where one is found.
+      bool breaks = false;
+      for (std::size_t i = 0; i < length; ++i) breaks |= bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n';
+      if (breaks)
+        for (std::size_t i = at; i < text.size(); ++i)
+          if (text[i] == '\t' || text[i] == '\r' || text[i] == '\n') text[i] = ' ';
     }
     text += "\r\n";
   }

@@ -162,7 +162,14 @@ void CReportPreView::OnDraw(CDC* dc) {
         report_grid::TextSpan(row, criteria, c, from, to);
         rect = CRect(edges[from] + 1, top, edges[to + 1] - 2, top + m_nRowHeight);
       }
-      dc->DrawText(row.m_cells[c], &rect, report_grid::CellTextFormat(row.m_cellBytes[c]));
+      UINT format = report_grid::CellTextFormat(row.m_cellBytes[c]);
+      // On paper a text that fits its cell needs no clip, and a page of unclipped texts goes
+      // to the printer as plain runs of glyphs rather than a clipped state for every cell.
+      if (printing) {
+        const CSize extent = dc->GetTextExtent(row.m_cells[c]);
+        if (extent.cx <= rect.Width() && extent.cy <= rect.Height()) format |= DT_NOCLIP;
+      }
+      dc->DrawText(row.m_cells[c], &rect, format);
     }
   }
   dc->SelectObject(old);

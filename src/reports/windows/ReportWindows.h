@@ -6,7 +6,7 @@
 
 class CFrameWnd;
 class CKVReport;
-class CRuntimeClass;
+struct CRuntimeClass;
 class CVellaraDoc;
 class CWnd;
 

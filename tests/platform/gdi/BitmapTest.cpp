@@ -346,3 +346,174 @@ TEST(BitmapTest, StretchDIBitsDrawsOnlyWhereTheSourceHasPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small bitmap of one pixel format with the colour each of its pixels stands for, worked out
+// here from the bits as the format defines them.
+struct FormatCase {
+  const char* name;
+  int bpp;
+  DWORD compression;
+  DWORD masks[3];
+  int tableSize;  // entries in the colour table; indexes past it stand for black
+  bool topDown;
+};
+
+struct FormatPicture {
+  static constexpr int kWidth = 13, kHeight = 3;
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD table[256];
+  } info{};
+  std::vector<uint8_t> bits;
+  std::vector<uint32_t> expected;  // 0x00RRGGBB, top row first
+
+  explicit FormatPicture(const FormatCase& c) {
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = kWidth;
+    info.header.biHeight = c.topDown ? -kHeight : kHeight;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(c.bpp);
+    info.header.biCompression = c.compression;
+    info.header.biClrUsed = static_cast<DWORD>(c.tableSize);
+    if (c.compression == BI_BITFIELDS) std::memcpy(info.table, c.masks, sizeof c.masks);
+    for (int i = 0; i < c.tableSize; ++i)
+      info.table[i] = RGBQUAD{static_cast<BYTE>(17 * i + 3), static_cast<BYTE>(255 - 9 * i), static_cast<BYTE>(40 + 5 * i), 0};
+    const int stride = ((kWidth * c.bpp + 31) / 32) * 4;
+    bits.resize(static_cast<size_t>(stride) * kHeight);
+    uint32_t v = 987654321u;
+    for (uint8_t& b : bits) {
+      v = v * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(v >> 16);
+    }
+    for (int y = 0; y < kHeight; ++y) {
+      const uint8_t* row = bits.data() + static_cast<size_t>(c.topDown ? y : kHeight - 1 - y) * stride;
+      for (int x = 0; x < kWidth; ++x) expected.push_back(Decode(c, row, x));
+    }
+  }
+  uint32_t At(int x, int y) const { return expected[static_cast<size_t>(y) * kWidth + x]; }
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(&info); }
+
+ private:
+  static uint32_t Channel(uint32_t v, DWORD mask) {
+    int shift = 0, width = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    while ((mask >> (shift + width)) & 1) ++width;
+    const uint32_t c = (v & mask) >> shift;
+    if (width >= 8) return c >> (width - 8);
+    const uint32_t max = (1u << width) - 1;
+    return (c * 255 + max / 2) / max;
+  }
+  uint32_t Decode(const FormatCase& c, const uint8_t* row, int x) const {
+    if (c.bpp <= 8) {
+      const int bit = x * c.bpp;
+      const unsigned index = (row[bit / 8] >> (8 - c.bpp - bit % 8)) & ((1u << c.bpp) - 1);
+      if (static_cast<int>(index) >= c.tableSize) return 0;
+      const RGBQUAD& q = info.table[index];
+      return Rgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+    if (c.bpp == 24) return Rgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+    uint32_t v = 0;
+    std::memcpy(&v, row + x * (c.bpp / 8), static_cast<size_t>(c.bpp / 8));
+    DWORD m[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    if (c.bpp == 16) m[0] = 0x7C00, m[1] = 0x03E0, m[2] = 0x001F;
+    if (c.compression == BI_BITFIELDS) std::copy(c.masks, c.masks + 3, m);
+    return (Channel(v, m[0]) << 16) | (Channel(v, m[1]) << 8) | Channel(v, m[2]);
+  }
+};
+
+// Every path that reads a bitmap's pixels in runs (blits from a section or a device bitmap
+// made from it, StretchDIBits, GetDIBits, a pattern brush, the picture handed to controls)
+// gives the colours the bits stand for, from a column that is not the first of a byte.
+TEST(BitmapTest, EveryPixelFormatReadsAsItsBitsSay) {
+  const FormatCase cases[] = {
+      {"1 bit", 1, BI_RGB, {}, 2, true},
+      {"4 bits, short table", 4, BI_RGB, {}, 5, false},
+      {"8 bits, short table", 8, BI_RGB, {}, 7, true},
+      {"16 bits", 16, BI_RGB, {}, 0, false},
+      {"16 bits 5-6-5", 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 0, true},
+      {"24 bits", 24, BI_RGB, {}, 0, false},
+      {"32 bits", 32, BI_RGB, {}, 0, true},
+      {"32 bits, blue and red swapped", 32, BI_BITFIELDS, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0, false},
+  };
+  constexpr int W = FormatPicture::kWidth, H = FormatPicture::kHeight, kFrom = 3;
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FormatPicture picture(c);
+    void* sectionBits = nullptr;
+    BitmapOwner section(CreateDIBSection(nullptr, picture.Info(), DIB_RGB_COLORS, &sectionBits, nullptr, 0));
+    ASSERT_TRUE(section.bitmap && sectionBits);
+    std::memcpy(sectionBits, picture.bits.data(), picture.bits.size());
+    // Device bitmaps made from the bits: a colour one, and a monochrome one (a memory context's
+    // own bitmap is monochrome) whose pixels are the nearer of black and white.
+    DibCanvas colourScreen(1, 1);
+    CDC monoScreen;
+    monoScreen.CreateCompatibleDC(nullptr);
+    BitmapOwner device(CreateDIBitmap(colourScreen.dc.m_hDC, &picture.info.header, CBM_INIT, picture.bits.data(),
+                                      picture.Info(), DIB_RGB_COLORS));
+    BitmapOwner mono(CreateDIBitmap(monoScreen.m_hDC, &picture.info.header, CBM_INIT, picture.bits.data(),
+                                    picture.Info(), DIB_RGB_COLORS));
+    ASSERT_TRUE(device.bitmap && mono.bitmap);
+    std::vector<uint32_t> nearest;
+    for (uint32_t v : picture.expected) {
+      const int r = v >> 16, g = (v >> 8) & 0xFF, b = v & 0xFF;
+      const int toBlack = r * r + g * g + b * b, toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+      nearest.push_back(toWhite < toBlack ? 0xFFFFFF : 0);
+    }
+
+    const struct {
+      HBITMAP bitmap;
+      const std::vector<uint32_t>& pixels;
+    } sources[] = {{section.bitmap, picture.expected}, {device.bitmap, picture.expected}, {mono.bitmap, nearest}};
+    for (const auto& entry : sources) {
+      // Named, not bound: the lambda below takes them (clang 14 cannot capture a binding).
+      HBITMAP source = entry.bitmap;
+      const std::vector<uint32_t>& pixels = entry.pixels;
+      SCOPED_TRACE(&pixels == &nearest ? "monochrome" : source == section.bitmap ? "section" : "device");
+      auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * W + x]; };
+      DibCanvas canvas(W, H);
+      canvas.dc.SetTextColor(RGB(0, 0, 0));
+      canvas.dc.SetBkColor(RGB(255, 255, 255));
+      canvas.Fill(0x123456);
+      CDC from;
+      from.CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(from.m_hDC, source);
+      ASSERT_TRUE(canvas.dc.BitBlt(0, 0, W - kFrom, H, &from, kFrom, 0, SRCCOPY));
+      SelectObject(from.m_hDC, old);
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W - kFrom; ++x) ASSERT_EQ(canvas.At(x, y), at(x + kFrom, y)) << "blit " << x << "," << y;
+
+      BITMAPINFO asked = Header(W, -H, 32);
+      std::vector<uint32_t> read(static_cast<size_t>(W) * H);
+      ASSERT_EQ(GetDIBits(colourScreen.dc.m_hDC, source, 0, H, read.data(), &asked, DIB_RGB_COLORS), H);
+      for (int i = 0; i < W * H; ++i) ASSERT_EQ(read[i] & 0xFFFFFF, pixels[i]) << "GetDIBits " << i;
+
+      const QImage image = PlatformBitmapImage(source);
+      ASSERT_EQ(image.size(), QSize(W, H));
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) ASSERT_EQ(image.pixel(x, y) & 0xFFFFFF, at(x, y)) << "image " << x << "," << y;
+    }
+
+    DibCanvas stretched(W, H);
+    stretched.Fill(0x123456);
+    ASSERT_EQ(StretchDIBits(stretched.dc.m_hDC, 0, 0, W - kFrom, H, kFrom, 0, W - kFrom, H, picture.bits.data(),
+                            picture.Info(), DIB_RGB_COLORS, SRCCOPY),
+              H);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W - kFrom; ++x) ASSERT_EQ(stretched.At(x, y), picture.At(x + kFrom, y)) << "dib " << x << "," << y;
+
+    // The brush's origin lies right of and below the filled rectangle's corner.
+    DibCanvas tiled(30, 8);
+    CBrush brush;
+    ASSERT_TRUE(brush.CreatePatternBrush(CBitmap::FromHandle(section.bitmap)));
+    tiled.dc.SetBrushOrg(5, 2);
+    const RECT all{1, 0, 30, 8};
+    tiled.dc.FillRect(&all, &brush);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 1; x < 30; ++x)
+        ASSERT_EQ(tiled.At(x, y), picture.At(((x - 5) % W + W) % W, ((y - 2) % H + H) % H)) << "brush " << x << "," << y;
+  }
+}
+
+}  // namespace

@@ -194,25 +194,80 @@ TEST(RasterOpTest, SameSizeCopiesAndSolidFillsKeepToTheClip) {
   }
 }
 
-// A pattern brush fills a rectangle as PatBlt lays it, on 32- and 24-bit targets alike.
-TEST(RasterOpTest, APatternBrushFillsAsPatBltLaysIt) {
-  for (int bpp : {32, 24}) {
-    DibCanvas filled(12, 9, bpp), laid(12, 9, bpp);
-    for (DibCanvas* c : {&filled, &laid}) {
-      c->dc.FillSolidRect(0, 0, 12, 9, RGB(7, 7, 7));
-      c->dc.SetTextColor(RGB(255, 0, 0));
-      c->dc.SetBkColor(RGB(0, 0, 255));
-      c->dc.SelectObject(CDC::GetHalftoneBrush());
-      c->dc.SetBrushOrg(1, 0);
-    }
-    const RECT r{2, 1, 11, 8};
-    filled.dc.FillRect(&r, CDC::GetHalftoneBrush());
-    laid.dc.PatBlt(2, 1, 9, 7, PATCOPY);
-    for (int y = 0; y < 9; ++y)
-      for (int x = 0; x < 12; ++x) ASSERT_EQ(filled.dc.GetPixel(x, y), laid.dc.GetPixel(x, y)) << bpp << " " << x << "," << y;
-    EXPECT_EQ(filled.dc.GetPixel(0, 0), RGB(7, 7, 7));
-    for (DibCanvas* c : {&filled, &laid}) c->dc.SelectStockObject(WHITE_BRUSH);
+// A source of the destination's own size through each raster operation that a mask or sprite
+// uses, and one only its truth table defines: each word inside the clip is the operation on
+// the source's and destination's words, the rest stays.
+TEST(RasterOpTest, SameSizeBlitsFollowEachOperationsTruthTable) {
+  const DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, 0x00220326 /* DSna */, MERGEPAINT, SRCERASE,
+                        NOTSRCERASE, 0x00990066 /* DSxn */};
+  constexpr int W = 11, H = 5;
+  for (DWORD rop : rops) {
+    DibCanvas source(W, H), target(W, H);
+    source.FillNoise();
+    target.FillNoise();
+    auto* t = static_cast<uint32_t*>(target.Bits());
+    for (int i = 0; i < W * H; ++i) t[i] = t[i] * 2654435761u;
+    const auto before = target.Snapshot();
+    CRgn clip;
+    clip.CreateRectRgn(2, 0, 6, H);
+    CRgn right;
+    right.CreateRectRgn(8, 1, W, H);
+    clip.CombineRgn(&clip, &right, RGN_OR);
+    target.dc.SelectClipRgn(&clip);
+    ASSERT_TRUE(target.dc.BitBlt(0, 0, W, H, &source.dc, 0, 0, rop));
+    const unsigned table = (rop >> 16) & 0xFF;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const size_t i = static_cast<size_t>(y) * W + x;
+        const uint32_t s = source.Raw()[i], d = before[i];
+        uint32_t want = d;
+        if ((x >= 2 && x < 6) || (x >= 8 && y >= 1)) {
+          want = 0;
+          // None of these reads the pattern: the table's lower half says it all.
+          for (unsigned k = 0; k < 4; ++k)
+            if (table & (1u << k)) want |= ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
+        }
+        ASSERT_EQ(target.Raw()[i], want) << std::hex << "rop " << rop << std::dec << " at " << x << "," << y;
+      }
   }
+}
+
+// A pattern brush fills a rectangle as PatBlt lays it, on 32- and 24-bit targets alike: a
+// monochrome one in the text and background colours, a colour one, a hatch in transparent
+// mode; with the brush's origin left of the rectangle and right of and below its corner.
+TEST(RasterOpTest, APatternBrushFillsAsPatBltLaysIt) {
+  DibCanvas tile(5, 3);
+  tile.FillNoise();
+  CBrush colour, hatch;
+  ASSERT_TRUE(colour.CreatePatternBrush(CBitmap::FromHandle(tile.Bitmap())));
+  ASSERT_TRUE(hatch.CreateHatchBrush(HS_DIAGCROSS, RGB(0, 90, 0)));
+  struct Case {
+    CBrush* brush;
+    int bkMode;
+  } brushes[] = {{CDC::GetHalftoneBrush(), OPAQUE}, {&colour, OPAQUE}, {&hatch, TRANSPARENT}};
+  const POINT origins[] = {{1, 0}, {7, 5}};
+  for (int bpp : {32, 24})
+    for (const Case& b : brushes)
+      for (const POINT& origin : origins) {
+        DibCanvas filled(12, 9, bpp), laid(12, 9, bpp);
+        for (DibCanvas* c : {&filled, &laid}) {
+          c->dc.FillSolidRect(0, 0, 12, 9, RGB(7, 7, 7));
+          c->dc.SetTextColor(RGB(255, 0, 0));
+          c->dc.SetBkColor(RGB(0, 0, 255));
+          c->dc.SetBkMode(b.bkMode);
+          c->dc.SelectObject(b.brush);
+          c->dc.SetBrushOrg(origin.x, origin.y);
+        }
+        const RECT r{2, 1, 11, 8};
+        filled.dc.FillRect(&r, b.brush);
+        laid.dc.PatBlt(2, 1, 9, 7, PATCOPY);
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(filled.dc.GetPixel(x, y), laid.dc.GetPixel(x, y))
+                << bpp << " bits, brush " << (&b - brushes) << ", origin " << origin.x << " at " << x << "," << y;
+        EXPECT_EQ(filled.dc.GetPixel(0, 0), RGB(7, 7, 7));
+        for (DibCanvas* c : {&filled, &laid}) c->dc.SelectStockObject(WHITE_BRUSH);
+      }
 }
 
 }  // namespace

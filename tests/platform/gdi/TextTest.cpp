@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/text/Conversion.h"
 #include "support/CodePageGuard.h"
 #include "support/GdiTestSupport.h"
@@ -99,31 +102,52 @@ TEST(TextTest, UpdateCurrentPositionAdvancesByTheExtent) {
   canvas.dc.SelectObject(old);
 }
 
+// The cell is painted exactly, no background outside it: the reference point at its right and bottom,
+// at the middle of its top (texts of odd and even widths: a cell starting half a pixel off),
+// at the left of its baseline.
 TEST(TextTest, OpaqueTextPaintsItsCellAndAlignmentMovesIt) {
-  DibCanvas canvas(120, 40);
-  canvas.Fill(0xFFFFFF);
   LOGFONTA lf = Gothic(-16);
   lf.lfQuality = NONANTIALIASED_QUALITY;
   CFont font;
   font.CreateFontIndirect(&lf);
-  CFont* old = canvas.dc.SelectObject(&font);
-  canvas.dc.SetBkColor(RGB(0, 0, 255));
-  canvas.dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
-  canvas.dc.TextOut(100, 30, "Hi", 2);
-  const CSize extent = canvas.dc.GetTextExtent("Hi", 2);
-  // The cell ends left of and above the reference point.
-  const CRect cell(100 - extent.cx, 30 - extent.cy, 100, 30);
-  int outside = 0, glyph = 0;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 120; ++x) {
-      const uint32_t v = canvas.At(x, y);
-      if (!cell.PtInRect(CPoint(x, y))) outside += v != 0xFFFFFF;
-      else if (v == 0) ++glyph;
-      else EXPECT_EQ(v, Rgb(0, 0, 255)) << x << "," << y;
-    }
-  EXPECT_EQ(outside, 0);
-  EXPECT_GT(glyph, 10);
-  canvas.dc.SelectObject(old);
+  const struct {
+    UINT align;
+    const char* text;
+  } cases[] = {{TA_RIGHT | TA_BOTTOM, "Hi"}, {TA_CENTER | TA_TOP, "Hi"}, {TA_CENTER | TA_TOP, "Him"},
+               {TA_CENTER | TA_TOP, "i"},    {TA_CENTER | TA_TOP, "W"}, {TA_CENTER | TA_TOP, "ab"},
+               {TA_LEFT | TA_BASELINE, "Hi"}};
+  bool odd = false, even = false;
+  for (const auto& c : cases) {
+    DibCanvas canvas(120, 40);
+    canvas.Fill(0xFFFFFF);
+    CFont* old = canvas.dc.SelectObject(&font);
+    canvas.dc.SetBkColor(RGB(0, 0, 255));
+    canvas.dc.SetTextAlign(c.align);
+    const int n = static_cast<int>(std::strlen(c.text));
+    canvas.dc.TextOut(60, 20, c.text, n);
+    const CSize extent = canvas.dc.GetTextExtent(c.text, n);
+    TEXTMETRICA tm{};
+    canvas.dc.GetTextMetrics(&tm);
+    (extent.cx % 2 ? odd : even) = true;
+    CRect cell(CPoint(60, 20), extent);
+    if ((c.align & TA_CENTER) == TA_RIGHT) cell.OffsetRect(-extent.cx, 0);
+    if ((c.align & TA_CENTER) == TA_CENTER) cell.OffsetRect(-extent.cx / 2, 0);
+    if ((c.align & TA_BASELINE) == TA_BOTTOM) cell.OffsetRect(0, -extent.cy);
+    if ((c.align & TA_BASELINE) == TA_BASELINE) cell.OffsetRect(0, -tm.tmAscent);
+    int outside = 0, glyph = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const uint32_t v = canvas.At(x, y);
+        // Outside, a glyph's ink may overhang its cell; the background may not.
+        if (!cell.PtInRect(CPoint(x, y))) outside += v != 0xFFFFFF && v != 0;
+        else if (v == 0) ++glyph;
+        else ASSERT_EQ(v, Rgb(0, 0, 255)) << c.text << " aligned " << c.align << " at " << x << "," << y;
+      }
+    EXPECT_EQ(outside, 0) << c.text << " aligned " << c.align;
+    EXPECT_GT(glyph, 3) << c.text << " aligned " << c.align;
+    canvas.dc.SelectObject(old);
+  }
+  EXPECT_TRUE(odd && even) << "texts of both odd and even widths";
 }
 
 TEST(TextTest, DrawTextCentresASingleLine) {
@@ -304,6 +328,102 @@ TEST(TextTest, CharactersOfABatchDrawAsCallsOnTheirOwn) {
   EXPECT_EQ(alone, draw(true));
   for (const auto& pixels : alone)
     EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 5);
+}
+
+// Inside a batch an image context keeps one painter for its text: what other contexts draw on
+// the same image in between (text and lines), a line of its own, a pixel read back, a painter
+// of the caller's and another image's batch show as they do without the batch, in their order.
+TEST(TextTest, TextOfABatchOnAnImageDrawsAsCallsOnTheirOwn) {
+  auto draw = [](bool batched) {
+    QImage image(200, 100, QImage::Format_RGB32), spare(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    spare.fill(Qt::white);
+    CDC dc, beside, elsewhere;
+    dc.Attach(PlatformCreateImageDC(&image));
+    beside.Attach(PlatformCreateImageDC(&image));
+    elsewhere.Attach(PlatformCreateImageDC(&spare));
+    for (CDC* each : {&dc, &beside, &elsewhere}) each->SetBkMode(TRANSPARENT);
+    if (batched) {
+      dc.PlatformBeginTextBatch();
+      elsewhere.PlatformBeginTextBatch();
+    }
+    const auto text = [](CDC& on, int x, int y, const char* s) { on.TextOut(x, y, s, static_cast<int>(std::strlen(s))); };
+    LOGFONTA lf = Gothic(-16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = dc.SelectObject(&font);
+    text(dc, 4, 4, "Wall");
+    text(beside, 10, 8, "Over");  // the same image, another context
+    text(dc, 14, 12, "Wall");
+    beside.MoveTo(0, 10);
+    beside.LineTo(120, 10);
+    text(elsewhere, 2, 2, "Spare");
+    text(dc, 4, 30, "Door");
+    dc.MoveTo(0, 36);
+    dc.LineTo(80, 36);
+    text(dc, 30, 30, "Door");
+    std::vector<COLORREF> read;
+    for (int x = 4; x < 60; ++x) read.push_back(dc.GetPixel(x, 38));
+    {
+      QPainter painter(dc.PlatformImage());
+      painter.fillRect(40, 34, 10, 4, Qt::blue);
+    }
+    text(dc, 36, 32, "Back");
+    dc.IntersectClipRect(0, 0, 90, 100);
+    text(dc, 70, 60, "Cut");
+    text(elsewhere, 20, 12, "Spare");
+    dc.SelectObject(old);
+    if (batched) {
+      elsewhere.PlatformEndTextBatch();
+      dc.PlatformEndTextBatch();
+    }
+    std::vector<std::vector<uint32_t>> pixels;
+    for (const QImage* each : {&image, &spare}) {
+      const auto* bits = reinterpret_cast<const uint32_t*>(each->constBits());
+      pixels.emplace_back(bits, bits + each->width() * each->height());
+    }
+    pixels.emplace_back(read.begin(), read.end());
+    return pixels;
+  };
+  const auto alone = draw(false);
+  EXPECT_EQ(alone, draw(true));
+  for (const auto& pixels : alone)
+    EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [](uint32_t v) { return (v & 0xFFFFFF) != 0xFFFFFF; }), 5);
+}
+
+// Each character's extent in one call is the extent of that character measured on its own, on
+// a context that scales as on one that does not, for single bytes and double-byte pairs.
+TEST(TextTest, CharacterExtentsInOneCallAreEachCharactersOwn) {
+  CodePageGuard page(CP_SJIS);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  LOGFONTA lf = Gothic(-15);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = dc.SelectObject(&font);
+  const char* const texts[] = {"Label 12", "iiWW  .,", "\x82\xa0\x82\xa2x\x88\x9f", "end\x82"};
+  for (const bool scaled : {false, true}) {
+    if (scaled) {
+      dc.SetMapMode(MM_ANISOTROPIC);
+      dc.SetWindowExt(7, 7);
+      dc.SetViewportExt(3, 3);
+    }
+    for (const char* text : texts) {
+      const int length = static_cast<int>(std::strlen(text));
+      std::vector<int> widths(static_cast<size_t>(length), -1);
+      const int n = dc.PlatformCharExtents(text, length, widths.data());
+      int k = 0;
+      for (int i = 0; i < length; ++k) {
+        const int bytes = i + 1 < length && IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
+        ASSERT_LT(k, n) << text;
+        EXPECT_EQ(widths[static_cast<size_t>(k)], dc.GetTextExtent(text + i, bytes).cx) << text << " " << i << " " << scaled;
+        i += bytes;
+      }
+      EXPECT_EQ(n, k) << text;
+    }
+  }
+  dc.SelectObject(old);
+  EXPECT_EQ(CDC().PlatformCharExtents("a", 1, std::vector<int>(1).data()), -1);
 }
 
 // ASCII bytes of the code pages the program runs in measure as the wide characters they are.

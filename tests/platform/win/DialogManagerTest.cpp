@@ -275,6 +275,32 @@ TEST_F(DialogManagerTest, AnOwnerDrawnListDrawsEachVisibleItemWithItsState) {
   DestroyWindow(dialog);
 }
 
+// A control the template makes disabled looks as disabled as one disabled later.
+TEST_F(DialogManagerTest, AControlDisabledByItsTemplateLooksDisabled) {
+  const DIALOG_RESOURCE_ITEM items[] = {
+      {"Button", "Apply", 300, kVisible | BS_PUSHBUTTON | WS_DISABLED, 0, 8, 8, 48, 16},
+      {"Button", "Apply", 301, kVisible | BS_PUSHBUTTON, 0, 8, 32, 48, 16},
+      {"Button", "Apply", 302, kVisible | BS_PUSHBUTTON, 0, 8, 56, 48, 16},
+      {"Button", "Keep", 303, kVisible | BS_AUTOCHECKBOX | WS_DISABLED, 0, 72, 8, 48, 8},
+      {"Button", "Keep", 304, kVisible | BS_AUTOCHECKBOX, 0, 72, 32, 48, 8},
+      {"Button", "Keep", 305, kVisible | BS_AUTOCHECKBOX, 0, 72, 56, 48, 8},
+  };
+  DIALOG_RESOURCE resource = Resource(items, static_cast<int>(std::size(items)));
+  HWND dialog = CreateDialogIndirectParam(nullptr, &resource, nullptr, RecordingProc, 0);
+  EnableWindow(GetDlgItem(dialog, 301), FALSE);
+  EnableWindow(GetDlgItem(dialog, 304), FALSE);
+  ShowWindow(dialog, SW_SHOW);
+  PlatformPumpUntilIdle();
+  // Placed on whole pixels, so that the three draw alike but for their state.
+  auto look = [dialog](int id) { return *PlatformWindowImage(GetDlgItem(dialog, id)); };
+  for (int first : {300, 303}) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, first)));
+    EXPECT_EQ(look(first), look(first + 1)) << first;
+    EXPECT_NE(look(first), look(first + 2)) << first;
+  }
+  DestroyWindow(dialog);
+}
+
 TEST_F(DialogManagerTest, TheColoursTheParentGivesAStaticShowInIt) {
   const DIALOG_RESOURCE_ITEM items[] = {
       {"Static", "Sample", 300, kVisible | SS_LEFT, 0, 7, 7, 80, 20},

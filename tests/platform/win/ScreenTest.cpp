@@ -162,4 +162,26 @@ TEST_F(ScreenTest, AWindowWithoutCaptionIsFramelessAndMinimisesIntoTheTaskBar) {
   frame.DestroyWindow();
 }
 
+// A frame floats its palettes while it is being made, before it is shown: the palette must still
+// stand above the frame once both are up, not behind it (the desktop keeps an owned window above
+// the window it is transient for, so it needs the owner's widget from the start).
+TEST_F(ScreenTest, AnOwnedWindowShownBeforeItsOwnerIsTransientForTheOwner) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "Owner", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400), nullptr, 0));
+  CWnd palette;
+  ASSERT_TRUE(palette.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "Palette", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                               CRect(10, 50, 70, 300), &owner, 0));
+  QWidget* floating = Presenting("Palette");
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(Presenting("Owner"), nullptr) << "the owner is not shown yet";
+  owner.ShowWindow(SW_SHOW);
+  QWidget* frame = Presenting("Owner");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(floating->parentWidget(), frame);
+  EXPECT_TRUE(floating->isVisible());
+  EXPECT_TRUE(floating->windowFlags() & Qt::Tool);
+  palette.DestroyWindow();
+  owner.DestroyWindow();
+}
+
 }  // namespace

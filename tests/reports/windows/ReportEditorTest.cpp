@@ -117,6 +117,39 @@ TEST_F(ReportEditorTest, TheCloneCornerStartsTheCloneOnARelease) {
   EXPECT_FALSE(doc->IsModified());
 }
 
+// The corner, a row handle and a criteria cell look pushed while their press is held with the
+// mouse on them, and come up when it leaves or lets go; released off them, nothing opens.
+TEST_F(ReportEditorTest, HeldButtonsOfTheGridLookPushedWhileTheMouseIsOnThem) {
+  report = MakeReport("R", {{kText}, {kCriteria, 0, {1, 0, 0, 0, 0, 128}}});
+  OpenEditor();
+  struct Case {
+    const char* name;
+    CRect button;
+  };
+  const CRect cell = editor->CellRect(1, 0);
+  const Case cases[] = {{"corner", CRect(0, 0, 100, 16)},
+                        {"handle", CRect(0, editor->CellRect(0, 0).top, 18, editor->CellRect(0, 0).bottom)},
+                        {"criteria cell", cell}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DcRecord record;
+    PlatformRecordPaints(editor->m_hWnd, &record);
+    const CPoint in = c.button.CenterPoint(), out(in.x + 300, in.y + 200);
+    EditorGesture().Down(in).Move(out).Move(in).Up(out);
+    PlatformPumpUntilIdle();
+    PlatformRecordPaints(editor->m_hWnd, nullptr);
+    std::vector<bool> pushed;  // the button's look, paint after paint
+    for (const DcRecordEntry& e : record) {
+      if (e.op != "DrawFrameControl" || e.points.size() < 2 || e.values.size() < 2) continue;
+      if (CRect(e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y) != c.button) continue;
+      const bool down = (e.values[1] & DFCS_PUSHED) != 0;
+      if (pushed.empty() || pushed.back() != down) pushed.push_back(down);
+    }
+    EXPECT_EQ(pushed, (std::vector<bool>{true, false, true, false})) << "down, off it, on it again, let go off it";
+  }
+  EXPECT_EQ(Row(1).m_cellFlags[0], 1) << "no menu was chosen from";
+}
+
 TEST_F(ReportEditorTest, HeaderClicksSelectColumnsAndShiftExtendsThem) {
   report = MakeReport("R", {{kText}, {kText}});
   OpenEditor();
