@@ -1,7 +1,8 @@
 // The main frame's menus, accelerators and icons: menu 128 (the source of every drop-down
-// menu, never a menu bar), the recent-file menu 384, the menu and accelerators 279 of the
-// report windows, the program icon 128, the document icons 129-131 and the quick-access icons
-// 375-377. The menus exist in English and in Japanese.
+// menu, never a menu bar), the recent-file menu 384, the accelerators 129 of the drawing
+// windows, the menu and accelerators 279 of the report windows and the document icons 129-131
+// (the program icon and the quick-access icons are drawn with the ribbon's pictures). The menus
+// exist in English and in Japanese.
 
 #include <algorithm>
 #include <cstdint>
@@ -239,8 +240,31 @@ const ACCEL kMainAccelerators[] = {
     {FVIRTKEY | FCONTROL | FALT, 'W', static_cast<WORD>(ID_FILE_CLOSE_ALL)},
     {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'P', static_cast<WORD>(ID_FILE_PAGE_SETUP)},
     {FVIRTKEY | FCONTROL, 'Y', static_cast<WORD>(ID_LAYER_SETUP)},
     {FVIRTKEY, VK_F12, static_cast<WORD>(ID_VIEW_ALL_PALETTES)},
+};
+
+// Template 129's: the keys a drawing window's commands name in their menu texts, and the two
+// tool keys of the position box's menu.
+const ACCEL kDrawingAccelerators[] = {
+    {FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(ID_EDIT_UNDO)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'Z', static_cast<WORD>(ID_EDIT_REDO)},
+    {FVIRTKEY | FCONTROL, 'X', static_cast<WORD>(ID_EDIT_CUT)},
+    {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
+    {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'V', 40200},  // Paste Unscaled
+    {FVIRTKEY | FCONTROL, 'D', 40206},           // Duplicate
+    {FVIRTKEY | FCONTROL, 'A', static_cast<WORD>(ID_EDIT_SELECT_ALL)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'A', 40209},  // Select None
+    {FVIRTKEY | FCONTROL, 'M', 40211},           // Move...
+    {FVIRTKEY | FCONTROL, VK_OEM_MINUS, 40212},  // Smooth
+    {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_MINUS, 40213},  // Unsmooth
+    {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'P', static_cast<WORD>(ID_FILE_PAGE_SETUP)},
+    {FVIRTKEY | FCONTROL, 'Y', static_cast<WORD>(ID_LAYER_SETUP)},
+    {FVIRTKEY, VK_F9, 41000},   // Select Arrow Tool
+    {FVIRTKEY, VK_F10, 41103},  // Select Zoom Tool
 };
 
 const ACCEL kViewTemplateAccelerators[] = {
@@ -378,14 +402,12 @@ void RegisterProgramMenus() {
   RegisterMenu(299, kViewPopupMenu);
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_MAINFRAME, kMainAccelerators,
                           static_cast<int>(std::size(kMainAccelerators)));
+  AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_DRAWING_TYPE, kDrawingAccelerators,
+                          static_cast<int>(std::size(kDrawingAccelerators)));
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_VIEW_TEMPLATE, kViewTemplateAccelerators,
                           static_cast<int>(std::size(kViewTemplateAccelerators)));
   AfxRegisterAccelerators(LANG_ENGLISH_US, IDR_SYMBOL_LIBRARY_TYPE, kSymbolLibraryAccelerators,
                           static_cast<int>(std::size(kSymbolLibraryAccelerators)));
-  AfxRegisterIcon(IDR_MAINFRAME, [] { return IconImage(32, 0x2060C0); });
-  AfxRegisterIcon(IDI_QUICK_SAVE, [] { return IconImage(20, 0x208040); });
-  AfxRegisterIcon(IDI_QUICK_UNDO, [] { return IconImage(20, 0xC06020); });
-  AfxRegisterIcon(IDI_QUICK_REDO, [] { return IconImage(20, 0x6020C0); });
   AfxRegisterIcon(IDI_DRAWING_DOCUMENT, [] { return DocumentIconImage(48, 0x2060C0); });
   AfxRegisterIcon(IDI_SYMBOL_LIBRARY_DOCUMENT, [] { return DocumentIconImage(48, 0x20A060); });
   AfxRegisterIcon(IDI_STATIONERY_DOCUMENT, [] { return DocumentIconImage(48, 0xC08020); });

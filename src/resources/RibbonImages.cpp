@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/Resource.h"
+#include "resources/AppIds.h"
 #include "resources/ProgramResources.h"
 
 namespace {
@@ -723,6 +724,49 @@ QImage Chevron(bool up) {
   });
 }
 
+// The caption band's quick-access pictures and the program's icon: light on the black band.
+QImage QuickSave() {
+  return Render(20, [](QPainter& p) { Disk(p, QColor(90, 150, 230)); });
+}
+
+QImage QuickUndoRedo(bool redo) {
+  return Render(20, [redo](QPainter& p) {
+    if (redo) {  // the same arrow, turned the other way
+      p.translate(32, 0);
+      p.scale(-1, 1);
+    }
+    const QColor light(235, 235, 235);
+    // An arc over the top, from the right back down to the left, ending in a head.
+    p.setPen(Pen(light, 3.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(7, 8, 20, 18), 0, 180 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(light);
+    QPolygonF head;
+    head << QPointF(1, 15) << QPointF(13, 15) << QPointF(7, 24);
+    p.drawPolygon(head);
+  });
+}
+
+QImage ProgramIcon() {
+  return Render(32, [](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+    // A set square over a drawn line.
+    p.setBrush(kPaper);
+    QPolygonF square;
+    square << QPointF(7, 25) << QPointF(7, 7) << QPointF(25, 25);
+    p.drawPolygon(square);
+    p.setBrush(kBlue);
+    QPolygonF hole;
+    hole << QPointF(11, 21) << QPointF(11, 15) << QPointF(17, 21);
+    p.drawPolygon(hole);
+    p.setPen(Pen(kOrange, 2.5));
+    p.drawLine(QPointF(5, 28), QPointF(28, 28));
+  });
+}
+
 }  // namespace
 
 void RegisterRibbonImages() {
@@ -733,4 +777,8 @@ void RegisterRibbonImages() {
   AfxRegisterIcon(378, [] { return IconDib(HelpIcon()); });
   AfxRegisterIcon(379, [] { return IconDib(Chevron(true)); });
   AfxRegisterIcon(380, [] { return IconDib(Chevron(false)); });
+  AfxRegisterIcon(IDR_MAINFRAME, [] { return IconDib(ProgramIcon()); });
+  AfxRegisterIcon(IDI_QUICK_SAVE, [] { return IconDib(QuickSave()); });
+  AfxRegisterIcon(IDI_QUICK_UNDO, [] { return IconDib(QuickUndoRedo(false)); });
+  AfxRegisterIcon(IDI_QUICK_REDO, [] { return IconDib(QuickUndoRedo(true)); });
 }

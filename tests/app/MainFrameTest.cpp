@@ -115,6 +115,45 @@ TEST_F(MainFrameTest, PalettesFloatAtTheirPlacesInTheWorkArea) {
   for (int i = 0; i < 3; ++i) EXPECT_NE(frame->GetQuickAccessIcon(i), nullptr);
 }
 
+// The keys that the drawing window's commands name reach them from the keyboard: select all,
+// delete, undo and redo, duplicate.
+TEST_F(MainFrameTest, TheDrawingWindowsKeysReachTheirCommands) {
+  StartWith(0, 0);
+  CMDIChildWnd* child = frame->MDIGetActive();
+  auto* view = child ? dynamic_cast<CVellaraView*>(child->GetActiveView()) : nullptr;
+  ASSERT_NE(view, nullptr);
+  CVellaraDoc* doc = view->GetDocument();
+  for (int i = 0; i < 2; ++i)
+    doc->AddShape(PlaceShape(new CKVPolygonShape(CKVPolygonShape::kindPolygon, 3, true),
+                             {LongPoint(Fixed(10 + 80 * i), Fixed(10)), LongPoint(Fixed(60 + 80 * i), Fixed(10)),
+                              LongPoint(Fixed(30 + 80 * i), Fixed(50))}),
+                  nullptr);
+  auto ctrl = [&](UINT key, bool shift = false) {
+    GestureScript keys(view->m_hWnd);
+    keys.KeyDown(VK_CONTROL);
+    if (shift) keys.KeyDown(VK_SHIFT);
+    keys.Key(key);
+    if (shift) keys.KeyUp(VK_SHIFT);
+    keys.KeyUp(VK_CONTROL);
+    PlatformPumpUntilIdle();
+  };
+  view->SetFocus();
+  ctrl('A');
+  EXPECT_EQ(view->GetSelection().GetCount(), 2);
+  GestureScript(view->m_hWnd).Key(VK_DELETE);
+  PlatformPumpUntilIdle();
+  EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 0);
+  ctrl('Z');
+  EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 2) << "Ctrl+Z undoes the deletion";
+  ctrl('Z', true);
+  EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 0) << "Ctrl+Shift+Z redoes it";
+  ctrl('Z');
+  ASSERT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 2);
+  ctrl('A');
+  ctrl('D');
+  EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 4) << "Ctrl+D duplicates the selection";
+}
+
 TEST_F(MainFrameTest, F12ShowsOrHidesTheFourPalettesAndEachViewCommandTogglesOne) {
   StartWith(0, 0);
   EXPECT_EQ(Visible(), "T");

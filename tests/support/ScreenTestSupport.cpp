@@ -3,6 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
 #include <QMouseEvent>
 
 #include "platform/win/Messages.h"
@@ -96,4 +101,33 @@ QAbstractButton* ButtonWithText(QWidget* dialog, const QString& text) {
     if (shown == text && b->isVisible()) return b;
   }
   return nullptr;
+}
+
+QFileDialog* ShownFileDialog() { return ShownWidget<QFileDialog>(); }
+
+QAbstractButton* FileDialogAcceptButton() {
+  auto* box = ShownFileDialog()->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  for (QAbstractButton* b : box->buttons())
+    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
+  return nullptr;
+}
+
+QModelIndex FileDialogRow(const QString& name) {
+  auto* view = ShownFileDialog()->findChild<QListView*>(QStringLiteral("listView"));
+  QAbstractItemModel* model = view->model();
+  QModelIndex root = view->rootIndex();
+  for (int r = 0; r < model->rowCount(root); ++r)
+    if (model->index(r, 0, root).data().toString() == name) return model->index(r, 0, root);
+  return {};
+}
+
+void TypeFileDialogName(const QString& name) {
+  auto* edit = ShownFileDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  edit->selectAll();
+  QTest::keyClicks(edit, name);
+}
+
+void DoubleClickFileDialogRow(const QString& name) {
+  auto* view = ShownFileDialog()->findChild<QListView*>(QStringLiteral("listView"));
+  PostDoubleClick(view->viewport(), view->visualRect(FileDialogRow(name)).center());
 }

@@ -18,6 +18,8 @@
 #include "support/UiTestSupport.h"
 
 class QAbstractButton;
+class QFileDialog;
+class QModelIndex;
 
 class ScreenUiTest : public UiTest {
  protected:
@@ -68,3 +70,13 @@ void PostClick(QWidget* widget);
 void PostDoubleClick(QWidget* widget, QPoint at);
 // The button of a Qt dialog showing this text (mnemonics ignored).
 QAbstractButton* ButtonWithText(QWidget* dialog, const QString& text);
+
+// The file dialogs and the folder picker as Qt shows them: the dialog (null when none shows),
+// its OK button, a row of its file list once the folder's listing has it (invalid until
+// then), and a name typed over its name field's text, as keys.
+QFileDialog* ShownFileDialog();
+QAbstractButton* FileDialogAcceptButton();
+QModelIndex FileDialogRow(const QString& name);
+void TypeFileDialogName(const QString& name);
+// A double click on the row of the file dialog's list.
+void DoubleClickFileDialogRow(const QString& name);

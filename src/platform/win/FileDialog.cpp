@@ -4,7 +4,9 @@
 // name is checked here when OK is pressed: default extension, existing files and paths,
 // the overwrite question, the hook's CDN_FILEOK and the picker's validation.
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -87,6 +89,22 @@ class QtFileDialog : public QFileDialog {
   FileDialogSession* session = nullptr;
   void accept() override;
   void reject() override;
+};
+
+// Qt's dialog enables OK only for a folder that exists; the picker's name field takes any name
+// (its validation decides), so OK stays as the picker's owner left it (BFFM_ENABLEOK).
+class KeepOkEnabled : public QObject {
+ public:
+  using QObject::QObject;
+  bool allowed = true;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange)
+      if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isEnabled() != allowed)
+        button->setEnabled(allowed);
+    return false;
+  }
 };
 
 // The filter a folder filter installs through the picker's site, applied to Qt's listing.
@@ -233,13 +251,27 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
     m_statics[1] = make(WC_STATIC, "", 0x3743);
     m_statics[2] = make(WC_STATIC, Text(IDS_CD_FOLDER), 0x3748);
     make(WC_TREEVIEW, "", 0x3741);
-    if (m_browse->ulFlags & BIF_EDITBOX) m_edit = make(WC_EDIT, "", 0x3744);
+    if (m_browse->ulFlags & BIF_EDITBOX) {
+      m_edit = make(WC_EDIT, "", 0x3744);
+      if (QAbstractButton* ok = AcceptButton()) {
+        m_okKeeper = new KeepOkEnabled(m_qt);
+        ok->installEventFilter(m_okKeeper);
+        ok->setEnabled(true);
+      }
+    }
     make(WC_BUTTON, "OK", IDOK);
     make(WC_BUTTON, "Cancel", IDCANCEL);
     Callback(BFFM_IUNKNOWN, reinterpret_cast<LPARAM>(static_cast<IUnknown*>(static_cast<IFolderFilterSite*>(this))));
     Callback(BFFM_INITIALIZED, 0);
     SelectedNow();
     return IsWindow(m_standIn) != FALSE;
+  }
+
+  QAbstractButton* AcceptButton() const {
+    if (auto* box = m_qt->findChild<QDialogButtonBox*>())
+      for (QAbstractButton* b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
+    return nullptr;
   }
 
   bool MakeStandIn(const CString& title) {
@@ -497,9 +529,8 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
           return 0;
         }
         case BFFM_ENABLEOK:
-          if (auto* box = s->m_qt->findChild<QDialogButtonBox*>())
-            for (QAbstractButton* b : box->buttons())
-              if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) b->setEnabled(lParam != 0);
+          if (s->m_okKeeper) s->m_okKeeper->allowed = lParam != 0;
+          if (QAbstractButton* ok = s->AcceptButton()) ok->setEnabled(lParam != 0);
           return 0;
         case BFFM_SETOKTEXT: s->m_qt->setLabelText(QFileDialog::Accept, ToQ(reinterpret_cast<LPCWSTR>(lParam))); return 0;
         case BFFM_SETSTATUSTEXTW:
@@ -648,6 +679,7 @@ class FileDialogSession : public PlatformFileDialog, public IFolderFilterSite {
   QString m_selection;
   QString m_result;
   IFolderFilter* m_filter = nullptr;
+  KeepOkEnabled* m_okKeeper = nullptr;  // the Qt dialog's
   bool m_done = false;
   bool m_accepted = false;
 };

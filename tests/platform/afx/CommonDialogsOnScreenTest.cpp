@@ -32,28 +32,10 @@ class CommonDialogsOnScreenTest : public ScreenUiTest {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
 
-  static QFileDialog* Dialog() { return ShownWidget<QFileDialog>(); }
-  static QAbstractButton* AcceptButton() {
-    auto* box = Dialog()->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    for (QAbstractButton* b : box->buttons())
-      if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
-    return nullptr;
-  }
-  // The name typed over the name field's text, as keys.
-  static void TypeName(const QString& name) {
-    auto* edit = Dialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    edit->selectAll();
-    QTest::keyClicks(edit, name);
-  }
-  // A row of the file list, once the folder's listing has it.
-  static QModelIndex Row(const QString& name) {
-    auto* view = Dialog()->findChild<QListView*>(QStringLiteral("listView"));
-    QAbstractItemModel* model = view->model();
-    QModelIndex root = view->rootIndex();
-    for (int r = 0; r < model->rowCount(root); ++r)
-      if (model->index(r, 0, root).data().toString() == name) return model->index(r, 0, root);
-    return {};
-  }
+  static QFileDialog* Dialog() { return ShownFileDialog(); }
+  static QAbstractButton* AcceptButton() { return FileDialogAcceptButton(); }
+  static void TypeName(const QString& name) { TypeFileDialogName(name); }
+  static QModelIndex Row(const QString& name) { return FileDialogRow(name); }
 };
 
 TEST_F(CommonDialogsOnScreenTest, TheFileTypeChosenInTheListIsTheFilterIndexOfEveryFileDialog) {

@@ -470,7 +470,10 @@ TEST(BitmapTest, EveryPixelFormatReadsAsItsBitsSay) {
       HBITMAP bitmap;
       const std::vector<uint32_t>& pixels;
     } sources[] = {{section.bitmap, picture.expected}, {device.bitmap, picture.expected}, {mono.bitmap, nearest}};
-    for (const auto& [source, pixels] : sources) {
+    for (const auto& entry : sources) {
+      // Named, not bound: the lambda below takes them (clang 14 cannot capture a binding).
+      HBITMAP source = entry.bitmap;
+      const std::vector<uint32_t>& pixels = entry.pixels;
       SCOPED_TRACE(&pixels == &nearest ? "monochrome" : source == section.bitmap ? "section" : "device");
       auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * W + x]; };
       DibCanvas canvas(W, H);
