@@ -4,6 +4,8 @@
 //   shapes; beside each, in the same run, the undo snapshot of that drawing and one repaint
 //   of its window (the aim: within 1.3 times their sum, so that the command's own work does
 //   not grow with the drawing).
+// - The chamfer's and Extend's picks of a line by a click: under 10 ms at 1,000,000 shapes,
+//   and no hit test asked of 1,000 lines far from the click (counted).
 // - Attach's test of a selection of lines forming one chain, shuffled and turned at random:
 //   the cost per line should be the same at 100,000 and 1,000,000 lines.
 // - Cut of a 1,000-vertex star by a line and by another such star (aim: under 0.1 s).
@@ -48,9 +50,23 @@ void Settle(Drawing& d) {
   d.view->UpdateWindow();
 }
 
-// The shared drawing with two crossing lines in front, selected alone; no steps recorded.
+// Lines far from the commands' clicks, scattered over the drawing, that count the hit tests
+// asked of them: a pick should ask none.
+struct FarLine : CKVLineShape {
+  FarLine(const LongPoint& a, const LongPoint& b) : CKVLineShape(a, b, 0) {}
+  bool HitTest(POINT devicePoint, const CMapper* mapper) override {
+    ++asked;
+    return CKVLineShape::HitTest(devicePoint, mapper);
+  }
+  static inline std::int64_t asked = 0;
+};
+
+// The shared drawing with 1,000 far lines and two crossing lines in front, selected alone; no
+// steps recorded.
 Drawing& WithCrossedLines(int count) {
   Drawing& d = BenchViewDrawingOf(count);
+  // The posted clicks go to the window under them.
+  ::BringWindowToTop(d.frame->m_hWnd);
   static std::vector<int> prepared;
   if (std::find(prepared.begin(), prepared.end(), count) == prepared.end()) {
     d.view->snapMode = 0;
@@ -62,6 +78,17 @@ Drawing& WithCrossedLines(int count) {
       d.doc->FitPagesToDrawing(true);
       d.doc->UpdateAllViews(nullptr, HINT_DOCUMENT);
     }
+    // The far lines within the drawing's extent, right of x = 1,000.
+    const LongRect within = d.doc->GetDrawingExtent(true);
+    CObList far;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> across(1000.0, std::max(1000.0, within.right.ToDouble() - 40.0));
+    std::uniform_real_distribution<double> down(within.top.ToDouble(), within.bottom.ToDouble() - 20.0);
+    for (int i = 0; i < 1000; ++i) {
+      const double x = across(random), y = down(random);
+      far.AddTail(PlaceShape(new FarLine(Pt(x, y), Pt(x + 30, y + 10))));
+    }
+    d.doc->AddShapes(far, nullptr);
     d.doc->AddShape(PlaceShape(new CKVLineShape(Pt(100, 100), Pt(200, 100), 0)), nullptr);
     d.doc->AddShape(PlaceShape(new CKVLineShape(Pt(150, 50), Pt(150, 150), 0)), nullptr);
     prepared.push_back(count);
@@ -148,6 +175,74 @@ void EditFilletClick(benchmark::State& state) {
   state.counters["ratio_to_snapshot_and_repaint"] = click / baseline;
 }
 
+// The drawing with the crossed lines and a command tool armed as the command leaves it: the
+// chamfer's with nothing selected, Extend's with the horizontal line selected and "An
+// existing line" chosen in its dialog. The far lines' count starts at 0.
+Drawing& ArmedForPick(int count, int tool) {
+  Drawing& d = WithCrossedLines(count);
+  d.view->DeselectAll();
+  if (tool == 41154) {
+    d.view->SelectShape(d.doc->GetActiveLayer()->m_shapes[1], true, false);
+    d.view->extendState = 0;
+    d.view->StartCommandTool(41154, 0, 0);
+  } else {
+    ::PostMessage(d.view->m_hWnd, WM_COMMAND, static_cast<WPARAM>(tool), 0);
+  }
+  Settle(d);
+  FarLine::asked = 0;
+  return d;
+}
+
+// A click posted at the drawing point, settled with its repaint; the seconds it took.
+double ClickAt(Drawing& d, const LongPoint& point) {
+  POINT o;
+  d.view->GetScrollOrigin(o, true);
+  const CPoint device = d.view->GetDocMapper().ToDevicePoint(point);
+  POINT at{device.x - o.x, device.y - o.y};
+  ::ClientToScreen(d.view->m_hWnd, &at);
+  const ULONGLONG t = NextInputTime();
+  const auto start = Clock::now();
+  PlatformPostMouse(WM_LBUTTONDOWN, at, t);
+  PlatformPostMouse(WM_LBUTTONUP, at, t + 10);
+  Settle(d);
+  return Seconds(Clock::now() - start);
+}
+
+// The chamfer's first pick, with nothing selected: the line under the click is found and
+// selected, and the tool waits for the second.
+void EditChamferPick(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::int64_t far = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Drawing& d = ArmedForPick(count, 41157);
+    state.ResumeTiming();
+    const double took = ClickAt(d, Pt(120, 100));
+    state.SetIterationTime(took);
+    far += FarLine::asked;
+    if (d.view->GetSelection().GetCount() != 1 || d.view->commandTool != 41157) state.SkipWithError("no line picked");
+  }
+  state.counters["far_hit_tests"] = static_cast<double>(far);
+}
+
+// Extend's pick of the vertical line as the boundary for the horizontal one, which already
+// reaches it: the pick, and the repaint; nothing moves and nothing is recorded.
+void EditExtendPick(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::int64_t far = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Drawing& d = ArmedForPick(count, 41154);
+    const INT_PTR steps = d.view->undoItems.GetSize();
+    state.ResumeTiming();
+    const double took = ClickAt(d, Pt(150, 130));
+    state.SetIterationTime(took);
+    far += FarLine::asked;
+    if (d.view->commandTool == 41154 || d.view->undoItems.GetSize() != steps) state.SkipWithError("no line picked, or a step");
+  }
+  state.counters["far_hit_tests"] = static_cast<double>(far);
+}
+
 // Lines joining the points of a serpentine walk over a square grid, selected in random order,
 // each turned round at random: one chain.
 struct Chain {
@@ -227,6 +322,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(EditTrim)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EditFilletClick)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The set-up of each pick takes a snapshot of the drawing: a fixed count keeps the run short.
+BENCHMARK(EditChamferPick)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(EditExtendPick)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(EditCanAttach)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EditCutStar, by_line, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EditCutStar, by_star, true)->Unit(benchmark::kMillisecond);

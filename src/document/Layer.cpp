@@ -105,6 +105,14 @@ class CClaimedSet {
 thread_local CClaimedSet t_claimedSet;
 thread_local CClaimedSet* t_pClaimed = nullptr;
 
+// How many objects a stored count may have room made for ahead: a stored count is only a
+// hint, and a hostile one must not make anything large up front. Each object takes two bytes
+// at least, and no more than a million are made room for.
+std::size_t ExpectedObjects(DWORD_PTR count, ULONGLONG bytesLeft) {
+  constexpr ULONGLONG kMostReserved = ULONGLONG{1} << 20;
+  return static_cast<std::size_t>(std::min({ULONGLONG{count}, bytesLeft / 2, kMostReserved}));
+}
+
 [[noreturn]] void ThrowBadIndex(const CArchive& ar) { AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName); }
 
 // Every entry and every member of a group among them.
@@ -131,10 +139,7 @@ CLayerLoadScope::~CLayerLoadScope() {
 bool CLayerLoadScope::Claim(const CObject* object) { return t_pClaimed && t_pClaimed->Insert(object); }
 
 void CLayerLoadScope::Expect(DWORD_PTR count, ULONGLONG bytesLeft) {
-  // A stored count is only a hint: a hostile one must not make the set large up front.
-  constexpr ULONGLONG kMostReserved = ULONGLONG{1} << 20;
-  const ULONGLONG expected = std::min({ULONGLONG{count}, bytesLeft / 2, kMostReserved});
-  if (t_pClaimed) t_pClaimed->Reserve(static_cast<std::size_t>(expected));
+  if (t_pClaimed) t_pClaimed->Reserve(ExpectedObjects(count, bytesLeft));
 }
 
 CLayer::CLayer() { m_shapes.SetSize(0, kShapeGrowBy); }
@@ -173,7 +178,9 @@ void CLayer::Serialize(CArchive& ar) {
   std::vector<CKVShape*> shapes;
   try {
     const DWORD_PTR count = ar.ReadCount();
-    CLayerLoadScope::Expect(count, ArchiveBytesLeft(ar));
+    const ULONGLONG bytesLeft = ArchiveBytesLeft(ar);
+    CLayerLoadScope::Expect(count, bytesLeft);
+    shapes.reserve(ExpectedObjects(count, bytesLeft));
     // The index is built as the shapes come, while each is at hand.
     m_index.BeginReading(static_cast<std::size_t>(count));
     for (DWORD_PTR n = count; n > 0; --n) {

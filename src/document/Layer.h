@@ -103,6 +103,9 @@ class CLayer : public CObject {
   void SortByLayerOrder(CObList& shapes, bool dropLocked) const;
   // The list position of the frontmost entry that is in the list; null for none.
   POSITION FindFirstListed(const CObList& shapes) const;
+  // True when the area surely holds every shape's pen-grown extent, found from the spatial
+  // index; false when it does not, or when the index cannot tell (GetExtent then says).
+  bool SurelyWithin(const LongRect& area) { return m_index.Holds(m_shapes, area); }
   // The bytes the spatial index of the shapes takes.
   std::size_t GetIndexMemory() { return m_index.MemoryBytes(m_shapes); }
   // How often the index was built from every shape, and how often it followed edits in place.

@@ -678,6 +678,11 @@ bool CShapeIndex::Covers(const CKVShapeArray& shapes, const LongRect& area) {
          area.right.Raw() >= all.right.Raw() && area.bottom.Raw() >= all.bottom.Raw();
 }
 
+bool CShapeIndex::Holds(const CKVShapeArray& shapes, const LongRect& area) {
+  Refresh(shapes);
+  return m_pTree->always.empty() && Covers(shapes, area);
+}
+
 std::size_t CShapeIndex::MemoryBytes(const CKVShapeArray& shapes) {
   Refresh(shapes);
   const Tree& t = *m_pTree;

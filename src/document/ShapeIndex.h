@@ -41,6 +41,9 @@ class CShapeIndex : private CShapeIndexWatcher {
   std::ptrdiff_t PositionOf(const CKVShapeArray& shapes, const CKVShape* shape);
   // True when the area holds every indexed shape's bounds: a plain walk then serves better.
   bool Covers(const CKVShapeArray& shapes, const LongRect& area);
+  // True when the area holds every shape's indexed bounds, and every shape has some: then it
+  // holds their extents too, with or without their pens.
+  bool Holds(const CKVShapeArray& shapes, const LongRect& area);
   // The bytes the index holds for the shapes of the array.
   std::size_t MemoryBytes(const CKVShapeArray& shapes);
   // Forgets the index; the next query builds it again.

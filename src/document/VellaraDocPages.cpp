@@ -80,6 +80,18 @@ void CVellaraDoc::PageGridChanged() {
 }
 
 bool CVellaraDoc::FitPagesToDrawing(bool grow) {
+  if (!grow) {
+    // The layers' indexes answer at once for a drawing well inside its pages; only one that
+    // comes near their edges, or past them, needs its shapes' extents worked out.
+    const auto edge = [](LONG pages, LONG size) {
+      return Fixed::FromRaw(static_cast<std::int32_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(pages) * size * 65536, INT32_MAX)));
+    };
+    const LongRect pages(Fixed(0), Fixed(0), edge(m_nPagesAcross, m_pageSize.cx), edge(m_nPagesDown, m_pageSize.cy));
+    bool within = true;
+    for (INT_PTR i = 0; i < m_layers.GetSize() && within; ++i) within = m_layers[i]->SurelyWithin(pages);
+    if (within) return true;
+  }
   const LongRect extent = GetDrawingExtent(true);
   if (!grow) {
     return extent.left >= 0 && extent.top >= 0 && !PastPages(extent.right, m_nPagesAcross, m_pageSize.cx) &&

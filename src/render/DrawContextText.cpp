@@ -15,6 +15,7 @@
 #include "geometry/Mapper.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "platform/gdiplus/Brush.h"
 #include "platform/gdiplus/Font.h"
 #include "platform/gdiplus/Graphics.h"
@@ -323,9 +324,10 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, co
     const TextBatch batch(m_pDC);
     const bool translucent = opacity < 255 || m_bAlphaAlways;
     // Upright opaque characters of one byte or one double-byte pair each, on a device that
-    // keeps only pixels, draw as the runs they stand in: the same glyphs at the same advances
-    // and the same position after them as drawing each on its own.
-    const bool joinCharacters = !translucent && angle.Raw() == 0 && GetACP() != CP_UTF8 && !m_pDC->PlatformRecords();
+    // keeps only pixels or a printer's page, draw as the runs they stand in: the same glyphs
+    // at the same advances and the same position after them as drawing each on its own.
+    const bool joinCharacters = !translucent && angle.Raw() == 0 && GetACP() != CP_UTF8 &&
+                                (!m_pDC->PlatformRecords() || PlatformPrints(m_pDC->m_hDC));
     TranslucentText gdiplusText(*this, opacity);
     BaselineStepper baselines(m_textParams.spacing);
     int x = 0;

@@ -41,11 +41,19 @@ void CKVPolygonShape::Serialize(CArchive& ar) {
   const LONG least = kind == kindSmoothed || kind == kindSpline ? 3 : 2;
   if (count < least) AfxThrowArchiveException(CArchiveException::badIndex);
   // Read before they are kept: a count the stream cannot back ends the stream, not memory.
+  // One the bytes left can hold is made room for at once.
   m_vertices.RemoveAll();
-  for (LONG i = 0; i < count; ++i) {
-    LongPoint p;
-    ar >> p;
-    m_vertices.Add(p);
+  constexpr ULONGLONG kPointBytes = 8;
+  if (static_cast<ULONGLONG>(count) * kPointBytes <= ArchiveBytesLeft(ar)) {
+    m_vertices.SetSize(count);
+    LongPoint* vertices = m_vertices.GetData();
+    for (LONG i = 0; i < count; ++i) ar >> vertices[i];
+  } else {
+    for (LONG i = 0; i < count; ++i) {
+      LongPoint p;
+      ar >> p;
+      m_vertices.Add(p);
+    }
   }
   m_nKind = kind;
   m_bClosed = closed == 1;

@@ -1,6 +1,7 @@
 // Drops on the drawing: image files from the file manager and items from the library
 // palette, placed at the drop point in the active layer. Neither is an undo step.
 
+#include <unordered_set>
 #include <vector>
 
 #include "document/VellaraDoc.h"
@@ -162,7 +163,15 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
   LendPackedItems(*source, packed);
   const CString name = Utf8ToCString(item->m_strName);
   int textAnswer = 0;  // 0 not asked yet
+  // What is selected, as a set: a shape is added only when not yet selected, and a walk of
+  // the selection for every copy would make a drop of 100,000 shapes take minutes.
+  std::unordered_set<const CKVShape*> selected;
+  for (POSITION pos = selection.GetHeadPosition(); pos;) selected.insert(selection.GetNext(pos));
+  const auto select = [&](CKVShape* shape) {
+    if (shape && selected.insert(shape).second) selection.AddTail(shape);
+  };
   // An item lists its shapes back to front: each copy goes in front of the last.
+  CObList copies;
   const int count = static_cast<int>(layer->m_shapes.GetSize());
   for (int i = 0; i < count; ++i) {
     CKVShape* copy = static_cast<const CKVShapeArray&>(layer->m_shapes)[i]->Clone();
@@ -188,13 +197,21 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
       copy->SetInfoFieldArray(fields);
       copy->Scale(ratio, factor);
     }
-    doc->AddShape(copy, nullptr);
     copy->SetLocked(false);
     copy->UpdateMeasureLabel(this);
     copy->UpdateExtent();
     copy->Offset(at);
-    SelectShape(copy, true, false);
+    copies.AddTail(copy);
   }
+  // Each in front of the last, in place when the drawing hears of them.
+  doc->AddShapes(copies, nullptr);
+  for (POSITION pos = copies.GetHeadPosition(); pos;) {
+    auto* copy = static_cast<CKVShape*>(copies.GetNext(pos));
+    select(copy);
+    select(copy->GetAreaLabel());
+  }
+  // The whole view is repainted below.
+  ResetMoveStep();
   ClearShowSize();
   SendFillToAttributePane();
   doc->FitPagesToDrawing(true);

@@ -2,6 +2,8 @@
 // and Extend. The settings live in the trim contexts the tools give the view.
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
@@ -35,6 +37,15 @@ bool AltHeld() { return ::GetAsyncKeyState(VK_MENU) < 0; }
 
 bool IsPlainLine(const CKVShape* shape) {
   return shape && shape->GetRuntimeClass() == RUNTIME_CLASS(CKVLineShape) && !shape->IsLocked();
+}
+
+// Whether the point lies on the line's box grown by a raw unit: the line reaches it already
+// and Extend leaves it.
+bool LineReaches(const CKVShape* line, const LongPoint& x) {
+  const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
+  const Fixed one = Fixed::FromRaw(1);
+  const LongRect r(Min(a.x, b.x) - one, Min(a.y, b.y) - one, Max(a.x, b.x) + one, Max(a.y, b.y) + one);
+  return x.x >= r.left && x.x <= r.right && x.y >= r.top && x.y <= r.bottom;
 }
 
 }  // namespace
@@ -205,10 +216,10 @@ void CVellaraView::OnExtend() {
         AfxMessageBox(kNoCrossing, MB_OK);
         return;
       }
-      PrepareUndo();
-      bool moved = false;
-      for (CKVShape* line : lines) moved = ExtendLineTo(line, x) || moved;
-      FinishExtend(moved);
+      const bool moves = !LineReaches(lines[0], x) || !LineReaches(lines[1], x);
+      if (moves) PrepareUndo();
+      for (CKVShape* line : lines) ExtendLineTo(line, x);
+      FinishExtend(moves);
       return;
     }
   }
@@ -220,10 +231,8 @@ void CVellaraView::OnExtend() {
 }
 
 bool CVellaraView::ExtendLineTo(CKVShape* line, const LongPoint& x) {
+  if (LineReaches(line, x)) return false;
   const LongPoint a = line->GetShapePoint(0), b = line->GetShapePoint(1);
-  const Fixed one = Fixed::FromRaw(1);
-  const LongRect r(Min(a.x, b.x) - one, Min(a.y, b.y) - one, Max(a.x, b.x) + one, Max(a.y, b.y) + one);
-  if (x.x >= r.left && x.x <= r.right && x.y >= r.top && x.y <= r.bottom) return false;
   InvalidateShape(line, true);
   line->SetShapePoint(VectorLengthSquared(a - x) > VectorLengthSquared(b - x) ? 1 : 0, x);
   line->UpdateExtent();
@@ -249,14 +258,17 @@ void CVellaraView::FinishExtend(bool moved) {
 }
 
 void CVellaraView::ExtendToBoundary(const LongPoint& from, const LongPoint& to) {
-  PrepareUndo();
-  bool moved = false;
+  // The crossings first: where every line already reaches the boundary, the drawing is not
+  // copied for a step that will not be.
+  std::vector<std::pair<CKVShape*, LongPoint>> ends;
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     CKVShape* shape = selection.GetNext(pos);
     if (!IsPlainLine(shape)) continue;
     LongPoint x;
-    if (IntersectLines(shape->GetShapePoint(0), shape->GetShapePoint(1), from, to, x))
-      moved = ExtendLineTo(shape, x) || moved;
+    if (IntersectLines(shape->GetShapePoint(0), shape->GetShapePoint(1), from, to, x) && !LineReaches(shape, x))
+      ends.emplace_back(shape, x);
   }
-  FinishExtend(moved);
+  if (!ends.empty()) PrepareUndo();
+  for (const auto& [shape, x] : ends) ExtendLineTo(shape, x);
+  FinishExtend(!ends.empty());
 }

@@ -100,6 +100,28 @@ TEST_F(PageGridTest, TheFitCheckRefusesShapesOffThePagesAndChangesNothing) {
   EXPECT_TRUE(Hints().empty());
 }
 
+TEST_F(PageGridTest, TheFitCheckFollowsShapesMovedOffThePagesAndBack) {
+  AddShape(Units(10, 10, 20, 20));
+  auto* shape = doc.GetLayer(0)->m_shapes[0];
+  EXPECT_TRUE(doc.FitPagesToDrawing(false));
+  shape->SetExtent(Units(10, 10, 20, 806));
+  EXPECT_FALSE(doc.FitPagesToDrawing(false));
+  shape->SetExtent(Units(-1, 10, 20, 20));
+  EXPECT_FALSE(doc.FitPagesToDrawing(false));
+  shape->SetExtent(Units(10, 10, 20, 20));
+  EXPECT_TRUE(doc.FitPagesToDrawing(false));
+  // The extents count without their pens: a wide pen at the pages' edges still fits.
+  shape->SetExtent(Units(0, 0, 558, 805));
+  PenModel pen = shape->GetPenModel();
+  pen.width = 40;
+  shape->SetPenModelRaw(pen);
+  EXPECT_TRUE(doc.FitPagesToDrawing(false));
+  // Shapes on a second layer count as well.
+  doc.m_layers.Add(new CLayer);
+  doc.GetLayer(1)->m_shapes.Add(new CProbeShape(Units(600, 10, 620, 20)));
+  EXPECT_FALSE(doc.FitPagesToDrawing(false));
+}
+
 TEST_F(PageGridTest, TypedTextGrowsThePagesToItsBox) {
   doc.GrowPagesToRect(Units(-50, -50, 600, 100));  // left and top are not looked at
   EXPECT_EQ(doc.m_nPagesAcross, 2);

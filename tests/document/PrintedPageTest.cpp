@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/Layer.h"
 #include "document/VellaraDoc.h"
 #include "geometry/Mapper.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DcRecord.h"
+#include "platform/gdi/GdiPlatform.h"
 #include "render/DrawContext.h"
 #include "shapes/KVCircle.h"
 #include "shapes/KVLineShape.h"
@@ -20,6 +25,7 @@
 #include "shapes/KVRectangle.h"
 #include "shapes/KVText.h"
 #include "support/EveryShapeKind.h"
+#include "support/GdiTestSupport.h"
 #include "support/PlacedShape.h"
 #include "support/PrintTestSupport.h"
 #include "support/UiTestSupport.h"
@@ -173,6 +179,101 @@ TEST_F(PrintedPageTest, ThickLinesPrintAsTheirOutlines) {
   const QImage image = RenderPdfPage(file, 1, 75);
   ASSERT_FALSE(image.isNull());
   for (int i = 0; i < kLines; ++i) EXPECT_LT(qGray(image.pixel(70, 30 + 30 * i)), 128) << "line " << i;
+}
+
+// What the printer had of a page, against the same drawing on a context that keeps every call
+// (as metafiles and tests do): both played back onto a picture of `size` device pixels.
+struct PrintedAndKept {
+  DcRecord printed;
+  RecordingCanvas kept;
+  QImage printedPicture, keptPicture;
+
+  PrintedAndKept(CVellaraDoc& doc, const QString& file, QSize size) : kept(size.width(), size.height()) {
+    PrintPage(doc, file, 1.0);
+    if (PlatformPrintJobs().empty() || PlatformPrintJobs().back().pages.empty()) {
+      ADD_FAILURE() << "no page kept";
+      return;
+    }
+    printed = PlatformPrintJobs().back().pages.back();
+    CFactorMapper mapper(1.0, LongPoint());
+    {
+      CDrawContext context(&kept.dc(), &mapper, &doc, nullptr);
+      for (int i = 0; i < doc.GetLayerCount(); ++i) doc.GetLayer(i)->Draw(context, false, false, nullptr);
+    }
+    printedPicture = Played(printed, size);
+    keptPicture = Played(kept.record, size);
+  }
+  static QImage Played(const DcRecord& record, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PlatformPlayRecord(record, painter, QRect(QPoint(0, 0), size));
+    painter.end();
+    return image;
+  }
+  int Count(const DcRecord& record, DcOp op) const {
+    int n = 0;
+    for (const DcRecordEntry& e : record) n += e.op == op;
+    return n;
+  }
+  int Dark(const QImage& image) const {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  }
+};
+
+// A text of two colours, wrapped onto two lines, reaches the printer as one call a run of a
+// line ("Room ", then "12 " and "Hall" in their colours), not a call a character; played back, the page shows the same glyphs where drawing the
+// characters one by one puts them.
+TEST_F(PrintedPageTest, TextPrintsAsRunsWhereItsCharactersStood) {
+  PrintTestScope scope({FakePdfPrinter()});
+  CVellaraDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.m_bAutoDelete = FALSE;
+  auto* text = new CKVText(CKVText::boxFixed);
+  CStyledTextStyle style;
+  style.font.lfHeight = -12;
+  std::strcpy(style.font.lfFaceName, "DejaVu Sans");
+  for (char c : std::string("Room 12 ")) text->GetStyledText().AppendChar(static_cast<BYTE>(c), style);
+  style.color = RGB(200, 0, 0);
+  for (char c : std::string("Hall")) text->GetStyledText().AppendChar(static_cast<BYTE>(c), style);
+  doc.GetLayer(0)->m_shapes.Add(PlaceShape(text, {At(20, 20), At(75, 20), At(75, 80), At(20, 80)}));
+  const QString file = scope.File("runs.pdf");
+  const PrintedAndKept page(doc, file, QSize(400, 200));
+
+  std::vector<std::string> printed, single;
+  for (const DcRecordEntry& e : page.printed) if (e.op == DcOp::TextOut) printed.push_back(e.text);
+  for (const DcRecordEntry& e : page.kept.Calls("TextOut")) single.push_back(e.text);
+  EXPECT_EQ(printed, (std::vector<std::string>{"Room ", "12 ", "Hall"}));
+  EXPECT_EQ(single.size(), 12u);
+  EXPECT_EQ(Unmatched(page.printedPicture, page.keptPicture), 0);
+  EXPECT_EQ(Unmatched(page.keptPicture, page.printedPicture), 0);
+  EXPECT_GT(page.Dark(page.printedPicture), 50) << "the text printed";
+  const QByteArray words = RunPoppler("pdftotext", {file, "-"});
+  EXPECT_TRUE(words.contains("Room")) << words.toStdString();
+  EXPECT_TRUE(words.contains("12")) << words.toStdString();
+  EXPECT_TRUE(words.contains("Hall")) << words.toStdString();
+}
+
+// Shapes that select their pens and brushes and put the old ones back give the printer each
+// change of state once, where it changes what is drawn: the page holds far fewer selections
+// than the calls made, and plays back as the drawing of every call does.
+TEST_F(PrintedPageTest, APageGetsOnlyTheStateChangesItsDrawingUses) {
+  PrintTestScope scope({FakePdfPrinter()});
+  CVellaraDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  doc.m_bAutoDelete = FALSE;
+  FillLayer(*doc.GetLayer(0));
+  const PrintedAndKept page(doc, scope.File("state.pdf"), QSize(480, 520));
+  const int printed = page.Count(page.printed, DcOp::SelectObject), kept = page.Count(page.kept.record, DcOp::SelectObject);
+  EXPECT_LT(2 * printed, kept) << printed << " of " << kept;
+  EXPECT_GT(page.Dark(page.printedPicture), 1000) << "the shapes printed";
+  // (A printer's circles are curves, the other context's are chords: a pixel or two apart.)
+  const int tolerated = 480 * 520 / 10000;
+  EXPECT_LE(Unmatched(page.printedPicture, page.keptPicture), tolerated);
+  EXPECT_LE(Unmatched(page.keptPicture, page.printedPicture), tolerated);
 }
 
 }  // namespace

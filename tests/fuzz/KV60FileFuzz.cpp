@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSeeds.h"
+#include "SiblingFileFuzz.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
 #include "fileformats/DrawingPalette.h"
@@ -33,14 +33,6 @@ using namespace formatKV60;
 
 const std::int32_t kTypeIds[] = {1,  257, 3,  4,  9,  10, 11, 13, 14, 20, 21, 22, 23, 24, 30, 31, 40, 48,
                                  51, 53,  61, 81, 82, 83, 84, 85, 86, 87, 88, 90, 94, 99, 100, 101};
-
-std::unique_ptr<CVellaraDoc> NewDrawing() {
-  auto doc = std::make_unique<CVellaraDoc>();
-  doc->SetPatternCount(2);
-  SetPaletteColours(doc->m_palette, {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 0, 0)});
-  doc->AddLayer(nullptr);
-  return doc;
-}
 
 DDBPoint P(double x, double y) { return KVFileBuilder::Point(x, y); }
 void Head(RnKVShape& shape, std::int32_t type, std::int64_t id, std::int64_t parent = 0) {
@@ -112,87 +104,32 @@ FuzzBytes EveryBlock() {
   return file.Build();
 }
 
-// One layer of a single record of the type id, as the factory makes it and with its point
-// list as long as the record needs; empty for a record that refuses to store so.
-FuzzBytes RecordOf(std::int32_t type) {
-  KVFileBuilder file;
-  std::unique_ptr<RnKVShape> record = CreateKV60Record(type);
-  Head(*record, type, 1);
-  if (auto* circle = dynamic_cast<RnKVCircle*>(record.get())) circle->points.SetSize(2);
-  try {
-    file.AddShape(*record);
-  } catch (const char*) {
-    return {};
-  }
-  return file.Build();
-}
-
-// The writer's own file of a drawing of every shape kind, in either format.
-FuzzBytes WrittenDrawing(bool kestova7 = false) {
-  std::unique_ptr<CVellaraDoc> doc = NewDrawing();
-  for (CKVShape* shape : MakeEveryShapeKind()) doc->GetLayer(0)->m_shapes.Add(shape);
-  CMemFile out;
-  try {
-    if (kestova7)
-      formatKV70::WriteKV70File(*doc, out);
-    else
-      WriteKV60File(*doc, out);
-  } catch (...) {
-    return {};
-  }
-  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
-  out.SeekToBegin();
-  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds{EveryBlock()};
-  for (bool kestova7 : {false, true})
-    if (FuzzBytes written = WrittenDrawing(kestova7); !written.empty()) seeds.push_back(written);
+  // The writer's files of both formats.
+  if (FuzzBytes written = SiblingWrittenSeed(WriteKV60File); !written.empty()) seeds.push_back(written);
+  if (FuzzBytes written = SiblingWrittenSeed(formatKV70::WriteKV70File); !written.empty()) seeds.push_back(written);
   for (std::int32_t type : kTypeIds)
-    if (FuzzBytes seed = RecordOf(type); !seed.empty()) seeds.push_back(seed);
+    if (FuzzBytes seed = SiblingRecordSeed<KVFileBuilder>(type, CreateKV60Record); !seed.empty()) seeds.push_back(seed);
   return seeds;
-}
-
-void CheckDrawing(CVellaraDoc& doc) {
-  const int layers = doc.GetLayerCount();
-  if (layers == 0 ? doc.m_nActiveLayer != -1 : doc.m_nActiveLayer < 0 || doc.m_nActiveLayer >= layers) std::abort();
-  CMemFile out;
-  WriteDrawing(doc, out, MacFormat::v55);
-  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
-  out.SeekToBegin();
-  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  auto again = NewDrawing();
-  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-  if (!ReadV55Drawing(*again, in) || again->GetLayerCount() != layers) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static int appArgc = 1;
-  static char name[] = "fuzz_kv60_file";
-  static char* appArgv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication app(appArgc, appArgv);
-  RegisterProgramResources();
-  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  StartSiblingFuzzTarget("fuzz_kv60_file", argc, argv, MakeSeeds);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = FuzzFolder("kv60") + "/input.kv60";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  WriteSiblingFuzzInput(path, data, size);
   CSiblingDrawingFiles siblings;
-  auto doc = NewDrawing();
-  if (siblings.ReadKV60Document(*doc, path.c_str(), false)) CheckDrawing(*doc);
+  auto doc = NewSiblingFuzzDrawing();
+  if (siblings.ReadKV60Document(*doc, path.c_str(), false)) CheckSiblingFuzzDrawing(*doc);
   // The newer format's header and resource blocks from the same bytes: refused with "error"
   // or read.
-  auto other = NewDrawing();
+  auto other = NewSiblingFuzzDrawing();
   CMemFile file(const_cast<BYTE*>(data), static_cast<UINT>(size));
   try {
     formatKV70::write_context ctx;

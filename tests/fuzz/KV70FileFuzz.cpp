@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSeeds.h"
+#include "SiblingFileFuzz.h"
 #include "document/ImageEncoders.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/DrawingFile.h"
@@ -35,14 +35,6 @@ using namespace formatKV70;
 
 const std::int32_t kTypeIds[] = {1,  257, 3,  4,  9,  10, 11, 12, 14, 20, 21, 22, 23, 24, 31, 32, 41,
                                  48, 51,  53, 61, 65, 66, 67, 68, 69, 70, 71, 72, 74, 79, 90, 103};
-
-std::unique_ptr<CVellaraDoc> NewDrawing() {
-  auto doc = std::make_unique<CVellaraDoc>();
-  doc->SetPatternCount(2);
-  SetPaletteColours(doc->m_palette, {RGB(0, 0, 0), RGB(255, 255, 255), RGB(200, 0, 0)});
-  doc->AddLayer(nullptr);
-  return doc;
-}
 
 DDBPoint P(double x, double y, BYTE kind = 0) { return KV70FileBuilder::Point(x, y, kind); }
 void Head(RnKVShape& shape, std::int32_t type, std::int64_t id, std::int64_t parent = 0) {
@@ -134,78 +126,26 @@ FuzzBytes EveryBlock() {
   return file.Build();
 }
 
-// One layer of a single record of the type id, as the factory makes it; empty for a record
-// that refuses to store so.
-FuzzBytes RecordOf(std::int32_t type) {
-  KV70FileBuilder file;
-  std::unique_ptr<RnKVShape> record = CreateKV70Record(type);
-  Head(*record, type, 1);
-  if (auto* circle = dynamic_cast<RnKVCircle*>(record.get())) circle->points.SetSize(2);
-  try {
-    file.AddShape(*record);
-  } catch (const char*) {
-    return {};
-  }
-  return file.Build();
-}
-
-FuzzBytes WrittenDrawing() {
-  std::unique_ptr<CVellaraDoc> doc = NewDrawing();
-  for (CKVShape* shape : MakeEveryShapeKind()) doc->GetLayer(0)->m_shapes.Add(shape);
-  CMemFile out;
-  try {
-    WriteKV70File(*doc, out);
-  } catch (...) {
-    return {};
-  }
-  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
-  out.SeekToBegin();
-  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  return bytes;
-}
-
 std::vector<FuzzBytes> MakeSeeds() {
   std::vector<FuzzBytes> seeds{EveryBlock()};
-  if (FuzzBytes written = WrittenDrawing(); !written.empty()) seeds.push_back(written);
+  if (FuzzBytes written = SiblingWrittenSeed(WriteKV70File); !written.empty()) seeds.push_back(written);
   for (std::int32_t type : kTypeIds)
-    if (FuzzBytes seed = RecordOf(type); !seed.empty()) seeds.push_back(seed);
+    if (FuzzBytes seed = SiblingRecordSeed<KV70FileBuilder>(type, CreateKV70Record); !seed.empty()) seeds.push_back(seed);
   return seeds;
-}
-
-void CheckDrawing(CVellaraDoc& doc) {
-  const int layers = doc.GetLayerCount();
-  if (layers == 0 ? doc.m_nActiveLayer != -1 : doc.m_nActiveLayer < 0 || doc.m_nActiveLayer >= layers) std::abort();
-  CMemFile out;
-  WriteDrawing(doc, out, MacFormat::v55);
-  FuzzBytes bytes(static_cast<std::size_t>(out.GetLength()));
-  out.SeekToBegin();
-  out.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-  auto again = NewDrawing();
-  CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
-  if (!ReadV55Drawing(*again, in) || again->GetLayerCount() != layers) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static int appArgc = 1;
-  static char name[] = "fuzz_kv70_file";
-  static char* appArgv[] = {name, nullptr};
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QGuiApplication app(appArgc, appArgv);
-  RegisterProgramResources();
-  WriteFuzzSeeds(*argc, *argv, MakeSeeds());
+  StartSiblingFuzzTarget("fuzz_kv70_file", argc, argv, MakeSeeds);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = FuzzFolder("kv70") + "/input.kv70";
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  WriteSiblingFuzzInput(path, data, size);
   CSiblingDrawingFiles siblings;
-  auto doc = NewDrawing();
-  if (siblings.ReadKV70Document(*doc, path.c_str(), false)) CheckDrawing(*doc);
+  auto doc = NewSiblingFuzzDrawing();
+  if (siblings.ReadKV70Document(*doc, path.c_str(), false)) CheckSiblingFuzzDrawing(*doc);
   return 0;
 }

@@ -55,6 +55,7 @@
 #include "support/CodePageGuard.h"
 #include "support/InchMapper.h"
 #include "support/KVFileBuilder.h"
+#include "KVReaderTestSupport.h"
 #include "support/PlacedShape.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTestSupport.h"
@@ -95,48 +96,13 @@ RnKVGroup Group(std::int64_t id) {
 
 LongPoint Pt(int x, int y) { return LongPoint(Fixed(x), Fixed(y)); }
 
-// Keeps the points the zoom hints ask to scroll to.
-class CScrollHintView : public CHintView {
- public:
-  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
-    CHintView::OnUpdate(sender, hint, object);
-    if (auto* point = dynamic_cast<CPointHint*>(object); point && hint == HINT_ZOOM) scrolls.push_back(point->m_point);
-  }
-  std::vector<POINT> scrolls;
-};
-
-class KV60ReaderTest : public UiTest {
+class KV60ReaderTest : public SiblingReaderTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder = std::string(TestConfigFolder()) + "/kv60-" + name;
-    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_bAutoDelete = FALSE;
-    doc.AddView(&view);
-  }
+  KV60ReaderTest() : SiblingReaderTest("kv60", "drawing.kv60", &CSiblingDrawingFiles::ReadKV60Document) {}
   void TearDown() override {
     SetDrawingFiles(nullptr);
-    doc.RemoveView(&view);
-    UiTest::TearDown();
+    SiblingReaderTest::TearDown();
   }
-  std::string Save(const Bytes& bytes, const std::string& name = "drawing.kv60") {
-    const std::string path = folder + "/" + name;
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
-    return path;
-  }
-  bool Read(const Bytes& bytes) { return siblings.ReadKV60Document(doc, Save(bytes).c_str(), false); }
-  CKVShapeArray& Shapes(int layer = 0) { return doc.GetLayer(layer)->m_shapes; }
-
-  std::string folder;
-  CodePageGuard codePage{1252};
-  CSiblingDrawingFiles siblings;
-  CVellaraDoc doc;
-  CScrollHintView view;
 };
 
 // ---- the header and the page

@@ -45,6 +45,7 @@
 #include "shapes/KVRectangle.h"
 #include "support/CodePageGuard.h"
 #include "support/KV70FileBuilder.h"
+#include "KVReaderTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTestSupport.h"
 
@@ -74,52 +75,11 @@ RnKVGroup Group(std::int64_t id) {
   return group;
 }
 
-// Keeps the points the zoom hints ask to scroll to.
-class CScrollHints : public CHintView {
- public:
-  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override {
-    CHintView::OnUpdate(sender, hint, object);
-    if (auto* point = dynamic_cast<CPointHint*>(object); point && hint == HINT_ZOOM) scrolls.push_back(point->m_point);
-  }
-  std::vector<POINT> scrolls;
-};
-
-class KV70ReaderTest : public UiTest {
+class KV70ReaderTest : public SiblingReaderTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder = std::string(TestConfigFolder()) + "/kv70-" + name;
-    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
-    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_bAutoDelete = FALSE;
-    doc.AddView(&view);
-  }
-  void TearDown() override {
-    doc.RemoveView(&view);
-    UiTest::TearDown();
-  }
-  std::string Save(const Bytes& bytes) {
-    const std::string path = folder + "/drawing.kv70";
-    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
-    return path;
-  }
-  bool Read(const Bytes& bytes) { return siblings.ReadKV70Document(doc, Save(bytes).c_str(), false); }
+  KV70ReaderTest() : SiblingReaderTest("kv70", "drawing.kv70", &CSiblingDrawingFiles::ReadKV70Document) {}
+  using SiblingReaderTest::Read;
   bool Read(KV70FileBuilder& file) { return Read(file.Build()); }
-  CKVShapeArray& Shapes(int layer = 0) { return doc.GetLayer(layer)->m_shapes; }
-  template <class T>
-  T* Shape(int i, int layer = 0) {
-    return i < Shapes(layer).GetSize() ? dynamic_cast<T*>(Shapes(layer)[i]) : nullptr;
-  }
-
-  std::string folder;
-  CodePageGuard codePage{1252};
-  CSiblingDrawingFiles siblings;
-  CVellaraDoc doc;
-  CScrollHints view;
 };
 
 // ---- the header, layers and the assembly of shapes

@@ -24,6 +24,14 @@
 #include "platform/files/File.h"
 #include "platform/files/MemFile.h"
 
+// The per-field operations of the storing path are a handful of instructions each, called a
+// hundred times a record: they go inline into each record's serialize.
+#if defined(__GNUC__)
+#define KV_FIELD_INLINE [[gnu::always_inline]] inline
+#else
+#define KV_FIELD_INLINE inline
+#endif
+
 namespace kvformat {
 
 [[noreturn]] inline void fail() { throw "error"; }
@@ -221,21 +229,21 @@ class archive_engine {
   }
 
   // Scalars.
-  void io_int32(std::int32_t* v) { io_value(v); }
-  void io_int32(std::uint32_t* v) { io_value(v); }
-  void io_float(float* v) { io_value(v); }
-  void io_double(double* v) { io_value(v); }
-  void io_int64(std::int64_t* v) { io_value(v); }
-  void io_int16(std::int16_t* v) { io_value(v); }
-  void io_int16(std::uint16_t* v) { io_value(v); }
-  void io_byte(BYTE* v) {
+  KV_FIELD_INLINE void io_int32(std::int32_t* v) { io_value(v); }
+  KV_FIELD_INLINE void io_int32(std::uint32_t* v) { io_value(v); }
+  KV_FIELD_INLINE void io_float(float* v) { io_value(v); }
+  KV_FIELD_INLINE void io_double(double* v) { io_value(v); }
+  KV_FIELD_INLINE void io_int64(std::int64_t* v) { io_value(v); }
+  KV_FIELD_INLINE void io_int16(std::int16_t* v) { io_value(v); }
+  KV_FIELD_INLINE void io_int16(std::uint16_t* v) { io_value(v); }
+  KV_FIELD_INLINE void io_byte(BYTE* v) {
     if (storing)
       put<1>(v);
     else
       *v = reader.read_byte();
   }
-  void io_scaled_float(float* v) { io_scaled(v); }
-  void io_scaled_double(double* v) { io_scaled(v); }
+  KV_FIELD_INLINE void io_scaled_float(float* v) { io_scaled(v); }
+  KV_FIELD_INLINE void io_scaled_double(double* v) { io_scaled(v); }
 
   // Composites.
   void io_float_point(float* v) {
@@ -342,7 +350,7 @@ class archive_engine {
       file->Write(bytes, n);
   }
   template <UINT N>
-  void put(const void* bytes) {
+  KV_FIELD_INLINE void put(const void* bytes) {
     if (CMemFile* memory = memory_file())
       memory->WriteInline<N>(bytes);
     else
@@ -352,7 +360,7 @@ class archive_engine {
  protected:
   Derived& derived() { return static_cast<Derived&>(*this); }
   // The file when it is a CMemFile itself (no class of its own that may write otherwise).
-  CMemFile* memory_file() {
+  KV_FIELD_INLINE CMemFile* memory_file() {
     if (file != m_written) {
       m_written = file;
       m_memory = file && typeid(*file) == typeid(CMemFile) ? static_cast<CMemFile*>(file) : nullptr;
@@ -363,14 +371,20 @@ class archive_engine {
   CMemFile* m_memory = nullptr;
 
   template <class T>
-  void io_value(T* v) {
+  KV_FIELD_INLINE void io_value(T* v) {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
     if (storing) {
       T value;
       std::memcpy(&value, v, sizeof(T));
       if (reader.swap) value = byte_reversed(value);
       put<sizeof(T)>(&value);
-    } else if constexpr (sizeof(T) == 2) {
+    } else {
+      load_value(v);
+    }
+  }
+  template <class T>
+  void load_value(T* v) {
+    if constexpr (sizeof(T) == 2) {
       reader.read_int16s(v, 1);
     } else if constexpr (sizeof(T) == 4) {
       reader.read_int32s(v, 1);
@@ -380,21 +394,32 @@ class archive_engine {
   }
   // Stores value × q / p; loads value × p / q, in the value's own precision. Fields may lie
   // unaligned in their packed records, so they are only touched through memcpy.
+  // value × q / p; a scale of 1:1 leaves every value as it is without the division.
   template <class T>
-  void io_scaled(T* v) {
-    T value;
+  KV_FIELD_INLINE T scaled_for_storing(T value) const {
+    if (p == 1 && q == 1) return value;
+    value = value * static_cast<T>(q);
+    return value / static_cast<T>(p);
+  }
+  template <class T>
+  KV_FIELD_INLINE void io_scaled(T* v) {
     if (storing) {
+      T value;
       std::memcpy(&value, v, sizeof(T));
-      value = value * static_cast<T>(q);
-      value = value / static_cast<T>(p);
+      value = scaled_for_storing(value);
       io_value(&value);
     } else {
-      io_value(v);
-      std::memcpy(&value, v, sizeof(T));
-      value = value * static_cast<T>(p);
-      value = value / static_cast<T>(q);
-      std::memcpy(v, &value, sizeof(T));
+      load_scaled(v);
     }
+  }
+  template <class T>
+  void load_scaled(T* v) {
+    load_value(v);
+    T value;
+    std::memcpy(&value, v, sizeof(T));
+    value = value * static_cast<T>(p);
+    value = value / static_cast<T>(q);
+    std::memcpy(v, &value, sizeof(T));
   }
   template <class T>
   static T byte_reversed(T value) {
@@ -526,6 +551,23 @@ constexpr std::size_t wire_size() {
 
 template <class D, class C>
 void archive_engine<D, C>::io_ddbpoint(DDBPoint* v) {
+  if (storing) {
+    // The 32 bytes assembled here and stored at once.
+    BYTE bytes[32];
+    const auto word = [&](std::size_t at, auto value) {
+      if (reader.swap) value = byte_reversed(value);
+      std::memcpy(bytes + at, &value, sizeof value);
+    };
+    word(0, scaled_for_storing(v->y));
+    word(8, scaled_for_storing(v->x));
+    word(16, scaled_for_storing(v->z));
+    word(24, std::int32_t{v->reserved});
+    bytes[28] = v->kind;
+    bytes[29] = v->reserved_byte;
+    word(30, std::int16_t{v->reserved2});
+    put<32>(bytes);
+    return;
+  }
   struct_scope scope(*this);
   io_scaled_double(&v->y);
   io_scaled_double(&v->x);

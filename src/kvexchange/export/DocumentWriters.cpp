@@ -192,16 +192,24 @@ void WriteRef(CFile& file, std::int64_t slot, std::uint64_t offset, std::uint64_
   file.Seek(static_cast<LONGLONG>(back), CFile::begin);
 }
 
+// The memory file's bytes written at the file's position straight from its buffer.
+void Append(CFile& file, CMemFile& block) {
+  const ULONGLONG length = block.GetLength();
+  if (length == 0) return;
+  if (length > 0xFFFFFFFFu) AfxThrowMemoryException();
+  void* start = nullptr;
+  block.SeekToBegin();
+  if (block.GetBufferPtr(CFile::bufferRead, static_cast<UINT>(length), &start) != length) AfxThrowMemoryException();
+  file.Write(start, static_cast<UINT>(length));
+}
+
 // The memory file's bytes appended at the file's position, the reference written; a negative
 // size gives the content's length.
 void WriteBlock(CFile& file, std::int64_t slot, CMemFile& block, std::int64_t size = -1) {
   const ULONGLONG length = block.GetLength();
   const ULONGLONG offset = file.GetPosition();
   if (offset + length > 0x7FFFFFFF) fail();
-  std::vector<BYTE> bytes(static_cast<std::size_t>(length));
-  block.SeekToBegin();
-  if (length) block.Read(bytes.data(), static_cast<UINT>(length));
-  if (length) file.Write(bytes.data(), static_cast<UINT>(length));
+  Append(file, block);
   WriteRef(file, slot, offset, size < 0 ? length : static_cast<ULONGLONG>(size));
 }
 
@@ -312,12 +320,16 @@ void WriteLayers(CVellaraDoc& doc, Ctx& ctx, CFile& file, CMemFile& block) {
   std::int32_t n = doc.GetLayerCount();
   layers.io_int32(&n);
   const ULONGLONG first = file.GetPosition();
+  // The records go out through one buffer that stays in the cache: it is written to the file
+  // whenever a shape's records have filled it (a record's size is written into it before the
+  // next starts), and the record count at the block's start once the layer is done.
+  constexpr ULONGLONG kChunk = 1 << 20;
+  CMemFile records(static_cast<UINT>(kChunk + (kChunk >> 2)));
   for (int i = 0; i < n; ++i) {
     CLayer* layer = doc.GetLayer(i);
     const LongRatio scale = doc.GetScale(layer->m_nScaleIndex);
-    // Grown once for the usual few hundred bytes a shape, not step by step.
-    const std::size_t expected = 512 * static_cast<std::size_t>(layer->m_shapes.GetSize());
-    CMemFile records(static_cast<UINT>(std::clamp<std::size_t>(expected, 1024, std::size_t{1} << 30)));
+    const std::int64_t offset = static_cast<std::int64_t>(file.GetPosition());
+    Empty(records);
     ctx.file = &records;
     ctx.set_scale(scale.numerator, scale.denominator);
     std::int64_t total = 0;
@@ -325,14 +337,18 @@ void WriteLayers(CVellaraDoc& doc, Ctx& ctx, CFile& file, CMemFile& block) {
     for (INT_PTR k = layer->m_shapes.GetSize() - 1; k >= 0; --k) {
       CKVShape* shape = layer->m_shapes[k];
       total += Ctx::archive_type::kestova7 ? shape->ToKV70Record(&ctx) : shape->ToKV60Record(&ctx);
+      if (records.GetLength() >= kChunk) {
+        Append(file, records);
+        Empty(records);
+      }
     }
-    records.SeekToBegin();
-    ctx.io_int64(&total);
-    records.SeekToEnd();
+    Append(file, records);
     ctx.file = &file;
     ctx.set_scale(1, 1);
-    std::int64_t offset = 0, size = 0;
-    ctx.WriteFileData64(&offset, &size, records);
+    const std::int64_t size = static_cast<std::int64_t>(file.GetPosition()) - offset;
+    file.Seek(offset, CFile::begin);
+    ctx.io_int64(&total);
+    file.Seek(offset + size, CFile::begin);
     Layer record;
     record.record_count = total;
     record.block_offset = offset;
@@ -465,7 +481,9 @@ void StartContext(Ctx& ctx, CVellaraDoc& doc) {
   ctx.pattern_count = doc.GetPackedItemCount();
   std::size_t shapes = 0;
   for (int i = 0; i < doc.GetLayerCount(); ++i) shapes += static_cast<std::size_t>(doc.GetLayer(i)->m_shapes.GetSize());
-  ctx.ReserveIds(shapes + shapes / 4);
+  ctx.ReserveIds(shapes);
+  // One screen resolution for every text of the save.
+  if (ctx.pixels_per_inch <= 0) ctx.pixels_per_inch = GetScreenDpi();
 }
 
 // After the layers: their fills and pens may have numbered own bitmaps after the patterns.

@@ -99,6 +99,7 @@ std::string write_context::TextToRtf(const CStyledText& text) {
     runs.push_back(run);
   }
   string_output out;
+  out.text.reserve(512);
   {
     text_format_rtf::writer rtf(&out);
     for (const Run& run : runs) {

@@ -5,9 +5,9 @@
 // archive; where the formats differ the conversion asks A::kestova7, and the conversions whose
 // records differ (Beziers, texts, double lines) are the context's own.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files/Collections.h"
@@ -19,6 +19,65 @@ class CKVAssocDim;
 class CVellaraDoc;
 
 namespace kvformat {
+
+// The record ids of the shapes of one export, numbered in the order they are first asked for:
+// an open-addressed table of addresses, grown before it is half full, with no allocation per
+// shape (a save asks for every shape's id once or more).
+class shape_ids {
+ public:
+  // The shape's id; a shape not met before gets the next one.
+  std::int64_t operator()(const void* shape);
+  // Room for n shapes without growing.
+  void reserve(std::size_t n);
+  std::size_t size() const { return m_count; }
+
+ private:
+  struct slot {
+    const void* key = nullptr;
+    std::int64_t id = 0;
+  };
+  void grow(std::size_t capacity);
+  // Shapes made one after the other lie near each other, and so do their slots: the table is
+  // walked in the order of the drawing, not at random.
+  std::size_t home(const void* key) const {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(key);
+    return static_cast<std::size_t>((a >> 4) ^ (a >> 28)) & (m_slots.size() - 1);
+  }
+  std::vector<slot> m_slots;
+  std::size_t m_count = 0;
+};
+
+inline std::int64_t shape_ids::operator()(const void* shape) {
+  if (2 * (m_count + 1) > m_slots.size()) grow(m_slots.empty() ? 64 : 2 * m_slots.size());
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t at = home(shape);; at = (at + 1) & mask) {
+    slot& s = m_slots[at];
+    if (s.key == shape) return s.id;
+    if (!s.key) {
+      s.key = shape;
+      s.id = static_cast<std::int64_t>(++m_count);
+      return s.id;
+    }
+  }
+}
+
+inline void shape_ids::reserve(std::size_t n) {
+  std::size_t capacity = 64;
+  while (capacity < 2 * n + 2) capacity *= 2;
+  if (capacity > m_slots.size()) grow(capacity);
+}
+
+inline void shape_ids::grow(std::size_t capacity) {
+  std::vector<slot> old(capacity);
+  old.swap(m_slots);
+  const std::size_t mask = capacity - 1;
+  for (const slot& s : old) {
+    if (!s.key) continue;
+    std::size_t at = home(s.key);
+    while (m_slots[at].key) at = (at + 1) & mask;
+    m_slots[at] = s;
+  }
+}
 
 template <class A>
 class RnKVShape;
@@ -82,7 +141,7 @@ class shape_export : public IKVShapeExport {
   void AssocToRecord(CKVAssocDim& shape, RnKVAssocDim<A>& r, std::int32_t type);
 
  private:
-  std::unordered_map<const CKVShape*, std::int64_t> m_ids;
+  shape_ids m_ids;
 };
 
 }  // namespace kvformat

@@ -88,9 +88,7 @@ shape_export<Ctx, A>::~shape_export() {
 
 template <class Ctx, class A>
 std::int64_t shape_export<Ctx, A>::IdOf(const CKVShape* shape) {
-  if (!shape) return 0;
-  const auto [at, added] = m_ids.emplace(shape, static_cast<std::int64_t>(m_ids.size()) + 1);
-  return at->second;
+  return shape ? m_ids(shape) : 0;
 }
 
 template <class Ctx, class A>

@@ -14,6 +14,7 @@
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
 #include "fileformats/DrawingPalette.h"
+#include "kvexchange/archive/HeaderSettings.h"
 #include "kvexchange/kv60/PatternBlock.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/text/StringConversion.h"
@@ -97,26 +98,7 @@ void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const file_header& h) {
   ctx.TextParamsFromStruct(h.default_text, doc.m_defaultTextParams);
   ctx.ParallelFromStruct(h.default_parallel, doc.m_defaultParallelAttr);
 
-  doc.m_bHideGridLines = h.show_grid == 0;
-  doc.m_bHideText = h.hide_text != 0;
-  doc.m_bShowRulers = h.show_rulers != 0;
-  doc.m_bSnapToObject = h.snap_to_object != 0;
-  doc.m_bStandardRulers = h.standard_rulers != 0;
-  doc.m_bHidePageBreaks = h.hide_page_breaks != 0;
-  doc.m_nPageNumberingOrder = (h.print_flags & 1) ? 0 : 1;
-  doc.m_nPrintRegistrationMarks = (h.print_flags & 2) ? 1 : 0;
-  doc.m_nPrintLastPageFirst = (h.print_flags & 4) ? 1 : 0;
-  doc.m_nResolution = h.resolution2;
-
-  const ZoomState previous = DecodeZoomCode(static_cast<WORD>(static_cast<SHORT>(static_cast<signed char>(h.previous_zoom))));
-  doc.m_nPrevZoomExponent = previous.exponent;
-  doc.m_prevZoomFactor = previous.factor;
-  // A zoom that is no factor leaves the document's own.
-  if (std::isfinite(h.zoom) && h.zoom > 0) {
-    const ZoomState zoom = SplitZoomFactor(h.zoom);
-    doc.m_nZoomExponent = zoom.exponent;
-    doc.m_zoomFactor = zoom.factor;
-  }
+  kvformat::ApplyHeaderSettings(doc, h);
   doc.m_prevScrollPosition = POINT{h.scroll_h, h.scroll_v};
 }
 
@@ -570,6 +552,8 @@ bool ReadKV60File(CVellaraDoc& doc, CFile& file, CShapeView* view) {
 
   write_context ctx;
   ctx.palette = doc.GetPalette();
+  // One screen resolution for every text of the file.
+  ctx.pixels_per_inch = GetScreenDpi();
   import_context ic(ctx, doc);
   CDocMapper mapper(&doc);
   ic.mapper = &mapper;

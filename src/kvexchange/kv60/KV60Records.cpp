@@ -93,27 +93,7 @@ void RnPaletteEntry::serialize(archive& ar) {
 }
 
 void RnReport::serialize(archive& ar) {
-  record_scope scope(ar);
-  ar.io_int16(&report_short);
-  ar.io_string(&name);
-  kvformat::io_struct(ar, &text_params);
-  ar.io_int16(&report_short2);
-  ar.io_uint16_array(column_widths, 6);
-  ar.io_int16(&report_short3);
-  ar.io_int16(&row_count);
-  ar.io_int32(&report_long);
-  ar.io_int16(&report_short4);
-  ar.io_int32(&report_long2);
-  ar.io_pstring(&font_name);
-  ar.io_int16(&report_short5);
-  ar.io_int16(&report_short6);
-  ar.io_byte_array(report_bytes, 32);
-  page_format.serialize(ar);
-  print_settings.serialize(ar);
-  ar.io_int32(&row_info_count);
-  ar.io_carray(row_infos, row_info_count);
-  if (!ar.storing) rows.clear();
-  kvformat::io_report_rows(ar, row_infos, row_count, rows);
+  kvformat::io_report(ar, *this, [&] { kvformat::io_struct(ar, &text_params); });
 }
 
 std::unique_ptr<RnKVShape> CreateKV60Record(std::int32_t typeId) {

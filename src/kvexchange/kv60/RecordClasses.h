@@ -1217,6 +1217,33 @@ void io_report_rows(A& ar, const CArray<RnReportRowInfo<A>>& infos, std::int64_t
   }
 }
 
+// A report record of either format, whose text attributes each format stores its own way
+// (text_style stores them).
+template <class A, class Report, class TextStyle>
+void io_report(A& ar, Report& r, TextStyle&& text_style) {
+  record_scope scope(ar);
+  ar.io_int16(&r.report_short);
+  ar.io_string(&r.name);
+  text_style();
+  ar.io_int16(&r.report_short2);
+  ar.io_uint16_array(r.column_widths, 6);
+  ar.io_int16(&r.report_short3);
+  ar.io_int16(&r.row_count);
+  ar.io_int32(&r.report_long);
+  ar.io_int16(&r.report_short4);
+  ar.io_int32(&r.report_long2);
+  ar.io_pstring(&r.font_name);
+  ar.io_int16(&r.report_short5);
+  ar.io_int16(&r.report_short6);
+  ar.io_byte_array(r.report_bytes, 32);
+  r.page_format.serialize(ar);
+  r.print_settings.serialize(ar);
+  ar.io_int32(&r.row_info_count);
+  ar.io_carray(r.row_infos, r.row_info_count);
+  if (!ar.storing) r.rows.clear();
+  io_report_rows(ar, r.row_infos, r.row_count, r.rows);
+}
+
 }  // namespace kvformat
 
 #pragma GCC diagnostic pop

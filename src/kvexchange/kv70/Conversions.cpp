@@ -75,17 +75,23 @@ void write_context::PenToStruct(const PenModel& pen, kvformat::RnPenStruct& s) {
   const DWORD index = ColorToStruct(pen.kind, pen.color, pen.opacity, pen.bitmap.get(), s.color);
   if (pen.kind != FillModel::kindPattern && pen.kind != FillModel::kindBitmap) {
     s.color.pattern = static_cast<std::int32_t>(index + 1);
-    // The first palette entry within 0.002 of the colour in all three components names it.
-    const int n = palette ? palette->GetEntryCount() : 0;
-    for (int i = 0; i < n; ++i) {
-      PALETTEENTRY e{};
-      if (palette->GetPaletteEntries(static_cast<UINT>(i), 1, &e) != 1) break;
-      const auto near = [](BYTE b, float c) { return std::fabs(b * (1.0 / 255.0) - c) < 0.002; };
-      if (near(e.peRed, s.color.red) && near(e.peGreen, s.color.green) && near(e.peBlue, s.color.blue)) {
-        s.color.pattern = i + 1;
-        break;
+    // The first palette entry within 0.002 of the colour in all three components names it;
+    // shapes mostly share their pen's colour, so the last search is remembered.
+    const float rgb[3] = {s.color.red, s.color.green, s.color.blue};
+    if (!m_penSearch.done || m_penSearch.palette != palette || std::memcmp(m_penSearch.rgb, rgb, sizeof rgb) != 0) {
+      m_penSearch = {true, palette, {rgb[0], rgb[1], rgb[2]}, 0};
+      const int n = palette ? palette->GetEntryCount() : 0;
+      for (int i = 0; i < n; ++i) {
+        PALETTEENTRY e{};
+        if (palette->GetPaletteEntries(static_cast<UINT>(i), 1, &e) != 1) break;
+        const auto near = [](BYTE b, float c) { return std::fabs(b * (1.0 / 255.0) - c) < 0.002; };
+        if (near(e.peRed, rgb[0]) && near(e.peGreen, rgb[1]) && near(e.peBlue, rgb[2])) {
+          m_penSearch.entry = i + 1;
+          break;
+        }
       }
     }
+    if (m_penSearch.entry > 0) s.color.pattern = m_penSearch.entry;
   }
   kvformat::PenLineToStruct(pen, s);
 }

@@ -254,6 +254,8 @@ bool ReadKV70File(CVellaraDoc& doc, CFile& file, CShapeView* view) {
   write_context ctx;
   ctx.palette = doc.GetPalette();
   ctx.document = &doc;
+  // One screen resolution for every text of the file.
+  ctx.pixels_per_inch = GetScreenDpi();
   import_context ic(ctx, doc);
   CDocMapper mapper(&doc);
   ic.mapper = &mapper;

@@ -10,6 +10,7 @@
 #include "document/VellaraDoc.h"
 #include "document/ZoomCode.h"
 #include "fileformats/DrawingPalette.h"
+#include "kvexchange/archive/HeaderSettings.h"
 #include "kvexchange/kv60/PatternBlock.h"
 #include "kvexchange/kv60/WriteContext.h"
 #include "kvexchange/kv70/FileLayout.h"
@@ -93,26 +94,7 @@ void ApplyHeader(CVellaraDoc& doc, write_context& ctx, const header& h) {
 
   // A negative count of steps is no snap.
   doc.m_angleSnap.SetSteps(f.angle_snap_steps > 0 ? f.angle_snap_steps : 0);
-  doc.m_bHideGridLines = f.show_grid == 0;
-  doc.m_bHideText = f.hide_text != 0;
-  doc.m_bShowRulers = f.show_rulers != 0;
-  doc.m_bSnapToObject = f.snap_to_object != 0;
-  doc.m_bStandardRulers = f.standard_rulers != 0;
-  doc.m_bHidePageBreaks = f.hide_page_breaks != 0;
-  doc.m_nPageNumberingOrder = (f.print_flags & 1) ? 0 : 1;
-  doc.m_nPrintRegistrationMarks = (f.print_flags & 2) ? 1 : 0;
-  doc.m_nPrintLastPageFirst = (f.print_flags & 4) ? 1 : 0;
-  doc.m_nResolution = f.resolution2;
-
-  const ZoomState previous = DecodeZoomCode(static_cast<WORD>(static_cast<SHORT>(static_cast<signed char>(f.previous_zoom))));
-  doc.m_nPrevZoomExponent = previous.exponent;
-  doc.m_prevZoomFactor = previous.factor;
-  // A zoom that is no factor leaves the document's own.
-  if (std::isfinite(f.zoom) && f.zoom > 0) {
-    const ZoomState zoom = SplitZoomFactor(f.zoom);
-    doc.m_nZoomExponent = zoom.exponent;
-    doc.m_zoomFactor = zoom.factor;
-  }
+  kvformat::ApplyHeaderSettings(doc, f);
   doc.m_prevScrollPosition = POINT{f.previous_scroll_h, f.previous_scroll_v};
 }
 

@@ -103,7 +103,7 @@ CKVShape* MakeText(import_context& ic, const RnKVText& r) {
   kv_text_rtf_processor rtf;
   rtf.target = shape.get();
   rtf.pixels_per_inch = ic.ctx.pixels_per_inch;
-  rtf.Read(std::string(bytes, length));
+  rtf.Read(bytes, length);
   return shape.release();
 }
 

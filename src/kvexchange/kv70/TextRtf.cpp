@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <sstream>
 
 #include "document/DocMapper.h"
 #include "platform/gdi/Gdi.h"
@@ -110,9 +109,10 @@ void kv_text_rtf_processor::on_document_end() {
   Flush();
 }
 
-void kv_text_rtf_processor::Read(const std::string& rtf) {
-  std::istringstream stream(rtf);
-  text_format_rtf::std_source source(stream);
+void kv_text_rtf_processor::Read(const std::string& rtf) { Read(rtf.data(), rtf.size()); }
+
+void kv_text_rtf_processor::Read(const char* rtf, std::size_t size) {
+  text_format_rtf::memory_source source(rtf, size);
   text_format_rtf::impl::processor reader;
   reader.run(&source, this, nullptr);
 }

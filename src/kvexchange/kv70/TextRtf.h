@@ -24,6 +24,7 @@ class kv_text_rtf_processor : public text_format_rtf::processor {
 
   // Reads the whole RTF into the target (set first).
   void Read(const std::string& rtf);
+  void Read(const char* rtf, std::size_t size);
 
   CKVText* target = nullptr;
   CStyledTextStyle current_style;

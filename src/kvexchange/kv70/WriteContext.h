@@ -89,6 +89,14 @@ class write_context : public archive, public kvformat::shape_export<write_contex
   // Kind, components and opacity; the palette index (0 for a colour) for the caller.
   DWORD ColorToStruct(BYTE kind, DWORD word, LONG opacity, HBITMAP bitmap, kvformat::RnFillStruct& s);
   int PixelsPerInch() const;
+
+  // The pens' last palette search: the colour and the entry found (0 for none).
+  struct pen_search {
+    bool done = false;
+    const CPalette* palette = nullptr;
+    float rgb[3] = {};
+    std::int32_t entry = 0;
+  } m_penSearch;
 };
 
 // A file point (y first, x second) as a drawing point; "error" for values no drawing holds.

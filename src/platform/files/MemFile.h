@@ -38,6 +38,9 @@ class CMemFile : public CFile {
     if (end > m_nFileSize) m_nFileSize = end;
   }
   template <UINT N>
+#if defined(__GNUC__)
+  [[gnu::always_inline]]
+#endif
   void WriteInline(const void* lpBuf) {
     const SIZE_T end = m_nPosition + N;
     if (end > m_nBufferSize || m_nPosition > m_nFileSize) {

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "platform/gdi/DC.h"
@@ -127,8 +129,138 @@ QRegion EffectiveClip(const Dc& dc) {
 
 bool Recording(const Dc& dc) { return dc.record != nullptr; }
 
+namespace {
+
+bool Prints(const Dc& dc) { return dc.device && dc.caps.technology == DT_RASPRINTER; }
+
+// The slot of a state change that may wait for the next drawing call, or -1.
+int DeferredSlot(DcOp op, DWORD objectType) {
+  switch (op) {
+    case DcOp::SelectObject:
+      if (objectType == OBJ_PEN || objectType == OBJ_EXTPEN) return 0;
+      if (objectType == OBJ_BRUSH) return 1;
+      if (objectType == OBJ_FONT) return 2;
+      return -1;
+    case DcOp::SetTextColor: return 3;
+    case DcOp::SetBkColor: return 4;
+    case DcOp::SetBkMode: return 5;
+    case DcOp::SetTextAlign: return 6;
+    case DcOp::SetROP2: return 7;
+    case DcOp::SetPolyFillMode: return 8;
+    default: return -1;
+  }
+}
+
+int DeferredSlot(const DcRecordEntry& e) {
+  if (e.colors.size() > 1 || e.values.size() > 3) return -1;
+  return DeferredSlot(e.op.Code(), e.objectType);
+}
+
+// True when the kept state of a slot is the one given (a null colour: none).
+bool Matches(const DeferredState::Kept& k, const DcObjectSnapshot* snapshot, HGDIOBJ object, const COLORREF* color,
+             const LONG* values, std::size_t valueCount) {
+  if (!k.known || k.snapshot.get() != snapshot || k.object != object) return false;
+  if (k.colorCount != (color ? 1 : 0) || (color && k.color != *color)) return false;
+  return k.valueCount == valueCount && std::equal(values, values + valueCount, k.values);
+}
+
+bool Matches(const DeferredState::Kept& k, const DcRecordEntry& e) {
+  return Matches(k, e.snapshot.get(), e.object, e.colors.empty() ? nullptr : e.colors.data(), e.values.data(),
+                 e.values.size());
+}
+
+void Keep(DeferredState::Kept& k, const DcRecordEntry& e) {
+  k.known = true;
+  k.snapshot = e.snapshot;
+  k.object = e.object;
+  k.colorCount = static_cast<std::uint8_t>(e.colors.size());
+  k.color = e.colors.empty() ? 0 : e.colors[0];
+  k.valueCount = static_cast<std::uint8_t>(e.values.size());
+  std::copy(e.values.begin(), e.values.end(), k.values);
+}
+
+void Forget(DeferredState& state) {
+  for (auto& k : state.kept) k = DeferredState::Kept();
+}
+
+// What waited of a slot is not sent after all.
+void Unwait(DeferredState& state, int slot) {
+  if (!state.waiting[slot]) return;
+  state.waiting[slot].reset();
+  --state.waitingCount;
+}
+
+// The state changes that waited go in before the call that draws with them.
+void SendWaiting(Dc& dc, DeferredState& state) {
+  if (state.waitingCount == 0) return;
+  std::unique_ptr<DcRecordEntry> going[DeferredState::kSlots];
+  for (int i = 0; i < DeferredState::kSlots; ++i) going[i] = std::move(state.waiting[i]);
+  state.waitingCount = 0;
+  for (int i = 0; i < DeferredState::kSlots; ++i) {
+    if (!going[i]) continue;
+    Keep(state.kept[i], *going[i]);
+    dc.record->Append(std::move(*going[i]));
+  }
+}
+
+// A recording printer's kept state, of the record it has now; null for other contexts.
+DeferredState* DeferredOf(Dc& dc) {
+  if (!dc.record || !Prints(dc)) return nullptr;
+  if (!dc.deferred) dc.deferred = std::make_unique<DeferredState>();
+  DeferredState& state = *dc.deferred;
+  if (state.record != dc.record) {
+    // A new page: nothing of the last one's state holds, nor waits.
+    Forget(state);
+    for (int i = 0; i < DeferredState::kSlots; ++i) Unwait(state, i);
+    state.record = dc.record;
+  }
+  return &state;
+}
+
+// True when a state change of `slot` puts back what a printer's record has: the change is not
+// made into an entry at all (what waited of it is undone).
+bool PutsBackState(Dc& dc, int slot, const DcObjectSnapshot* snapshot, HGDIOBJ object, const COLORREF* color,
+                   std::initializer_list<LONG> values) {
+  DeferredState* state = DeferredOf(dc);
+  if (!state || state->direct || !Matches(state->kept[slot], snapshot, object, color, values.begin(), values.size()))
+    return false;
+  Unwait(*state, slot);
+  return true;
+}
+
+}  // namespace
+
 void Record(Dc& dc, DcRecordEntry&& entry) {
-  if (dc.record) dc.record->Append(std::move(entry));
+  if (!dc.record) return;
+  DeferredState* deferred = DeferredOf(dc);
+  if (!deferred) {
+    dc.record->Append(std::move(entry));
+    return;
+  }
+  DeferredState& state = *deferred;
+  const int slot = DeferredSlot(entry);
+  if (slot >= 0 && state.direct) {
+    Unwait(state, slot);
+    Keep(state.kept[slot], entry);
+  } else if (slot >= 0) {
+    if (Matches(state.kept[slot], entry)) {
+      // Back to what the record has: whatever waited is undone.
+      Unwait(state, slot);
+    } else if (state.waiting[slot]) {
+      *state.waiting[slot] = std::move(entry);
+    } else {
+      state.waiting[slot] = std::make_unique<DcRecordEntry>(std::move(entry));
+      ++state.waitingCount;
+    }
+    return;
+  } else if (entry.op != DcOp::MoveTo && entry.op != DcOp::SelectClipRgn) {
+    // (Moving the current position and clipping use none of the state that waits.)
+    SendWaiting(dc, state);
+  }
+  const bool restores = entry.op == DcOp::RestoreDC;
+  dc.record->Append(std::move(entry));
+  // The record's player goes back to a saved state of its own.
+  if (restores) Forget(state);
 }
 
 void NoteDrawn(Dc& dc, const QRect& box) {
@@ -179,6 +311,9 @@ using namespace gdi;
 
 namespace {
 
+// The kept state's slot of a colour or mode set by name, or -1.
+int ValueSlot(const char* op) { return DeferredSlot(DcOpName(op).Code(), 0); }
+
 DcRecordEntry Entry(const char* op) {
   DcRecordEntry e;
   e.op = op;
@@ -187,6 +322,7 @@ DcRecordEntry Entry(const char* op) {
 
 void RecordValue(Dc& d, const char* op, LONG value) {
   if (!Recording(d)) return;
+  if (const int slot = ValueSlot(op); slot >= 0 && PutsBackState(d, slot, nullptr, nullptr, nullptr, {value})) return;
   DcRecordEntry e = Entry(op);
   e.values = {value};
   Record(d, std::move(e));
@@ -194,6 +330,7 @@ void RecordValue(Dc& d, const char* op, LONG value) {
 
 void RecordColor(Dc& d, const char* op, COLORREF color) {
   if (!Recording(d)) return;
+  if (const int slot = ValueSlot(op); slot >= 0 && PutsBackState(d, slot, nullptr, nullptr, &color, {})) return;
   DcRecordEntry e = Entry(op);
   e.colors = {color};
   Record(d, std::move(e));
@@ -206,6 +343,31 @@ void RecordClip(Dc& d) {
   e.values = {d.s.hasClip ? 1 : 0};
   e.region = d.s.clip;
   Record(d, std::move(e));
+}
+
+// True when selecting the pen, brush or font puts back what a printer's record has selected:
+// no entry is made (see PutsBackState).
+bool PutsBackObject(Dc& d, const Object* o, HGDIOBJ handle) {
+  if (!o->recorded) return false;
+  COLORREF color = 0;
+  switch (o->type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: {
+      const auto* p = static_cast<const Pen*>(o);
+      color = ResolveColor(d, p->color);
+      return PutsBackState(d, 0, o->recorded.get(), handle, &color, {static_cast<LONG>(p->style), p->width});
+    }
+    case OBJ_BRUSH: {
+      const auto* b = static_cast<const Brush*>(o);
+      color = ResolveColor(d, b->color);
+      return PutsBackState(d, 1, o->recorded.get(), handle, &color, {static_cast<LONG>(b->style), b->hatch});
+    }
+    case OBJ_FONT: {
+      const auto* f = static_cast<const Font*>(o);
+      return PutsBackState(d, 2, o->recorded.get(), handle, nullptr, {f->lf.lfHeight, f->lf.lfWeight, f->lf.lfEscapement});
+    }
+    default: return false;
+  }
 }
 
 int ClipResult(const Dc& d) { return RegionKind(EffectiveClip(d)); }
@@ -251,9 +413,26 @@ PlatformDevice* PlatformDeviceOf(HDC dc) {
   return d ? d->device.get() : nullptr;
 }
 
+bool PlatformPrints(HDC dc) {
+  const Dc* d = FindDc(dc);
+  return d && Prints(*d);
+}
+
 void PlatformRecordState(HDC dc) {
   Dc* d = FindDc(dc);
   if (!d || !Recording(*d)) return;
+  // The whole state goes in as it is: nothing of it waits for a drawing call.
+  struct Direct {
+    DeferredState* state;
+    explicit Direct(Dc& dc) : state(DeferredOf(dc)) {
+      if (state) state->direct = true;
+    }
+    ~Direct() {
+      if (state) state->direct = false;
+    }
+    Direct(const Direct&) = delete;
+    Direct& operator=(const Direct&) = delete;
+  } direct(*d);
   const DcState& s = d->s;
   for (Object* o : {static_cast<Object*>(s.pen), static_cast<Object*>(s.brush), static_cast<Object*>(s.font)}) {
     if (!o) continue;
@@ -442,6 +621,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
     default:
       return nullptr;
   }
+  if (Recording(*d) && PutsBackObject(*d, o, handle)) return previous;
   if (Recording(*d)) {
     DcRecordEntry e = Entry("SelectObject");
     e.object = handle;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/Opaque.h"
+#include "platform/base/OpaqueOrEmpty.h"
 #include "platform/base/WinTypes.h"
 
 class QImage;
@@ -105,8 +106,8 @@ struct DcRecordEntry {
   std::string text;               // text as given (program code page bytes; UTF-8 for wide text)
   HGDIOBJ object = nullptr;       // the object selected, for SelectObject
   DWORD objectType = 0;           // OBJ_PEN, OBJ_BRUSH...
-  Opaque<QRegion, 8> region;      // regions filled, framed or selected as the clip
-  Opaque<QImage, 24> image;       // a copy of the source pixels of a blit
+  OpaqueOrEmpty<QRegion> region;  // regions filled, framed or selected as the clip
+  OpaqueOrEmpty<QImage> image;    // a copy of the source pixels of a blit
   std::shared_ptr<const DcObjectSnapshot> snapshot;
   double penWidth = 0;            // lines and shapes: a wide pen's width in device pixels
 };

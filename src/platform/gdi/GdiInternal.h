@@ -227,6 +227,27 @@ struct DcState {
 
 enum class DcKind { Image, Memory, MetaFile };
 
+// A printer's record keeps what its page shows, not every call: a state change (an object
+// selected, a colour or mode set) waits for the next call that draws, and goes into the record
+// only when it changes the state the record has. Drawing that selects an object and puts the
+// old one back shape after shape then records the selections once.
+struct DeferredState {
+  static constexpr int kSlots = 9;  // pen, brush, font, text and back colour, four modes
+  struct Kept {
+    bool known = false;
+    std::shared_ptr<const DcObjectSnapshot> snapshot;
+    HGDIOBJ object = nullptr;
+    COLORREF color = 0;
+    LONG values[3] = {0, 0, 0};
+    std::uint8_t colorCount = 0, valueCount = 0;
+  };
+  const DcRecord* record = nullptr;  // the record the kept state is of
+  Kept kept[kSlots];                 // the state as the record has it
+  std::unique_ptr<DcRecordEntry> waiting[kSlots];
+  int waitingCount = 0;
+  bool direct = false;               // the whole state being recorded: nothing waits
+};
+
 struct Dc : Object {
   explicit Dc(DWORD t);
   ~Dc() override;
@@ -244,6 +265,7 @@ struct Dc : Object {
   std::shared_ptr<Clip> clipCache;
   DcRecord* record = nullptr;
   std::unique_ptr<DcRecord> ownRecord;  // metafile contexts
+  std::unique_ptr<DeferredState> deferred;  // printers' contexts, once they record
   std::unique_ptr<PlatformDevice> device;
   DcObjectSnapshot* textCapture = nullptr;  // the recorded text call whose runs are being laid out
   // The font instance text calls found last, by the font's stamp and the instance's key.

@@ -37,6 +37,9 @@ class PlatformDevice {
 };
 void PlatformAttachDevice(HDC dc, std::unique_ptr<PlatformDevice> device);
 PlatformDevice* PlatformDeviceOf(HDC dc);
+// True when the context is a printer's: its record is played onto the page as it is drawn,
+// and what the page shows is kept, not the calls that drew it.
+bool PlatformPrints(HDC dc);
 // Appends the context's current state (selected objects, colours, modes, clip) to its call
 // record, so that a record started now plays back from the same state.
 void PlatformRecordState(HDC dc);

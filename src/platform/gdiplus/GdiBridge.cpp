@@ -121,8 +121,9 @@ void RecordCall(HDC hdc, RecordedCall call) {
   e.points = std::move(call.points);
   e.colors = std::move(call.colors);
   e.values = std::move(call.values);
-  e.region = std::move(call.region);
-  e.image = std::move(call.image);
+  // Most calls carry neither; the entry makes them only when they hold something.
+  if (!call.region->isEmpty()) e.region = std::move(*call.region);
+  if (!call.image->isNull()) e.image = std::move(*call.image);
   e.text = std::move(call.text);
   e.penWidth = call.penWidth;
   record->Append(std::move(e));

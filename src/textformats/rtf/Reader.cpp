@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace text_format_rtf {
 namespace impl {
@@ -211,16 +213,40 @@ const keyword* const kLetterTables[26] = {
 // Handled by the group processor before the tables are looked at.
 const char* const kGroupWords[] = {"ql", "qr", "qc", "qj", "pard", "cell", "row"};
 
-const keyword* find_keyword(const std::string& name) {
-  const keyword* table = kTableSymbols;
-  if (!name.empty()) {
-    const unsigned char first = static_cast<unsigned char>(name[0]);
-    const int lower = (first >= 'A' && first <= 'Z') ? first - 'A' + 'a' : first;
-    if (lower >= 'a' && lower <= 'z') table = kLetterTables[lower - 'a'];
+// The table a word is looked up in: its first letter's (either case), or the symbols' for a
+// word that starts with no letter.
+const keyword* table_of(std::string_view name) {
+  if (name.empty()) return kTableSymbols;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  const int lower = (first >= 'A' && first <= 'Z') ? first - 'A' + 'a' : first;
+  return lower >= 'a' && lower <= 'z' ? kLetterTables[lower - 'a'] : kTableSymbols;
+}
+
+// Every word of the tables by its exact spelling, as the tables answer it: the first entry of
+// the word in the table of its first letter (an entry standing in another table is never
+// found). Every control word of a document is looked up here.
+class keyword_index {
+ public:
+  keyword_index() {
+    const auto add = [&](const keyword* table) {
+      for (const keyword* k = table; k && k->word; ++k)
+        if (table_of(k->word) == table) m_words.emplace(k->word, k);
+    };
+    for (const keyword* table : kLetterTables) add(table);
+    add(kTableSymbols);
   }
-  for (const keyword* k = table; k && k->word; ++k)
-    if (name == k->word) return k;
-  return nullptr;
+  const keyword* find(std::string_view name) const {
+    const auto found = m_words.find(name);
+    return found == m_words.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const keyword*> m_words;
+};
+
+const keyword* find_keyword(const std::string& name) {
+  static const keyword_index index;
+  return index.find(name);
 }
 
 bool is_known_word(const std::string& name) {

@@ -23,6 +23,17 @@ class std_source : public source {
   std::istream& m_stream;
 };
 
+// Bytes in memory, which must outlive the source.
+class memory_source : public source {
+ public:
+  memory_source(const char* bytes, std::size_t size) : m_bytes(bytes), m_left(bytes ? size : 0) {}
+  std::size_t read(char* buffer, std::size_t size) override;
+
+ private:
+  const char* m_bytes;
+  std::size_t m_left;
+};
+
 class observer {
  public:
   virtual ~observer() = default;

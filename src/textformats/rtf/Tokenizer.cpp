@@ -65,9 +65,9 @@ void source::unget_char(int c) {
 }
 
 bool source::read_hex_byte(int& byte) {
-  const int high = get_char();
+  const int high = next_char();
   if (high < 0) return false;
-  const int low = get_char();
+  const int low = next_char();
   if (low < 0) return false;
   byte = (((hex_value(high) << 4) & 0xFF) | hex_value(low)) & 0xFF;
   return true;
@@ -75,7 +75,7 @@ bool source::read_hex_byte(int& byte) {
 
 void source::read_text(token& t) {
   while (t.text_value.size() < static_cast<std::size_t>(kTextLimit)) {
-    const int c = get_char();
+    const int c = next_char();
     if (c < 0) break;
     if (c == ' ' || c == '\t' || c == '{' || c == '}') {
       unget_char(c);
@@ -83,7 +83,7 @@ void source::read_text(token& t) {
     }
     if (is_line_end(c)) continue;
     if (c == '\\') {
-      const int d = get_char();
+      const int d = next_char();
       if (d == '\'') {
         int byte = 0;
         if (!read_hex_byte(byte)) break;
@@ -103,7 +103,7 @@ void source::read_control(token& t, int first) {
   bool in_param = false;
   bool negative = false;
   long long value = 0;
-  for (int c = first;; c = get_char()) {
+  for (int c = first;; c = next_char()) {
     if (c < 0 || c == ' ' || is_line_end(c)) break;
     if (c == ';' || c == '\t' || c == '{' || c == '}' || c == '\\') {
       unget_char(c);
@@ -141,12 +141,12 @@ token* source::next_token() {
   m_token = token();
   token& t = m_token;
   for (;;) {
-    const int c = get_char();
+    const int c = next_char();
     if (c < 0) return nullptr;
     if (is_line_end(c)) continue;
     if (c == ' ') {
       int d;
-      do d = get_char();
+      do d = next_char();
       while (d == ' ');
       unget_char(d);
       t.text_value = " ";
@@ -160,7 +160,7 @@ token* source::next_token() {
     } else if (c == '}') {
       t.kind = token::group_end;
     } else if (c == '\\') {
-      const int d = get_char();
+      const int d = next_char();
       if (d < 0) {
         t.kind = token::control;
       } else if (is_line_end(d)) {

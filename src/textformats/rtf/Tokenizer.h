@@ -40,6 +40,11 @@ class source {
   static constexpr int kTextLimit = 256;
 
  private:
+  // get_char without a call while the buffer holds the next byte.
+  int next_char() {
+    if (m_ungot[0] == -1 && m_position < m_fill) return static_cast<unsigned char>(m_buffer[m_position++]);
+    return get_char();
+  }
   // Reads past the end of the current group; false when the input ends first.
   bool skip_to_group_end();
   void read_text(token& t);

@@ -21,22 +21,18 @@ void append_argument(std::string& out, T value) {
 
 // Copies the format up to its next conversion, or to its end; returns where it stopped.
 const char* copy_literal(std::string& out, const char* format) {
-  while (*format) {
-    if (format[0] == '%') {
-      if (format[1] != '%') return format;
-      out += '%';
-      format += 2;
-    } else {
-      out += *format++;
-    }
+  for (;;) {
+    const char* stop = format;
+    while (*stop && *stop != '%') ++stop;
+    out.append(format, stop);
+    if (*stop == 0 || stop[1] != '%') return stop;
+    out += '%';
+    format = stop + 2;
   }
-  return format;
 }
 
 template <typename... Args>
-std::string fmt(const char* format, const Args&... args) {
-  std::string out;
-  out.reserve(128);
+void fmt_to(std::string& out, const char* format, const Args&... args) {
   const auto one = [&](const auto& argument) {
     format = copy_literal(out, format);
     if (*format) format += 2;
@@ -44,6 +40,13 @@ std::string fmt(const char* format, const Args&... args) {
   };
   (one(args), ...);
   copy_literal(out, format);
+}
+
+template <typename... Args>
+std::string fmt(const char* format, const Args&... args) {
+  std::string out;
+  out.reserve(128);
+  fmt_to(out, format, args...);
   return out;
 }
 
@@ -109,9 +112,9 @@ bool std_output::write(const char* characters, std::size_t count) {
   return static_cast<bool>(m_stream);
 }
 
-std::string escape_text(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + 8);
+namespace {
+
+void append_escaped(std::string& out, const std::string& text) {
   bool after_space = false;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -128,6 +131,14 @@ std::string escape_text(const std::string& text) {
     }
     after_space = c == ' ';
   }
+}
+
+}  // namespace
+
+std::string escape_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  append_escaped(out, text);
   return out;
 }
 
@@ -172,10 +183,10 @@ std::string writer::font_table_text() const {
   std::string out;
   for (const auto& [number, entry] : font_entries()) {
     if (postscript_names()) {
-      out += fmt("\\f%d\\fnil\\fcharset%d\\cpg1252 ", number, entry.charset);
+      fmt_to(out, "\\f%d\\fnil\\fcharset%d\\cpg1252 ", number, entry.charset);
       out += escape_structure(postscript_name(entry.name)) + ";";
     } else {
-      out += fmt("{\\f%d\\fnil\\fcharset%d\\cpg1252 ", number, entry.charset);
+      fmt_to(out, "{\\f%d\\fnil\\fcharset%d\\cpg1252 ", number, entry.charset);
       out += escape_structure(entry.name) + ";}";
     }
   }
@@ -184,8 +195,18 @@ std::string writer::font_table_text() const {
 
 std::string writer::color_table_text() const {
   std::string out;
-  for (const color_entry& c : color_entries()) out += fmt("\\red%d\\green%d\\blue%d;", c.red, c.green, c.blue);
+  for (const color_entry& c : color_entries()) fmt_to(out, "\\red%d\\green%d\\blue%d;", c.red, c.green, c.blue);
   return out;
+}
+
+std::string writer::document_line(const document_format& d) {
+  std::string line = fmt("\\viewkind%d\\viewscale%d\\paperw%d\\paperh%d\\margl%d\\margr%d\\margt%d"
+                         "\\margb%d\\gutter%d",
+                         d.view_kind, d.view_scale, d.paper_width, d.paper_height, d.margin_left,
+                         d.margin_right, d.margin_top, d.margin_bottom, d.gutter);
+  if (d.facing_pages) line += "\\facingp";
+  if (d.annotation_protection) line += "\\annotprot";
+  return line;
 }
 
 bool writer::write_header() {
@@ -196,42 +217,39 @@ bool writer::write_header() {
   m_row = row_format();
   m_cell = cell_format();
 
-  const std::string opening = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl" + font_table_text() +
-                              "}{\\colortbl" + color_table_text() + "}";
+  std::string opening = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl";
+  opening += font_table_text();
+  opening += "}{\\colortbl";
+  opening += color_table_text();
+  opening += "}";
   if (!put(opening)) return false;
-  const document_format& d = m_document;
-  std::string line = fmt("\\viewkind%d\\viewscale%d\\paperw%d\\paperh%d\\margl%d\\margr%d\\margt%d"
-                         "\\margb%d\\gutter%d",
-                         d.view_kind, d.view_scale, d.paper_width, d.paper_height, d.margin_left,
-                         d.margin_right, d.margin_top, d.margin_bottom, d.gutter);
-  if (d.facing_pages) line += "\\facingp";
-  if (d.annotation_protection) line += "\\annotprot";
-  if (!put(line)) return false;
-  put(section_line());
+  // The formats were just reset, so their lines are those of every header.
+  static const std::string document_text = document_line(document_format());
+  static const std::string section_text = section_line_of(section_format());
+  if (!put(document_text)) return false;
+  put(section_text);
   return true;
 }
 
-std::string writer::section_line() const {
-  const section_format& s = m_section;
+std::string writer::section_line_of(const section_format& s) {
   std::string line = "\n";
   if (s.new_section) line += "\\sect";
   if (s.default_section) line += "\\sectd";
-  if (s.page_number_on) line += fmt("\\pgnx%d\\pgny%d", s.page_number_x, s.page_number_y);
+  if (s.page_number_on) fmt_to(line, "\\pgnx%d\\pgny%d", s.page_number_x, s.page_number_y);
   line += WORD_OF(kSectionBreaks, s.break_kind);
   if (s.columns_on == 1) {
-    line += fmt("\\cols%d\\colsx%d", s.column_count, s.column_spacing);
+    fmt_to(line, "\\cols%d\\colsx%d", s.column_count, s.column_spacing);
     if (s.line_between_columns) line += "\\linebetcol";
   }
-  line += fmt("\\pgwsxn%d\\pghsxn%d\\marglsxn%d\\margrsxn%d\\margtsxn%d\\margbsxn%d\\guttersxn%d"
-              "\\headery%d\\footery%d",
-              s.page_width, s.page_height, s.margin_left, s.margin_right, s.margin_top,
-              s.margin_bottom, s.gutter, s.header_distance, s.footer_distance);
+  fmt_to(line, "\\pgwsxn%d\\pghsxn%d\\marglsxn%d\\margrsxn%d\\margtsxn%d\\margbsxn%d\\guttersxn%d"
+         "\\headery%d\\footery%d",
+         s.page_width, s.page_height, s.margin_left, s.margin_right, s.margin_top,
+         s.margin_bottom, s.gutter, s.header_distance, s.footer_distance);
   return line;
 }
 
-std::string writer::paragraph_string() const {
+void writer::append_paragraph(std::string& s) const {
   const run_format& r = m_run;
-  std::string s;
   if (r.par) s += "\\par";
   if (r.pard) s += "\\pard";
   if (r.in_table) s += "\\intbl";
@@ -241,35 +259,33 @@ std::string writer::paragraph_string() const {
   if (r.tab_stop_on == 1) {
     s += WORD_OF(kTabKinds, r.tab_kind);
     s += WORD_OF(kTabLeaders, r.tab_leader);
-    s += fmt("\\tx%d", r.tab_position);
+    fmt_to(s, "\\tx%d", r.tab_position);
   }
   if (r.bullet_on == 1) {
-    s += fmt("{\\*\\pn\\pnlvl%d\\pnsp%d\\pntxtb ", r.bullet_level, r.bullet_spacing);
+    fmt_to(s, "{\\*\\pn\\pnlvl%d\\pnsp%d\\pntxtb ", r.bullet_level, r.bullet_spacing);
     if (static_cast<unsigned char>(r.bullet_character) != 0) s += static_cast<char>(r.bullet_character);
     s += "}";
   }
   if (r.border_on == 1) {
     s += WORD_OF(kBorderSides, r.border_side);
     s += WORD_OF(kBorderStyles, r.border_style);
-    s += fmt("\\brdrw%d\\brsp%d", r.border_width, r.border_spacing);
-    s += fmt("\\brdrcf%d", r.border_color);
+    fmt_to(s, "\\brdrw%d\\brsp%d", r.border_width, r.border_spacing);
+    fmt_to(s, "\\brdrcf%d", r.border_color);
   }
   if (r.shading_on == 1) {
-    s += fmt("\\shading%d", r.shading_value);
+    fmt_to(s, "\\shading%d", r.shading_value);
     s += WORD_OF(kPatterns, r.shading_pattern);
-    s += fmt("\\cfpat%d\\cbpat%d", r.shading_foreground, r.shading_background);
+    fmt_to(s, "\\cfpat%d\\cbpat%d", r.shading_foreground, r.shading_background);
   }
-  return s;
 }
 
-std::string writer::character_string() const {
+void writer::append_character(std::string& s) const {
   const run_format& r = m_run;
-  std::string s;
-  if (r.animation != 0) s += fmt("\\animtext%d", r.animation);
-  if (r.expansion != 0) s += fmt("\\expndtw%d", r.expansion);
-  if (r.kerning != 0) s += fmt("\\kerning%d", r.kerning);
-  if (r.horizontal_scale != 0) s += fmt("\\charscalex%d", r.horizontal_scale);
-  s += fmt("\\f%d\\fs%d\\cf%d", r.font, r.size, r.color);
+  if (r.animation != 0) fmt_to(s, "\\animtext%d", r.animation);
+  if (r.expansion != 0) fmt_to(s, "\\expndtw%d", r.expansion);
+  if (r.kerning != 0) fmt_to(s, "\\kerning%d", r.kerning);
+  if (r.horizontal_scale != 0) fmt_to(s, "\\charscalex%d", r.horizontal_scale);
+  fmt_to(s, "\\f%d\\fs%d\\cf%d", r.font, r.size, r.color);
   if (r.bold) s += "\\b";
   if (r.caps) s += "\\caps";
   if (r.double_strike) s += "\\striked1";
@@ -283,29 +299,32 @@ std::string writer::character_string() const {
   if (r.subscript) s += "\\sub";
   if (r.superscript) s += "\\super";
   s += WORD_OF(kUnderlines, r.underline);
-  return s;
 }
 
 int writer::write_text(const char* text, int par) {
   if (!m_output) return text_failed;
   m_run.text = text ? text : "";
   m_run.par = (par & 0xFF) != 0;
+  const run_format& r = m_run;
   std::string piece;
-  if (m_run.tab) {
-    piece = "\\tab " + escape_text(m_run.text);
+  piece.reserve(160 + r.text.size());
+  if (r.tab) {
+    piece = "\\tab ";
   } else {
-    const run_format& r = m_run;
-    piece = "\n" + paragraph_string() +
-            fmt("\\fi%d\\li%d\\ri%d\\sb%d\\sa%d\\sl%d", r.first_indent, r.left_indent,
-                r.right_indent, r.space_before, r.space_after, r.line_spacing) +
-            character_string() + " " + escape_text(r.text);
+    piece = "\n";
+    append_paragraph(piece);
+    fmt_to(piece, "\\fi%d\\li%d\\ri%d\\sb%d\\sa%d\\sl%d", r.first_indent, r.left_indent, r.right_indent,
+           r.space_before, r.space_after, r.line_spacing);
+    append_character(piece);
+    piece += ' ';
   }
+  append_escaped(piece, r.text);
   return put(piece) ? written : text_failed;
 }
 
 int writer::begin_section() {
   m_section.new_section = true;
-  return put(section_line()) ? written : section_failed;
+  return put(section_line_of(m_section)) ? written : section_failed;
 }
 
 int writer::write_row_definition() {

@@ -189,9 +189,10 @@ class writer : public fonts_stack, public colors_stack {
 
  private:
   bool put(const std::string& text);
-  std::string section_line() const;
-  std::string paragraph_string() const;
-  std::string character_string() const;
+  static std::string document_line(const document_format& d);
+  static std::string section_line_of(const section_format& s);
+  void append_paragraph(std::string& s) const;
+  void append_character(std::string& s) const;
 
   output* m_output;
   document_format m_document;
