@@ -84,6 +84,8 @@ void CommandUpdatePass(benchmark::State& state, bool changed) {
   UpdateBar& bar = BarOf(d);
   state.counters["selected"] = static_cast<double>(d.view->GetSelection().GetCount());
   state.counters["controls"] = static_cast<double>(bar.controls.size());
+  // The pass after the selection was made walks it: that pass is the one after a change.
+  bar.bar->UpdateDialogControls(d.frame, FALSE);
   double pass = 0, walk = 0;
   for (auto _ : state) {
     if (changed) d.view->GetDocument()->SetModifiedFlag(TRUE);
