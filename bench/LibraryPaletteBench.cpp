@@ -7,7 +7,12 @@
 //   as it comes into view, beside FreeImage decoding every picture of the library once; with
 //   the slowest page and the decoded pictures' memory beside their budget;
 // - the tree rebuilt over a default library of 1,000 libraries in 100 folders beside a walk
-//   of the same folders with std::filesystem.
+//   of the same folders with std::filesystem;
+// - an item of 100,000 mixed shapes (VELLARA_BENCH_LARGE=1 adds 1,000,000) dropped on an empty
+//   drawing, from its Kestova 6 file to the repainted view, beside the reader alone on that
+//   file;
+// - a press and release on that item in the grid (the drag is made ready, and nothing of the
+//   drawing is read).
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +32,10 @@
 #include "libraries/LibraryPalette.h"
 #include "platform/win/PlatformUi.h"
 #include "resources/LibrariesIds.h"
-#include "support/FakeDrawingFiles.h"
+#include "ViewDrawing.h"
+#include "kvexchange/SiblingDrawingFiles.h"
+#include "platform/win/MessageBox.h"
+#include "resources/ViewOutputIds.h"
 
 namespace fs = std::filesystem;
 
@@ -51,9 +59,9 @@ Palette& ThePalette() {
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     EnsureBenchWidgets();
-    static CFakeDrawingFiles files;
-    files.archiveForm = true;
+    static CSiblingDrawingFiles files;  // items are real Kestova 6 files
     SetDrawingFiles(&files);
+    PlatformSetMessageBoxResponder([](const PlatformMessageBoxRecord&) { return IDNO; });
     auto* p = new Palette;
     p->empty = root + "/Empty.wicklibrary";
     fs::create_directories(p->empty + "/WickLibrary_Items");
@@ -210,5 +218,107 @@ void PaletteTreeRebuild(benchmark::State& state) {
   state.counters["ratio_to_walk"] = rebuilt / walked;
 }
 BENCHMARK(PaletteTreeRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A library holding one item of `shapes` mixed shapes; its item folder.
+const std::string& LargeItem(int shapes) {
+  static std::map<int, std::string> made;
+  std::string& folder = made[shapes];
+  if (!folder.empty()) return folder;
+  folder = TheBenchLibraryFolder().path + "/Large" + std::to_string(shapes) + ".wicklibrary/WickLibrary_Items/" +
+           NewUuidString().GetString();
+  fs::create_directories(folder);
+  WriteFileBytes((folder + "/" + kItemNameFile).c_str(), "Large", 5);
+  const std::vector<std::uint8_t>& jpeg = BenchItemPicture();
+  WriteFileBytes((folder + "/" + kItemThumbnailFile).c_str(), jpeg.data(), jpeg.size());
+  CVellaraDoc drawing;
+  drawing.m_bUsesPrinter = false;
+  drawing.OnNewDocument();
+  CLayer* layer = drawing.GetLayer(0);
+  layer->m_shapes.SetSize(0, shapes);
+  for (int i = 0; i < shapes; ++i) layer->m_shapes.Add(MakeMixedShape(i));
+  if (!WriteKV60Document(&drawing, (folder + "/" + kItemDrawingFile).c_str(), true)) std::abort();
+  drawing.DeleteContents();
+  return folder;
+}
+
+BenchViewDrawing& EmptyDrawing() {
+  static BenchViewDrawing* d = [] {
+    auto* drawing = new BenchViewDrawing;
+    OpenBenchViewDrawing(*drawing, 0, [](CLayer*) {});
+    drawing->frame->SetWindowPos(nullptr, 400, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // beside the palette
+    PlatformPumpUntilIdle();
+    return drawing;
+  }();
+  return *d;
+}
+
+void PaletteDropLargeItem(benchmark::State& state) {
+  ThePalette();
+  const int shapes = static_cast<int>(state.range(0));
+  const std::string& folder = LargeItem(shapes);
+  BenchViewDrawing& d = EmptyDrawing();
+  double dropped = 0, read = 0;
+  for (auto _ : state) {
+    auto* item = new CLibraryItem;
+    item->m_strFolder = folder.c_str();
+    item->m_strName = "Large";
+    const auto start = Clock::now();
+    d.view->SendMessage(UM_DROP_LIBRARY_ITEM, MAKEWPARAM(200, 200), reinterpret_cast<LPARAM>(item));
+    const double t = BenchSeconds(Clock::now() - start);
+    if (d.doc->GetActiveLayer()->m_shapes.GetSize() != shapes) state.SkipWithError("the shapes did not arrive");
+    {
+      CVellaraDoc alone;
+      alone.m_bUsesPrinter = false;
+      alone.OnNewDocument();
+      const auto begin = Clock::now();
+      ReadKV60Document(&alone, (folder + "/" + kItemDrawingFile).c_str(), true);
+      read += BenchSeconds(Clock::now() - begin);
+      alone.DeleteContents();
+    }
+    d.view->DeselectAll();
+    d.doc->GetActiveLayer()->DeleteContents();
+    dropped += t;
+    state.SetIterationTime(t);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["drop_ms"] = dropped / n * 1000;
+  state.counters["reader_ms"] = read / n * 1000;
+  state.counters["ratio_to_reader"] = dropped / read;
+  state.counters["us_per_shape"] = dropped / n / shapes * 1e6;
+}
+
+void PalettePressOnLargeItem(benchmark::State& state) {
+  Palette& p = ThePalette();
+  const std::string& folder = LargeItem(100000);
+  Show(p, fs::path(folder).parent_path().parent_path().string());
+  CLibrary* shown = p.grid->LoadedLibrary();
+  if (!shown || shown->GetItemCount() != 1) {
+    state.SkipWithError("not loaded");
+    return;
+  }
+  int handedOut = 0;
+  for (auto _ : state) {
+    const CLibraryItem* before = shown->GetItem(0);
+    POINT at = CRect(before->m_cellRect).CenterPoint();
+    ::ClientToScreen(p.grid->GetSafeHwnd(), &at);
+    const ULONGLONG t = PlatformInputTime() + 1000;  // no double click
+    const auto start = Clock::now();
+    PlatformPostMouse(WM_LBUTTONDOWN, at, t);
+    PlatformPostMouse(WM_LBUTTONUP, at, t + 10);
+    PlatformPumpUntilIdle();
+    state.SetIterationTime(BenchSeconds(Clock::now() - start));
+    // The press hands the item to the drag and leaves a fresh copy in its place.
+    if (shown->GetItem(0) != before) ++handedOut;
+  }
+  state.counters["handed_out"] = static_cast<double>(handedOut) / static_cast<double>(state.iterations());
+  if (handedOut == 0) state.SkipWithError("the press reached no item");
+}
+
+void LargeItems(benchmark::internal::Benchmark* b) {
+  b->Arg(100000);
+  if (std::getenv("VELLARA_BENCH_LARGE")) b->Arg(1000000);
+}
+BENCHMARK(PalettePressOnLargeItem)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PaletteDropLargeItem)->Apply(LargeItems)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -337,13 +337,19 @@ void CVellaraDoc::UpdateMaxZoom() {
 
 void CVellaraDoc::AddShapes(CObList& shapes, CKVShape* replaced) {
   CLayer* layer = ActiveLayerOrThrow();
+  // Each shape of the list in front of the last, so that the tail ends frontmost: in one move
+  // of the layer's shapes, not one for each of a hundred thousand.
+  const auto inFront = [&] {
+    CKVShapeArray block;
+    block.SetSize(0, shapes.GetCount());
+    for (POSITION pos = shapes.GetTailPosition(); pos;) block.Add(static_cast<CKVShape*>(shapes.GetPrev(pos)));
+    layer->m_shapes.InsertAt(0, &block);
+  };
   if (!replaced) {
-    for (POSITION pos = shapes.GetHeadPosition(); pos;) layer->m_shapes.InsertAt(0, static_cast<CKVShape*>(shapes.GetNext(pos)));
+    inFront();
   } else {
     UpdateAllViews(nullptr, HINT_SHAPE, replaced);
-    if (!layer->ReplaceShapeWithList(replaced, shapes)) {
-      for (POSITION pos = shapes.GetHeadPosition(); pos;) layer->m_shapes.InsertAt(0, static_cast<CKVShape*>(shapes.GetNext(pos)));
-    }
+    if (!layer->ReplaceShapeWithList(replaced, shapes)) inFront();
   }
   UpdateAllViews(nullptr, HINT_SHAPE_LIST, &shapes);
   SetModifiedFlag(TRUE);

@@ -45,12 +45,11 @@ HBITMAP MakeDIB32(int width, int height, const BYTE* pixels, int stride, void** 
     return nullptr;
   }
   auto* out = static_cast<BYTE*>(bits);
+  // Without pixels the picture stays as a new section comes: zeroed.
   if (pixels) {
     for (int r = 0; r < height; ++r)
       std::memcpy(out + rowBytes * static_cast<std::size_t>(r),
                   pixels + static_cast<std::ptrdiff_t>(stride) * static_cast<std::ptrdiff_t>(rowOf(r)), rowBytes);
-  } else {
-    std::memset(out, 0, rowBytes * static_cast<std::size_t>(height));
   }
   if (bitsOut) *bitsOut = bits;
   return bitmap;

@@ -86,6 +86,8 @@ TEST_F(ShowSizePaletteTest, ShowsTheActiveDrawingsReadoutsAtTheNextIdleUpdate) {
   Idle();
   EXPECT_EQ(WindowTextOf(palette.GetReadout(0).m_hWnd), "X = 1\"");
   EXPECT_EQ(WindowTextOf(palette.GetReadout(1).m_hWnd), "D = 2\"");
+  // Texts of no command: the idle pass leaves them enabled, not greyed.
+  for (int k = 0; k < 4; ++k) EXPECT_TRUE(palette.GetReadout(k).IsWindowEnabled()) << k;
   host.active = 1;
   EXPECT_EQ(WindowTextOf(palette.GetReadout(1).m_hWnd), "D = 2\"");
   Idle();

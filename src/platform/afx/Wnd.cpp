@@ -10,6 +10,7 @@
 #include "platform/afx/ScrollBar.h"
 #include "platform/afx/WinApp.h"
 #include "platform/base/Resource.h"
+#include "platform/win/Controls.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
@@ -492,6 +493,17 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
+namespace {
+// Only buttons that act through a command are disabled for want of a handler: texts, fields
+// and other controls, and the check boxes, radio buttons and group boxes that work by
+// themselves, keep their state.
+bool DisabledWithoutHandler(HWND control) {
+  if (!(::SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) return false;
+  const UINT style = static_cast<UINT>(::GetWindowLong(control, GWL_STYLE)) & 0x0F;
+  return style != BS_AUTOCHECKBOX && style != BS_AUTO3STATE && style != BS_GROUPBOX && style != BS_AUTORADIOBUTTON;
+}
+}  // namespace
+
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
   Window* w = Find(m_hWnd);
   if (!w || !target) return;
@@ -503,7 +515,7 @@ void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
     CCmdUI state;
     state.m_nID = static_cast<UINT>(c->id);
     state.m_pOther = FromHandle(child);
-    state.DoUpdate(target, disableIfNoHandler);
+    state.DoUpdate(target, disableIfNoHandler && DisabledWithoutHandler(child));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRegion>
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -203,7 +204,7 @@ PixelLayout LayoutOf(const Bitmap& b) {
 Bitmap::Bitmap() : Object(OBJ_BITMAP) {}
 Bitmap::~Bitmap() {
   EndTextPainter(*this);
-  delete[] bits;
+  std::free(bits);
 }
 
 bool Bitmap::Direct() const { return !alias->isNull(); }
@@ -342,7 +343,8 @@ Bitmap* NewBitmap(int width, int height, int bpp, int stride, bool dib) {
   b->height = height;
   b->bpp = bpp;
   b->stride = stride;
-  b->bits = new (std::nothrow) uint8_t[static_cast<size_t>(stride) * height]();
+  // Zeroed as they come: a large picture's fresh pages are not written over once more.
+  b->bits = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(stride) * height, 1));
   if (!b->bits) {
     delete b;
     return nullptr;

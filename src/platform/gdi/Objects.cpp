@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRegion>
+#include <cstdlib>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -268,7 +269,7 @@ Bitmap* DefaultBitmap() {
     b->height = 1;
     b->bpp = 1;
     b->stride = 2;
-    b->bits = new uint8_t[2]();
+    b->bits = static_cast<uint8_t*>(std::calloc(2, 1));
     b->colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
     SetUpSurfaces(*b);
     return MakeStock(b);

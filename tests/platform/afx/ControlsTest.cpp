@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -446,22 +447,34 @@ constexpr DWORD kV = WS_VISIBLE;
 const DIALOG_RESOURCE_ITEM kBarItems[] = {
     {"Static", "", ID_SHOWSIZE, kV | SS_LEFT, 0, 4, 4, 80, 8},
     {"Button", "Zoom", ID_ZOOM, kV | BS_PUSHBUTTON | WS_TABSTOP, 0, 90, 2, 40, 12},
+    // Controls of no command handler: what a missing handler disables and what it leaves.
+    {"Button", "Go", 41020, kV | BS_PUSHBUTTON, 0, 140, 2, 20, 12},
+    {"Edit", "", 41021, kV | WS_BORDER, 0, 160, 2, 20, 12},
+    {"Button", "Check", 41022, kV | BS_AUTOCHECKBOX, 0, 180, 2, 20, 12},
+    {"Button", "Radio", 41023, kV | BS_AUTORADIOBUTTON, 0, 200, 2, 20, 12},
+    {"Button", "Group", 41024, kV | BS_GROUPBOX, 0, 220, 2, 20, 12},
 };
 
 TEST_F(BarsTest, ADialogBarTakesItsTemplatesSizeAndRoutesItsControlsToTheFrame) {
   AfxRegisterDialog(LANG_ENGLISH_US, kBarTemplate,
-                    DIALOG_RESOURCE{WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 140, 16, "", "MS Shell Dlg", 8, kBarItems, 2});
+                    DIALOG_RESOURCE{WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 240, 16, "", "MS Shell Dlg", 8, kBarItems,
+                                    static_cast<int>(std::size(kBarItems))});
   CDialogBar bar;
   ASSERT_TRUE(bar.Create(frame, kBarTemplate, CBRS_BOTTOM, 20005));
   EXPECT_FALSE(bar.IsWindowVisible());  // made without WS_VISIBLE
   bar.SetBorders(1, 1, 1, 1);
-  CRect expected(0, 0, 140, 16);
+  CRect expected(0, 0, 240, 16);
   ::MapDialogRect(bar, &expected);
   EXPECT_EQ(bar.CalcFixedLayout(FALSE, TRUE), expected.Size());
   bar.ShowWindow(SW_SHOW);
   frame->RecalcLayout();
   Idle();
   EXPECT_EQ(ControlText(bar, ID_SHOWSIZE), "12 x 34");
+  // A text set by its update handler, a field, and buttons that work by themselves stay
+  // enabled without a command handler; a push button without one is disabled.
+  for (UINT id : {ID_SHOWSIZE, 41021u, 41022u, 41023u, 41024u, ID_ZOOM})
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(bar, static_cast<int>(id)))) << id;
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(bar, 41020)));
   frame->sizeText = "5 x 6";
   Idle();
   EXPECT_EQ(ControlText(bar, ID_SHOWSIZE), "5 x 6");

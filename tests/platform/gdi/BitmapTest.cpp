@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -44,6 +45,9 @@ TEST(BitmapTest, DibSectionStrideIsFourByteAligned) {
     BITMAP bm{};
     EXPECT_EQ(GetObject(h, sizeof(bm), &bm), static_cast<int>(sizeof(BITMAP)));
     EXPECT_EQ(bm.bmBitsPixel, c.bpp);
+    // The bits come zeroed (pictures made without pixels rely on it).
+    const auto* bytes = static_cast<const unsigned char*>(bits);
+    EXPECT_TRUE(std::all_of(bytes, bytes + c.stride * 2, [](unsigned char b) { return b == 0; })) << c.width << "x" << c.bpp;
     DeleteObject(h);
   }
   // Bit counts Windows has no DIBs for are refused.
