@@ -24,6 +24,7 @@
 #include "platform/win/Window.h"
 #include "platform/win/WindowStyles.h"
 #include "resources/AppIds.h"
+#include "resources/AppSettingsIds.h"
 #include "tools/MoreWindowsDlg.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
@@ -434,8 +435,9 @@ void CMainFrame::OnWindowMore() {
   dialog.DoModal();
 }
 
-// The program's help opens from the ribbon's Help menu; there is no help index to search here.
-void CMainFrame::OnHelpFinder() {}
+// There is no help index to search here: the program's help is its manual, which Help Topics
+// opens as the manual's own item does.
+void CMainFrame::OnHelpFinder() { SendMessage(WM_COMMAND, ID_HELP_ONLINE_MANUAL); }
 
 HMENU CMainFrame::BuildChoicesPopup(UINT noneTextId, UINT firstId, const CStringArray& choices) {
   HMENU popup = ::CreatePopupMenu();

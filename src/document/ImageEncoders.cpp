@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/files/Collections.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/text/FileNames.h"
 #include "platform/text/StringConversion.h"
 #include "platform/win/MessageBox.h"
 #include "render/ImageHelpers.h"
@@ -20,8 +21,8 @@ CLSID FindEncoderOrWarn(const WCHAR* mimeType, LPCTSTR warning) {
   return clsid;
 }
 
-// Paths are file-system names.
-CStringW WidePath(LPCTSTR path) { return CStringToWide(path ? path : "", CP_UTF8); }
+// A path of the program (in its code page) as the wide name of the bytes the file system holds.
+CStringW WidePath(LPCTSTR path) { return CStringToWide(FileSystemName(path ? path : "").c_str(), CP_UTF8); }
 
 struct StreamRelease {
   void operator()(IStream* stream) const { stream->Release(); }

@@ -175,6 +175,8 @@ constexpr int kScrollStep = 3;
 constexpr UINT kHoverInterval = 100;
 constexpr int kLabelTries = 7;
 constexpr int kLabelWidthStep = 5;
+constexpr int kLabelWiderTries = 40;
+constexpr Gdiplus::REAL kUnboundedHeight = 10000.0f;
 constexpr int kCaptionBand = 32;
 // The cell height is cut to whole pixels, which can take a fraction of a pixel off the two
 // label lines it was made for; text that keeps whole lines only would then drop the second one.
@@ -552,6 +554,14 @@ void CRibbonBar::LayoutItem(int g, CItem& item, bool lastOfGroup, LayoutCursor& 
       if (k == 0) firstHeight = box.Height;
       else if (stopsEarly && box.Height < firstHeight) break;
       width = std::max(width, static_cast<int>(std::ceil(box.Width)));
+    }
+    // A font wider than the one the widths were made for can leave a label on more lines than
+    // the cell holds, its end cut off: the item widens until the whole label fits.
+    const Gdiplus::REAL room = static_cast<Gdiplus::REAL>(cell - 1 - (1 + m_rcItemInset.top + ih)) + kLabelSlack;
+    for (int k = 0; k < kLabelWiderTries; ++k) {
+      const Gdiplus::RectF unbounded(static_cast<Gdiplus::REAL>(c.x), 0, static_cast<Gdiplus::REAL>(width), kUnboundedHeight);
+      if (Measure(text, unbounded, true).Height <= room) break;
+      width += kLabelWidthStep;
     }
   }
   c.columnWidth = std::max(c.columnWidth, width);

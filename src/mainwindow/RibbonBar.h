@@ -125,7 +125,8 @@ class CRibbonBar : public CControlBar {
   std::pair<int, int> HitTestItem(CPoint point) const;
 
   // The measurer of texts; the bar's own (GDI+ in its font) unless one is given (not owned).
-  void SetTextMeasurer(IRibbonTextMeasurer* measurer) { m_pMeasurer = measurer; }
+  // The bar measures with its own font again after a null measurer.
+  void SetTextMeasurer(IRibbonTextMeasurer* measurer) { m_pMeasurer = measurer ? measurer : m_ownMeasurer.get(); }
   CRibbonProperties& GetPropertiesPanel() { return m_properties; }
   CArrowButton& GetScrollButton(UINT id) { return m_scroll[id - kTabScrollLeft]; }
 

@@ -25,6 +25,34 @@ namespace {
 constexpr UINT P = MF_POPUP;
 constexpr UINT S = MF_SEPARATOR;
 
+// The drawing view's commands that the menus name (the view answers them).
+constexpr UINT ID_EDIT_PASTE_UNSCALED = 40200;
+constexpr UINT ID_EDIT_COPY_ATTRIBUTES = 40202;
+constexpr UINT ID_EDIT_APPLY_ATTRIBUTES = 40203;
+constexpr UINT ID_EDIT_ATTRIBUTES_OPTIONS = 40205;
+constexpr UINT ID_EDIT_DUPLICATE = 40206;
+constexpr UINT ID_EDIT_SELECT_NONE = 40209;
+constexpr UINT ID_EDIT_MOVE = 40211;
+constexpr UINT ID_EDIT_EXPAND = 40218;
+constexpr UINT ID_EDIT_CONTRACT = 40219;
+constexpr UINT ID_TEXT_FONT = 40300;
+constexpr UINT ID_VIEW_ZOOM_IN_4X = 40500;
+constexpr UINT ID_VIEW_ZOOM_IN_2X = 40501;
+constexpr UINT ID_VIEW_ZOOM_OUT_2X = 40502;
+constexpr UINT ID_VIEW_ZOOM_OUT_4X = 40503;
+constexpr UINT ID_VIEW_RESTORE_ZOOM = 40504;
+constexpr UINT ID_VIEW_HOME = 40505;
+constexpr UINT ID_ARRANGE_TO_FRONT = 40600;
+constexpr UINT ID_ARRANGE_TO_BACK = 40601;
+constexpr UINT ID_ARRANGE_FORWARD = 40602;
+constexpr UINT ID_ARRANGE_BACKWARD = 40603;
+constexpr UINT ID_ARRANGE_GROUP = 40604;
+constexpr UINT ID_ARRANGE_UNGROUP = 40605;
+constexpr UINT ID_ARRANGE_ROTATE = 40606;
+constexpr UINT ID_ARRANGE_LOCK = 40614;
+constexpr UINT ID_ARRANGE_UNLOCK = 40615;
+constexpr UINT ID_ARRANGE_MIRROR = 41158;
+
 // Menu 128. Its submenus are found by position: File (57601 at position 1), Edit, View,
 // Preference (File + 3), Arrange, Text, Layout (File + 6), Window, Help (the ninth).
 const MENU_RESOURCE_ITEM kMainMenu[] = {
@@ -51,30 +79,30 @@ const MENU_RESOURCE_ITEM kMainMenu[] = {
     {1, 0, ID_EDIT_CUT, "Cu&t\tCtrl+X"},
     {1, 0, ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {1, 0, ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+    {1, 0, ID_EDIT_PASTE_UNSCALED, "Paste Unscaled\tCtrl+Shift+V"},
     {1, 0, ID_EDIT_CLEAR, "Cle&ar\tDel"},
     {1, 0, ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A"},
+    {1, 0, ID_EDIT_SELECT_NONE, "Select None\tCtrl+Shift+A"},
     {1, S, 0, nullptr},
     {1, 0, ID_EDIT_FIND_REPLACE, "&Find/Replace..."},
     {1, S, 0, nullptr},
-    {1, 0, 40210, "&Duplicate\tCtrl+D"},
-    {1, 0, 40211, "Move...\tCtrl+M"},
-    {1, 0, 40214, "Rotate..."},
-    {1, 0, 40215, "Mirror..."},
-    {1, 0, 40216, "Group\tCtrl+G"},
-    {1, 0, 40217, "Ungroup\tCtrl+U"},
+    {1, 0, ID_EDIT_DUPLICATE, "&Duplicate\tCtrl+D"},
+    {1, 0, ID_EDIT_MOVE, "Move...\tCtrl+M"},
+    {1, 0, ID_EDIT_EXPAND, "Expand..."},
+    {1, 0, ID_EDIT_CONTRACT, "Contract..."},
     {1, S, 0, nullptr},
-    {1, 0, 40218, "Expand..."},
-    {1, 0, 40219, "Contract..."},
-    {1, S, 0, nullptr},
+    {1, 0, ID_EDIT_COPY_ATTRIBUTES, "Copy Attributes"},
+    {1, 0, ID_EDIT_APPLY_ATTRIBUTES, "Apply Attributes"},
+    {1, 0, ID_EDIT_ATTRIBUTES_OPTIONS, "Attributes Options..."},
     {1, P, 0, "Reshape"},  // item 21
-    {2, 0, ID_EDIT_SMOOTH, "Smooth"},
-    {2, 0, ID_EDIT_UNSMOOTH, "Unsmooth"},
+    {2, 0, ID_EDIT_SMOOTH, "Smooth\tCtrl+-"},
+    {2, 0, ID_EDIT_UNSMOOTH, "Unsmooth\tCtrl+Shift+-"},
     {0, P, 0, "&View"},
-    {1, P, 0, "&Zoom"},  // item 0
-    {2, 0, 40501, "Zoom In"},
-    {2, 0, 40502, "Zoom Out"},
-    {2, 0, 40503, "Actual Size"},
-    {2, 0, 40504, "Fit to Window"},
+    {1, P, 0, "&Zoom"},  // item 0: the four zoom steps
+    {2, 0, ID_VIEW_ZOOM_IN_4X, "Zoom In 4X\tCtrl+1"},
+    {2, 0, ID_VIEW_ZOOM_IN_2X, "Zoom In 2X\tCtrl+2"},
+    {2, 0, ID_VIEW_ZOOM_OUT_2X, "Zoom Out 2X\tCtrl+3"},
+    {2, 0, ID_VIEW_ZOOM_OUT_4X, "Zoom Out 4X\tCtrl+4"},
     {1, S, 0, nullptr},
     {1, 0, ID_VIEW_ALL_PALETTES, "Show/Hide All Palettes\tF12"},
     {1, 0, ID_VIEW_TOOL_PALETTE, "Tool"},
@@ -84,21 +112,30 @@ const MENU_RESOURCE_ITEM kMainMenu[] = {
     {1, 0, ID_VIEW_RESIZE_PALETTE, "Resize"},
     {1, 0, ID_VIEW_ALIGNMENT_PALETTE, "Alignment"},
     {0, P, 0, "&Preference"},
-    {1, 0, 40600, "Pen..."},
-    {1, 0, 40601, "Fill..."},
+    {1, 0, ID_SET_DEFAULTS, "Set &Defaults..."},
+    {1, 0, ID_ZOOM_LINE_WEIGHTS, "Zoom Line &Weights"},
     {1, 0, ID_EDIT_COLORS_PICKER, "Edit Colors"},             // position 2
     {1, 0, ID_EDIT_PATTERNS_PICKER, "Edit Pattern / Gradient"},  // position 3
     {1, 0, ID_DUPLICATE_PATTERNS_PICKER, "Duplicate Pattern / Gradient"},  // position 4
     {1, S, 0, nullptr},
-    {1, 0, ID_SET_DEFAULTS, "Set &Defaults..."},
-    {1, 0, ID_ZOOM_LINE_WEIGHTS, "Zoom Line &Weights"},
     {1, 0, ID_HIDE_LINE_STYLES, "Hide Line Styles"},
     {1, 0, ID_CROSS_CURSOR, "C&ross Cursor"},
     {0, P, 0, "&Arrange"},
-    {1, 0, 40300, "Bring to Front"},
-    {1, 0, 40301, "Send to Back"},
+    {1, 0, ID_ARRANGE_TO_FRONT, "Bring To Front"},
+    {1, 0, ID_ARRANGE_TO_BACK, "Send To Back"},
+    {1, 0, ID_ARRANGE_FORWARD, "Move Forward"},
+    {1, 0, ID_ARRANGE_BACKWARD, "Move Back"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_ARRANGE_GROUP, "Group"},
+    {1, 0, ID_ARRANGE_UNGROUP, "Ungroup"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_ARRANGE_ROTATE, "Rotate"},
+    {1, 0, ID_ARRANGE_MIRROR, "Mirror"},
+    {1, S, 0, nullptr},
+    {1, 0, ID_ARRANGE_LOCK, "Lock"},
+    {1, 0, ID_ARRANGE_UNLOCK, "Unlock"},
     {0, P, 0, "&Text"},
-    {1, 0, 40400, "Font..."},
+    {1, 0, ID_TEXT_FONT, "Font..."},
     {0, P, 0, "&Layout"},
     {1, 0, ID_LAYER_SETUP, "Layer Setup...\tCtrl+Y"},
     {1, 0, ID_GRID_NONE, "Set Grid"},         // position 1
@@ -245,7 +282,7 @@ const ACCEL kMainAccelerators[] = {
     {FVIRTKEY, VK_F12, static_cast<WORD>(ID_VIEW_ALL_PALETTES)},
 };
 
-// Template 129's: the keys a drawing window's commands name in their menu texts, and the two
+// Template 129's: the keys a drawing window's commands name in their menu texts, the zoom keys and the two
 // tool keys of the position box's menu.
 const ACCEL kDrawingAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(ID_EDIT_UNDO)},
@@ -263,6 +300,12 @@ const ACCEL kDrawingAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(ID_FILE_PRINT)},
     {FVIRTKEY | FCONTROL | FSHIFT, 'P', static_cast<WORD>(ID_FILE_PAGE_SETUP)},
     {FVIRTKEY | FCONTROL, 'Y', static_cast<WORD>(ID_LAYER_SETUP)},
+    {FVIRTKEY | FCONTROL, '1', static_cast<WORD>(ID_VIEW_ZOOM_IN_4X)},
+    {FVIRTKEY | FCONTROL, '2', static_cast<WORD>(ID_VIEW_ZOOM_IN_2X)},
+    {FVIRTKEY | FCONTROL, '3', static_cast<WORD>(ID_VIEW_ZOOM_OUT_2X)},
+    {FVIRTKEY | FCONTROL, '4', static_cast<WORD>(ID_VIEW_ZOOM_OUT_4X)},
+    {FVIRTKEY | FCONTROL, VK_OEM_4, static_cast<WORD>(ID_VIEW_RESTORE_ZOOM)},  // Ctrl+[
+    {FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_VIEW_HOME)},
     {FVIRTKEY, VK_F9, 41000},   // Select Arrow Tool
     {FVIRTKEY, VK_F10, 41103},  // Select Zoom Tool
 };

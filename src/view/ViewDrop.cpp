@@ -1,9 +1,13 @@
 // Drops on the drawing: image files from the file manager and items from the library
 // palette, placed at the drop point in the active layer. Neither is an undo step.
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
+#include "document/GroupAccess.h"
 #include "document/VellaraDoc.h"
 #include "fileformats/TiffReader.h"
 #include "geometry/GeometryUtils.h"
@@ -27,6 +31,7 @@
 #include "resources/ViewOutputIds.h"
 #include "shapes/KVBitmap.h"
 #include "shapes/KVText.h"
+#include "shapes/LinkVertex.h"
 #include "view/VellaraView.h"
 
 namespace {
@@ -51,6 +56,37 @@ void LendPackedItems(CVellaraDoc& doc, CPackedItemList& list) {
     else
       list.Add(CPackedItem());
   }
+}
+
+// The links that name the copies (or their members) join the drawing's, each group under a
+// key of its own there; the others (of a copy that could not be made) go.
+void CarryLinks(CLinkVertexList& links, const CObList& copies, CLinkVertexList& into) {
+  std::vector<CKVShape*> top;
+  for (POSITION pos = copies.GetHeadPosition(); pos;) top.push_back(static_cast<CKVShape*>(copies.GetNext(pos)));
+  std::unordered_set<const CKVShape*> made;
+  group_access::ForEachShapeDeep(top, [&](CKVShape* s) { made.insert(s); });
+  LONG next = 1;
+  for (POSITION pos = into.GetHeadPosition(); pos;) {
+    const LONG key = into.GetNext(pos)->m_nKey;
+    const LONG size = key == INT32_MIN ? INT32_MAX : (key < 0 ? -key : key);
+    if (size < INT32_MAX) next = std::max(next, size + 1);
+  }
+  std::map<LONG, LONG> renamed;  // by the key's size; its sign stays
+  CLinkVertexList kept;
+  while (!links.IsEmpty()) {
+    CLinkVertex* link = links.RemoveHead();
+    if (!made.count(link->m_pShape) || link->m_nKey == INT32_MIN) {
+      delete link;
+      continue;
+    }
+    const LONG size = link->m_nKey < 0 ? -link->m_nKey : link->m_nKey;
+    auto [at, fresh] = renamed.emplace(size, next);
+    if (fresh) ++next;
+    link->m_nKey = link->m_nKey < 0 ? -at->second : at->second;
+    kept.AddTail(link);
+  }
+  kept.Purge();
+  while (!kept.IsEmpty()) into.AddTail(kept.RemoveHead());
 }
 
 }  // namespace
@@ -170,11 +206,15 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
   const auto select = [&](CKVShape* shape) {
     if (shape && selected.insert(shape).second) selection.AddTail(shape);
   };
+  // The item's links, pointed at the copies below: a dimension stays tied to its shape.
+  CLinkVertexList links;
+  links.AppendValidCopies(layer->m_links);
   // An item lists its shapes back to front: each copy goes in front of the last.
   CObList copies;
   const int count = static_cast<int>(layer->m_shapes.GetSize());
   for (int i = 0; i < count; ++i) {
-    CKVShape* copy = static_cast<const CKVShapeArray&>(layer->m_shapes)[i]->Clone();
+    CKVShape* original = static_cast<const CKVShapeArray&>(layer->m_shapes)[i];
+    CKVShape* copy = original->Clone();
     try {
       copy->UnpackPatterns(doc, &packed);
     } catch (CException* e) {
@@ -197,6 +237,7 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
       copy->SetInfoFieldArray(fields);
       copy->Scale(ratio, factor);
     }
+    copy->ReplaceInLinks(&links, original);
     copy->SetLocked(false);
     copy->UpdateMeasureLabel(this);
     copy->UpdateExtent();
@@ -204,7 +245,8 @@ LRESULT CVellaraView::OnDropLibraryItem(WPARAM wParam, LPARAM lParam) {
     copies.AddTail(copy);
   }
   // Each in front of the last, in place when the drawing hears of them.
-  doc->AddShapes(copies, nullptr);
+  if (!copies.IsEmpty()) doc->AddShapes(copies, nullptr);
+  CarryLinks(links, copies, doc->GetActiveLayer()->m_links);
   for (POSITION pos = copies.GetHeadPosition(); pos;) {
     auto* copy = static_cast<CKVShape*>(copies.GetNext(pos));
     select(copy);

@@ -165,6 +165,13 @@ TEST_F(AppCommandsTest, TheManualBesideTheProgramOrItsMessages) {
             "The document Vellara Manual.pdf cannot be found.\nPlease ensure it is in the same folder as Vellara.");
   EXPECT_TRUE(PlatformShellOpens().empty());
   EXPECT_FALSE(ProgramFolder().IsEmpty());
+  // The Help menu's Help Topics opens the manual as well: there is no other help.
+  {
+    MessageBoxAnswers boxes({IDOK});
+    Command(ID_HELP_FINDER);
+  }
+  ASSERT_EQ(PlatformMessageBoxes().size(), 2u);
+  EXPECT_EQ(PlatformMessageBoxes()[1].text, PlatformMessageBoxes()[0].text);
 
   std::ofstream(Path("Vellara Manual.pdf")) << "%PDF-1.4\n";
   EXPECT_TRUE(OpenManualIn(folder.c_str()));

@@ -4,7 +4,9 @@
 #include <QImage>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/ChildFrame.h"
@@ -152,6 +154,74 @@ TEST_F(MainFrameTest, TheDrawingWindowsKeysReachTheirCommands) {
   ctrl('A');
   ctrl('D');
   EXPECT_EQ(doc->GetActiveLayer()->m_shapes.GetSize(), 4) << "Ctrl+D duplicates the selection";
+  // The zoom keys: out by two and by four, back to the previous zoom, home.
+  ASSERT_EQ(doc->GetZoomExponent(), 0);
+  ctrl('3');
+  EXPECT_EQ(doc->GetZoomExponent(), -1) << "Ctrl+3 zooms out 2x";
+  ctrl(VK_OEM_4);
+  EXPECT_EQ(doc->GetZoomExponent(), 0) << "Ctrl+[ restores the previous zoom";
+  ctrl('4');
+  EXPECT_EQ(doc->GetZoomExponent(), -2) << "Ctrl+4 zooms out 4x";
+  ctrl('H');
+  EXPECT_EQ(doc->GetZoomExponent(), 0) << "Ctrl+H goes home";
+}
+
+// Every command of the main menu, which the ribbon's drop-downs show, is one that a drawing
+// window carries out; and the Zoom drop-down's steps do what they say.
+TEST_F(MainFrameTest, TheMainMenusItemsAreTheDrawingsCommands) {
+  StartWith(0, 0);
+  ASSERT_NE(GetActiveDrawingDocument(), nullptr);
+  CMDIChildWnd* child = frame->MDIGetActive();
+  auto* view = child ? dynamic_cast<CVellaraView*>(child->GetActiveView()) : nullptr;
+  ASSERT_NE(view, nullptr);
+  HMENU main = frame->GetMenu()->GetSafeHmenu();
+  auto textOf = [](HMENU menu, int position) {
+    char buffer[128] = {};
+    ::GetMenuString(menu, static_cast<UINT>(position), buffer, sizeof buffer, MF_BYPOSITION);
+    return std::string(buffer);
+  };
+  std::function<void(HMENU, const std::string&)> walk = [&](HMENU menu, const std::string& path) {
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+      const std::string at = path + "/" + textOf(menu, i);
+      if (HMENU sub = ::GetSubMenu(menu, i)) {
+        walk(sub, at);
+        continue;
+      }
+      const UINT id = ::GetMenuItemID(menu, i);
+      // Separators; the recent-file place holder, which the class library fills.
+      if (id == 0 || id == ID_FILE_MRU_FILE1) continue;
+      AFX_CMDHANDLERINFO info{};
+      EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << at << " (" << id << ") has no handler";
+    }
+  };
+  walk(main, "");
+
+  // The user picks the zoom steps by their texts from the ribbon's Zoom drop-down.
+  CVellaraDoc* doc = view->GetDocument();
+  std::string pick;
+  std::vector<std::string> shown;
+  PopupMenuAnswers menus([&](const PlatformPopupMenuRequest& r) {
+    shown.clear();
+    UINT chosen = 0;
+    for (int i = 0; i < ::GetMenuItemCount(r.menu); ++i) {
+      shown.push_back(textOf(r.menu, i));
+      if (shown.back().rfind(pick, 0) == 0) chosen = ::GetMenuItemID(r.menu, i);
+    }
+    return chosen;
+  });
+  const struct {
+    const char* item;
+    int exponent;
+  } steps[] = {{"Zoom Out 2X", -1}, {"Zoom Out 4X", -3}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.item);
+    pick = step.item;
+    frame->ShowRibbonMenu(ID_VIEW_ZOOM_MENU);
+    PlatformPumpUntilIdle();
+    EXPECT_EQ(doc->GetZoomExponent(), step.exponent);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Zoom In 4X\tCtrl+1", "Zoom In 2X\tCtrl+2", "Zoom Out 2X\tCtrl+3",
+                                             "Zoom Out 4X\tCtrl+4"}));
 }
 
 TEST_F(MainFrameTest, F12ShowsOrHidesTheFourPalettesAndEachViewCommandTogglesOne) {

@@ -13,6 +13,7 @@
 #include "platform/files/Collections.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdiplus/Gdiplus.h"
+#include "platform/text/FileNames.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/PlatformUi.h"
 #include "support/DialogTestSupport.h"
@@ -97,6 +98,23 @@ TEST_F(BitmapExportTest, SaveAsBitmapLeavesTheDocumentAsItWas) {
   EXPECT_EQ(ReadTextFile(Path("picture.bmp")).substr(0, 2), "BM");
   EXPECT_TRUE(doc.GetPathName().IsEmpty());
   EXPECT_TRUE(doc.IsModified());
+}
+
+// Export File writes the name the user typed, whatever its letters: the program's code page has
+// "ü" and "ß", not the Japanese ones, which travel escaped.
+TEST_F(BitmapExportTest, ExportFileWritesTheNameTheUserTyped) {
+  for (const char* name : {"Plan \xC3\xBC" "ber Stra\xC3\x9F" "e 1.png", "\xE5\x9B\xB3\xE9\x9D\xA2 2.jpg"}) {
+    SCOPED_TRACE(name);
+    DialogAnswers dialogs;
+    dialogs.OnFile([&](PlatformFileDialog& d) -> INT_PTR {
+      d.SetFolder(folder.c_str());
+      d.SetFileName(ProgramFileName(name));
+      return IDOK;
+    });
+    doc.ExportImage();
+    EXPECT_EQ(dialogs.Asked(), 1);
+    EXPECT_TRUE(FileExists(Path(name)));
+  }
 }
 
 TEST_F(BitmapExportTest, AFileThatCannotBeMadeIsReported) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <functional>
@@ -328,6 +329,37 @@ TEST_F(RibbonBarTest, ItemsStandInColumnsWithTheirLabelsBelow) {
   ribbon.Invalidate();
   PlatformPumpUntilIdle();
   EXPECT_EQ(inside.m_rcItem.Width(), 48);
+}
+
+// In the bar's own font every label of every tab fits its item whole: none runs onto a line
+// that the cell cuts off (the Options tab's "Edit Patt/Grad" did).
+TEST_F(RibbonBarTest, EveryLabelFitsItsItemInTheBarsFont) {
+  ribbon.SetTextMeasurer(nullptr);
+  Resize(1920);
+  Gdiplus::Font font(u"Segoe UI", 13.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+  Gdiplus::StringFormat format(0);
+  format.SetAlignment(Gdiplus::StringAlignmentCenter);
+  format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+  Gdiplus::Bitmap surface(1, 1);
+  Gdiplus::Graphics graphics(&surface);
+  int checked = 0;
+  for (int t = 0; t < static_cast<int>(ribbon.m_tabs.size()); ++t) {
+    Select(t);
+    const auto& groups = ribbon.m_tabs[static_cast<size_t>(t)].m_groups;
+    for (int g = 0; g < std::min(ribbon.m_nLargeGroups, static_cast<int>(groups.size())); ++g)
+      for (const Item& item : groups[static_cast<size_t>(g)].m_items) {
+        if (item.m_strText.empty() || item.m_rcText.IsRectEmpty()) continue;
+        std::u16string text = item.m_strText;
+        if (item.m_bDropDown) text += u" \u25BE";
+        Gdiplus::RectF box;
+        graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), &font,
+                               Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(item.m_rcText.Width()), 10000), &format, &box);
+        EXPECT_LE(box.Height, item.m_rcText.Height() + 1.0f)
+            << "tab " << t << ": " << QString::fromStdU16String(text).toStdString() << " at " << item.m_rcText.Width();
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 60);
 }
 
 TEST_F(RibbonBarTest, AGroupEndsTenPixelsAfterItsItemsAndTheNextStartsTwentyAfter) {

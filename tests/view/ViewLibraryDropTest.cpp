@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "document/DrawingFiles.h"
 #include "kvexchange/SiblingDrawingFiles.h"
@@ -147,6 +148,36 @@ TEST_F(ViewLibraryDropTest, ADamagedItemLeavesTheDrawingAsItWas) {
   }
   EXPECT_EQ(Shapes().GetSize(), 1);
   EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ViewLibraryDropTest, ShapesTiedInTheItemAreTiedAgainWhereItIsDropped) {
+  CKVShape* a = Box(100, 100, 200, 200);
+  CKVShape* b = Box(300, 100, 400, 200);
+  for (auto [shape, vertex] : {std::pair{a, 1}, {b, 0}}) {
+    auto* link = new CLinkVertex(7, shape, vertex);
+    link->m_bValid = true;
+    doc->GetActiveLayer()->m_links.AddTail(link);
+  }
+  view->SelectShape(a, false, false);
+  view->SelectShape(b, true, false);
+  Gesture().KeyDown(VK_MENU).Down(At(120, 120)).Move(At(160, 160)).In(grid->GetSafeHwnd()).Move(CPoint(150, 200)).Up(CPoint(150, 200)).KeyUp(VK_MENU);
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(grid->LoadedLibrary()->GetItemCount(), 1);
+  const CPoint cell = CRect(grid->LoadedLibrary()->GetItem(0)->m_cellRect).CenterPoint();
+  GestureScript(grid->GetSafeHwnd()).Down(cell).Move(cell + CPoint(60, 60)).In(ViewWindow()).Move(At(400, 300)).Up(At(400, 300));
+  PlatformPumpUntilIdle();
+  ASSERT_EQ(Shapes().GetSize(), 4);
+  std::vector<const CLinkVertex*> copied;
+  const CLinkVertexList& links = doc->GetActiveLayer()->m_links;
+  for (POSITION pos = links.GetHeadPosition(); pos;) {
+    const CLinkVertex* link = links.GetNext(pos);
+    if (link->m_pShape == Shapes()[0] || link->m_pShape == Shapes()[1]) copied.push_back(link);
+  }
+  EXPECT_EQ(links.GetCount(), 4);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_NE(copied[0]->m_pShape, copied[1]->m_pShape);
+  EXPECT_EQ(copied[0]->m_nKey, copied[1]->m_nKey);
+  EXPECT_NE(copied[0]->m_nKey, 7) << "the copies' group is not the originals'";
 }
 
 TEST_F(ViewLibraryDropTest, AnItemKeepsTheLinksOfItsShapes) {

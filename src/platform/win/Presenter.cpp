@@ -489,6 +489,12 @@ class QtPresenter : public Presenter {
   ~QtPresenter() override { delete m_widget; }
 
   void Show(bool visible) override {
+    // An owned window comes up on the desktop once its owner has: the desktop learns which
+    // window it is transient for as it is mapped, and one mapped before its owner floats free
+    // (a click on the owner would then cover it).
+    QWidget* owner = m_widget->isWindow() ? m_widget->parentWidget() : nullptr;
+    m_waitsForOwner = visible && owner && !owner->isVisible() && !m_widget->isVisible();
+    if (m_waitsForOwner) return;
     m_widget->placing = true;
     m_widget->setVisible(visible);
     m_widget->placing = false;
@@ -530,12 +536,14 @@ class QtPresenter : public Presenter {
     m_widget->placing = false;
   }
   void Raise() override {
+    if (m_waitsForOwner) Show(true);
     if (m_widget->isVisible()) m_widget->raise();
   }
   QWidget* Widget() const { return m_widget; }
 
  private:
   WindowWidget* m_widget;
+  bool m_waitsForOwner = false;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/afx/FrameWnd.h"
 #include "platform/afx/StatusBar.h"
@@ -29,9 +30,10 @@ class ScreenTest : public UiTest {
     PlatformUseScreen(false);
     UiTest::TearDown();
   }
-  static QWidget* Presenting(const char* title) {
+  // The widget presenting the window of that title: only a shown one, or any.
+  static QWidget* Presenting(const char* title, bool shownOnly = true) {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w->windowTitle() == title) return w;
+      if ((!shownOnly || w->isVisible()) && w->windowTitle() == title) return w;
     return nullptr;
   }
 };
@@ -171,15 +173,26 @@ TEST_F(ScreenTest, AnOwnedWindowShownBeforeItsOwnerIsTransientForTheOwner) {
   CWnd palette;
   ASSERT_TRUE(palette.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "Palette", WS_POPUP | WS_CAPTION | WS_VISIBLE,
                                CRect(10, 50, 70, 300), &owner, 0));
-  QWidget* floating = Presenting("Palette");
+  QWidget* floating = Presenting("Palette", false);
   ASSERT_NE(floating, nullptr);
   EXPECT_EQ(Presenting("Owner"), nullptr) << "the owner is not shown yet";
+  // Mapped before its owner, the palette would float free of it on a desktop that learns the
+  // owner as the window is mapped: it comes up with the owner.
+  EXPECT_TRUE(palette.IsWindowVisible());
+  EXPECT_FALSE(floating->isVisible());
   owner.ShowWindow(SW_SHOW);
   QWidget* frame = Presenting("Owner");
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(floating->parentWidget(), frame);
   EXPECT_TRUE(floating->isVisible());
   EXPECT_TRUE(floating->windowFlags() & Qt::Tool);
+  ASSERT_NE(floating->windowHandle(), nullptr);
+  EXPECT_EQ(floating->windowHandle()->transientParent(), frame->windowHandle());
+  // Hidden and shown again while the owner is up, it shows at once.
+  palette.ShowWindow(SW_HIDE);
+  EXPECT_FALSE(floating->isVisible());
+  palette.ShowWindow(SW_SHOWNA);
+  EXPECT_TRUE(floating->isVisible());
   palette.DestroyWindow();
   owner.DestroyWindow();
 }
