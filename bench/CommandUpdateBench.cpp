@@ -3,7 +3,8 @@
 // updates, as the idle pass updates the program's bars and the ribbon), against the baseline
 // of the view's own common-pen walk of the selection (what every idle pass already did),
 // measured in the same run. It runs after every burst of input: the aim is under 20 ms at
-// 1,000,000 shapes.
+// 1,000,000 shapes. The pass after a change walks the selection again; the pass after input
+// that changed nothing answers from what the view kept.
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +70,10 @@ UpdateBar& BarOf(BenchViewDrawing& d) {
   return *slot;
 }
 
-void CommandUpdatePassBench(benchmark::State& state) {
+// With `changed`, every pass follows a change of the document (what every command does, as it
+// marks the document modified), so the pass walks the selection again; without, it follows
+// input that changed nothing (a mouse move, a key that did nothing), as most idle passes do.
+void CommandUpdatePass(benchmark::State& state, bool changed) {
   const int count = static_cast<int>(state.range(0));
   BenchViewDrawing& d = BenchViewDrawingOf(count);
   const LongRect all(Fixed(-10), Fixed(-10), Fixed(20010), Fixed(count / 1000 * 20 + 30));
@@ -82,6 +86,7 @@ void CommandUpdatePassBench(benchmark::State& state) {
   state.counters["controls"] = static_cast<double>(bar.controls.size());
   double pass = 0, walk = 0;
   for (auto _ : state) {
+    if (changed) d.view->GetDocument()->SetModifiedFlag(TRUE);
     auto start = std::chrono::steady_clock::now();
     bar.bar->UpdateDialogControls(d.frame, FALSE);
     const double t = BenchSeconds(std::chrono::steady_clock::now() - start);
@@ -96,6 +101,9 @@ void CommandUpdatePassBench(benchmark::State& state) {
   state.counters["common_pen_walk_ms"] = walk / n * 1000;
   state.counters["ratio_to_walk"] = pass / walk;
 }
+void CommandUpdatePassBench(benchmark::State& state) { CommandUpdatePass(state, false); }
+void CommandUpdatePassAfterChangeBench(benchmark::State& state) { CommandUpdatePass(state, true); }
 BENCHMARK(CommandUpdatePassBench)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CommandUpdatePassAfterChangeBench)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

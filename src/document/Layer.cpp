@@ -14,9 +14,9 @@
 #include "platform/afx/AfxMessageBox.h"
 #include "resources/DocumentIds.h"
 #include "platform/files/Archive.h"
-#include "platform/gdi/DC.h"
 #include "platform/win/Input.h"
 #include "render/DrawContext.h"
+#include "render/GDI.h"
 #include "shapes/Edge.h"
 #include "shapes/KVShape.h"
 #include "shapes/KVText.h"
@@ -247,17 +247,7 @@ bool CLayer::Draw(CDrawContext& dc, bool ignoreGrayed, bool skipText, CKVShape* 
   // few milliseconds.
   const CAsyncKeyPollScope polling;
   // The shapes' text calls may reach the device together (one painter for the whole layer).
-  struct TextBatch {
-    CDC* dc;
-    explicit TextBatch(CDC* target) : dc(target) {
-      if (dc) dc->PlatformBeginTextBatch();
-    }
-    ~TextBatch() {
-      if (dc) dc->PlatformEndTextBatch();
-    }
-    TextBatch(const TextBatch&) = delete;
-    TextBatch& operator=(const TextBatch&) = delete;
-  } batch(dc.m_pDC);
+  const CGDITextBatch batch(dc.m_pDC);
   const auto drawOne = [&](CKVShape* shape) {
     if ((::GetAsyncKeyState(VK_CONTROL) & 0x8000) && (::GetAsyncKeyState(VK_CANCEL) & 0x8000)) return false;
     if (shape == skip || (skipText && shape->IsKindOf(RUNTIME_CLASS(CKVText)))) return true;

@@ -114,6 +114,15 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
   // Reads the document's file again after asking; a failed read leaves the document as it was.
   void Revert();
 
+  // ---- change count ----
+  // Every change marks the document modified, and every mark steps the count: what a view
+  // works out from the shapes (its command-update summary) stands while the count does.
+  void SetModifiedFlag(BOOL modified = TRUE) override {
+    ++m_nChangeCount;
+    CVersionDoc::SetModifiedFlag(modified);
+  }
+  std::uint64_t GetChangeCount() const { return m_nChangeCount; }
+
   // ---- bitmap export ----
   // The whole drawing at the document's zoom as a 24-bit Windows bitmap file; false, after
   // telling the user, when the file cannot be written. An empty drawing gives a small white
@@ -400,6 +409,7 @@ class CVellaraDoc : public CVersionDoc, public CUnitsDocument, public CShapeDocu
 
  private:
   CSnapshotMemory m_snapshotMemory;
+  std::uint64_t m_nChangeCount = 0;
   // Steps of a new drawing after its title: units and layers, fields, fills, line styles,
   // flags, page and text from the stored defaults or the built-in ones.
   void SetUpNewDocument();

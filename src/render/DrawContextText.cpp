@@ -112,18 +112,6 @@ class TranslucentText {
   std::unique_ptr<Gdiplus::Font> m_font;
 };
 
-// The characters of a text, drawn one call each, may reach the device as runs of glyphs.
-class TextBatch {
- public:
-  explicit TextBatch(CDC* dc) : m_dc(dc) { m_dc->PlatformBeginTextBatch(); }
-  ~TextBatch() { m_dc->PlatformEndTextBatch(); }
-  TextBatch(const TextBatch&) = delete;
-  TextBatch& operator=(const TextBatch&) = delete;
-
- private:
-  CDC* m_dc;
-};
-
 }  // namespace
 
 void CDrawContext::SelectTextFont(const TextParams& params, Fixed orientation, bool useDimScale) {
@@ -321,7 +309,8 @@ void CDrawContext::DrawStyledText(int opacity, const CStyledTextSource& text, co
   {
     const CGDIBackMode transparent(m_pDC, TRANSPARENT);
     const CGDITextAlign baseline(m_pDC, TA_BASELINE | TA_UPDATECP);
-    const TextBatch batch(m_pDC);
+    // The characters of a text, drawn one call each, may reach the device as runs of glyphs.
+    const CGDITextBatch batch(m_pDC);
     const bool translucent = opacity < 255 || m_bAlphaAlways;
     // Upright opaque characters of one byte or one double-byte pair each, on a device that
     // keeps only pixels or a printer's page, draw as the runs they stand in: the same glyphs

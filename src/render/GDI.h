@@ -28,6 +28,17 @@ class CGDIArcDirection : public CGDI {
   int m_previous;
 };
 
+// Text calls made while it lasts may reach the device together, as runs of glyphs (see
+// CDC::PlatformBeginTextBatch).
+class CGDITextBatch : public CGDI {
+ public:
+  explicit CGDITextBatch(CDC* dc) : CGDI(dc) { m_pDC->PlatformBeginTextBatch(); }
+  ~CGDITextBatch() override {
+    m_pDC->PlatformEndTextBatch();
+    m_pDC = nullptr;
+  }
+};
+
 class CGDIBackColor : public CGDI {
  public:
   CGDIBackColor(CDC* dc, COLORREF color) : CGDI(dc), m_previous(dc->SetBkColor(color)) {}

@@ -352,6 +352,7 @@ LRESULT CVellaraView::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
 
 void CVellaraView::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
   CVellaraDoc* doc = GetDocument();
+  ++viewChanges;
   switch (hint) {
     case HINT_LAYOUT:
       LayoutScrollBars();
@@ -451,6 +452,7 @@ void CVellaraView::SendFillToAttributePane() {
   }
   HWND pane = FindAttributeSettingsPane();
   if (!pane) return;
+  ForgetPaneSent(pane);
   if (fill->kind == FillModel::kindNone) {
     ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 0, 0);
     return;

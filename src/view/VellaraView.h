@@ -50,9 +50,46 @@ struct PickedAttributes;
 struct SelectSpecialCriteria;
 
 // The selection: shapes of the document in the order they were selected.
+//
+// Every call that changes which shapes it holds, or their order, steps its revision, so that
+// what the view worked out from the selection (the command-update summary) knows when to look
+// again. Its elements are handed out by value: they are changed only through the calls here.
 class CShapeList : public CTypedPtrList<CObList, CKVShape*> {
+  using Base = CTypedPtrList<CObList, CKVShape*>;
+
  public:
-  CShapeList() : CTypedPtrList<CObList, CKVShape*>(10) {}
+  CShapeList() : Base(10) {}
+  CShapeList(const CShapeList& other) : Base(10) { Base::AddTail(const_cast<CShapeList*>(&other)); }
+  CShapeList& operator=(const CShapeList& other) {
+    if (this != &other) Changed(), Base::operator=(other);
+    return *this;
+  }
+
+  std::uint64_t GetRevision() const { return m_nRevision; }
+
+  CKVShape* GetHead() const { return Base::GetHead(); }
+  CKVShape* GetTail() const { return Base::GetTail(); }
+  CKVShape* GetNext(POSITION& rPosition) const { return Base::GetNext(rPosition); }
+  CKVShape* GetPrev(POSITION& rPosition) const { return Base::GetPrev(rPosition); }
+  CKVShape* GetAt(POSITION position) const { return Base::GetAt(position); }
+
+  CKVShape* RemoveHead() { return Changed(), Base::RemoveHead(); }
+  CKVShape* RemoveTail() { return Changed(), Base::RemoveTail(); }
+  POSITION AddHead(CKVShape* shape) { return Changed(), Base::AddHead(shape); }
+  POSITION AddTail(CKVShape* shape) { return Changed(), Base::AddTail(shape); }
+  void AddHead(CShapeList* list) { Changed(), Base::AddHead(list); }
+  void AddTail(CShapeList* list) { Changed(), Base::AddTail(list); }
+  void RemoveAll() { Changed(), Base::RemoveAll(); }
+  void RemoveAt(POSITION position) { Changed(), Base::RemoveAt(position); }
+  void SetAt(POSITION position, CKVShape* shape) { Changed(), Base::SetAt(position, shape); }
+  POSITION InsertBefore(POSITION position, CKVShape* shape) { return Changed(), Base::InsertBefore(position, shape); }
+  POSITION InsertAfter(POSITION position, CKVShape* shape) { return Changed(), Base::InsertAfter(position, shape); }
+  void Serialize(CArchive& ar) override { Changed(), Base::Serialize(ar); }
+
+ private:
+  void Changed() { ++m_nRevision; }
+
+  std::uint64_t m_nRevision = 0;
 };
 
 // What the rulers step by at the document's zoom.
@@ -469,15 +506,28 @@ class CVellaraView : public CView, public CShapeView, public COpacityTarget, pub
   afx_msg void OnEditCoordinatesApply();
 
   // ---- command update rules (ViewCommandUpdate.cpp) ----
-  // The selection's flags and common values, walked once per update pass.
+  // The selection's flags and common values. The walk is kept while the selection, the
+  // document's change count and the view's own count of changes stand, so that an idle pass
+  // over every menu item, button and pane walks nothing however large the selection is.
   const SelectionSummary& GetSelectionSummary();
+  // Makes the next update walk the selection again (a change the counts do not see).
+  void ForgetSelectionSummary() { ++viewChanges; }
   // Every rule, for each command id of the range, as the class library asks.
   afx_msg void OnUpdateCommand(CCmdUI* cmdUI);
   afx_msg void OnUpdateEditCoordinates(CCmdUI* cmdUI);
   // The shape the Edit Coordinates bar shows now, picked again at each update.
   CKVShape* PickEditCoordinatesShape();
   SelectionSummary selectionSummary;
-  std::uint64_t selectionSummaryPass = 0;
+  SelectionSummaryStamp selectionSummaryStamp;
+  // Steps at every hint the view hears and every undo step it records or restores.
+  std::uint64_t viewChanges = 0;
+  // What the panes were last sent by this view, while it was the last view to send them.
+  std::vector<PaneSent> paneSent;
+  // True when the pane holds what the key names (the view sent it last); else it is noted as
+  // sent, and the caller sends it.
+  bool PaneHolds(HWND pane, UINT message, std::uint64_t a, std::uint64_t b = 0, std::uint64_t c = 0, std::uint64_t d = 0);
+  // The pane was sent what no key names: the next update sends it again.
+  void ForgetPaneSent(HWND pane);
 
   // ---- members, in their order ----
   int paletteTool = 41000;

@@ -98,6 +98,8 @@ void CVellaraView::OnCut() {
 
 void CVellaraView::OnAttach() {
   EndCommandTool();
+  // The chain goes to the command: the rule must find it again next time.
+  ForgetSelectionSummary();
   // The command's update rule found the chain just before the command came; without one
   // nothing changes.
   if (!attachContext->MakeChain(selection)) return;

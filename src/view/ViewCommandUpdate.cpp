@@ -3,6 +3,7 @@
 // rules read the selection through one summary per update pass, so that a pass over every
 // menu item, button and pane walks the selection once however large it is.
 
+#include <algorithm>
 #include <typeinfo>
 #include <unordered_set>
 #include <vector>
@@ -115,8 +116,9 @@ CKVShape* FrontmostSelected(CLayer& layer, const CShapeList& selection, bool ski
     const CKVShape* shape = selection.GetNext(pos);
     if (wanted(shape)) listed.insert(shape);
   }
-  for (INT_PTR i = 0; i < layer.m_shapes.GetSize(); ++i)
-    if (listed.count(layer.m_shapes[i])) return layer.m_shapes[i];
+  const CKVShapeArray& shapes = layer.m_shapes;
+  for (INT_PTR i = 0; i < shapes.GetSize(); ++i)
+    if (listed.count(shapes[i])) return shapes[i];
   return nullptr;
 }
 
@@ -136,23 +138,18 @@ void SelectedMeeting(CLayer& layer, const CShapeList& selection, CKVShape* shape
 
 }  // namespace
 
-const SelectionSummary& CVellaraView::GetSelectionSummary() {
-  const std::uint64_t pass = CCommandUpdatePass::Current();
-  if (pass != 0 && pass == selectionSummaryPass) return selectionSummary;
-  selectionSummaryPass = pass;
-  SelectionSummary& s = selectionSummary;
+namespace {
+
+// The walk of the selection behind a summary: its flags, and which values its shapes share.
+void WalkSelection(const CShapeList& selection, CLinkVertexList* links, SelectionSummary& s) {
   s = SelectionSummary();
-  CVellaraDoc* doc = GetDocument();
-  CLinkVertexList* links = GetActiveLinkVertexList();
   const CKVShape* first = nullptr;
-  const CKVShape* last = nullptr;
   const PenModel* p0 = nullptr;
   const FillModel* f0 = nullptr;
   const FillModel* q0 = nullptr;
   // Flags still open: once all are found, only the common values are compared.
   bool open = true;
   s.count = static_cast<int>(selection.GetCount());
-  last = s.count ? selection.GetTail() : nullptr;
   for (POSITION pos = selection.GetHeadPosition(); pos;) {
     const CKVShape* shape = selection.GetNext(pos);
     const bool locked = shape->IsLocked();
@@ -231,7 +228,27 @@ const SelectionSummary& CVellaraView::GetSelectionSummary() {
              s.anyNotAreaLabel && s.anyHasArea && s.anyCanShowArea && s.anyExactLine && s.anyParallel);
   }
   s.singleGroup = s.count == 1 && (ClassTraits(first) & kGroup) != 0;
+}
+
+}  // namespace
+
+const SelectionSummary& CVellaraView::GetSelectionSummary() {
+  CVellaraDoc* doc = GetDocument();
+  CLayer* layer = doc->GetActiveLayer();
+  SelectionSummaryStamp stamp;
+  stamp.valid = true;
+  stamp.selection = selection.GetRevision();
+  stamp.document = doc->GetChangeCount();
+  stamp.view = viewChanges;
+  stamp.layer = layer;
+  stamp.layerShapes = layer ? layer->m_shapes.GetSize() : -1;
+  SelectionSummary& s = selectionSummary;
+  if (!(stamp == selectionSummaryStamp)) {
+    WalkSelection(selection, GetActiveLinkVertexList(), s);
+    selectionSummaryStamp = stamp;
+  }
   // The common values: the last shape's when all agree, else the document's defaults.
+  const CKVShape* last = s.count ? selection.GetTail() : nullptr;
   s.fill = s.count && s.sameFill ? last->GetFillModel() : doc->m_defaultFill;
   s.parallelFill = s.count && s.sameParallel ? last->GetParallelAttr().fill : doc->m_defaultParallelAttr.fill;
   s.pen = s.count && s.samePen ? last->GetPenModel() : doc->m_defaultPen;
@@ -241,6 +258,38 @@ const SelectionSummary& CVellaraView::GetSelectionSummary() {
     s.penOpacity = doc->m_defaultPen.opacity;
   }
   return s;
+}
+
+// ---- what the panes were sent ----
+
+namespace {
+// The last view that sent the panes anything: what another view remembers of them is stale.
+const CVellaraView* g_lastPaneSender = nullptr;
+}  // namespace
+
+bool CVellaraView::PaneHolds(HWND pane, UINT message, std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+  if (g_lastPaneSender != this) {
+    paneSent.clear();
+    g_lastPaneSender = this;
+  }
+  const std::uint64_t key[4] = {a, b, c, d};
+  for (PaneSent& sent : paneSent) {
+    if (sent.pane != pane || sent.message != message) continue;
+    if (std::equal(key, key + 4, sent.key)) return true;
+    std::copy(key, key + 4, sent.key);
+    return false;
+  }
+  PaneSent sent;
+  sent.pane = pane;
+  sent.message = message;
+  std::copy(key, key + 4, sent.key);
+  paneSent.push_back(sent);
+  return false;
+}
+
+void CVellaraView::ForgetPaneSent(HWND pane) {
+  paneSent.erase(std::remove_if(paneSent.begin(), paneSent.end(), [pane](const PaneSent& sent) { return sent.pane == pane; }),
+                 paneSent.end());
 }
 
 // ---- the rules ----
@@ -262,6 +311,19 @@ const PenModel* SinglePen(CVellaraView& view, const RuleContext& c) {
   if (c.s.count == 0) return &c.doc->m_defaultPen;
   if (c.s.count == 1) return &view.GetSelection().GetHead()->GetPenModel();
   return nullptr;
+}
+
+// The keys of what a sample shows: its record, its size, and its document with the record's
+// own bitmap.
+std::uint64_t SampleKey(BYTE kind, DWORD value, LONG opacity) {
+  return static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(static_cast<std::uint16_t>(opacity)) << 8 |
+         static_cast<std::uint64_t>(value) << 32;
+}
+std::uint64_t SizeKey(CSize size) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(size.cx)) << 32 | static_cast<std::uint32_t>(size.cy);
+}
+std::uint64_t DocumentKey(const CVellaraDoc* doc, HBITMAP own) {
+  return reinterpret_cast<std::uintptr_t>(doc) * 31 + reinterpret_cast<std::uintptr_t>(own);
 }
 
 // Checked when the record is a palette colour at the index.
@@ -461,10 +523,17 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
       ui->SetCheck(doc->m_bHideText ? 1 : 0);
       return;
     case ID_SELECT_ALL_TEXT: {
-      bool anyText = false;
-      if (!doc->m_bHideText && !c.editing && layer)
-        for (INT_PTR i = 0; i < layer->m_shapes.GetSize() && !anyText; ++i) anyText = (ClassTraits(layer->m_shapes[i]) & kText) != 0;
-      ui->Enable(anyText);
+      if (doc->m_bHideText || c.editing || !layer) {
+        ui->Enable(FALSE);
+        return;
+      }
+      if (selectionSummary.layerHasText < 0) {
+        const CKVShapeArray& shapes = layer->m_shapes;
+        bool anyText = false;
+        for (INT_PTR i = 0; i < shapes.GetSize() && !anyText; ++i) anyText = (ClassTraits(shapes[i]) & kText) != 0;
+        selectionSummary.layerHasText = anyText ? 1 : 0;
+      }
+      ui->Enable(selectionSummary.layerHasText == 1);
       return;
     }
     case ID_TEXT_UPPERCASE:
@@ -512,33 +581,30 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     case layout_ids::ID_HIDE_AREA: ui->Enable(s.anyHasArea); return;
     case layout_ids::ID_TOGGLE_AREA: ui->Enable(s.anyCanShowArea || s.anyHasArea); return;
     // Attach's chain is found here, and the command then makes it.
-    case 41150: ui->Enable(attachContext->CanAttach(selection)); return;
-    case ID_TOOL_BREAK: ui->Enable(s.anyCanBreak); return;
-    case 41152: {
-      // The target is the frontmost selected shape (dimension texts aside) of the active
-      // layer; only the selected shapes whose extents meet it can be added to it.
-      bool can = false;
-      if (layer && s.count >= 2) {
-        if (CKVShape* target = FrontmostSelected(*layer, selection, true)) {
-          CObList meeting;
-          SelectedMeeting(*layer, selection, target, meeting);
-          can = CAddContext::CanAdd(target, meeting);
-        }
-      }
-      ui->Enable(can);
+    case 41150:
+      if (selectionSummary.canAttach < 0) selectionSummary.canAttach = attachContext->CanAttach(selection) ? 1 : 0;
+      ui->Enable(selectionSummary.canAttach == 1);
       return;
-    }
+    case ID_TOOL_BREAK: ui->Enable(s.anyCanBreak); return;
+    case 41152:
     case 41153: {
-      // The frontmost selected shape cuts the selected shapes that its extent meets.
-      bool can = false;
-      if (layer && s.count >= 2) {
-        if (CKVShape* cutter = FrontmostSelected(*layer, selection, false)) {
-          CObList meeting;
-          SelectedMeeting(*layer, selection, cutter, meeting);
-          can = CSubContext::CanCut(cutter, meeting);
+      // Add's target is the frontmost selected shape (dimension texts aside) of the active
+      // layer, and only the selected shapes whose extents meet it can be added to it; the
+      // frontmost selected shape cuts the selected shapes that its extent meets.
+      const bool add = id == 41152;
+      signed char& answer = add ? selectionSummary.canAdd : selectionSummary.canCut;
+      if (answer < 0) {
+        bool can = false;
+        if (layer && s.count >= 2) {
+          if (CKVShape* front = FrontmostSelected(*layer, selection, add)) {
+            CObList meeting;
+            SelectedMeeting(*layer, selection, front, meeting);
+            can = add ? CAddContext::CanAdd(front, meeting) : CSubContext::CanCut(front, meeting);
+          }
         }
+        answer = can ? 1 : 0;
       }
-      ui->Enable(can);
+      ui->Enable(answer == 1);
       return;
     }
     case 41154: ui->Enable(s.anyExactLine); return;
@@ -582,12 +648,15 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     if (!pane) return;
     const FillModel& fill = parallel ? s.parallelFill : s.fill;
     if (fill.kind == FillModel::kindNone) {
-      ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 0, 0);
+      if (!PaneHolds(pane, UM_ATTRIBSETTINGS_UPDATE, 0)) ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 0, 0);
       return;
     }
     CRect rect;
     if (parallel || !::SendMessage(pane, UM_ATTRIBSETTINGS_INFO, 0, reinterpret_cast<LPARAM>(static_cast<RECT*>(&rect))))
       ::GetClientRect(pane, &rect);
+    if (PaneHolds(pane, UM_ATTRIBSETTINGS_UPDATE, SampleKey(fill.kind, fill.value, fill.opacity), SizeKey(rect.Size()),
+                  doc->GetChangeCount(), DocumentKey(doc, fill.bitmap.get())))
+      return;
     ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 1, reinterpret_cast<LPARAM>(MakeFillPreview(fill, rect.Size())));
     return;
   }
@@ -595,13 +664,20 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
   if (id == layout_ids::ID_PEN_PANE || id == ID_PEN_BOTH_MENU) {
     const PenModel& pen = s.pen;
     if (pen.kind == 0) {
-      ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 0, 0);
+      if (!PaneHolds(pane, UM_ATTRIBSETTINGS_UPDATE, 0)) ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, 0, 0);
       return;
     }
     CRect rect;
     ::GetClientRect(pane, &rect);
+    if (PaneHolds(pane, UM_ATTRIBSETTINGS_UPDATE, SampleKey(pen.kind, pen.color, 255), SizeKey(rect.Size()), doc->GetChangeCount(),
+                  DocumentKey(doc, pen.bitmap.get())))
+      return;
     FillModel sample(pen.kind == PenModel::kindColor ? FillModel::kindColor : FillModel::kindPattern, pen.color, 255);
-    if (pen.kind == PenModel::kindBitmap) sample = FillModel(FillModel::kindNone, 0);
+    if (pen.kind == PenModel::kindBitmap) {
+      // A pattern brush of the pen's own bitmap.
+      sample = FillModel(FillModel::kindBitmap, 0);
+      sample.bitmap = pen.bitmap;
+    }
     HBITMAP bitmap = MakeFillPreview(sample, rect.Size());
     ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, pen.kind == PenModel::kindColor ? 1 : 2, reinterpret_cast<LPARAM>(bitmap));
     return;
@@ -614,16 +690,21 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
       if (id == ID_FILL_OPACITY) value = s.sameFillOpacity && s.fill.kind != 0 ? s.fillOpacity : -1;
       else if (id == ID_PARALLEL_OPACITY) value = s.sameParallelOpacity && s.parallelFill.kind != 0 ? s.parallelOpacity : -1;
       else value = s.samePenOpacity && s.pen.kind != 0 ? s.penOpacity : -1;
-      ::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, static_cast<WPARAM>(value), 0);
+      if (PaneHolds(pane, UM_ATTRIBSETTINGS_UPDATE, static_cast<std::uint32_t>(value))) return;
+      // A pane that kept its text (no focus in the program) is sent it again next time.
+      if (!::SendMessage(pane, UM_ATTRIBSETTINGS_UPDATE, static_cast<WPARAM>(value), 0)) ForgetPaneSent(pane);
       return;
     }
     case ID_LINE_WIDTH_MENU: {
       const PenModel& pen = s.count && s.sameWidth ? selection.GetTail()->GetPenModel() : doc->m_defaultPen;
-      ::SendMessage(pane, UM_LINEWIDTH_UPDATE, pen.kind == 0 || pen.color == 0xFFFFFFFF ? 1 : 0, pen.width);
+      const WPARAM none = pen.kind == 0 || pen.color == 0xFFFFFFFF ? 1 : 0;
+      if (!PaneHolds(pane, UM_LINEWIDTH_UPDATE, none, pen.width)) ::SendMessage(pane, UM_LINEWIDTH_UPDATE, none, pen.width);
       return;
     }
     case ID_LINE_STYLE_MENU: {
       const int dash = s.count && s.sameDash ? selection.GetHead()->GetPenModel().GetDashStyle() : doc->m_defaultPen.GetDashStyle();
+      if (PaneHolds(pane, UM_SHOWBMP_UPDATE, static_cast<std::uint64_t>(dash), 0, doc->GetChangeCount(), DocumentKey(doc, nullptr)))
+        return;
       CClientDC window(this);
       CDC dc;
       CBitmap bitmap;
@@ -641,12 +722,15 @@ void CVellaraView::OnUpdateCommand(CCmdUI* ui) {
     }
     case ID_ENDMARKS_MENU: {
       const PenModel& pen = s.count && s.sameEndMarks ? selection.GetHead()->GetPenModel() : doc->m_defaultPen;
-      ::SendMessage(pane, UM_SETCAPS, static_cast<WPARAM>(pen.GetEndMark()) << 16 | static_cast<WPARAM>(pen.GetStartMark()), 0);
+      const WPARAM caps = static_cast<WPARAM>(pen.GetEndMark()) << 16 | static_cast<WPARAM>(pen.GetStartMark());
+      if (!PaneHolds(pane, UM_SETCAPS, caps)) ::SendMessage(pane, UM_SETCAPS, caps, 0);
       return;
     }
-    case ID_TOOL_DIM_END_MARKS:
-      ::SendMessage(pane, UM_SETCAPS, static_cast<WPARAM>(doc->m_dimEndMarks[1]) << 16 | doc->m_dimEndMarks[0], 0);
+    case ID_TOOL_DIM_END_MARKS: {
+      const WPARAM caps = static_cast<WPARAM>(doc->m_dimEndMarks[1]) << 16 | doc->m_dimEndMarks[0];
+      if (!PaneHolds(pane, UM_SETCAPS, caps)) ::SendMessage(pane, UM_SETCAPS, caps, 0);
       return;
+    }
     case layout_ids::ID_DIMENSION_TYPE:
       if (!::SendMessage(pane, CB_GETDROPPEDSTATE, 0, 0) &&
           static_cast<int>(::SendMessage(pane, CB_GETCURSEL, 0, 0)) != dimensionKindIndex)

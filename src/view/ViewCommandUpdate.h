@@ -17,7 +17,8 @@ class CVellaraDoc;
 class CWnd;
 
 // One walk of the selection: the "some shape is ..." flags and the values all selected shapes
-// share. A common value is valid only while its `same` flag holds and something is selected.
+// share. A common value is valid only while its `same` flag holds and something is selected;
+// the common values themselves are taken afresh at every update.
 struct SelectionSummary {
   int count = 0;
   bool anyUnlocked = false;
@@ -59,6 +60,36 @@ struct SelectionSummary {
   bool sameBorder = true;
   bool sameRoundEnds = true;
   BYTE firstFlags = 0;          // the first shape's pen flags
+  // The answers of the rules that look beyond the selection's own shapes (the active layer's
+  // shapes, the shapes near the frontmost selected one), found when first asked: -1 unknown.
+  signed char canAdd = -1;
+  signed char canCut = -1;
+  signed char canAttach = -1;
+  signed char layerHasText = -1;
+};
+
+// What the view last sent a pane, so that an update that would send the same again sends
+// nothing: the panes repaint at every message, and the idle pass runs whenever the queue runs
+// dry, over and over while a gesture tracks the mouse. The key names what the message showed
+// (the record, the sample's size, the document and its change count).
+struct PaneSent {
+  HWND pane = nullptr;
+  UINT message = 0;
+  std::uint64_t key[4] = {0, 0, 0, 0};
+};
+
+// What a summary was worked out from. While all of it stands the summary stands: the
+// selection's revision (which shapes, in which order), the document's change count (every
+// change marks the document modified), the view's own count (hints, undo steps), and the
+// active layer with its shape count.
+struct SelectionSummaryStamp {
+  bool valid = false;
+  std::uint64_t selection = 0;
+  std::uint64_t document = 0;
+  std::uint64_t view = 0;
+  const void* layer = nullptr;
+  std::int64_t layerShapes = 0;
+  bool operator==(const SelectionSummaryStamp&) const = default;
 };
 
 // A batch of command updates (an idle pass, a menu opening, a bar's controls): the view walks

@@ -555,7 +555,8 @@ HBITMAP CVellaraView::MakeFillPreview(const FillModel& fill, CSize size) {
     }
     case FillModel::kindPattern: doc->DrawPackedItem(static_cast<int>(fill.value), &dc, whole, fill.opacity); break;
     case FillModel::kindBitmap:
-      if (HBITMAP pattern = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(fill.value))) {
+      // The record's own pattern bitmap (its value is an old pattern number, no handle).
+      if (HBITMAP pattern = fill.bitmap.get()) {
         BITMAP info{};
         ::GetObject(pattern, sizeof(info), &info);
         if (info.bmBitsPixel == 1) dc.SetBkColor(RGB(255, 255, 255));

@@ -70,6 +70,7 @@ void CVellaraView::SaveSnapshot(CMemFile& file) {
 }
 
 int CVellaraView::SaveUndo(UINT action, CMemFile* snapshot) {
+  ++viewChanges;
   std::unique_ptr<CMemFile> owned(snapshot);
   for (INT_PTR i = undoItems.GetSize() - 1; i >= undoPosition; --i) {
     delete undoItems[i];
@@ -140,6 +141,7 @@ void CVellaraView::RestoreSnapshot(CMemFile& file) {
   const LONG exponent = doc->m_nZoomExponent;
   const double factor = doc->m_zoomFactor;
   const bool hideFills = doc->m_bHideFills;
+  ++viewChanges;
   selection.RemoveAll();
   doc->DeleteContents();
   file.SeekToBegin();

@@ -60,6 +60,18 @@ class CRecordingPane : public CWnd {
   }
 };
 
+// The colour at the middle of a sample bitmap a pane was handed.
+inline COLORREF CentreOf(LPARAM bitmap) {
+  BITMAP info{};
+  if (!bitmap || !::GetObject(reinterpret_cast<HBITMAP>(bitmap), sizeof(info), &info)) return CLR_INVALID;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HBITMAP>(bitmap));
+  const COLORREF colour = ::GetPixel(dc, info.bmWidth / 2, info.bmHeight / 2) & 0xFFFFFF;
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  return colour;
+}
+
 // A bar of controls that hands their notifications to the frame, as the program's bars do.
 class CForwardingBar : public CWnd {
  protected:

@@ -9,7 +9,9 @@
 #include "resources/ViewToolIds.h"
 #include "shapes/KVLineShape.h"
 #include "shapes/KVPolygonShape.h"
+#include "shapes/KVText.h"
 #include "support/MemoryClipboard.h"
+#include "support/SectionBitmaps.h"
 
 namespace command_state {
 namespace {
@@ -40,15 +42,11 @@ TEST_F(ViewCommandUpdateTest, FillColourItemsFollowTheSingleShapeAndThePalette) 
   ASSERT_TRUE(::GetObject(reinterpret_cast<HBITMAP>(sent->lParam), sizeof(info), &info));
   EXPECT_EQ(info.bmWidth, 30);
   EXPECT_EQ(info.bmHeight, 10);
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HBITMAP>(sent->lParam));
-  EXPECT_EQ(::GetPixel(dc, 15, 5) & 0xFFFFFF, RGB(255, 0, 0));
-  ::SelectObject(dc, old);
-  ::DeleteDC(dc);
+  EXPECT_EQ(CentreOf(sent->lParam), RGB(255, 0, 0));
   // One shape: its colour is checked; a fill of kind 0 reaches the pane as wParam 0.
   view->DeselectShape(b, true);
   EXPECT_TRUE(MenuItem(49003).checked);
-  a->SetFillModelRaw(FillModel());
+  Command(ID_FILL_COLOUR_FIRST);  // "none"
   UpdateBar();
   EXPECT_EQ(pane.Last(UM_ATTRIBSETTINGS_UPDATE)->wParam, 0u);
 }
@@ -100,7 +98,8 @@ TEST_F(ViewCommandUpdateTest, LosingTheLastRotatableShapeBringsBackTheArrow) {
   EXPECT_TRUE(button.IsWindowEnabled());
   EXPECT_EQ(button.GetCheck(), 1);
   // Locking the only shape leaves nothing to rotate.
-  a->SetLocked(true);
+  Command(view_ids::ID_ARRANGE_LOCK);
+  ASSERT_TRUE(a->IsLocked());
   UpdateBar();
   EXPECT_EQ(view->paletteTool, static_cast<int>(ID_TOOL_ARROW));
   EXPECT_FALSE(button.IsWindowEnabled());
@@ -166,6 +165,121 @@ TEST_F(ViewCommandUpdateTest, PenPanesGetTheSelectionsCommonPen) {
   view->SelectShape(b, true, false);
   EXPECT_FALSE(MenuItem(33736).checked);
   EXPECT_FALSE(MenuItem(33003).checked);
+}
+
+TEST_F(ViewCommandUpdateTest, ParallelPenAndDimensionPanesGetTheirRecords) {
+  // Nothing selected: the defaults. The parallel and pen samples take the pane's own size,
+  // whatever size it asks for.
+  doc->m_defaultParallelAttr.fill = FillModel(FillModel::kindColor, RGB(0, 0, 255));
+  doc->m_defaultPen.kind = PenModel::kindColor;
+  doc->m_defaultPen.color = RGB(0, 128, 0);
+  doc->m_dimEndMarks[0] = 3;
+  doc->m_dimEndMarks[1] = 7;
+  CRecordingPane& parallel = Pane(1218, CSize(36, 14));
+  CRecordingPane& pen = Pane(1219, CSize(30, 12));
+  CRecordingPane& dimMarks = Pane(41116);
+  parallel.wantedSample = pen.wantedSample = CSize(10, 5);
+  UpdateBar();
+  auto sizeOf = [](const CRecordingPane::Received* sent) {
+    BITMAP info{};
+    return sent && ::GetObject(reinterpret_cast<HBITMAP>(sent->lParam), sizeof(info), &info) ? CSize(info.bmWidth, info.bmHeight)
+                                                                                            : CSize();
+  };
+  const auto* sent = parallel.Last(UM_ATTRIBSETTINGS_UPDATE);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->wParam, 1u);
+  EXPECT_EQ(sizeOf(sent), CSize(36, 14));
+  EXPECT_EQ(CentreOf(sent->lParam), RGB(0, 0, 255));
+  sent = pen.Last(UM_ATTRIBSETTINGS_UPDATE);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->wParam, 1u);
+  EXPECT_EQ(sizeOf(sent), CSize(30, 12));
+  EXPECT_EQ(CentreOf(sent->lParam), RGB(0, 128, 0));
+  ASSERT_TRUE(dimMarks.Last(UM_SETCAPS));
+  EXPECT_EQ(dimMarks.Last(UM_SETCAPS)->wParam, 0x70003u);
+
+  // A pattern pen is mode 2; a parallel fill of kind 0 is mode 0 without a bitmap.
+  doc->m_defaultPen.kind = PenModel::kindPattern;
+  doc->m_defaultPen.color = 0;
+  doc->m_defaultParallelAttr.fill = FillModel();
+  UpdateBar();
+  EXPECT_EQ(pen.Last(UM_ATTRIBSETTINGS_UPDATE)->wParam, 2u);
+  EXPECT_EQ(sizeOf(pen.Last(UM_ATTRIBSETTINGS_UPDATE)), CSize(30, 12));
+  EXPECT_EQ(parallel.Last(UM_ATTRIBSETTINGS_UPDATE)->wParam, 0u);
+  EXPECT_EQ(parallel.Last(UM_ATTRIBSETTINGS_UPDATE)->lParam, 0);
+
+  // Pattern bitmaps of their own: the samples show their pixels.
+  doc->m_defaultPen.SetOwnBitmap(MakeSection32(8, 8, 0x00336699));
+  doc->m_defaultFill.SetOwnBitmap(MakeSection32(8, 8, 0x00996633));
+  CRecordingPane& fill = Pane(41120);
+  UpdateBar();
+  EXPECT_EQ(pen.Last(UM_ATTRIBSETTINGS_UPDATE)->wParam, 2u);
+  EXPECT_EQ(CentreOf(pen.Last(UM_ATTRIBSETTINGS_UPDATE)->lParam), RGB(0x33, 0x66, 0x99));
+  ASSERT_TRUE(fill.Last(UM_ATTRIBSETTINGS_UPDATE));
+  EXPECT_EQ(CentreOf(fill.Last(UM_ATTRIBSETTINGS_UPDATE)->lParam), RGB(0x99, 0x66, 0x33));
+}
+
+// The rules answer from a walk of the selection that is kept while the selection, the document
+// and the view's undo steps stand: every way the program changes them shows at the next update.
+TEST_F(ViewCommandUpdateTest, KeptAnswersFollowEveryChangeOfTheSelectionAndItsShapes) {
+  CKVShape* a = Box(100, 100, 150, 150);
+  CKVShape* b = Box(200, 100, 250, 150);
+  CRecordingPane& fill = Pane(41120);
+  auto entry = [&](UINT k) {
+    PALETTEENTRY e{};
+    doc->GetPalette()->GetPaletteEntries(k, 1, &e);
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+  };
+  auto shown = [&] {
+    UpdateBar();
+    const auto* sent = fill.Last(UM_ATTRIBSETTINGS_UPDATE);
+    return sent && sent->wParam == 1 ? CentreOf(sent->lParam) : CLR_INVALID;
+  };
+  doc->m_defaultFill = FillModel(FillModel::kindColor, RGB(1, 2, 3));
+  Command(ID_FILL_COLOUR_FIRST + 3);  // both take palette entry 2
+  EXPECT_EQ(shown(), entry(2));
+  EXPECT_EQ(shown(), entry(2));
+  // A Shift-click on another shape adds it to the selection: the fills differ.
+  CKVShape* c = Box(300, 100, 350, 150, false);
+  Gesture().Wait(1000).KeyDown(VK_SHIFT).Click(At(300, 125)).KeyUp(VK_SHIFT);  // its unfilled edge
+  Paint();
+  ASSERT_EQ(view->GetSelection().GetCount(), 3);
+  EXPECT_EQ(shown(), RGB(1, 2, 3));
+  // A fill command on the three of them.
+  Command(ID_FILL_COLOUR_FIRST + 5);
+  EXPECT_EQ(shown(), entry(4));
+  // Undo brings back the shapes as they were, in a new selection.
+  Command(ID_EDIT_UNDO);
+  EXPECT_EQ(shown(), RGB(1, 2, 3));
+  Command(ID_EDIT_REDO);
+  EXPECT_EQ(shown(), entry(4));
+
+  // Lock and Unlock, through their commands and undo.
+  EXPECT_TRUE(MenuItem(view_ids::ID_ARRANGE_LOCK).enabled);
+  EXPECT_FALSE(MenuItem(view_ids::ID_ARRANGE_UNLOCK).enabled);
+  Command(view_ids::ID_ARRANGE_LOCK);
+  EXPECT_FALSE(MenuItem(view_ids::ID_ARRANGE_LOCK).enabled);
+  EXPECT_TRUE(MenuItem(view_ids::ID_ARRANGE_UNLOCK).enabled);
+  Command(ID_EDIT_UNDO);
+  EXPECT_TRUE(MenuItem(view_ids::ID_ARRANGE_LOCK).enabled);
+  EXPECT_FALSE(MenuItem(view_ids::ID_ARRANGE_UNLOCK).enabled);
+
+  // Grouping makes the selection one group, which can be ungrouped and not grouped again.
+  EXPECT_FALSE(MenuItem(view_ids::ID_ARRANGE_UNGROUP).enabled);
+  Command(view_ids::ID_ARRANGE_GROUP);
+  EXPECT_TRUE(MenuItem(view_ids::ID_ARRANGE_UNGROUP).enabled);
+  EXPECT_FALSE(MenuItem(view_ids::ID_ARRANGE_GROUP).enabled);
+
+  // A text added to the layer makes Select All Text possible; deleting it, not.
+  EXPECT_FALSE(MenuItem(ID_SELECT_ALL_TEXT).enabled);
+  auto* text = PlaceShape(new CKVText(CKVText::boxAutoSize), {Pt(30, 30), Pt(50, 30), Pt(50, 40), Pt(30, 40)});
+  doc->AddShape(text, nullptr);
+  EXPECT_TRUE(MenuItem(ID_SELECT_ALL_TEXT).enabled);
+  view->DeselectAll();
+  view->SelectShape(text, false, false);
+  Command(ID_EDIT_CLEAR);
+  EXPECT_FALSE(MenuItem(ID_SELECT_ALL_TEXT).enabled);
+  (void)a, (void)b, (void)c;
 }
 
 TEST_F(ViewCommandUpdateTest, EditCoordinatesBarShowsTheLastEditableSelectedShape) {

@@ -120,6 +120,33 @@ TEST_F(ViewLayoutCommandsTest, ShortcutGoesToTheSlotsViewAndCutsTheRedoSteps) {
   EXPECT_FALSE(MenuItem(ID_EDIT_REDO).enabled);
 }
 
+TEST_F(ViewLayoutCommandsTest, MoreViewsGoesToTheViewChosenInItsList) {
+  doc->m_nPagesAcross = 3;
+  doc->m_nPagesDown = 3;
+  doc->UpdateAllViews(nullptr, HINT_DRAWING_SIZE);
+  AddView("first", 1);
+  AddView("second", 0, 100, 40, 2);
+  auto choose = [](int index, INT_PTR answer) {
+    return [index, answer](HWND d) {
+      HWND list = ::GetDlgItem(d, IDC_VIEW_LIST);
+      ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      ::SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_VIEW_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      return answer;
+    };
+  };
+  DialogAnswers dialogs;
+  dialogs.On(IDD_SELECT_VIEW, choose(1, IDCANCEL));
+  dialogs.On(IDD_SELECT_VIEW, choose(1, IDOK));
+  Command(ID_MORE_VIEWS);
+  EXPECT_EQ(doc->m_nZoomExponent, 0);
+  Command(ID_MORE_VIEWS);
+  EXPECT_EQ(doc->m_nZoomExponent, 2);
+  POINT origin;
+  view->GetScrollOrigin(origin, true);
+  EXPECT_EQ(origin.x, 100);
+  EXPECT_EQ(origin.y, 40);
+}
+
 TEST_F(ViewLayoutCommandsTest, DrawingSizeOffersThePagesTheDrawingNeeds) {
   struct Case {
     bool shape;

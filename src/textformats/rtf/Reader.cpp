@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 namespace text_format_rtf {
 namespace impl {
@@ -230,18 +229,46 @@ class keyword_index {
   keyword_index() {
     const auto add = [&](const keyword* table) {
       for (const keyword* k = table; k && k->word; ++k)
-        if (table_of(k->word) == table) m_words.emplace(k->word, k);
+        if (table_of(k->word) == table) insert(k);
     };
     for (const keyword* table : kLetterTables) add(table);
     add(kTableSymbols);
   }
   const keyword* find(std::string_view name) const {
-    const auto found = m_words.find(name);
-    return found == m_words.end() ? nullptr : found->second;
+    for (std::size_t at = hash(name) & kMask;; at = (at + 1) & kMask) {
+      const slot& s = m_slots[at];
+      if (!s.word) return nullptr;
+      if (s.length == name.size() && std::memcmp(s.word->word, name.data(), name.size()) == 0) return s.word;
+    }
   }
 
  private:
-  std::unordered_map<std::string_view, const keyword*> m_words;
+  // A power of two well above the few hundred words, so that most lookups take one slot.
+  static constexpr std::size_t kSlots = 1024;
+  static constexpr std::size_t kMask = kSlots - 1;
+  struct slot {
+    const keyword* word = nullptr;
+    std::size_t length = 0;
+  };
+  static std::size_t hash(std::string_view name) {
+    std::size_t h = 2166136261u;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+  }
+  // The first entry of a word stays.
+  void insert(const keyword* k) {
+    const std::string_view name = k->word;
+    for (std::size_t at = hash(name) & kMask;; at = (at + 1) & kMask) {
+      slot& s = m_slots[at];
+      if (!s.word) {
+        s.word = k;
+        s.length = name.size();
+        return;
+      }
+      if (s.length == name.size() && std::memcmp(s.word->word, name.data(), name.size()) == 0) return;
+    }
+  }
+  slot m_slots[kSlots];
 };
 
 const keyword* find_keyword(const std::string& name) {

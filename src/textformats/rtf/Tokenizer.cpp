@@ -1,6 +1,7 @@
 #include "textformats/rtf/Tokenizer.h"
 
 #include <climits>
+#include <cstddef>
 #include <new>
 
 namespace text_format_rtf {
@@ -103,6 +104,13 @@ void source::read_control(token& t, int first) {
   bool in_param = false;
   bool negative = false;
   long long value = 0;
+  // The name's letters gather here and join the token's text in pieces.
+  char name[32];
+  std::size_t named = 0;
+  const auto flush = [&] {
+    t.text_value.append(name, named);
+    named = 0;
+  };
   for (int c = first;; c = next_char()) {
     if (c < 0 || c == ' ' || is_line_end(c)) break;
     if (c == ';' || c == '\t' || c == '{' || c == '}' || c == '\\') {
@@ -116,7 +124,8 @@ void source::read_control(token& t, int first) {
         if (c == '-') negative = true;
         else value = c - '0';
       } else {
-        t.text_value += static_cast<char>(c);
+        if (named == sizeof name) flush();
+        name[named++] = static_cast<char>(c);
       }
     } else if (is_digit(c)) {
       // Longer numbers than an int holds stay at its limit.
@@ -126,6 +135,7 @@ void source::read_control(token& t, int first) {
       break;
     }
   }
+  flush();
   if (negative) value = -value;
   if (value > INT_MAX) value = INT_MAX;
   if (value < INT_MIN) value = INT_MIN;
