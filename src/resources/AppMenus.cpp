@@ -306,6 +306,13 @@ const ACCEL kDrawingAccelerators[] = {
     {FVIRTKEY | FCONTROL, '4', static_cast<WORD>(ID_VIEW_ZOOM_OUT_4X)},
     {FVIRTKEY | FCONTROL, VK_OEM_4, static_cast<WORD>(ID_VIEW_RESTORE_ZOOM)},  // Ctrl+[
     {FVIRTKEY | FCONTROL, 'H', static_cast<WORD>(ID_VIEW_HOME)},
+    {FVIRTKEY | FCONTROL, '5', 40530},  // the saved views' shortcuts, Ctrl+5 to Ctrl+9
+    {FVIRTKEY | FCONTROL, '6', 40531},
+    {FVIRTKEY | FCONTROL, '7', 40532},
+    {FVIRTKEY | FCONTROL, '8', 40533},
+    {FVIRTKEY | FCONTROL, '9', 40534},
+    {FVIRTKEY | FCONTROL, 'I', 40701},           // Edit Object Info...
+    {FVIRTKEY | FCONTROL | FALT, 'R', 40608},    // Rotate Options...
     {FVIRTKEY, VK_F9, 41000},   // Select Arrow Tool
     {FVIRTKEY, VK_F10, 41103},  // Select Zoom Tool
 };

@@ -164,6 +164,22 @@ TEST_F(MainFrameTest, TheDrawingWindowsKeysReachTheirCommands) {
   EXPECT_EQ(doc->GetZoomExponent(), -2) << "Ctrl+4 zooms out 4x";
   ctrl('H');
   EXPECT_EQ(doc->GetZoomExponent(), 0) << "Ctrl+H goes home";
+  // Ctrl+I edits the selection's object information, Ctrl+Alt+R asks for the rotate options.
+  DialogAnswers dialogs;
+  dialogs.Press(371, IDCANCEL).Press(2224, IDCANCEL);
+  ctrl('A');
+  ctrl('I');
+  EXPECT_EQ(dialogs.Asked(), 1) << "Ctrl+I";
+  {
+    GestureScript keys(view->m_hWnd);
+    keys.KeyDown(VK_CONTROL);
+    keys.KeyDown(VK_MENU);
+    keys.Key('R');
+    keys.KeyUp(VK_MENU);
+    keys.KeyUp(VK_CONTROL);
+    PlatformPumpUntilIdle();
+  }
+  EXPECT_EQ(dialogs.Asked(), 2) << "Ctrl+Alt+R";
 }
 
 // Every command of the main menu, which the ribbon's drop-downs show, is one that a drawing
