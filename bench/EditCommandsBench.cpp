@@ -129,6 +129,21 @@ ULONGLONG NextInputTime() {
   return t;
 }
 
+// A click posted at the drawing point, settled with its repaint; the seconds it took.
+double ClickAt(Drawing& d, const LongPoint& point) {
+  POINT o;
+  d.view->GetScrollOrigin(o, true);
+  const CPoint device = d.view->GetDocMapper().ToDevicePoint(point);
+  POINT at{device.x - o.x, device.y - o.y};
+  ::ClientToScreen(d.view->m_hWnd, &at);
+  const ULONGLONG t = NextInputTime();
+  const auto start = Clock::now();
+  PlatformPostMouse(WM_LBUTTONDOWN, at, t);
+  PlatformPostMouse(WM_LBUTTONUP, at, t + 10);
+  Settle(d);
+  return Seconds(Clock::now() - start);
+}
+
 void EditTrim(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   Drawing& d = WithCrossedLines(count);
@@ -156,17 +171,7 @@ void EditFilletClick(benchmark::State& state) {
     ::PostMessage(d.view->m_hWnd, WM_COMMAND, 41156, 0);
     Settle(d);
     if (!d.view->filletContext->CandidatesShown()) state.SkipWithError("no candidates");
-    POINT o;
-    d.view->GetScrollOrigin(o, true);
-    const CPoint device = d.view->GetDocMapper().ToDevicePoint(Pt(170, 120));
-    POINT at{device.x - o.x, device.y - o.y};
-    ::ClientToScreen(d.view->m_hWnd, &at);
-    const ULONGLONG t = NextInputTime();
-    const auto start = Clock::now();
-    PlatformPostMouse(WM_LBUTTONDOWN, at, t);
-    PlatformPostMouse(WM_LBUTTONUP, at, t + 10);
-    Settle(d);
-    const double took = Seconds(Clock::now() - start);
+    const double took = ClickAt(d, Pt(170, 120));
     click += took;
     state.SetIterationTime(took);
     if (d.view->filletContext->CandidatesShown()) state.SkipWithError("the click chose no arc");
@@ -191,21 +196,6 @@ Drawing& ArmedForPick(int count, int tool) {
   Settle(d);
   FarLine::asked = 0;
   return d;
-}
-
-// A click posted at the drawing point, settled with its repaint; the seconds it took.
-double ClickAt(Drawing& d, const LongPoint& point) {
-  POINT o;
-  d.view->GetScrollOrigin(o, true);
-  const CPoint device = d.view->GetDocMapper().ToDevicePoint(point);
-  POINT at{device.x - o.x, device.y - o.y};
-  ::ClientToScreen(d.view->m_hWnd, &at);
-  const ULONGLONG t = NextInputTime();
-  const auto start = Clock::now();
-  PlatformPostMouse(WM_LBUTTONDOWN, at, t);
-  PlatformPostMouse(WM_LBUTTONUP, at, t + 10);
-  Settle(d);
-  return Seconds(Clock::now() - start);
 }
 
 // The chamfer's first pick, with nothing selected: the line under the click is found and

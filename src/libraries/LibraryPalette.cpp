@@ -305,6 +305,11 @@ void CLibraryFrame::OnNewLibrary() {
   path = WithSuffix(path);
   CLibraryDoc* doc = LibraryDocument();
   if (!doc) return;
+  AddLibraryAt(doc, path);
+}
+
+// Adds the library at the path to the list, or tells why it cannot be added.
+void CLibraryFrame::AddLibraryAt(CLibraryDoc* doc, const CString& path) {
   try {
     doc->AddLibrary(path);
   } catch (const CLibraryError& error) {
@@ -323,16 +328,7 @@ void CLibraryFrame::OnOpenLibrary() {
   if (path.IsEmpty()) return;
   CLibraryDoc* doc = LibraryDocument();
   if (!doc || path.CompareNoCase(WithoutTrailingSlashes(CLibraryDoc::GetDefaultLibraryPath())) == 0) return;
-  try {
-    doc->AddLibrary(path);
-  } catch (const CLibraryError& error) {
-    ShowStorageError(error.what());
-    return;
-  } catch (CException* e) {
-    ReportException(e);
-    return;
-  }
-  doc->UpdateAllViews(nullptr, HINT_LIBRARY_LIST_CHANGED);
+  AddLibraryAt(doc, path);
 }
 
 void CLibraryFrame::OnRenameItem() {

@@ -92,6 +92,7 @@ class CLibraryFrame : public CCustomMiniFrameWnd {
  private:
   // Runs the folder picker; the chosen folder in UTF-8, empty when cancelled.
   CString RunPicker(UINT titleId, UINT flags);
+  void AddLibraryAt(CLibraryDoc* doc, const CString& path);
   void ShowStorageError(const char* reason);
 };
 

@@ -410,6 +410,22 @@ void CReportEditView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CScrollView::OnKeyDown(key, repeat, flags);
 }
 
+// Drags a span of rows or columns from the anchor to the one under the mouse, repainting when
+// it changes.
+void CReportEditView::TrackSpan(int anchor, const std::function<int(CPoint)>& under, int& first, int& last,
+                                CPoint& release) {
+  TrackMouse(
+      [&](CPoint at) {
+        const int to = under(at);
+        const int from = std::min(anchor, to), upTo = std::max(anchor, to);
+        if (from != first || upTo != last) {
+          first = from, last = upTo;
+          Invalidate(FALSE);
+        }
+      },
+      release);
+}
+
 bool CReportEditView::TrackMouse(const std::function<void(CPoint)>& move, CPoint& release) {
   SetCapture();
   bool released = false;
@@ -507,16 +523,7 @@ void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
       m_colFirst = m_colLast = clicked;
     }
     Invalidate(FALSE);
-    TrackMouse(
-        [&](CPoint at) {
-          const int under = ColumnUnder(at.x);
-          const int first = std::min(anchor, under), last = std::max(anchor, under);
-          if (first != m_colFirst || last != m_colLast) {
-            m_colFirst = first, m_colLast = last;
-            Invalidate(FALSE);
-          }
-        },
-        release);
+    TrackSpan(anchor, [this](CPoint at) { return ColumnUnder(at.x); }, m_colFirst, m_colLast, release);
     return;
   }
 
@@ -527,16 +534,7 @@ void CReportEditView::OnLButtonDown(UINT flags, CPoint point) {
       const int anchor = shift && prevRowFirst >= 0 ? prevRowFirst : r;
       m_rowFirst = std::min(anchor, r), m_rowLast = std::max(anchor, r);
       Invalidate(FALSE);
-      TrackMouse(
-          [&](CPoint at) {
-            const int under = RowUnder(at.y);
-            const int first = std::min(anchor, under), last = std::max(anchor, under);
-            if (first != m_rowFirst || last != m_rowLast) {
-              m_rowFirst = first, m_rowLast = last;
-              Invalidate(FALSE);
-            }
-          },
-          release);
+      TrackSpan(anchor, [this](CPoint at) { return RowUnder(at.y); }, m_rowFirst, m_rowLast, release);
       return;
     }
     const CRect handle(0, RowTop(r), kHandleWidth, RowTop(r + 1));

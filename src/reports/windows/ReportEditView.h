@@ -135,6 +135,7 @@ class CReportEditView : public CScrollView, public IShapeSelectedNotify {
   // The mouse, in local loops with the mouse captured: each move (view coordinates) goes to
   // `move`; the release point comes back, false when the tracking was cancelled.
   bool TrackMouse(const std::function<void(CPoint)>& move, CPoint& release);
+  void TrackSpan(int anchor, const std::function<int(CPoint)>& under, int& first, int& last, CPoint& release);
   // A press on a button of the grid (view coordinates) tracked as a push button tracks it:
   // drawn pushed while the mouse is on it; true when released there.
   bool TrackButton(const CRect& button);
